@@ -1,0 +1,58 @@
+#pragma once
+// The oreisles program's subcommands. main.cpp parses the command line (CLI11 lives there
+// only) and calls one of these; each returns the process exit status:
+// 0 success, 2 bad arguments, 3 content error, 1 any other failure.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ore {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitBadArguments = 2;
+inline constexpr int kExitContentError = 3;
+
+/// The installed content folder (the source tree's content/ in a build tree).
+std::string defaultContentRoot();
+
+/// Registers every engine and game component type (idempotent).
+void registerAllTypes();
+
+struct SimOptions {
+  std::string scene;  // a scene file path or a build index
+  std::string contentRoot;
+  std::string scriptPath;
+  double seconds = 5;
+  double frameDt = 1.0 / 60.0;
+  unsigned seed = 1;
+  std::string dataDir;
+  std::vector<std::string> setPrefs;  // KEY=VALUE
+  std::optional<std::string> trace;   // comma list of kinds; default all but watch
+  std::vector<std::string> watches;
+};
+int runSim(const SimOptions& options);
+
+struct PlayOptions {
+  bool autoplay = false;
+  bool headless = false;
+  int levels = 0;
+  unsigned seed = 1;
+  std::string dataDir;
+  std::string contentRoot;
+  bool stats = false;
+};
+int runPlay(const PlayOptions& options);
+
+struct ScreenshotOptions {
+  std::string scene;
+  std::string contentRoot;
+  double seconds = 0;
+  std::string out;
+  int width = 540, height = 960;
+  unsigned seed = 1;
+  std::string dataDir;
+};
+int runScreenshot(const ScreenshotOptions& options);
+
+}  // namespace ore

@@ -1,0 +1,21 @@
+#include "apps/oreisles/Commands.h"
+
+#include "engine/content/ContentTypes.h"
+#include "src/core/GameTypes.h"
+
+namespace ore {
+
+std::string defaultContentRoot() {
+#ifdef ORE_DEFAULT_CONTENT
+  return ORE_DEFAULT_CONTENT;
+#else
+  return "content";
+#endif
+}
+
+void registerAllTypes() {
+  engine::registerContentTypes();
+  game::registerGameTypes();
+}
+
+}  // namespace ore

@@ -1,0 +1,87 @@
+// oreisles: the game, the scenario runner and the content commands.
+#include "apps/oreisles/Commands.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <regex>
+
+namespace {
+
+// CLI11 uses exit code 106 and up for its own errors; the programs promise 2 for every
+// bad argument, with one clear line.
+int badArguments(const CLI::Error& e) {
+  std::fprintf(stderr, "error: %s\n", e.what());
+  return ore::kExitBadArguments;
+}
+
+bool parseSize(const std::string& text, int& w, int& h) {
+  std::smatch m;
+  static const std::regex re("([0-9]{1,5})x([0-9]{1,5})");
+  if (!std::regex_match(text, m, re)) return false;
+  w = std::stoi(m[1]);
+  h = std::stoi(m[2]);
+  return w > 0 && h > 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"Ore Isles: a mining game on small islands."};
+  app.require_subcommand(1);
+
+  ore::SimOptions sim;
+  auto* simCmd = app.add_subcommand("sim", "Run a scene headless under a script and print the trace as JSON Lines.");
+  simCmd->add_option("SCENE", sim.scene, "Scene file path, or a build index into content/build.json")->required();
+  simCmd->add_option("--content", sim.contentRoot, "Content root folder (default: the installed content)");
+  simCmd->add_option("--script", sim.scriptPath, "Scenario script (JSON) driving the run");
+  simCmd->add_option("--seconds", sim.seconds, "Real seconds to simulate (default 5)")->check(CLI::NonNegativeNumber);
+  simCmd->add_option("--frame-dt", sim.frameDt, "Real seconds per frame (default 1/60)")->check(CLI::PositiveNumber);
+  simCmd->add_option("--seed", sim.seed, "Seed of the global random generator (default 1)");
+  simCmd->add_option("--data-dir", sim.dataDir, "Saved-progress folder (default: a fresh temporary one)");
+  simCmd->add_option("--set-prefs", sim.setPrefs, "KEY=VALUE written to the store before the scene loads");
+  simCmd->add_option("--trace", sim.trace, "Comma list of trace kinds (default: all but watch)");
+  simCmd->add_option("--watch", sim.watches, "\"#id/Component.field\" to report whenever it changes");
+
+  ore::PlayOptions play;
+  auto* playCmd = app.add_subcommand("play", "Play the game (in a window, or headless).");
+  playCmd->add_flag("--autoplay", play.autoplay, "Let the bot play through the joystick and the buttons");
+  playCmd->add_flag("--headless", play.headless, "Run with no window");
+  playCmd->add_option("--levels", play.levels, "Stop after this many finished levels")->check(CLI::NonNegativeNumber);
+  playCmd->add_option("--seed", play.seed, "Seed of the global random generator");
+  playCmd->add_option("--data-dir", play.dataDir, "Saved-progress folder (default: $ORE_ISLES_DATA or XDG data home)");
+  playCmd->add_option("--content", play.contentRoot, "Content root folder");
+  playCmd->add_flag("--stats", play.stats, "Print frame statistics");
+
+  ore::ScreenshotOptions shot;
+  std::string size;
+  auto* shotCmd = app.add_subcommand("screenshot", "Render a scene after some seconds to a PNG file.");
+  shotCmd->add_option("SCENE", shot.scene, "Scene file path, or a build index")->required();
+  shotCmd->add_option("--seconds", shot.seconds, "Game seconds to run before the picture")->check(CLI::NonNegativeNumber);
+  shotCmd->add_option("--out", shot.out, "Output PNG file")->required();
+  shotCmd->add_option("--size", size, "WxH in pixels (default 540x960)");
+  shotCmd->add_option("--content", shot.contentRoot, "Content root folder");
+  shotCmd->add_option("--seed", shot.seed, "Seed of the global random generator");
+  shotCmd->add_option("--data-dir", shot.dataDir, "Saved-progress folder");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    return badArguments(e);
+  }
+
+  if (simCmd->parsed()) return ore::runSim(sim);
+  if (playCmd->parsed()) return ore::runPlay(play);
+  if (shotCmd->parsed()) {
+    if (!size.empty() && !parseSize(size, shot.width, shot.height)) {
+      std::fprintf(stderr, "error: --size: expected WxH, got \"%s\"\n", size.c_str());
+      return ore::kExitBadArguments;
+    }
+    return ore::runScreenshot(shot);
+  }
+  return ore::kExitBadArguments;
+}

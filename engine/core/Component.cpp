@@ -1,0 +1,48 @@
+#include "engine/core/Component.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+
+Transform& Component::transform() const { return object_->transform(); }
+
+void Component::setEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  if (object_) Engine::current().refreshActive(*this);
+}
+
+void Component::invoke(std::string_view op, float delaySeconds) { invokeRepeating(op, delaySeconds, 0); }
+
+void Component::invokeRepeating(std::string_view op, float delaySeconds, float intervalSeconds) {
+  const OperationInfo* info = typeInfo().operation(op);
+  if (!info || info->arity != 0) {
+    log::error("{}: {} has no operation \"{}\" without arguments to call", object_->name(), typeInfo().name(), op);
+    return;
+  }
+  Engine& e = Engine::current();
+  e.scheduler().scheduleCall(*this, *info, e.time().time() + delaySeconds, intervalSeconds);
+}
+
+void Component::cancelInvoke(std::string_view op) { Engine::current().scheduler().cancelCalls(*this, op); }
+
+bool Component::isInvoking(std::string_view op) const { return Engine::current().scheduler().hasCall(*this, op); }
+
+void Component::startRoutine(Routine routine, std::string name) {
+  // A routine cannot run on an inactive object (it would be stopped at once anyway).
+  if (!object_ || !object_->activeInHierarchy()) return;
+  Engine& e = Engine::current();
+  e.scheduler().startRoutine(*this, std::move(routine), std::move(name), e.time());
+}
+
+void Component::stopRoutine(std::string_view name) { Engine::current().scheduler().stopRoutines(*this, name); }
+
+void Component::stopAllRoutines() { Engine::current().scheduler().stopAllRoutines(*this); }
+
+bool Component::isRunning(std::string_view name) const {
+  return Engine::current().scheduler().hasRoutine(*this, name);
+}
+
+}  // namespace engine

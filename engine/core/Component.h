@@ -1,0 +1,120 @@
+#pragma once
+// Components: the behaviour attached to objects.
+//
+// The engine calls a component's hooks on the main thread:
+//   onCreated, onEnabled           at once when its object is created (onEnabled only if active)
+//   onStarted                      once, before its first frame or physics step
+//   onPhysicsStep / onFrame        every physics step / every frame, while active
+//   onTriggerEnter/Stay/Exit, onCollisionEnter   after the physics step that caused them
+//   onGui                          once per frame in the immediate-mode GUI pass
+//   onDisabled, onDestroyed        when it stops being active, when it is removed
+//   onAppPaused/onAppResumed/onAppQuit, onEditorReset
+// "Active" means enabled and the object active in the hierarchy; only active components
+// get frame, physics and GUI hooks.
+#include "engine/core/Handle.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Routine.h"
+
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class Object;
+class Transform;
+class Collider;
+struct Collision;
+
+class Component : public Tracked {
+ public:
+  Component() = default;
+  ~Component() override = default;
+
+  virtual const TypeInfo& typeInfo() const = 0;
+
+  Object& object() const { return *object_; }
+  Transform& transform() const;
+
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool enabled);
+  /// Enabled, on an object active in the hierarchy, and created.
+  bool isActive() const { return active_; }
+  bool started() const { return started_; }
+
+  template <class T> T* getComponent() const;
+  template <class T> T* getComponentInChildren(bool includeInactive = false) const;
+  template <class T> T* getComponentInParent() const;
+
+  // Timed calls of this component's own named operations (see its type's descriptor).
+  /// Calls operation `op` after `delaySeconds` of game time. Unknown names log an error.
+  void invoke(std::string_view op, float delaySeconds);
+  /// As invoke, then again every `intervalSeconds`.
+  void invokeRepeating(std::string_view op, float delaySeconds, float intervalSeconds);
+  /// Cancels pending calls of `op` (all of them when empty).
+  void cancelInvoke(std::string_view op = {});
+  bool isInvoking(std::string_view op) const;
+
+  // Timed routines owned by this component.
+  /// Runs the routine at once up to its first wait. An empty name makes it anonymous.
+  void startRoutine(Routine routine, std::string name = {});
+  void stopRoutine(std::string_view name);
+  void stopAllRoutines();
+  bool isRunning(std::string_view name) const;
+
+  // Hooks.
+  virtual void onCreated() {}
+  virtual void onEnabled() {}
+  virtual void onStarted() {}
+  virtual void onFrame() {}
+  virtual void onPhysicsStep() {}
+  virtual void onTriggerEnter(Collider&) {}
+  virtual void onTriggerStay(Collider&) {}
+  virtual void onTriggerExit(Collider&) {}
+  virtual void onCollisionEnter(const Collision&) {}
+  virtual void onGui() {}
+  virtual void onDisabled() {}
+  virtual void onDestroyed() {}
+  virtual void onAppPaused() {}
+  virtual void onAppResumed() {}
+  virtual void onAppQuit() {}
+  virtual void onEditorReset() {}
+
+ private:
+  friend class Object;
+  friend class Engine;
+  friend class Scene;
+  Object* object_ = nullptr;
+  bool enabled_ = true;
+  bool active_ = false;
+  bool created_ = false;
+  bool started_ = false;
+  bool destroyed_ = false;
+  bool startQueued_ = false;
+  int registryIndex_ = -1;
+};
+
+/// References to components ("#id" for the first component of the field's type on that
+/// object, or "#id/Type").
+template <class T>
+struct ValueTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+  static Value to(const Ref<T>& r) { return Value(Value::ComponentPtr{r.get()}); }
+  static bool from(const Value& v, Ref<T>& out, ValueContext& ctx, std::string& err) {
+    if (v.isNull()) return out.reset(), true;
+    Component* c = ctx.component(v, T::staticType(), err);
+    if (!c) return false;
+    T* typed = dynamic_cast<T*>(c);
+    if (!typed) return err = "the referenced component is not a " + T::staticType().name(), false;
+    out = typed;
+    return true;
+  }
+  static const char* name() { return "component reference"; }
+};
+
+template <>
+struct ValueTraits<Ref<Object>> {
+  static Value to(const Ref<Object>& r) { return Value(Value::ObjectPtr{r.get()}); }
+  static bool from(const Value& v, Ref<Object>& out, ValueContext& ctx, std::string& err);
+  static const char* name() { return "object reference"; }
+};
+
+}  // namespace engine

@@ -1,0 +1,460 @@
+#include "engine/core/Engine.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/Trace.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace engine {
+namespace {
+Engine* g_current = nullptr;
+}  // namespace
+
+Engine::Engine()
+    : active_(std::make_unique<Scene>("Untitled", -1)), persistent_(std::make_unique<Scene>("Persistent", -1)) {
+  previous_ = g_current;
+  g_current = this;
+  flush_ = [] { PrefsStore::global().flush(); };
+}
+
+Engine::~Engine() {
+  // Tear down while this engine is still current: component destructors may look it up.
+  g_current = this;
+  for (auto& [type, s] : services_) s->onSceneUnloading(*active_);
+  active_.reset();
+  persistent_.reset();
+  services_.clear();
+  g_current = previous_;
+}
+
+Engine& Engine::current() {
+  assert(g_current && "no engine::Engine exists: construct one before creating objects");
+  return *g_current;
+}
+
+bool Engine::exists() { return g_current != nullptr; }
+
+// Components ------------------------------------------------------------------------------
+
+void Engine::registerComponent(Component& c) {
+  c.registryIndex_ = static_cast<int>(components_.size());
+  components_.push_back(&c);
+}
+
+void Engine::unregisterComponent(Component& c) {
+  if (c.registryIndex_ >= 0 && static_cast<size_t>(c.registryIndex_) < components_.size() &&
+      components_[static_cast<size_t>(c.registryIndex_)] == &c) {
+    components_[static_cast<size_t>(c.registryIndex_)] = nullptr;
+    ++nullSlots_;
+  }
+  c.registryIndex_ = -1;
+}
+
+void Engine::refreshActive(Component& c) {
+  if (&c == &c.object().transform()) return;
+  const bool want = c.enabled_ && c.created_ && !c.destroyed_ && c.object().activeInHierarchy();
+  if (want == c.active_) return;
+  c.active_ = want;
+  if (want) {
+    if (!c.started_ && !c.startQueued_) {
+      c.startQueued_ = true;
+      pendingStart_.emplace_back(&c);
+    }
+    c.onEnabled();
+  } else {
+    c.onDisabled();
+  }
+}
+
+void Engine::objectCreated(Object& o) {
+  if (batchDepth_ > 0) {
+    batchObjects_.emplace_back(&o);
+    return;
+  }
+  const Transform* p = o.transform().parent();
+  if (trace::enabled() && (!p || !p->object().isDestroying())) {
+    const Vec3 pos = o.transform().position();
+    trace::emit("spawn", {{"uid", static_cast<std::int64_t>(o.uid())},
+                          {"name", o.name()},
+                          {"tag", o.tag()},
+                          {"pos", Value::Array{pos.x, pos.y, pos.z}}});
+  }
+}
+
+ObjectBatch::ObjectBatch() { ++Engine::current().batchDepth_; }
+ObjectBatch::~ObjectBatch() { finish(); }
+void ObjectBatch::finish() {
+  if (!open_) return;
+  open_ = false;
+  Engine& e = Engine::current();
+  if (--e.batchDepth_ == 0) e.finishBatch();
+}
+
+void Engine::finishBatch() {
+  std::vector<Ref<Object>> objects;
+  objects.swap(batchObjects_);
+  std::vector<Object*> live;
+  for (auto& r : objects)
+    if (Object* o = r.get()) {
+      o->initialized_ = true;
+      live.push_back(o);
+    }
+  // Spawn reports describe each copy's root once its fields are in place.
+  if (trace::enabled() && !loadingScene_) {
+    for (Object* o : live) {
+      const Transform* p = o->transform().parent();
+      bool rootOfCopy = !p || std::find(live.begin(), live.end(), &p->object()) == live.end();
+      if (!rootOfCopy) continue;
+      const Vec3 pos = o->transform().position();
+      trace::emit("spawn", {{"uid", static_cast<std::int64_t>(o->uid())},
+                            {"name", o->name()},
+                            {"tag", o->tag()},
+                            {"pos", Value::Array{pos.x, pos.y, pos.z}}});
+    }
+  }
+  for (auto& r : objects) {
+    Object* o = r.get();
+    if (!o) continue;
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      Component& c = *o->components_[i];
+      if (&c == o->transform_ || c.created_ || c.destroyed_) continue;
+      c.created_ = true;
+      c.onCreated();
+      if (r.get()) refreshActive(c);
+    }
+  }
+}
+
+void Engine::runPendingStarts() {
+  for (size_t i = 0; i < pendingStart_.size(); ++i) {
+    Component* c = pendingStart_[i].get();
+    if (!c || c->started_ || c->destroyed_) continue;
+    if (!c->active_) continue;
+    c->started_ = true;
+    c->onStarted();
+  }
+  pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
+                                     [](const Ref<Component>& r) {
+                                       Component* c = r.get();
+                                       if (!c || c->started_ || c->destroyed_) {
+                                         if (c) c->startQueued_ = false;
+                                         return true;
+                                       }
+                                       return false;
+                                     }),
+                      pendingStart_.end());
+}
+
+void Engine::dispatch(void (Component::*hook)()) {
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i];
+    if (c && c->active_ && c->started_) (c->*hook)();
+  }
+}
+
+// Objects ---------------------------------------------------------------------------------
+
+void Engine::destroy(Object& object, float delay) {
+  if (delay > 0) {
+    delayedDestroy_.push_back({&object, time_.time() + delay});
+    return;
+  }
+  auto mark = [&](auto&& self, Object& o) -> void {
+    o.destroying_ = true;
+    for (Transform* c : o.transform().children()) self(self, c->object());
+  };
+  mark(mark, object);
+  destroyPending_ = true;
+}
+
+void Engine::destroy(Component& component) {
+  if (&component == &component.object().transform()) return;  // a transform goes with its object
+  component.destroyed_ = true;
+  destroyPending_ = true;
+}
+
+void Engine::destroyImmediate(Object& object) {
+  // Children first, in reverse order, so that each object leaves a consistent parent.
+  while (!object.transform().children().empty())
+    destroyImmediate(object.transform().children().back()->object());
+  for (size_t i = 0; i < object.components_.size(); ++i) {
+    Component& c = *object.components_[i];
+    if (&c == object.transform_) continue;
+    if (c.active_) {
+      c.active_ = false;
+      c.onDisabled();
+    }
+  }
+  for (size_t i = 0; i < object.components_.size(); ++i) {
+    Component& c = *object.components_[i];
+    if (&c == object.transform_) continue;
+    if (c.created_) c.onDestroyed();
+    c.destroyed_ = true;
+    scheduler_.forget(c);
+    unregisterComponent(c);
+  }
+  for (auto& [type, s] : services_) s->onObjectRemoved(object);
+  if (trace::enabled())
+    trace::emit("destroy", {{"uid", static_cast<std::int64_t>(object.uid())}, {"name", object.name()}});
+  object.transform().setParent(nullptr, false);
+  Scene& scene = object.scene();
+  for (auto& slot : scene.objects_)
+    if (slot.get() == &object) {
+      slot.reset();
+      break;
+    }
+  scene.removeDestroyed();
+}
+
+void Engine::removeDestroyed() {
+  for (size_t i = 0; i < delayedDestroy_.size();) {
+    if (!delayedDestroy_[i].object) {
+      delayedDestroy_.erase(delayedDestroy_.begin() + static_cast<long>(i));
+    } else if (delayedDestroy_[i].due <= time_.time() + 1e-9) {
+      Object* o = delayedDestroy_[i].object.get();
+      delayedDestroy_.erase(delayedDestroy_.begin() + static_cast<long>(i));
+      destroy(*o);
+    } else {
+      ++i;
+    }
+  }
+  if (destroyPending_) {
+    destroyPending_ = false;
+    for (Scene* scene : {active_.get(), persistent_.get()}) {
+      std::vector<Ref<Object>> doomed;
+      for (const auto& o : scene->objects())
+        if (o->destroying_ && (!o->transform().parent() || !o->transform().parent()->object().destroying_))
+          doomed.emplace_back(o.get());
+      for (auto& r : doomed)
+        if (Object* o = r.get()) destroyImmediate(*o);
+      // Single components destroyed on their own.
+      for (const auto& o : scene->objects()) {
+        auto& comps = o->components_;
+        for (size_t i = 0; i < comps.size();) {
+          Component& c = *comps[i];
+          if (!c.destroyed_) {
+            ++i;
+            continue;
+          }
+          if (c.active_) {
+            c.active_ = false;
+            c.onDisabled();
+          }
+          if (c.created_) c.onDestroyed();
+          scheduler_.forget(c);
+          unregisterComponent(c);
+          comps.erase(comps.begin() + static_cast<long>(i));
+        }
+      }
+    }
+  }
+  if (nullSlots_ > 64 && nullSlots_ * 4 > components_.size()) {
+    components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+    for (size_t i = 0; i < components_.size(); ++i) components_[i]->registryIndex_ = static_cast<int>(i);
+    nullSlots_ = 0;
+  }
+}
+
+Object* Engine::find(std::string_view name) const {
+  for (Scene* s : {active_.get(), persistent_.get()})
+    for (const auto& o : s->objects())
+      if (o->activeInHierarchy() && !o->isDestroying() && o->name() == name) return o.get();
+  return nullptr;
+}
+
+Object* Engine::findWithTag(std::string_view tag) const {
+  for (Scene* s : {active_.get(), persistent_.get()})
+    for (const auto& o : s->objects())
+      if (o->activeInHierarchy() && !o->isDestroying() && o->tag() == tag) return o.get();
+  return nullptr;
+}
+
+std::vector<Object*> Engine::findAllWithTag(std::string_view tag) const {
+  std::vector<Object*> out;
+  for (Scene* s : {active_.get(), persistent_.get()})
+    for (const auto& o : s->objects())
+      if (o->activeInHierarchy() && !o->isDestroying() && o->tag() == tag) out.push_back(o.get());
+  return out;
+}
+
+void Engine::keepAcrossLoads(Object& object) {
+  Object& root = object.transform().root()->object();
+  persistent_->adopt(root);
+}
+
+// Scenes ----------------------------------------------------------------------------------
+
+void Engine::unloadActive() {
+  for (auto& [type, s] : services_) s->onSceneUnloading(*active_);
+  auto roots = active_->roots();
+  std::vector<Ref<Object>> refs(roots.begin(), roots.end());
+  for (auto& r : refs)
+    if (Object* o = r.get()) destroyImmediate(*o);
+}
+
+bool Engine::loadSceneNow(int buildIndex, std::string& error) {
+  if (buildIndex < 0 || static_cast<size_t>(buildIndex) >= buildList_.size()) {
+    error = "no scene with build index " + std::to_string(buildIndex);
+    return false;
+  }
+  return loadSceneNow(buildList_[static_cast<size_t>(buildIndex)], buildIndex, error);
+}
+
+bool Engine::loadSceneNow(const std::string& path, int buildIndex, std::string& error) {
+  if (!sceneLoader_) {
+    error = "no scene loader installed";
+    return false;
+  }
+  if (flush_) flush_();
+  std::unique_ptr<Scene> scene;
+  {
+    // The new scene is built with every hook held back, so that a failed load leaves the
+    // old scene untouched and a good one only wakes up once the old one is gone.
+    ++batchDepth_;
+    loadingScene_ = true;
+    scene = sceneLoader_(path, buildIndex, error);
+    --batchDepth_;
+    if (!scene) {
+      loadingScene_ = false;
+      batchObjects_.clear();
+      return false;
+    }
+  }
+  unloadActive();
+  active_ = std::move(scene);
+  time_.setFixedDeltaTime(active_->settings.physics.fixedDeltaTime);
+  time_.sceneLoadTime_ = time_.time();
+  finishBatch();
+  loadingScene_ = false;
+  for (auto& [type, s] : services_) s->onSceneLoaded(*active_);
+  if (trace::enabled())
+    trace::emit("scene", {{"name", active_->name()}, {"index", static_cast<std::int64_t>(active_->buildIndex())}});
+  auto listeners = sceneLoadedListeners_;
+  for (auto& [id, fn] : listeners) fn(*active_);
+  return true;
+}
+
+void Engine::setActiveScene(std::unique_ptr<Scene> scene) {
+  unloadActive();
+  active_ = std::move(scene);
+  time_.setFixedDeltaTime(active_->settings.physics.fixedDeltaTime);
+  time_.sceneLoadTime_ = time_.time();
+  for (auto& [type, s] : services_) s->onSceneLoaded(*active_);
+  auto listeners = sceneLoadedListeners_;
+  for (auto& [id, fn] : listeners) fn(*active_);
+}
+
+void Engine::requestSceneLoad(int buildIndex) {
+  loadRequest_ = {true, buildIndex, {}};
+}
+
+void Engine::requestSceneLoad(std::string_view nameOrPath) {
+  for (size_t i = 0; i < buildList_.size(); ++i) {
+    const std::string& p = buildList_[i];
+    const size_t slash = p.find_last_of('/');
+    std::string stem = p.substr(slash == std::string::npos ? 0 : slash + 1);
+    stem = stem.substr(0, stem.find('.'));
+    if (p == nameOrPath || stem == nameOrPath) {
+      loadRequest_ = {true, static_cast<int>(i), {}};
+      return;
+    }
+  }
+  loadRequest_ = {true, -1, std::string(nameOrPath)};
+}
+
+void Engine::reloadActiveScene() {
+  if (active_->buildIndex() >= 0)
+    loadRequest_ = {true, active_->buildIndex(), {}};
+  else
+    loadRequest_ = {true, -1, active_->sourcePath()};
+}
+
+void Engine::performSceneLoad() {
+  LoadRequest req = std::move(loadRequest_);
+  loadRequest_ = {};
+  std::string error;
+  const bool ok = req.index >= 0 ? loadSceneNow(req.index, error) : loadSceneNow(req.path, -1, error);
+  if (!ok) log::error("scene load failed: {}", error);
+}
+
+int Engine::addSceneLoadedListener(std::function<void(Scene&)> fn) {
+  sceneLoadedListeners_.emplace_back(nextListenerId_, std::move(fn));
+  return nextListenerId_++;
+}
+
+void Engine::removeSceneLoadedListener(int id) {
+  sceneLoadedListeners_.erase(std::remove_if(sceneLoadedListeners_.begin(), sceneLoadedListeners_.end(),
+                                             [&](auto& p) { return p.first == id; }),
+                              sceneLoadedListeners_.end());
+}
+
+// The frame -------------------------------------------------------------------------------
+
+void Engine::physicsStep() {
+  runPendingStarts();
+  time_.fixedTime_ += time_.fixedDeltaTime_;
+  time_.inPhysicsStep_ = true;
+  dispatch(&Component::onPhysicsStep);
+  for (auto& [type, s] : services_) s->onPhysicsStep(time_.fixedDeltaTime_);
+  scheduler_.runPhysicsPass(time_);
+  time_.inPhysicsStep_ = false;
+  notifyObservers();
+}
+
+void Engine::frame(double realDelta) {
+  if (realDelta < 0) realDelta = 0;
+  ++time_.frameCount_;
+  input_.beginFrame();
+  for (auto& [type, s] : services_) s->onInput();
+
+  time_.unscaledDeltaTime_ = static_cast<float>(realDelta);
+  time_.realtime_ += realDelta;
+  const double gameDelta = realDelta * time_.timeScale_;
+  time_.deltaTime_ = static_cast<float>(gameDelta);
+  time_.time_ += gameDelta;
+
+  // A tiny tolerance keeps steps from slipping a frame through rounding of the sums.
+  while (time_.fixedTime_ + time_.fixedDeltaTime_ <= time_.time_ + 1e-7) physicsStep();
+
+  runPendingStarts();
+  dispatch(&Component::onFrame);
+  scheduler_.runFramePass(time_);
+  for (auto& [type, s] : services_) s->onAdvance(time_.deltaTime_);
+  for (auto& [type, s] : services_) s->onRender();
+  dispatch(&Component::onGui);
+  removeDestroyed();
+  if (loadRequest_.pending) performSceneLoad();
+  for (auto& [type, s] : services_) s->onFrameEnd();
+  notifyObservers();
+}
+
+void Engine::appPaused() {
+  dispatch(&Component::onAppPaused);
+  if (flush_) flush_();
+}
+
+void Engine::appResumed() { dispatch(&Component::onAppResumed); }
+
+void Engine::appQuit() {
+  dispatch(&Component::onAppQuit);
+  if (flush_) flush_();
+}
+
+int Engine::addStepObserver(std::function<void()> fn) {
+  stepObservers_.emplace_back(nextListenerId_, std::move(fn));
+  return nextListenerId_++;
+}
+
+void Engine::removeStepObserver(int id) {
+  stepObservers_.erase(
+      std::remove_if(stepObservers_.begin(), stepObservers_.end(), [&](auto& p) { return p.first == id; }),
+      stepObservers_.end());
+}
+
+void Engine::notifyObservers() {
+  for (size_t i = 0; i < stepObservers_.size(); ++i) stepObservers_[i].second();
+}
+
+}  // namespace engine

@@ -1,0 +1,208 @@
+#pragma once
+// The runtime: clocks, scenes, the frame loop, the scheduler, input and the engine services
+// (physics, navigation, rendering, UI, tweens) plugged into the loop.
+//
+// One frame, in this order:
+//   1. input is read (services' onInput);
+//   2. zero or more physics steps of the fixed step to catch up with game time: every
+//      active component's onPhysicsStep, then services' onPhysicsStep (the physics world
+//      steps and delivers contacts), then routines waiting for a physics step;
+//   3. every active component's onFrame;
+//   4. timed calls and routines whose time has come;
+//   5. services' onAdvance (tweens);
+//   6. services' onRender, then every active component's onGui;
+//   7. destroyed objects are removed; a requested scene load happens.
+// Components get onStarted before their first frame or physics step.
+#include "engine/core/Input.h"
+#include "engine/core/Object.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Scheduler.h"
+#include "engine/core/Time.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+namespace engine {
+
+/// An engine module plugged into the frame loop. Every hook runs on the main thread.
+class Service {
+ public:
+  virtual ~Service() = default;
+  /// After a scene's objects exist and got onCreated/onEnabled, before any onStarted.
+  virtual void onSceneLoaded(Scene&) {}
+  /// Before a scene's objects are destroyed.
+  virtual void onSceneUnloading(Scene&) {}
+  virtual void onInput() {}
+  virtual void onPhysicsStep(float /*dt*/) {}
+  virtual void onAdvance(float /*dt*/) {}
+  virtual void onRender() {}
+  virtual void onFrameEnd() {}
+  /// An object is about to be removed (after its components' onDestroyed).
+  virtual void onObjectRemoved(Object&) {}
+};
+
+/// Builds a scene from a content path; fills `error` and returns null on failure.
+using SceneLoader = std::function<std::unique_ptr<Scene>(const std::string& path, int buildIndex, std::string& error)>;
+
+class Engine {
+ public:
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  /// The engine of this process (the most recently constructed, still alive).
+  static Engine& current();
+  static bool exists();
+
+  Time& time() { return time_; }
+  Input& input() { return input_; }
+  Scheduler& scheduler() { return scheduler_; }
+
+  // Services ----------------------------------------------------------------------------
+  template <class T, class... A>
+  T& addService(A&&... args) {
+    auto s = std::make_unique<T>(std::forward<A>(args)...);
+    T& ref = *s;
+    services_.push_back({typeid(T), std::move(s)});
+    return ref;
+  }
+  template <class T>
+  T* service() const {
+    for (const auto& [type, s] : services_)
+      if (type == typeid(T)) return static_cast<T*>(s.get());
+    for (const auto& [type, s] : services_)
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    return nullptr;
+  }
+
+  // Content and scenes --------------------------------------------------------------------
+  const std::string& contentRoot() const { return contentRoot_; }
+  void setContentRoot(std::string root) { contentRoot_ = std::move(root); }
+  void setSceneLoader(SceneLoader loader) { sceneLoader_ = std::move(loader); }
+  /// Scene content paths by build index.
+  void setBuildList(std::vector<std::string> scenes) { buildList_ = std::move(scenes); }
+  const std::vector<std::string>& buildList() const { return buildList_; }
+
+  /// The active scene (an empty one before the first load).
+  Scene& activeScene() { return *active_; }
+  /// Objects kept across scene loads live here.
+  Scene& persistentScene() { return *persistent_; }
+  /// Loads at once, replacing the active scene. Returns false (and keeps the old scene)
+  /// when the scene cannot be loaded.
+  bool loadSceneNow(const std::string& path, int buildIndex, std::string& error);
+  bool loadSceneNow(int buildIndex, std::string& error);
+  /// Replaces the active scene with one built in code (tests); calls the same hooks.
+  void setActiveScene(std::unique_ptr<Scene> scene);
+  /// Requests a load at the end of this frame, by build index or by scene name / path.
+  void requestSceneLoad(int buildIndex);
+  void requestSceneLoad(std::string_view nameOrPath);
+  void reloadActiveScene();
+  /// Keeps a root object (and its children) alive across scene loads.
+  void keepAcrossLoads(Object& object);
+  /// Called after every scene load, once the scene's objects are created and enabled.
+  int addSceneLoadedListener(std::function<void(Scene&)> fn);
+  void removeSceneLoadedListener(int id);
+
+  // Objects ---------------------------------------------------------------------------------
+  /// Destroys at the end of this frame, or after `delay` seconds of game time.
+  void destroy(Object& object, float delay = 0);
+  void destroy(Component& component);
+  void destroyImmediate(Object& object);
+  /// First active object with that name (active scene, then persistent objects).
+  Object* find(std::string_view name) const;
+  Object* findWithTag(std::string_view tag) const;
+  std::vector<Object*> findAllWithTag(std::string_view tag) const;
+  /// First active component of type T, in creation order.
+  template <class T>
+  T* findFirstActive() const {
+    for (Component* c : components_)
+      if (c && c->isActive())
+        if (auto* t = dynamic_cast<T*>(c)) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> findAllActive() const {
+    std::vector<T*> out;
+    for (Component* c : components_)
+      if (c && c->isActive())
+        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    return out;
+  }
+  /// Every live component in creation order (null slots are removed ones).
+  const std::vector<Component*>& components() const { return components_; }
+
+  // The frame -------------------------------------------------------------------------------
+  /// Runs one frame that advances real time by `realDelta` seconds and game time by that
+  /// times the time scale.
+  void frame(double realDelta);
+  void appPaused();
+  void appResumed();
+  void appQuit();
+  /// Calls `fn` after every physics step and after every frame (the runner's watches).
+  int addStepObserver(std::function<void()> fn);
+  void removeStepObserver(int id);
+  /// Storage flushes on pause, quit and scene load go through this (the store by default).
+  void setFlushHandler(std::function<void()> fn) { flush_ = std::move(fn); }
+
+ private:
+  friend class Object;
+  friend class Scene;
+  friend class Component;
+  friend class ObjectBatch;
+
+  void registerComponent(Component& c);
+  void unregisterComponent(Component& c);
+  void refreshActive(Component& c);
+  void objectCreated(Object& o);
+  void finishBatch();
+  void runPendingStarts();
+  void physicsStep();
+  void removeDestroyed();
+  void performSceneLoad();
+  void unloadActive();
+  void notifyObservers();
+  void dispatch(void (Component::*hook)());
+
+  Time time_;
+  Input input_;
+  Scheduler scheduler_;
+  std::vector<std::pair<std::type_index, std::unique_ptr<Service>>> services_;
+  std::unique_ptr<Scene> active_;
+  std::unique_ptr<Scene> persistent_;
+  std::string contentRoot_;
+  SceneLoader sceneLoader_;
+  std::vector<std::string> buildList_;
+  std::vector<Component*> components_;
+  size_t nullSlots_ = 0;
+  std::vector<Ref<Component>> pendingStart_;
+  int batchDepth_ = 0;
+  bool loadingScene_ = false;
+  std::vector<Ref<Object>> batchObjects_;
+  struct DelayedDestroy {
+    Ref<Object> object;
+    double due;
+  };
+  std::vector<DelayedDestroy> delayedDestroy_;
+  bool destroyPending_ = false;
+  struct LoadRequest {
+    bool pending = false;
+    int index = -1;
+    std::string path;
+  } loadRequest_;
+  std::vector<std::pair<int, std::function<void(Scene&)>>> sceneLoadedListeners_;
+  std::vector<std::pair<int, std::function<void()>>> stepObservers_;
+  int nextListenerId_ = 1;
+  std::function<void()> flush_;
+  std::uint64_t nextUid_ = 1;
+  Engine* previous_ = nullptr;
+};
+
+/// The current engine.
+inline Engine& runtime() { return Engine::current(); }
+
+}  // namespace engine

@@ -1,0 +1,58 @@
+#pragma once
+// Input state for the current frame, filled by the app layer (window) or by the scenario
+// runner. Game code reads named axes and buttons, pointers and the joystick override.
+#include "engine/core/Math.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+struct Pointer {
+  int id = 0;          // 0 is the mouse
+  Vec2 position{0};    // pixels, origin bottom-left
+  bool down = false;
+  bool pressedThisFrame = false;
+  bool releasedThisFrame = false;
+};
+
+class Input {
+ public:
+  /// "Horizontal", "Vertical" (-1..1).
+  float axis(std::string_view name) const;
+  void setAxis(std::string_view name, float value);
+  /// Buttons such as "Jump": held, went down this frame, went up this frame.
+  bool button(std::string_view name) const;
+  bool buttonDown(std::string_view name) const;
+  bool buttonUp(std::string_view name) const;
+  void setButton(std::string_view name, bool down);
+
+  const std::vector<Pointer>& pointers() const { return pointers_; }
+  void setPointer(const Pointer& p);
+  void removePointer(int id);
+
+  /// A stick value that overrides every other source of the floating joystick (scripts, bots).
+  std::optional<Vec2> joystickOverride() const { return joystickOverride_; }
+  void setJoystickOverride(std::optional<Vec2> v) { joystickOverride_ = v; }
+
+  Vec2 screenSize() const { return screenSize_; }
+  void setScreenSize(Vec2 s) { screenSize_ = s; }
+
+  /// Called by the engine at the start of a frame: clears the this-frame edges.
+  void beginFrame();
+
+ private:
+  struct ButtonState {
+    bool down = false, pressed = false, released = false;
+  };
+  std::unordered_map<std::string, float> axes_;
+  std::unordered_map<std::string, ButtonState> buttons_;
+  std::vector<Pointer> pointers_;
+  std::optional<Vec2> joystickOverride_;
+  Vec2 screenSize_{540, 960};
+};
+
+}  // namespace engine

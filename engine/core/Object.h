@@ -1,0 +1,130 @@
+#pragma once
+// Scene objects: a name, a tag, a layer, an own active flag, a Transform and an ordered list
+// of components. Objects are owned by their scene; keep `Ref<Object>` handles to them.
+//
+// An object is active in the hierarchy when it and all its parents are active. Changing
+// that calls onEnabled/onDisabled on the affected components (parents first) and stops
+// the routines of the objects that became inactive.
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Transform.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Scene;
+
+class Object final : public Tracked {
+ public:
+  ~Object() override;
+
+  const std::string& name() const { return name_; }
+  void setName(std::string name) { name_ = std::move(name); }
+  const std::string& tag() const { return tag_; }
+  void setTag(std::string tag) { tag_ = std::move(tag); }
+  bool compareTag(std::string_view tag) const { return tag_ == tag; }
+  int layer() const { return layer_; }
+  void setLayer(int layer) { layer_ = layer & 31; }
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  void setActive(bool active);
+
+  Transform& transform() const { return *transform_; }
+  Scene& scene() const { return *scene_; }
+  /// Unique within the process run; reported in traces.
+  std::uint64_t uid() const { return uid_; }
+  /// True once destruction was requested (the object is removed at frame end).
+  bool isDestroying() const { return destroying_; }
+
+  template <class T, class... Args>
+  T& addComponent(Args&&... args) {
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *c;
+    attach(std::move(c));
+    return ref;
+  }
+  /// Adds a component made from a descriptor (with its defaults).
+  Component& addComponent(const TypeInfo& type);
+
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  template <class T>
+  T* getComponent() const {
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+    return nullptr;
+  }
+  Component* getComponent(const TypeInfo& type) const;
+  template <class T>
+  std::vector<T*> getComponents() const {
+    std::vector<T*> out;
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+    return out;
+  }
+  /// Depth-first, this object first.
+  template <class T>
+  T* getComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy_) return nullptr;
+    if (T* t = getComponent<T>()) return t;
+    for (Transform* c : transform_->children())
+      if (T* t = c->object().getComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> getComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> out;
+    collectInChildren(out, includeInactive);
+    return out;
+  }
+  template <class T>
+  T* getComponentInParent() const {
+    for (const Transform* t = transform_; t; t = t->parent())
+      if (T* c = t->object().getComponent<T>()) return c;
+    return nullptr;
+  }
+
+ private:
+  friend class Scene;
+  friend class Engine;
+  friend class Component;
+  friend class Transform;
+  Object() = default;
+  void attach(std::unique_ptr<Component> c);
+  void refreshHierarchyActive(bool parentActive);
+  template <class T>
+  void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_) return;
+    for (T* t : getComponents<T>()) out.push_back(t);
+    for (Transform* c : transform_->children()) c->object().collectInChildren(out, includeInactive);
+  }
+
+  std::string name_ = "GameObject";
+  std::string tag_ = "Untagged";
+  int layer_ = 0;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
+  bool destroying_ = false;
+  bool persistent_ = false;
+  bool initialized_ = false;  // false while its creation batch is open
+  Transform* transform_ = nullptr;
+  Scene* scene_ = nullptr;
+  std::uint64_t uid_ = 0;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+template <class T>
+T* Component::getComponent() const { return object_->getComponent<T>(); }
+template <class T>
+T* Component::getComponentInChildren(bool includeInactive) const {
+  return object_->getComponentInChildren<T>(includeInactive);
+}
+template <class T>
+T* Component::getComponentInParent() const { return object_->getComponentInParent<T>(); }
+
+}  // namespace engine

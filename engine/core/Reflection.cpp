@@ -1,0 +1,46 @@
+#include "engine/core/Reflection.h"
+
+#include "engine/core/Component.h"
+
+#include <algorithm>
+
+namespace engine {
+
+std::unique_ptr<Component> TypeInfo::create() const { return create_ ? create_() : nullptr; }
+
+const FieldInfo* TypeInfo::field(std::string_view name) const {
+  for (const FieldInfo& f : fields_)
+    if (f.name == name) return &f;
+  for (const FieldInfo& f : fields_)
+    for (const std::string& former : f.hints.formerNames)
+      if (former == name) return &f;
+  return nullptr;
+}
+
+const OperationInfo* TypeInfo::operation(std::string_view name) const {
+  // Later entries (a derived class's own) win over inherited ones of the same name.
+  for (auto it = ops_.rbegin(); it != ops_.rend(); ++it)
+    if (it->name == name) return &*it;
+  return nullptr;
+}
+
+bool TypeInfo::isA(const TypeInfo& other) const {
+  return this == &other || std::find(bases_.begin(), bases_.end(), &other) != bases_.end();
+}
+
+TypeRegistry& TypeRegistry::global() {
+  static TypeRegistry r;
+  return r;
+}
+
+void TypeRegistry::add(const TypeInfo& type) {
+  if (!find(type.name())) types_.push_back(&type);
+}
+
+const TypeInfo* TypeRegistry::find(std::string_view name) const {
+  for (const TypeInfo* t : types_)
+    if (t->name() == name) return t;
+  return nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,71 @@
+#include "engine/core/Scene.h"
+
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+
+namespace engine {
+
+Scene::Scene(std::string name, int buildIndex, std::string sourcePath)
+    : name_(std::move(name)), buildIndex_(buildIndex), sourcePath_(std::move(sourcePath)) {}
+
+Scene::~Scene() {
+  // Objects still here are torn down without hooks (the engine already ran them when it
+  // unloaded the scene); children go before parents so transforms never dangle.
+  for (auto it = objects_.rbegin(); it != objects_.rend(); ++it) {
+    Object& o = **it;
+    for (auto& c : o.components_) {
+      if (Engine::exists() && c.get() != o.transform_) Engine::current().unregisterComponent(*c);
+    }
+  }
+  objects_.clear();
+}
+
+Object& Scene::createObject(std::string name, Transform* parent) {
+  Engine& e = Engine::current();
+  auto o = std::unique_ptr<Object>(new Object());
+  Object& ref = *o;
+  ref.name_ = std::move(name);
+  ref.scene_ = this;
+  ref.uid_ = e.nextUid_++;
+  ref.initialized_ = e.batchDepth_ == 0;
+  objects_.push_back(std::move(o));
+  ref.attach(std::make_unique<Transform>());
+  if (parent) ref.transform_->setParent(parent, false);
+  e.objectCreated(ref);
+  return ref;
+}
+
+std::vector<Object*> Scene::roots() const {
+  std::vector<Object*> out;
+  for (const auto& o : objects_)
+    if (!o->transform().parent()) out.push_back(o.get());
+  return out;
+}
+
+void Scene::destroyImmediate(Object& object) { Engine::current().destroyImmediate(object); }
+
+void Scene::adopt(Object& object) {
+  if (&object.scene() == this) return;
+  Scene& from = object.scene();
+  std::vector<Object*> tree;
+  auto collect = [&](auto&& self, Object& o) -> void {
+    tree.push_back(&o);
+    for (Transform* c : o.transform().children()) self(self, c->object());
+  };
+  collect(collect, object);
+  for (Object* o : tree) {
+    auto it = std::find_if(from.objects_.begin(), from.objects_.end(), [&](auto& p) { return p.get() == o; });
+    if (it == from.objects_.end()) continue;
+    o->scene_ = this;
+    objects_.push_back(std::move(*it));
+    from.objects_.erase(it);
+  }
+}
+
+void Scene::removeDestroyed() {
+  objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return o == nullptr; }),
+                 objects_.end());
+}
+
+}  // namespace engine

@@ -1,0 +1,13 @@
+#pragma once
+// The resource piece's event channel.
+#include "src/core/Channel.h"
+
+namespace game {
+
+class Collectibl {
+ public:
+  /// The piece's price in coins, when it lands in the delivery area.
+  static inline Channel<int> OnCoinCollect{"Collectibl", "OnCoinCollect"};
+};
+
+}  // namespace game
