@@ -1,6 +1,7 @@
 #include "apps/oreisles/Commands.h"
 
 #include "engine/content/ContentTypes.h"
+#include "engine/gfx/GfxTypes.h"
 #include "src/core/GameTypes.h"
 
 namespace ore {
@@ -15,6 +16,7 @@ std::string defaultContentRoot() {
 
 void registerAllTypes() {
   engine::registerContentTypes();
+  engine::gfx::registerGfxTypes();
   game::registerGameTypes();
 }
 

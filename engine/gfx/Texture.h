@@ -1,0 +1,34 @@
+#pragma once
+// Textures: RGBA8 pixels on the CPU, uploaded by the renderer on first use. Generated
+// textures (noise, UI sprites, font atlases) and loaded ones are the same type.
+#include "engine/core/ValueTraits.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace engine::gfx {
+
+class Texture : public Asset {
+ public:
+  Texture(int width, int height, std::vector<std::uint8_t> rgba);
+  /// A texture of the given size filled with one colour (RGBA bytes).
+  static std::shared_ptr<Texture> solid(int width, int height, std::uint32_t rgba);
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  /// width * height * 4 bytes, rows from the top.
+  const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+  std::vector<std::uint8_t>& editPixels() { ++version_; return pixels_; }
+  std::uint64_t version() const { return version_; }
+
+  bool repeat = true;   // wrap mode: repeat or clamp
+  bool linear = true;   // filtering: linear or nearest
+
+ private:
+  int width_ = 0, height_ = 0;
+  std::vector<std::uint8_t> pixels_;
+  std::uint64_t version_ = 1;
+};
+
+}  // namespace engine::gfx
