@@ -2,6 +2,10 @@
 // The oreisles program's subcommands. main.cpp parses the command line (CLI11 lives there
 // only) and calls one of these; each returns the process exit status:
 // 0 success, 2 bad arguments, 3 content error, 1 any other failure.
+namespace engine {
+class Engine;
+}
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +22,9 @@ std::string defaultContentRoot();
 
 /// Registers every engine and game component type (idempotent).
 void registerAllTypes();
+/// Adds the engine services (physics, navigation, rendering, UI, tweens) to a new engine.
+/// `withRenderer` is false for headless runs that draw nothing.
+void installServices(engine::Engine& engine, bool withRenderer);
 
 struct SimOptions {
   std::string scene;  // a scene file path or a build index

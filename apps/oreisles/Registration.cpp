@@ -14,6 +14,8 @@ std::string defaultContentRoot() {
 #endif
 }
 
+void installServices(engine::Engine&, bool) {}
+
 void registerAllTypes() {
   engine::registerContentTypes();
   engine::gfx::registerGfxTypes();
