@@ -1,7 +1,12 @@
 #include "apps/oreisles/Commands.h"
 
+#include "engine/anim/AnimTypes.h"
 #include "engine/content/ContentTypes.h"
+#include "engine/core/Engine.h"
 #include "engine/gfx/GfxTypes.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/ui/UiTypes.h"
 #include "src/core/GameTypes.h"
 
 namespace ore {
@@ -14,11 +19,18 @@ std::string defaultContentRoot() {
 #endif
 }
 
-void installServices(engine::Engine&, bool) {}
+void installServices(engine::Engine& engine, bool) {
+  // The UI lays out in the tween step before the tweens advance, so that a tween started
+  // on a UI object reads its laid-out place: the UI goes first.
+  engine.addService<engine::ui::UiSystem>(engine);
+  engine.addService<engine::tween::TweenManager>(engine);
+}
 
 void registerAllTypes() {
   engine::registerContentTypes();
   engine::gfx::registerGfxTypes();
+  engine::ui::registerUiTypes();
+  engine::anim::registerAnimTypes();
   game::registerGameTypes();
 }
 
