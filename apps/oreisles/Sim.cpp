@@ -105,8 +105,7 @@ std::vector<Step> readScript(const std::string& path) {
 
 class Runner {
  public:
-  Runner(engine::Engine& e, TracePrinter& printer, std::string scriptPath)
-      : engine_(e), printer_(printer), scriptPath_(std::move(scriptPath)) {}
+  Runner(engine::Engine& e, std::string scriptPath) : engine_(e), scriptPath_(std::move(scriptPath)) {}
 
   // Runs one scripted action. Returns false for "stop".
   bool perform(const Step& step) {
@@ -196,7 +195,6 @@ class Runner {
   }
 
   engine::Engine& engine_;
-  TracePrinter& printer_;
   std::string scriptPath_;
   ScriptRefs refs_;
 };
@@ -317,7 +315,7 @@ int runSim(const SimOptions& o) {
       }
     }
     if (status == kExitOk) {
-      Runner runner(engine, printer, o.scriptPath);
+      Runner runner(engine, o.scriptPath);
       Watches watches(printer, runner.refs(), o.watches);
       const int observer = engine.addStepObserver([&] { watches.check(); });
       try {

@@ -54,6 +54,8 @@ json parseFile(const std::string& file, const std::string& shownName) {
       }
     }
     throw ContentError{shownName, "", "not valid JSON (line " + std::to_string(line) + ", column " + std::to_string(col) + ")"};
+  } catch (const json::exception& e) {
+    throw ContentError{shownName, "", std::string("not valid JSON: ") + e.what()};
   }
 }
 
@@ -62,6 +64,8 @@ json parseText(std::string_view text, const std::string& shownName) {
     return json::parse(text.begin(), text.end());
   } catch (const json::parse_error& e) {
     throw ContentError{shownName, "", std::string("not valid JSON (byte ") + std::to_string(e.byte) + ")"};
+  } catch (const json::exception& e) {
+    throw ContentError{shownName, "", std::string("not valid JSON: ") + e.what()};
   }
 }
 
