@@ -13,7 +13,8 @@
 //   (owner, name and payload), with or without listeners.
 // - Lists are immutable. A change builds a new list and installs it with compare-and-swap,
 //   retrying from the list now installed when another change came first, so changes from
-//   other threads are safe too. Raising happens on the main thread only.
+//   other threads are safe too. Raising happens on the main thread only, and replaced
+//   lists are freed there, once no raise and no change can still be reading them.
 #include "engine/core/Trace.h"
 
 #include <atomic>
