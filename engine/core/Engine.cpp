@@ -22,6 +22,13 @@ Engine::Engine()
 Engine::~Engine() {
   // Tear down while this engine is still current: component destructors may look it up.
   g_current = this;
+  // Active components are disabled first, newest first, so that what they joined in
+  // onEnabled and outlives the engine (process-wide event slots) is left again.
+  for (size_t i = components_.size(); i-- > 0;)
+    if (Component* c = components_[i]; c && c->active_) {
+      c->active_ = false;
+      c->onDisabled();
+    }
   for (auto& [type, s] : services_) s->onSceneUnloading(*active_);
   active_.reset();
   persistent_.reset();
