@@ -117,19 +117,37 @@ void BM_StoreReadLiteral(benchmark::State& state) {
 }
 BENCHMARK(BM_StoreReadLiteral);
 
+// With time_each, every write is timed on its own: the slowest plain-map write shows how
+// long the machine itself stalls a thread now and then (scheduling, interrupts).
 void BM_MapWrite(benchmark::State& state) {
+  const bool timeEach = state.range(0) != 0;
   std::unordered_map<std::string, int> map;
   const auto& keys = gameKeys();
   for (const auto& key : keys) map.emplace(key, 0);
   size_t k = 0;
   int v = 0;
+  double slowest = 0;
+  long over50us = 0;
   for (auto _ : state) {
-    map.find(keys[k])->second = ++v;
-    benchmark::ClobberMemory();
+    if (timeEach) {
+      const auto t0 = std::chrono::steady_clock::now();
+      map.find(keys[k])->second = ++v;
+      benchmark::ClobberMemory();
+      const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+      slowest = std::max(slowest, ns);
+      over50us += ns > 50000;
+    } else {
+      map.find(keys[k])->second = ++v;
+      benchmark::ClobberMemory();
+    }
     if (++k == keys.size()) k = 0;
   }
+  if (timeEach) {
+    state.counters["slowest_write_us"] = slowest / 1000;
+    state.counters["writes_over_50us"] = static_cast<double>(over50us);
+  }
 }
-BENCHMARK(BM_MapWrite);
+BENCHMARK(BM_MapWrite)->ArgName("time_each")->Arg(0)->Arg(1);
 
 void BM_StoreWriteIdle(benchmark::State& state) {
   TempStore t;
