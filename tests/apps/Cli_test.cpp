@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 using testing_support::oreislesBinary;
 using testing_support::runProcess;
 
@@ -29,4 +31,18 @@ TEST(Cli, HelpAndBadArguments) {
     EXPECT_EQ(r.exitCode, c.exit) << c.args.size() << " " << r.err;
     EXPECT_NE((r.out + r.err).find(c.text), std::string::npos) << r.out << r.err;
   }
+}
+
+TEST(Cli, ProgressPersistsInTheDataFolderAcrossRuns) {
+  const std::string dir = ::testing::TempDir() + "/oreisles-cli-persist-" + std::to_string(::getpid());
+  const auto first = runProcess({oreislesBinary(), "sim", "0", "--seconds", "0.1", "--data-dir", dir, "--set-prefs",
+                                 "COIN=7", "--trace", "end"});
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  const auto second =
+      runProcess({oreislesBinary(), "sim", "0", "--seconds", "0.1", "--data-dir", dir, "--trace", "end"});
+  ASSERT_EQ(second.exitCode, 0) << second.err;
+  EXPECT_NE(second.out.find("\"COIN\":7"), std::string::npos) << second.out;
+  // Without --data-dir the runner starts from a fresh, empty folder.
+  const auto fresh = runProcess({oreislesBinary(), "sim", "0", "--seconds", "0.1", "--trace", "end"});
+  EXPECT_NE(fresh.out.find("\"COIN\":0"), std::string::npos) << fresh.out;
 }
