@@ -10,6 +10,14 @@
 namespace engine {
 namespace {
 Engine* g_current = nullptr;
+
+void reportSpawn(const Object& o) {
+  const Vec3 pos = o.transform().position();
+  trace::emit("spawn", {{"uid", static_cast<std::int64_t>(o.uid())},
+                        {"name", o.name()},
+                        {"tag", o.tag()},
+                        {"pos", Value::Array{pos.x, pos.y, pos.z}}});
+}
 }  // namespace
 
 Engine::Engine()
@@ -81,13 +89,7 @@ void Engine::objectCreated(Object& o) {
     return;
   }
   const Transform* p = o.transform().parent();
-  if (trace::enabled() && (!p || !p->object().isDestroying())) {
-    const Vec3 pos = o.transform().position();
-    trace::emit("spawn", {{"uid", static_cast<std::int64_t>(o.uid())},
-                          {"name", o.name()},
-                          {"tag", o.tag()},
-                          {"pos", Value::Array{pos.x, pos.y, pos.z}}});
-  }
+  if (trace::enabled() && (!p || !p->object().isDestroying())) reportSpawn(o);
 }
 
 ObjectBatch::ObjectBatch() { ++Engine::current().batchDepth_; }
@@ -113,12 +115,7 @@ void Engine::finishBatch() {
     for (Object* o : live) {
       const Transform* p = o->transform().parent();
       bool rootOfCopy = !p || std::find(live.begin(), live.end(), &p->object()) == live.end();
-      if (!rootOfCopy) continue;
-      const Vec3 pos = o->transform().position();
-      trace::emit("spawn", {{"uid", static_cast<std::int64_t>(o->uid())},
-                            {"name", o->name()},
-                            {"tag", o->tag()},
-                            {"pos", Value::Array{pos.x, pos.y, pos.z}}});
+      if (rootOfCopy) reportSpawn(*o);
     }
   }
   for (auto& r : objects) {
