@@ -410,7 +410,6 @@ void Engine::physicsStep() {
 void Engine::frame(double realDelta) {
   if (realDelta < 0) realDelta = 0;
   ++time_.frameCount_;
-  input_.beginFrame();
   for (auto& [type, s] : services_) s->onInput();
 
   time_.unscaledDeltaTime_ = static_cast<float>(realDelta);
@@ -432,6 +431,9 @@ void Engine::frame(double realDelta) {
   if (loadRequest_.pending) performSceneLoad();
   for (auto& [type, s] : services_) s->onFrameEnd();
   notifyObservers();
+  // Edges are cleared once a frame has seen them, so input given between two frames
+  // (window events, script actions) reaches the next frame with its edges.
+  input_.endFrame();
 }
 
 void Engine::appPaused() {

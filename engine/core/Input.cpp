@@ -53,7 +53,7 @@ void Input::removePointer(int id) {
                   pointers_.end());
 }
 
-void Input::beginFrame() {
+void Input::endFrame() {
   for (auto& [name, b] : buttons_) b.pressed = b.released = false;
   // Released pointers other than the mouse are gone after the frame that saw the release.
   pointers_.erase(std::remove_if(pointers_.begin(), pointers_.end(),

@@ -41,8 +41,9 @@ class Input {
   Vec2 screenSize() const { return screenSize_; }
   void setScreenSize(Vec2 s) { screenSize_ = s; }
 
-  /// Called by the engine at the start of a frame: clears the this-frame edges.
-  void beginFrame();
+  /// Called by the engine at the end of a frame: clears the this-frame edges (and drops
+  /// touches released in it). Input set between frames is seen by the next frame.
+  void endFrame();
 
  private:
   struct ButtonState {
