@@ -432,8 +432,8 @@ void Engine::frame(double realDelta) {
   for (auto& [type, s] : services_) s->onFrameEnd();
   notifyObservers();
   // Edges are cleared once a frame has seen them, so input given between two frames
-  // (window events, script actions) reaches the next frame with its edges.
-  input_.endFrame();
+  // (script actions) reaches the next frame with its edges, as does input given in onInput.
+  input_.beginFrame();
 }
 
 void Engine::appPaused() {

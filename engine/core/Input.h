@@ -41,9 +41,10 @@ class Input {
   Vec2 screenSize() const { return screenSize_; }
   void setScreenSize(Vec2 s) { screenSize_ = s; }
 
-  /// Called by the engine at the end of a frame: clears the this-frame edges (and drops
-  /// touches released in it). Input set between frames is seen by the next frame.
-  void endFrame();
+  /// Clears the this-frame edges (and drops touches released in the frame). The engine
+  /// calls it when a frame ends, ready for the next one: input set between two frames,
+  /// or in a service's onInput, is seen with its edges by the frame that follows.
+  void beginFrame();
 
  private:
   struct ButtonState {

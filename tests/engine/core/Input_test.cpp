@@ -45,4 +45,13 @@ TEST(Input, EdgesGivenBetweenFramesReachTheNextFrameOnce) {
   EXPECT_EQ(probe.jumpDown, (std::vector<bool>{false, true, false}));
   EXPECT_EQ(probe.touchPressed, (std::vector<bool>{false, true, false}));
   EXPECT_TRUE(e.input().button("Jump"));
+
+  // A tap that begins and ends between two frames is seen once and leaves nothing behind.
+  touch.id = 4;
+  e.input().setPointer(touch);
+  touch.down = false;
+  e.input().setPointer(touch);
+  e.frame(1.0 / 60);
+  EXPECT_TRUE(probe.touchPressed.back());
+  for (const Pointer& p : e.input().pointers()) EXPECT_NE(p.id, 4);
 }
