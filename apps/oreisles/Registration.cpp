@@ -1,7 +1,9 @@
 #include "apps/oreisles/Commands.h"
 
 #include "engine/content/ContentTypes.h"
+#include "engine/core/Engine.h"
 #include "engine/gfx/GfxTypes.h"
+#include "engine/gfx/RenderService.h"
 #include "src/core/GameTypes.h"
 
 namespace ore {
@@ -14,7 +16,11 @@ std::string defaultContentRoot() {
 #endif
 }
 
-void installServices(engine::Engine&, bool) {}
+void installServices(engine::Engine& engine, bool withRenderer) {
+  // Installed even for runs that draw nothing: it also empties the overlay every frame.
+  auto& render = engine.addService<engine::gfx::RenderService>();
+  render.setEnabled(withRenderer);
+}
 
 void registerAllTypes() {
   engine::registerContentTypes();
