@@ -74,7 +74,8 @@ TEST_F(AssetFiles, BadMaterialsNameTheFileAndThePlace) {
       {R"({ "format": "oreisles-material/1", "textures": { "_MainTex": "@m/none.png" } })",
        "m/bad.json: /textures/_MainTex: m/none.png: cannot read the image"},
       {R"({ "format": "oreisles-material/1", "properties": { "_X": true } })", "m/bad.json: /properties/_X: expected"},
-      {R"({ "format": "oreisles-material/1", )", "m/bad.json: not valid JSON"},
+      {R"({ "format": "oreisles-material/1",
+          "shader": })", "m/bad.json: /: not valid JSON (line 2, column 21)"},
   };
   for (const Case& c : cases) {
     Assets::clearCache();
