@@ -66,6 +66,22 @@ TEST_F(Frames, IdenticalMeshAndMaterialPairsShareOneInstancedBatch) {
   EXPECT_EQ(l.stats.triangles, triangles);
 }
 
+TEST_F(Frames, InstancesCarryTheWorldMatrixOfTheirObject) {
+  Object& parent = e.activeScene().createObject("Parent");
+  parent.transform().setPosition({1, 2, 3});
+  parent.transform().setEulerAngles({10, 70, 30});
+  parent.transform().setLocalScale({2, 1, 0.5f});
+  MeshRenderer& child = add(mesh("cube"), std::make_shared<Material>(), {0, 0, 0});
+  child.transform().setParent(&parent.transform(), false);
+  child.transform().setLocalPosition({0.5f, -1, 2});
+  child.transform().setLocalEulerAngles({0, 45, 5});
+  const DrawList& l = build();
+  ASSERT_EQ(l.instances.size(), 1u);
+  const Mat4 expected = child.transform().localToWorld();
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r) EXPECT_NEAR(l.instances[0].model[c][r], expected[c][r], 1e-5) << c << "," << r;
+}
+
 TEST_F(Frames, ColourOnlyDifferencesShareABatchOtherDifferencesDoNot) {
   auto base = std::make_shared<Material>();
   auto red = base->clone();
