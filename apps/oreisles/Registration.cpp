@@ -1,5 +1,6 @@
 #include "apps/oreisles/Commands.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/content/ContentTypes.h"
 #include "engine/gfx/GfxTypes.h"
 #include "src/core/GameTypes.h"
@@ -14,7 +15,10 @@ std::string defaultContentRoot() {
 #endif
 }
 
-void installServices(engine::Engine&, bool) {}
+void installServices(engine::Engine& engine, bool withRenderer) {
+  // Sound only where a person is watching; headless runs mix nothing.
+  engine.addService<engine::audio::AudioService>(withRenderer);
+}
 
 void registerAllTypes() {
   engine::registerContentTypes();
