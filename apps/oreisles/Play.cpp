@@ -38,7 +38,7 @@ int runPlay(const PlayOptions& o) {
     headless = true;
   }
   engine::Engine engine;
-  installServices(engine, !headless || o.stats);
+  installServices(engine, !headless);
   auto* render = engine.service<engine::gfx::RenderService>();
   std::string error;
   const std::string contentRoot = o.contentRoot.empty() ? defaultContentRoot() : o.contentRoot;
@@ -58,6 +58,7 @@ int runPlay(const PlayOptions& o) {
   auto levelsDone = [&] { return o.levels > 0 && loads - 1 >= o.levels; };
 
   if (headless) {
+    render->setEnabled(o.stats);
     render->setPrepareHeadless(o.stats);
     const double seconds = o.seconds > 0 ? o.seconds : kHeadlessDefaultSeconds;
     const long frames = static_cast<long>(seconds / kHeadlessFrameDt + 0.5);

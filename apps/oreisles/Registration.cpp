@@ -1,5 +1,6 @@
 #include "apps/oreisles/Commands.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/content/ContentTypes.h"
 #include "engine/core/Engine.h"
 #include "engine/gfx/GfxTypes.h"
@@ -20,6 +21,8 @@ void installServices(engine::Engine& engine, bool withRenderer) {
   // Installed even for runs that draw nothing: it also empties the overlay every frame.
   auto& render = engine.addService<engine::gfx::RenderService>();
   render.setEnabled(withRenderer);
+  // Sound only where a person is watching; headless runs mix nothing.
+  engine.addService<engine::audio::AudioService>(withRenderer);
 }
 
 void registerAllTypes() {

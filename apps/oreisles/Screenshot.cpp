@@ -31,7 +31,8 @@ int runScreenshot(const ScreenshotOptions& o) {
   int status = kExitOk;
   {
     engine::Engine engine;
-    installServices(engine, true);
+    // Nobody watches a screenshot: the services run as headless, the renderer draws.
+    installServices(engine, false);
     auto* render = engine.service<engine::gfx::RenderService>();
     auto gpu = engine::gfx::GpuRenderer::create(error);
     auto target = gpu ? engine::gfx::RenderTarget::create(o.width, o.height, error) : nullptr;
