@@ -188,6 +188,29 @@ TEST_P(Render, StaticGeometryLooksTheSameMergedIntoOneDraw) {
   EXPECT_TRUE(near(atWorld({-2, 0, -0.5f}), {0, 0, 0}));
 }
 
+TEST_P(Render, WaterDeepensWithTheCameraDepthTexture) {
+  auto& cam = addCamera({0, 10, 0}, Color{0, 0, 0, 1});
+  cam.transform().setEulerAngles({90, 0, 0});  // looking straight down
+  auto water = std::make_shared<Material>(ShaderKind::Water);
+  water->setColor(Color{0, 0, 1, 0.5f});
+  water->setColor("_DeepColor", Color{1, 0, 0, 1});
+  water->setFloat("_DepthFade", 1);
+  water->setFloat("_FoamWidth", 0.001f);
+  water->setFloat("_WaveHeight", 0);
+  addMesh("plane", Vec3(0), water);
+  // Black ground: 5 m under the water on the left, 5 cm on the right.
+  addMesh("cube", {-2.5f, -5.05f, 0}, unlit(Color{0, 0, 0, 1}), {5, 0.1f, 10});
+  addMesh("cube", {2.5f, -0.1f, 0}, unlit(Color{0, 0, 0, 1}), {5, 0.1f, 10});
+  draw();
+  EXPECT_TRUE(near(atWorld({-2.5f, 0, 0}), atWorld({2.5f, 0, 0}), 2)) << "without a depth texture depth shows nothing";
+  EXPECT_TRUE(near(atWorld({2.5f, 0, 0}), {0, 0, 128}));
+  cam.depthTextureMode = engine::gfx::DepthTextureMode::Depth;
+  draw();
+  EXPECT_GT(atWorld({-2.5f, 0, 0}).r, 240) << "deep water takes the deep colour";
+  EXPECT_LT(atWorld({2.5f, 0, 0}).r, 30) << "shallow water keeps its own";
+  EXPECT_GT(atWorld({2.5f, 0, 0}).b, 110);
+}
+
 TEST_P(Render, OverlayDrawsOverTheScene) {
   addCamera({0, 0, -5}, Color{0, 0, 1, 1});
   addMesh("cube", Vec3(0), unlit(Color{1, 0, 0, 1}));
