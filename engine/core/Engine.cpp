@@ -427,6 +427,7 @@ void Engine::frame(double realDelta) {
   for (auto& [type, s] : services_) s->onAdvance(time_.deltaTime_);
   for (auto& [type, s] : services_) s->onRender();
   dispatch(&Component::onGui);
+  for (auto& [type, s] : services_) s->onPresent();
   removeDestroyed();
   if (loadRequest_.pending) performSceneLoad();
   for (auto& [type, s] : services_) s->onFrameEnd();
@@ -438,10 +439,14 @@ void Engine::frame(double realDelta) {
 
 void Engine::appPaused() {
   dispatch(&Component::onAppPaused);
+  for (auto& [type, s] : services_) s->onAppPaused();
   if (flush_) flush_();
 }
 
-void Engine::appResumed() { dispatch(&Component::onAppResumed); }
+void Engine::appResumed() {
+  dispatch(&Component::onAppResumed);
+  for (auto& [type, s] : services_) s->onAppResumed();
+}
 
 void Engine::appQuit() {
   dispatch(&Component::onAppQuit);
