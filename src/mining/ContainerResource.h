@@ -9,6 +9,7 @@
 // start one of the looks in `_ruda` is switched on, drawn at random.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"  // Prefab needs the complete Object
 #include "engine/core/Prefab.h"
 
 #include <cstdint>
