@@ -2,6 +2,7 @@
 
 #include "engine/content/ContentTypes.h"
 #include "engine/gfx/GfxTypes.h"
+#include "engine/nav/NavTypes.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "src/core/GameTypes.h"
 
@@ -15,12 +16,16 @@ std::string defaultContentRoot() {
 #endif
 }
 
-void installServices(engine::Engine& engine, bool) { engine::installPhysics(engine); }
+void installServices(engine::Engine& engine, bool) {
+  engine::installPhysics(engine);
+  engine::installNavigation(engine);
+}
 
 void registerAllTypes() {
   engine::registerContentTypes();
   engine::gfx::registerGfxTypes();
   engine::registerPhysicsTypes();
+  engine::registerNavTypes();
   game::registerGameTypes();
 }
 
