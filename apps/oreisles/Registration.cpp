@@ -1,5 +1,6 @@
 #include "apps/oreisles/Commands.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/content/ContentTypes.h"
 #include "engine/gfx/GfxTypes.h"
 #include "engine/nav/NavTypes.h"
@@ -16,9 +17,11 @@ std::string defaultContentRoot() {
 #endif
 }
 
-void installServices(engine::Engine& engine, bool) {
+void installServices(engine::Engine& engine, bool withRenderer) {
   engine::installPhysics(engine);
   engine::installNavigation(engine);
+  // Sound only where a person is watching; headless runs mix nothing.
+  engine.addService<engine::audio::AudioService>(withRenderer);
 }
 
 void registerAllTypes() {

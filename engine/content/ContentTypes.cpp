@@ -3,7 +3,13 @@
 #include "engine/core/Transform.h"
 
 namespace engine {
+namespace content {
+void registerTemplateLoader();
+}
 
-void registerContentTypes() { Transform::staticType(); }
+void registerContentTypes() {
+  Transform::staticType();
+  content::registerTemplateLoader();
+}
 
 }  // namespace engine

@@ -10,6 +10,14 @@
 namespace engine {
 namespace {
 Engine* g_current = nullptr;
+
+void reportSpawn(const Object& o) {
+  const Vec3 pos = o.transform().position();
+  trace::emit("spawn", {{"uid", static_cast<std::int64_t>(o.uid())},
+                        {"name", o.name()},
+                        {"tag", o.tag()},
+                        {"pos", Value::Array{pos.x, pos.y, pos.z}}});
+}
 }  // namespace
 
 Engine::Engine()
@@ -22,6 +30,13 @@ Engine::Engine()
 Engine::~Engine() {
   // Tear down while this engine is still current: component destructors may look it up.
   g_current = this;
+  // Active components are disabled first, newest first, so that what they joined in
+  // onEnabled and outlives the engine (process-wide event slots) is left again.
+  for (size_t i = components_.size(); i-- > 0;)
+    if (Component* c = components_[i]; c && c->active_) {
+      c->active_ = false;
+      c->onDisabled();
+    }
   for (auto& [type, s] : services_) s->onSceneUnloading(*active_);
   active_.reset();
   persistent_.reset();
@@ -74,13 +89,7 @@ void Engine::objectCreated(Object& o) {
     return;
   }
   const Transform* p = o.transform().parent();
-  if (trace::enabled() && (!p || !p->object().isDestroying())) {
-    const Vec3 pos = o.transform().position();
-    trace::emit("spawn", {{"uid", static_cast<std::int64_t>(o.uid())},
-                          {"name", o.name()},
-                          {"tag", o.tag()},
-                          {"pos", Value::Array{pos.x, pos.y, pos.z}}});
-  }
+  if (trace::enabled() && (!p || !p->object().isDestroying())) reportSpawn(o);
 }
 
 ObjectBatch::ObjectBatch() { ++Engine::current().batchDepth_; }
@@ -106,12 +115,7 @@ void Engine::finishBatch() {
     for (Object* o : live) {
       const Transform* p = o->transform().parent();
       bool rootOfCopy = !p || std::find(live.begin(), live.end(), &p->object()) == live.end();
-      if (!rootOfCopy) continue;
-      const Vec3 pos = o->transform().position();
-      trace::emit("spawn", {{"uid", static_cast<std::int64_t>(o->uid())},
-                            {"name", o->name()},
-                            {"tag", o->tag()},
-                            {"pos", Value::Array{pos.x, pos.y, pos.z}}});
+      if (rootOfCopy) reportSpawn(*o);
     }
   }
   for (auto& r : objects) {
@@ -432,10 +436,14 @@ void Engine::frame(double realDelta) {
 
 void Engine::appPaused() {
   dispatch(&Component::onAppPaused);
+  for (auto& [type, s] : services_) s->onAppPaused();
   if (flush_) flush_();
 }
 
-void Engine::appResumed() { dispatch(&Component::onAppResumed); }
+void Engine::appResumed() {
+  dispatch(&Component::onAppResumed);
+  for (auto& [type, s] : services_) s->onAppResumed();
+}
 
 void Engine::appQuit() {
   dispatch(&Component::onAppQuit);

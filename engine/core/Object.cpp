@@ -40,7 +40,7 @@ Component* Object::getComponent(const TypeInfo& type) const {
 void Object::setActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
-  if (trace::enabled())
+  if (initialized_ && trace::enabled())
     trace::emit("active", {{"uid", static_cast<std::int64_t>(uid_)}, {"name", name_}, {"value", active}});
   const Transform* p = transform_->parent();
   refreshHierarchyActive(p ? p->object().activeInHierarchy() : true);

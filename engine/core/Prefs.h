@@ -8,9 +8,15 @@
 //   never waits for the disk.
 // - flush() blocks until everything written so far is committed (the engine calls it on
 //   app pause, quit and scene load).
-// - A damaged or foreign database file is renamed aside (FILE.damaged-N), one error line
-//   is logged, and the store starts empty.
+// - A damaged or foreign database file is renamed aside (FILE.damaged-N, with its -wal and
+//   -journal side files as FILE.damaged-N-wal...; N grows, an older one is never replaced),
+//   one error line naming the file is logged, and the store starts empty.
+// - A kill loses at most the writes of the last batch interval; a batch is one transaction,
+//   so a reopened store always shows the state between two writes, never a mix.
 // Keys always travel as bound SQL parameters.
+//
+// Use the store from one thread (the main thread). The writer thread never touches the
+// in-memory keys: it only sees the queued changes, so a read takes no lock at all.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -32,13 +38,16 @@ class PrefsStore {
   /// The process-wide store that game code reads and writes.
   static PrefsStore& global();
 
-  /// Opens (creating if needed) `dir/progress.db`, loads every key and starts the writer.
-  /// An already open store is flushed and closed first. Returns false only when the folder
-  /// cannot be used at all; the store then works in memory only.
+  /// Opens (creating if needed) `dir/progress.db`, replaces the keys in memory with the ones
+  /// in the file and starts the writer. An already open store is closed first. Returns false
+  /// only when the folder or file cannot be used at all (logged); the store then starts
+  /// empty and works in memory only.
   bool open(const std::filesystem::path& dir);
-  /// Flushes and stops the writer. Reads and writes still work, in memory only.
+  /// Commits everything written so far and stops the writer. Reads and writes still work,
+  /// in memory only, until the next open().
   void close();
   bool isOpen() const;
+  /// The open database file; empty while the store is not open.
   std::filesystem::path databasePath() const;
 
   std::int32_t getInt(std::string_view key) const;
@@ -49,8 +58,17 @@ class PrefsStore {
   /// Forgets every key in memory and on disk.
   void clear();
 
-  /// Blocks until every write made so far is committed.
+  /// Blocks until every write made so far is committed (or its commit failed, which is
+  /// logged here, on the calling thread; the changes stay queued and are tried again).
   void flush();
+
+  /// What the writer has done since this store was made (diagnostics and benchmarks).
+  struct WriterStats {
+    std::uint64_t batches = 0;  // committed transactions
+    std::uint64_t rows = 0;     // key rows written; repeated writes of a key in one batch count once
+    double busySeconds = 0;     // time spent committing
+  };
+  WriterStats writerStats() const;
 
   /// Called on the calling thread after every setInt (the scenario runner traces them).
   void setWriteListener(std::function<void(std::string_view key, std::int32_t value)> listener);

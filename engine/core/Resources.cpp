@@ -10,6 +10,10 @@ namespace engine {
 
 std::optional<std::string> Resources::find(std::string_view name) {
   namespace fs = std::filesystem;
+  // A name stays inside the resources folder: no absolute paths, no "..".
+  if (name.empty() || name.front() == '/') return std::nullopt;
+  for (const auto& part : fs::path(std::string(name)))
+    if (part == "..") return std::nullopt;
   const fs::path dir = Assets::resolvePath("Resources");
   const fs::path base = dir / std::string(name);
   std::error_code ec;

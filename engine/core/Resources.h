@@ -11,7 +11,8 @@ namespace engine {
 
 class Resources {
  public:
-  /// The path of the resource, or nothing when no file has that name.
+  /// The path of the resource, or nothing when no file has that name. Names may hold
+  /// sub-folders ("Levels/one") but never leave the resources folder.
   static std::optional<std::string> find(std::string_view name);
   static std::optional<std::vector<std::uint8_t>> loadBytes(std::string_view name);
   static std::optional<std::string> loadText(std::string_view name);

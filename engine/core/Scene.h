@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -61,6 +62,14 @@ class Scene {
   /// Moves an object (a root) into this scene, e.g. to make it survive scene loads.
   void adopt(Object& object);
 
+  /// The "id"s given to objects in the scene file, for references from outside it
+  /// (scenario scripts, tools).
+  void setFileId(const std::string& id, Object& object) { fileIds_[id] = &object; }
+  Object* objectByFileId(std::string_view id) const {
+    auto it = fileIds_.find(std::string(id));
+    return it == fileIds_.end() ? nullptr : it->second.get();
+  }
+
  private:
   friend class Engine;
   friend class Object;
@@ -70,6 +79,7 @@ class Scene {
   int buildIndex_ = -1;
   std::string sourcePath_;
   std::vector<std::unique_ptr<Object>> objects_;
+  std::unordered_map<std::string, Ref<Object>> fileIds_;
 };
 
 /// While one lives, objects created (in any scene) defer their components' onCreated and

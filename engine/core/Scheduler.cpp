@@ -172,7 +172,8 @@ void Scheduler::run(const Time& time, bool physicsPass) {
     if (ready) due.emplace_back(e.due, e.seq);
   }
   std::sort(due.begin(), due.end());
-  for (const auto& [when, seq] : due) {
+  for (const auto& entry : due) {
+    const std::uint64_t seq = entry.second;
     auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& x) { return x.seq == seq; });
     if (it == entries_.end() || it->dead) continue;
     resume(*it, time);

@@ -2,6 +2,27 @@
 
 namespace engine {
 
+// Out of line: Map's element type is complete only after the class.
+Value::Value() = default;
+Value::~Value() = default;
+Value::Value(const Value&) = default;
+Value::Value(Value&&) noexcept = default;
+Value& Value::operator=(const Value&) = default;
+Value& Value::operator=(Value&&) noexcept = default;
+Value::Value(std::nullptr_t) {}
+Value::Value(Array a) : v_(std::move(a)) {}
+Value::Value(bool b) : v_(b) {}
+Value::Value(int i) : v_(static_cast<std::int64_t>(i)) {}
+Value::Value(std::int64_t i) : v_(i) {}
+Value::Value(float f) : v_(static_cast<double>(f)) {}
+Value::Value(double d) : v_(d) {}
+Value::Value(const char* s) : v_(std::string(s)) {}
+Value::Value(std::string s) : v_(std::move(s)) {}
+Value::Value(std::string_view s) : v_(std::string(s)) {}
+Value::Value(ObjectPtr o) : v_(o) {}
+Value::Value(ComponentPtr c) : v_(c) {}
+Value::Value(Map m) : v_(std::move(m)) {}
+
 const Value* Value::find(std::string_view key) const {
   if (!isMap()) return nullptr;
   for (const Member& m : asMap())

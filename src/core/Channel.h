@@ -1,25 +1,48 @@
 #pragma once
 // Game event channels: static multicast slots on the class that detects a happening.
 //
-// - A listener is a target component and one of its member functions; two listeners are
+// - A listener is a target object and one of its member functions; two listeners are
 //   equal when both are equal, so `Listener<int>::of<&GameManager::OnCoinChanged>(this)`
-//   made again later compares equal to the one subscribed.
+//   made again later compares equal to the one subscribed. The target is taken as the
+//   class that declares the method, so a derived pointer gives the same listener.
 // - subscribe appends (the same listener twice is called twice); unsubscribe removes the
 //   last equal entry, or does nothing.
 // - raise reads the installed list once and calls its entries in order: a listener that
 //   subscribes or unsubscribes during a raise changes only later raises. A raise allocates
-//   nothing and takes no lock.
+//   nothing, copies nothing and takes no lock. Every raise is reported to the run trace
+//   (owner, name and payload), with or without listeners.
 // - Lists are immutable. A change builds a new list and installs it with compare-and-swap,
 //   retrying from the list now installed when another change came first, so changes from
-//   other threads are safe too. Raising happens on the main thread only.
+//   other threads are safe too. Raising happens on the main thread only, and replaced
+//   lists are freed there, once no raise and no change can still be reading them.
 #include "engine/core/Trace.h"
 
 #include <atomic>
 #include <cstddef>
-#include <cstdint>
-#include <vector>
+#include <new>
+#include <thread>
+#include <type_traits>
 
 namespace game {
+
+namespace detail {
+
+template <class M>
+struct MethodOf;
+template <class C, class... P>
+struct MethodOf<void (C::*)(P...)> {
+  using Class = C;
+  template <class... A>
+  static constexpr bool takes = std::is_same_v<void(P...), void(A...)>;
+};
+template <class C, class... P>
+struct MethodOf<void (C::*)(P...) noexcept> : MethodOf<void (C::*)(P...)> {};
+
+/// The thread that runs static initialisation: the engine's main thread, the only one
+/// that raises channels.
+inline const std::thread::id g_mainThread = std::this_thread::get_id();
+
+}  // namespace detail
 
 template <class... Args>
 class Listener {
@@ -27,19 +50,26 @@ class Listener {
   using Thunk = void (*)(void*, Args...);
 
   Listener() = default;
-  /// The listener for `target`'s member function `Method`.
-  template <auto Method, class C>
-  static Listener of(C* target) {
-    return Listener(static_cast<void*>(target), &call<Method, C>);
+  /// The listener for `target`'s member function `Method` (a `void` function taking
+  /// exactly the channel's payload).
+  template <auto Method>
+  static Listener of(typename detail::MethodOf<decltype(Method)>::Class* target) {
+    static_assert(detail::MethodOf<decltype(Method)>::template takes<Args...>,
+                  "the handler's parameters must be the channel's payload");
+    return Listener(static_cast<void*>(target), &call<Method>);
   }
 
   void operator()(Args... args) const { thunk_(target_, args...); }
-  friend bool operator==(const Listener& a, const Listener& b) { return a.target_ == b.target_ && a.thunk_ == b.thunk_; }
+  friend bool operator==(const Listener& a, const Listener& b) {
+    return a.target_ == b.target_ && a.thunk_ == b.thunk_;
+  }
 
  private:
   Listener(void* target, Thunk thunk) : target_(target), thunk_(thunk) {}
-  template <auto Method, class C>
+  // One thunk per method: its address identifies the method.
+  template <auto Method>
   static void call(void* target, Args... args) {
+    using C = typename detail::MethodOf<decltype(Method)>::Class;
     (static_cast<C*>(target)->*Method)(args...);
   }
   void* target_ = nullptr;
@@ -57,30 +87,33 @@ class Channel {
   Channel(const Channel&) = delete;
   Channel& operator=(const Channel&) = delete;
   ~Channel() {
-    delete slot_.load();
-    freeRetired();
+    List::destroy(slot_.exchange(nullptr));
+    List::destroyChain(retired_.exchange(nullptr));
   }
 
   void subscribe(const ListenerType& l) {
-    change([&](const List* cur, List& next) {
-      if (cur) next.items = cur->items;
-      next.items.push_back(l);
-      return true;
+    change([&](const List* cur) {
+      const std::size_t n = cur ? cur->size : 0;
+      List* next = List::create(n + 1);
+      for (std::size_t i = 0; i < n; ++i) next->items()[i] = cur->items()[i];
+      next->items()[n] = l;
+      return Edit{true, next};
     });
   }
   template <auto Method, class C>
   void subscribe(C* target) { subscribe(ListenerType::template of<Method>(target)); }
 
   void unsubscribe(const ListenerType& l) {
-    change([&](const List* cur, List& next) {
-      if (!cur) return false;
-      for (size_t i = cur->items.size(); i-- > 0;)
-        if (cur->items[i] == l) {
-          next.items = cur->items;
-          next.items.erase(next.items.begin() + static_cast<std::ptrdiff_t>(i));
-          return true;
+    change([&](const List* cur) {
+      if (!cur) return Edit{false, nullptr};
+      for (std::size_t i = cur->size; i-- > 0;)
+        if (cur->items()[i] == l) {
+          List* next = List::create(cur->size - 1);
+          for (std::size_t k = 0, o = 0; k < cur->size; ++k)
+            if (k != i) next->items()[o++] = cur->items()[k];
+          return Edit{true, next};
         }
-      return false;
+      return Edit{false, nullptr};
     });
   }
   template <auto Method, class C>
@@ -90,64 +123,106 @@ class Channel {
     if (engine::trace::enabled()) report(args...);
     const List* list = slot_.load(std::memory_order_acquire);
     if (!list) return;
-    ++depth_;
-    const ListenerType* it = list->items.data();
-    const ListenerType* end = it + list->items.size();
+    RaiseScope scope(*this);
+    const ListenerType* it = list->items();
+    const ListenerType* end = it + list->size;
     for (; it != end; ++it) (*it)(args...);
-    if (--depth_ == 0 && retired_.load(std::memory_order_relaxed)) freeRetired();
   }
 
-  size_t listenerCount() const {
+  std::size_t listenerCount() const {
     const List* list = slot_.load(std::memory_order_acquire);
-    return list ? list->items.size() : 0;
+    return list ? list->size : 0;
   }
   const char* owner() const { return owner_; }
   const char* name() const { return name_; }
 
  private:
+  // One allocation: this header, then `size` listeners. Never empty (an empty list is
+  // the empty slot).
   struct List {
-    std::vector<ListenerType> items;
+    std::size_t size;
     List* nextRetired = nullptr;
+
+    ListenerType* items() { return std::launder(reinterpret_cast<ListenerType*>(this + 1)); }
+    const ListenerType* items() const {
+      return std::launder(reinterpret_cast<const ListenerType*>(this + 1));
+    }
+    static List* create(std::size_t size) {
+      if (size == 0) return nullptr;
+      void* mem = ::operator new(sizeof(List) + size * sizeof(ListenerType));
+      List* l = ::new (mem) List{size};
+      auto* items = static_cast<ListenerType*>(static_cast<void*>(l + 1));
+      for (std::size_t i = 0; i < size; ++i) ::new (static_cast<void*>(items + i)) ListenerType();
+      return l;
+    }
+    static void destroy(const List* l) {
+      if (l) ::operator delete(const_cast<List*>(l));
+    }
+    static void destroyChain(List* l) {
+      while (l) {
+        List* n = l->nextRetired;
+        destroy(l);
+        l = n;
+      }
+    }
+  };
+  static_assert(std::is_trivially_copyable_v<ListenerType> && std::is_trivially_destructible_v<ListenerType>);
+  static_assert(alignof(ListenerType) <= alignof(List));
+
+  // Marks a raise in progress on the main thread; the outermost one frees replaced lists.
+  struct RaiseScope {
+    const Channel& c;
+    explicit RaiseScope(const Channel& ch) : c(ch) { ++c.raising_; }
+    ~RaiseScope() {
+      if (--c.raising_ == 0 && c.retired_.load(std::memory_order_relaxed)) c.reclaim();
+    }
   };
 
-  template <class Edit>
-  void change(Edit edit) {
+  // What a change makes of the installed list: nothing, or its replacement (null when the
+  // replacement is empty).
+  struct Edit {
+    bool changed;
+    List* next;
+  };
+
+  template <class MakeEdit>
+  void change(MakeEdit make) {
     writers_.fetch_add(1);
     for (;;) {
-      const List* cur = slot_.load(std::memory_order_acquire);
-      auto* next = new List;
-      if (!edit(cur, *next)) {
-        delete next;
-        break;
-      }
-      const List* installed = next->items.empty() ? nullptr : next;
-      if (!installed) delete next;
-      if (slot_.compare_exchange_weak(cur, installed, std::memory_order_acq_rel)) {
+      const List* cur = slot_.load();
+      const Edit e = make(cur);
+      if (!e.changed) break;
+      if (slot_.compare_exchange_strong(cur, e.next)) {
         if (cur) retire(const_cast<List*>(cur));
         break;
       }
-      if (installed) delete next;
+      List::destroy(e.next);
     }
     writers_.fetch_sub(1);
+    if (std::this_thread::get_id() == detail::g_mainThread && raising_ == 0) reclaim();
   }
 
-  // A replaced list may still be read by a raise in progress or by another writer, so it
-  // is freed only at the end of an outermost raise with no writer busy (or at exit).
-  void retire(List* l) {
-    List* head = retired_.load(std::memory_order_relaxed);
+  void retire(List* l) const {
+    List* head = retired_.load();
     do {
       l->nextRetired = head;
-    } while (!retired_.compare_exchange_weak(head, l, std::memory_order_release, std::memory_order_relaxed));
+    } while (!retired_.compare_exchange_weak(head, l));
   }
 
-  void freeRetired() const {
-    if (writers_.load() != 0) return;
-    List* l = retired_.exchange(nullptr, std::memory_order_acquire);
-    while (l) {
-      List* n = l->nextRetired;
-      delete l;
-      l = n;
-    }
+  // A replaced list may still be read by a raise in progress (main thread) or by a change
+  // in progress (any thread). Called on the main thread with no raise in progress: the
+  // batch taken here was retired before the check of `writers_`, so once no change is in
+  // flight no one can still hold it; otherwise it goes back for a later attempt.
+  void reclaim() const {
+    List* batch = retired_.exchange(nullptr);
+    if (!batch) return;
+    if (writers_.load() == 0) return List::destroyChain(batch);
+    List* tail = batch;
+    while (tail->nextRetired) tail = tail->nextRetired;
+    List* head = retired_.load();
+    do {
+      tail->nextRetired = head;
+    } while (!retired_.compare_exchange_weak(head, batch));
   }
 
   void report() const { engine::trace::emit("channel", {{"owner", owner_}, {"name", name_}}); }
@@ -161,7 +236,7 @@ class Channel {
   std::atomic<const List*> slot_{nullptr};
   mutable std::atomic<List*> retired_{nullptr};
   mutable std::atomic<int> writers_{0};
-  mutable int depth_ = 0;
+  mutable int raising_ = 0;  // main thread only
 };
 
 }  // namespace game

@@ -2,12 +2,14 @@
 // The dollar coin's event channel.
 #include "src/core/Channel.h"
 
+#include <cstdint>
+
 namespace game {
 
 class DollarCoin {
  public:
   /// The coin's value, when the player touches it.
-  static inline Channel<int> OnDollarCollect{"DollarCoin", "OnDollarCollect"};
+  static inline Channel<std::int32_t> OnDollarCollect{"DollarCoin", "OnDollarCollect"};
 };
 
 }  // namespace game

@@ -2,20 +2,22 @@
 // The player controller's event channels and the shared full-basket flag.
 #include "src/core/Channel.h"
 
+#include <cstdint>
+
 namespace game {
 
 class PlayerMove {
  public:
   static inline Channel<> OnTutorialStart{"PlayerMove", "OnTutorialStart"};
   /// The new number of pieces in the basket.
-  static inline Channel<int> BasketChanqed{"PlayerMove", "BasketChanqed"};
+  static inline Channel<std::int32_t> BasketChanqed{"PlayerMove", "BasketChanqed"};
   /// Fire order of the targeting step, every physics step.
   static inline Channel<bool> OnPlayLazer{"PlayerMove", "OnPlayLazer"};
   static inline Channel<> OnGameRestart{"PlayerMove", "OnGameRestart"};
   static inline Channel<> EnergyRestart{"PlayerMove", "EnergyRestart"};
   static inline Channel<> HealthRegeneration{"PlayerMove", "HealthRegeneration"};
   /// The health after the hit.
-  static inline Channel<int> HealthMinus{"PlayerMove", "HealthMinus"};
+  static inline Channel<std::int32_t> HealthMinus{"PlayerMove", "HealthMinus"};
   static inline Channel<> OnBilUpgrade{"PlayerMove", "OnBilUpgrade"};
   static inline Channel<> OnBilHealth{"PlayerMove", "OnBilHealth"};
 

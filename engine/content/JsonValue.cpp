@@ -1,0 +1,80 @@
+#include "engine/content/JsonValue.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+#include <cmath>
+
+namespace engine::content {
+
+Value toValue(const nlohmann::json& j) {
+  switch (j.type()) {
+    case nlohmann::json::value_t::null: return {};
+    case nlohmann::json::value_t::boolean: return j.get<bool>();
+    case nlohmann::json::value_t::number_integer: return j.get<std::int64_t>();
+    case nlohmann::json::value_t::number_unsigned: {
+      const auto u = j.get<std::uint64_t>();
+      return u > static_cast<std::uint64_t>(INT64_MAX) ? Value(static_cast<double>(u)) : Value(static_cast<std::int64_t>(u));
+    }
+    case nlohmann::json::value_t::number_float: return j.get<double>();
+    case nlohmann::json::value_t::string: return j.get<std::string>();
+    case nlohmann::json::value_t::array: {
+      Value::Array a;
+      a.reserve(j.size());
+      for (const auto& e : j) a.push_back(toValue(e));
+      return a;
+    }
+    case nlohmann::json::value_t::object: {
+      Value::Map m;
+      m.reserve(j.size());
+      for (auto it = j.begin(); it != j.end(); ++it) m.push_back({it.key(), toValue(it.value())});
+      return m;
+    }
+    default: return {};
+  }
+}
+
+nlohmann::json toJson(const Value& v) {
+  switch (v.kind()) {
+    case Value::Kind::Null: return nullptr;
+    case Value::Kind::Bool: return v.asBool();
+    case Value::Kind::Int: return v.asInt();
+    case Value::Kind::Float: {
+      const double d = v.asDouble();
+      if (!std::isfinite(d)) return nullptr;
+      // Floats from float fields carry noise in the last digits; round for stable traces.
+      return std::round(d * 1e6) / 1e6;
+    }
+    case Value::Kind::String: return v.asString();
+    case Value::Kind::Array: {
+      auto a = nlohmann::json::array();
+      for (const Value& e : v.asArray()) a.push_back(toJson(e));
+      return a;
+    }
+    case Value::Kind::Map: {
+      auto o = nlohmann::json::object();
+      for (const auto& m : v.asMap()) o[m.key] = toJson(m.value);
+      return o;
+    }
+    case Value::Kind::Object: return v.asObject() ? nlohmann::json(v.asObject()->name()) : nlohmann::json(nullptr);
+    case Value::Kind::Component:
+      return v.asComponent() ? nlohmann::json(v.asComponent()->object().name() + "/" + v.asComponent()->typeInfo().name())
+                             : nlohmann::json(nullptr);
+  }
+  return nullptr;
+}
+
+std::string pointerToken(const std::string& key) {
+  std::string out;
+  for (char c : key) {
+    if (c == '~')
+      out += "~0";
+    else if (c == '/')
+      out += "~1";
+    else
+      out += c;
+  }
+  return out;
+}
+
+}  // namespace engine::content

@@ -1,0 +1,600 @@
+#include "engine/content/SceneLoader.h"
+
+#include "engine/content/JsonValue.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Prefab.h"
+#include "engine/core/Reflection.h"
+
+#include <nlohmann/json.hpp>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <unordered_map>
+
+namespace engine::content {
+namespace {
+
+using json = nlohmann::json;
+namespace fs = std::filesystem;
+
+// A located content problem; thrown inside the loader, caught at its entry points.
+struct ContentError {
+  std::string file;
+  std::string pointer;
+  std::string message;
+  std::string text() const { return file + ": " + (pointer.empty() ? "/" : pointer) + ": " + message; }
+};
+
+std::string join(const std::string& ptr, const std::string& key) { return ptr + "/" + pointerToken(key); }
+std::string join(const std::string& ptr, size_t index) { return ptr + "/" + std::to_string(index); }
+
+// Content paths "@a/b.json" and "a/b.json" name files under the content root.
+std::string contentFile(std::string_view contentPath) { return Assets::resolvePath(contentPath); }
+
+json parseFile(const std::string& file, const std::string& shownName) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw ContentError{shownName, "", "cannot open the file"};
+  std::stringstream ss;
+  ss << in.rdbuf();
+  const std::string text = ss.str();
+  try {
+    return json::parse(text);
+  } catch (const json::parse_error& e) {
+    size_t line = 1, col = 1;
+    for (size_t i = 0; i < e.byte && i < text.size(); ++i) {
+      if (text[i] == '\n') {
+        ++line;
+        col = 1;
+      } else {
+        ++col;
+      }
+    }
+    throw ContentError{shownName, "", "not valid JSON (line " + std::to_string(line) + ", column " + std::to_string(col) + ")"};
+  } catch (const json::exception& e) {
+    throw ContentError{shownName, "", std::string("not valid JSON: ") + e.what()};
+  }
+}
+
+json parseText(std::string_view text, const std::string& shownName) {
+  try {
+    return json::parse(text.begin(), text.end());
+  } catch (const json::parse_error& e) {
+    throw ContentError{shownName, "", std::string("not valid JSON (byte ") + std::to_string(e.byte) + ")"};
+  } catch (const json::exception& e) {
+    throw ContentError{shownName, "", std::string("not valid JSON: ") + e.what()};
+  }
+}
+
+class TemplateFile;
+
+// Templates being loaded right now, by content path: a template that includes one of them
+// includes itself; a field that names one of them just gets the (same) asset.
+std::map<std::string, std::shared_ptr<TemplateFile>>& templatesInProgress() {
+  static std::map<std::string, std::shared_ptr<TemplateFile>> m;
+  return m;
+}
+std::vector<std::string>& inclusionChain() {
+  static std::vector<std::string> chain;
+  return chain;
+}
+
+std::shared_ptr<TemplateFile> loadTemplate(const std::string& contentPath, bool byInclusion);
+
+// Checked templates by file, for the run (content is small and scenes reload often).
+std::map<std::string, std::shared_ptr<TemplateFile>>& loadedTemplates() {
+  static std::map<std::string, std::shared_ptr<TemplateFile>> m;
+  return m;
+}
+
+// The ids of one file, for "#id" references.
+struct FileScope {
+  std::string file;
+  std::unordered_map<std::string, Object*> ids;
+};
+
+class Builder {
+ public:
+  explicit Builder(Scene& scene) : scene_(scene) {}
+
+  Object& buildObject(const json& j, const std::string& ptr, FileScope& scope, Transform* parent);
+  void applyPendingFields();
+  FileScope& newScope(std::string file) {
+    scopes_.push_back(FileScope{std::move(file), {}});
+    return scopes_.back();
+  }
+
+ private:
+  struct PendingField {
+    Ref<Component> component;
+    const FieldInfo* field;
+    const json* value;
+    std::string pointer;
+    FileScope* scope;
+  };
+
+  class Context : public ValueContext {
+   public:
+    explicit Context(FileScope& scope) : scope_(scope) {}
+    Object* object(const Value& v, std::string& error) override {
+      if (v.isString()) {
+        const std::string& s = v.asString();
+        if (s.size() < 2 || s[0] != '#') {
+          error = "expected a reference \"#id\", got \"" + s + "\"";
+          return nullptr;
+        }
+        const std::string id = s.substr(1, s.find('/') == std::string::npos ? std::string::npos : s.find('/') - 1);
+        auto it = scope_.ids.find(id);
+        if (it == scope_.ids.end()) {
+          error = "no object with id \"" + id + "\" in this file";
+          return nullptr;
+        }
+        return it->second;
+      }
+      return ValueContext::object(v, error);
+    }
+    Component* component(const Value& v, const TypeInfo& wanted, std::string& error) override {
+      if (v.isString()) {
+        const std::string& s = v.asString();
+        const size_t slash = s.find('/');
+        Object* o = object(v, error);
+        if (!o) return nullptr;
+        if (slash != std::string::npos) {
+          const std::string typeName = s.substr(slash + 1);
+          const TypeInfo* t = TypeRegistry::global().find(typeName);
+          if (!t) {
+            error = "unknown component type \"" + typeName + "\"";
+            return nullptr;
+          }
+          Component* c = o->getComponent(*t);
+          if (!c) error = "object \"" + o->name() + "\" has no " + typeName;
+          return c;
+        }
+        Component* c = o->getComponent(wanted);
+        if (!c) error = "object \"" + o->name() + "\" has no " + wanted.name();
+        return c;
+      }
+      return ValueContext::component(v, wanted, error);
+    }
+    std::shared_ptr<Asset> asset(std::string_view path, std::type_index type, std::string& error) override;
+
+   private:
+    FileScope& scope_;
+  };
+
+  void addComponent(Object& o, const json& entry, const std::string& ptr, FileScope& scope);
+  void readPlacement(Object& o, const json& j, const std::string& ptr, const std::string& file);
+  void addRect(Object& o, const json& rect, const std::string& ptr, FileScope& scope);
+
+  Scene& scene_;
+  std::deque<FileScope> scopes_;
+  std::vector<PendingField> pending_;
+  // Template sources kept alive while their json is referenced by pending fields.
+  std::vector<std::shared_ptr<TemplateFile>> used_;
+};
+
+// A template file: its parsed description, checked by building it once when loaded.
+class TemplateFile final : public TemplateSource {
+ public:
+  TemplateFile(std::string contentPath, std::string file) : contentPath_(std::move(contentPath)), file_(std::move(file)) {}
+
+  const json& root() const { return root_; }
+  const std::string& file() const { return file_; }
+  const std::string& contentPath() const { return contentPath_; }
+
+  void load() {
+    root_ = parseFile(contentFile(contentPath_), file_);
+    if (!root_.is_object()) throw ContentError{file_, "", "a template file holds one object"};
+    auto f = root_.find("format");
+    if (f == root_.end() || *f != "oreisles-template/1")
+      throw ContentError{file_, "/format", "expected \"oreisles-template/1\""};
+    // Build once into a scratch scene: every type, field, value and reference is checked
+    // now, so that copies made during play cannot fail.
+    ObjectBatch batch;  // declared first: the scratch scene must go before the batch ends
+    Scene scratch("(template check)", -1);
+    Builder b(scratch);
+    FileScope& scope = b.newScope(file_);
+    b.buildObject(root_, "", scope, nullptr);
+    b.applyPendingFields();
+  }
+
+  Object& instantiate(Scene& scene, Transform* parent) const override {
+    ObjectBatch batch;
+    Builder b(scene);
+    FileScope& scope = b.newScope(file_);
+    Object& o = b.buildObject(root_, "", scope, parent);
+    b.applyPendingFields();
+    batch.finish();
+    return o;
+  }
+
+ private:
+  std::string contentPath_;
+  std::string file_;
+  json root_;
+};
+
+std::shared_ptr<Asset> Builder::Context::asset(std::string_view path, std::type_index type, std::string& error) {
+  if (type == typeid(TemplateSource)) {
+    std::string p(path);
+    if (p.empty() || p[0] != '@') {
+      error = "expected a template path \"@...\", got \"" + p + "\"";
+      return nullptr;
+    }
+    return loadTemplate(p.substr(1), false);
+  }
+  return ValueContext::asset(path, type, error);
+}
+
+const std::vector<std::string> kObjectKeys = {"id", "name", "tag", "layer", "active", "position", "rotation",
+                                              "scale", "components", "children", "template", "fields", "rect"};
+
+void checkKeys(const json& j, const std::string& ptr, const std::string& file, const std::vector<std::string>& allowed) {
+  for (auto it = j.begin(); it != j.end(); ++it)
+    if (std::find(allowed.begin(), allowed.end(), it.key()) == allowed.end())
+      throw ContentError{file, join(ptr, it.key()), "unknown key \"" + it.key() + "\""};
+}
+
+Vec3 readVec3(const json& j, const std::string& ptr, const std::string& file) {
+  if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
+    throw ContentError{file, ptr, "expected [x, y, z]"};
+  return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+}
+
+void Builder::readPlacement(Object& o, const json& j, const std::string& ptr, const std::string& file) {
+  if (auto it = j.find("name"); it != j.end()) {
+    if (!it->is_string()) throw ContentError{file, join(ptr, "name"), "expected text"};
+    o.setName(it->get<std::string>());
+  }
+  if (auto it = j.find("tag"); it != j.end()) {
+    if (!it->is_string()) throw ContentError{file, join(ptr, "tag"), "expected text"};
+    o.setTag(it->get<std::string>());
+  }
+  if (auto it = j.find("layer"); it != j.end()) {
+    if (!it->is_number_integer() || it->get<int>() < 0 || it->get<int>() > 31)
+      throw ContentError{file, join(ptr, "layer"), "expected a layer number 0 to 31"};
+    o.setLayer(it->get<int>());
+  }
+  if (auto it = j.find("active"); it != j.end()) {
+    if (!it->is_boolean()) throw ContentError{file, join(ptr, "active"), "expected a bool"};
+    o.setActive(it->get<bool>());
+  }
+  Transform& t = o.transform();
+  if (auto it = j.find("position"); it != j.end()) t.setLocalPosition(readVec3(*it, join(ptr, "position"), file));
+  if (auto it = j.find("rotation"); it != j.end()) t.setLocalEulerAngles(readVec3(*it, join(ptr, "rotation"), file));
+  if (auto it = j.find("scale"); it != j.end()) t.setLocalScale(readVec3(*it, join(ptr, "scale"), file));
+}
+
+Object& Builder::buildObject(const json& j, const std::string& ptr, FileScope& scope, Transform* parent) {
+  if (!j.is_object()) throw ContentError{scope.file, ptr, "expected an object description"};
+  checkKeys(j, ptr, scope.file,
+            ptr.empty() ? std::vector<std::string>(
+                              [] {
+                                auto k = kObjectKeys;
+                                k.push_back("format");
+                                return k;
+                              }())
+                        : kObjectKeys);
+
+  Object* obj = nullptr;
+  if (auto t = j.find("template"); t != j.end()) {
+    if (!t->is_string() || t->get<std::string>().empty() || t->get<std::string>()[0] != '@')
+      throw ContentError{scope.file, join(ptr, "template"), "expected a template path \"@...\""};
+    std::shared_ptr<TemplateFile> tf;
+    try {
+      tf = loadTemplate(t->get<std::string>().substr(1), true);
+    } catch (ContentError& e) {
+      if (e.message.rfind("template includes itself", 0) == 0 && e.file.empty()) {
+        e.file = scope.file;
+        e.pointer = join(ptr, "template");
+      }
+      throw;
+    }
+    used_.push_back(tf);
+    FileScope& inner = newScope(tf->file());
+    obj = &buildObject(tf->root(), "", inner, parent);
+  } else {
+    if (j.contains("fields"))
+      throw ContentError{scope.file, join(ptr, "fields"), "\"fields\" overrides need a \"template\""};
+    obj = &scene_.createObject("GameObject", parent);
+  }
+  Object& o = *obj;
+  readPlacement(o, j, ptr, scope.file);
+
+  if (auto id = j.find("id"); id != j.end()) {
+    if (!id->is_string() || id->get<std::string>().empty())
+      throw ContentError{scope.file, join(ptr, "id"), "expected a non-empty text id"};
+    if (!scope.ids.emplace(id->get<std::string>(), &o).second)
+      throw ContentError{scope.file, join(ptr, "id"), "duplicate id \"" + id->get<std::string>() + "\""};
+  }
+
+  if (auto r = j.find("rect"); r != j.end()) addRect(o, *r, join(ptr, "rect"), scope);
+
+  if (auto cs = j.find("components"); cs != j.end()) {
+    if (!cs->is_array()) throw ContentError{scope.file, join(ptr, "components"), "expected a list of components"};
+    for (size_t i = 0; i < cs->size(); ++i) addComponent(o, (*cs)[i], join(join(ptr, "components"), i), scope);
+  }
+
+  if (auto f = j.find("fields"); f != j.end()) {
+    const std::string fptr = join(ptr, "fields");
+    if (!f->is_object()) throw ContentError{scope.file, fptr, "expected { \"Component.field\": value }"};
+    for (auto it = f->begin(); it != f->end(); ++it) {
+      const std::string& key = it.key();
+      const size_t dot = key.find('.');
+      if (dot == std::string::npos)
+        throw ContentError{scope.file, join(fptr, key), "expected \"Component.field\""};
+      const std::string typeName = key.substr(0, dot), fieldName = key.substr(dot + 1);
+      const TypeInfo* type = TypeRegistry::global().find(typeName);
+      if (!type) throw ContentError{scope.file, join(fptr, key), "unknown component type \"" + typeName + "\""};
+      Component* c = o.getComponent(*type);
+      if (!c) throw ContentError{scope.file, join(fptr, key), "the template's root has no " + typeName};
+      const FieldInfo* field = type->field(fieldName);
+      if (!field || field->readOnly)
+        throw ContentError{scope.file, join(fptr, key), typeName + " has no field \"" + fieldName + "\""};
+      pending_.push_back({c, field, &it.value(), join(fptr, key), &scope});
+    }
+  }
+
+  if (auto ch = j.find("children"); ch != j.end()) {
+    if (!ch->is_array()) throw ContentError{scope.file, join(ptr, "children"), "expected a list of objects"};
+    for (size_t i = 0; i < ch->size(); ++i) buildObject((*ch)[i], join(join(ptr, "children"), i), scope, &o.transform());
+  }
+  return o;
+}
+
+void Builder::addComponent(Object& o, const json& entry, const std::string& ptr, FileScope& scope) {
+  if (!entry.is_object()) throw ContentError{scope.file, ptr, "expected a component { \"type\": ... }"};
+  auto t = entry.find("type");
+  if (t == entry.end() || !t->is_string()) throw ContentError{scope.file, join(ptr, "type"), "expected a component type name"};
+  const std::string typeName = t->get<std::string>();
+  const TypeInfo* type = TypeRegistry::global().find(typeName);
+  if (!type || !type->creatable())
+    throw ContentError{scope.file, join(ptr, "type"), "unknown component type \"" + typeName + "\""};
+  if (typeName == "Transform")
+    throw ContentError{scope.file, join(ptr, "type"), "every object has a Transform; use position, rotation, scale"};
+  Component& c = o.addComponent(*type);
+  for (auto it = entry.begin(); it != entry.end(); ++it) {
+    const std::string& key = it.key();
+    if (key == "type") continue;
+    if (key == "enabled") {
+      if (!it->is_boolean()) throw ContentError{scope.file, join(ptr, key), "expected a bool"};
+      c.setEnabled(it->get<bool>());
+      continue;
+    }
+    const FieldInfo* field = type->field(key);
+    if (!field || field->readOnly)
+      throw ContentError{scope.file, join(ptr, key), typeName + " has no field \"" + key + "\""};
+    pending_.push_back({&c, field, &it.value(), join(ptr, key), &scope});
+  }
+}
+
+void Builder::addRect(Object& o, const json& rect, const std::string& ptr, FileScope& scope) {
+  const TypeInfo* type = TypeRegistry::global().find("RectLayout");
+  if (!type) throw ContentError{scope.file, ptr, "\"rect\" needs the UI module, which this program lacks"};
+  if (!rect.is_object()) throw ContentError{scope.file, ptr, "expected { anchorMin, anchorMax, pivot, position, size }"};
+  Component* c = o.getComponent(*type);
+  if (!c) c = &o.addComponent(*type);
+  for (auto it = rect.begin(); it != rect.end(); ++it) {
+    const FieldInfo* field = type->field(it.key());
+    if (!field || field->readOnly) throw ContentError{scope.file, join(ptr, it.key()), "unknown rect key \"" + it.key() + "\""};
+    pending_.push_back({c, field, &it.value(), join(ptr, it.key()), &scope});
+  }
+}
+
+void Builder::applyPendingFields() {
+  for (const PendingField& p : pending_) {
+    Component* c = p.component.get();
+    if (!c) continue;
+    Context ctx(*p.scope);
+    std::string err;
+    try {
+      if (!p.field->set(*c, toValue(*p.value), ctx, err)) throw ContentError{p.scope->file, p.pointer, err};
+    } catch (ContentError& e) {
+      // An error inside a referenced template names that template's own place; one
+      // without a place gets this field's.
+      if (e.file.empty()) {
+        e.file = p.scope->file;
+        e.pointer = p.pointer;
+      }
+      throw;
+    }
+  }
+  pending_.clear();
+}
+
+std::shared_ptr<TemplateFile> loadTemplate(const std::string& contentPath, bool byInclusion) {
+  auto& chain = inclusionChain();
+  auto& progress = templatesInProgress();
+  if (auto it = progress.find(contentPath); it != progress.end()) {
+    if (!byInclusion) return it->second;
+    std::string cycle;
+    for (const auto& c : chain) cycle += c + " -> ";
+    throw ContentError{"", "", "template includes itself (" + cycle + contentPath + ")"};
+  }
+  auto& loaded = loadedTemplates();
+  if (auto it = loaded.find(contentFile(contentPath)); it != loaded.end()) return it->second;
+
+  auto tf = std::make_shared<TemplateFile>(contentPath, contentFile(contentPath));
+  tf->setPath("@" + contentPath);
+  progress[contentPath] = tf;
+  chain.push_back(contentPath);
+  try {
+    tf->load();
+  } catch (...) {
+    progress.erase(contentPath);
+    chain.pop_back();
+    throw;
+  }
+  progress.erase(contentPath);
+  chain.pop_back();
+  loaded[contentFile(contentPath)] = tf;
+  return tf;
+}
+
+void readSettings(SceneSettings& s, const json& j, const std::string& file) {
+  const std::string ptr = "/settings";
+  if (!j.is_object()) throw ContentError{file, ptr, "expected an object"};
+  checkKeys(j, ptr, file, {"physics", "lighting", "fog", "navigation"});
+  auto number = [&](const json& o, const char* key, float& out, const std::string& p) {
+    if (auto it = o.find(key); it != o.end()) {
+      if (!it->is_number()) throw ContentError{file, join(p, key), "expected a number"};
+      out = it->get<float>();
+    }
+  };
+  auto color = [&](const json& o, const char* key, Color& out, const std::string& p) {
+    if (auto it = o.find(key); it != o.end()) {
+      ValueContext ctx;
+      std::string err;
+      if (!ValueTraits<Color>::from(toValue(*it), out, ctx, err)) throw ContentError{file, join(p, key), err};
+    }
+  };
+  if (auto p = j.find("physics"); p != j.end()) {
+    const std::string pp = join(ptr, "physics");
+    if (!p->is_object()) throw ContentError{file, pp, "expected an object"};
+    checkKeys(*p, pp, file, {"fixedDeltaTime", "gravity"});
+    number(*p, "fixedDeltaTime", s.physics.fixedDeltaTime, pp);
+    if (s.physics.fixedDeltaTime <= 0 || s.physics.fixedDeltaTime > 1)
+      throw ContentError{file, join(pp, "fixedDeltaTime"), "expected a step between 0 and 1 second"};
+    if (auto g = p->find("gravity"); g != p->end()) s.physics.gravity = readVec3(*g, join(pp, "gravity"), file);
+  }
+  if (auto l = j.find("lighting"); l != j.end()) {
+    const std::string lp = join(ptr, "lighting");
+    if (!l->is_object()) throw ContentError{file, lp, "expected an object"};
+    checkKeys(*l, lp, file, {"direction", "color", "ambient"});
+    if (auto d = l->find("direction"); d != l->end()) s.lighting.direction = readVec3(*d, join(lp, "direction"), file);
+    color(*l, "color", s.lighting.color, lp);
+    color(*l, "ambient", s.lighting.ambient, lp);
+  }
+  if (auto f = j.find("fog"); f != j.end()) {
+    const std::string fp = join(ptr, "fog");
+    if (!f->is_object()) throw ContentError{file, fp, "expected an object"};
+    checkKeys(*f, fp, file, {"enabled", "color", "density"});
+    if (auto e = f->find("enabled"); e != f->end()) {
+      if (!e->is_boolean()) throw ContentError{file, join(fp, "enabled"), "expected a bool"};
+      s.fog.enabled = e->get<bool>();
+    }
+    color(*f, "color", s.fog.color, fp);
+    number(*f, "density", s.fog.density, fp);
+  }
+  if (auto n = j.find("navigation"); n != j.end()) {
+    const std::string np = join(ptr, "navigation");
+    if (!n->is_object()) throw ContentError{file, np, "expected an object"};
+    checkKeys(*n, np, file, {"bake", "agentRadius", "agentHeight", "layers"});
+    if (auto b = n->find("bake"); b != n->end()) {
+      if (!b->is_boolean()) throw ContentError{file, join(np, "bake"), "expected a bool"};
+      s.navigation.bake = b->get<bool>();
+    }
+    number(*n, "agentRadius", s.navigation.agentRadius, np);
+    number(*n, "agentHeight", s.navigation.agentHeight, np);
+    if (auto ly = n->find("layers"); ly != n->end()) {
+      ValueContext ctx;
+      std::string err;
+      if (!ValueTraits<LayerMask>::from(toValue(*ly), s.navigation.layers, ctx, err))
+        throw ContentError{file, join(np, "layers"), err};
+    }
+  }
+}
+
+std::unique_ptr<Scene> buildScene(const json& root, const std::string& shownFile, const std::string& sourcePath,
+                                  int buildIndex) {
+  if (!root.is_object()) throw ContentError{shownFile, "", "a scene file holds one object"};
+  checkKeys(root, "", shownFile, {"format", "name", "settings", "objects"});
+  auto f = root.find("format");
+  if (f == root.end() || *f != "oreisles-scene/1") throw ContentError{shownFile, "/format", "expected \"oreisles-scene/1\""};
+  std::string name = fs::path(sourcePath).stem().string();
+  if (auto n = root.find("name"); n != root.end()) {
+    if (!n->is_string()) throw ContentError{shownFile, "/name", "expected text"};
+    name = n->get<std::string>();
+  }
+  auto scene = std::make_unique<Scene>(name, buildIndex, sourcePath);
+  if (auto s = root.find("settings"); s != root.end()) readSettings(scene->settings, *s, shownFile);
+  Builder b(*scene);
+  FileScope& scope = b.newScope(shownFile);
+  if (auto objs = root.find("objects"); objs != root.end()) {
+    if (!objs->is_array()) throw ContentError{shownFile, "/objects", "expected a list of objects"};
+    for (size_t i = 0; i < objs->size(); ++i) b.buildObject((*objs)[i], "/objects/" + std::to_string(i), scope, nullptr);
+  }
+  b.applyPendingFields();
+  for (const auto& [id, object] : scope.ids) scene->setFileId(id, *object);
+  return scene;
+}
+
+}  // namespace
+
+std::unique_ptr<Scene> loadScene(const std::string& path, int buildIndex, std::string& error) {
+  std::string file = path;
+  std::error_code ec;
+  if (!fs::exists(file, ec)) file = contentFile(path);
+  try {
+    const json root = parseFile(file, file);
+    return buildScene(root, file, path, buildIndex);
+  } catch (const ContentError& e) {
+    error = e.text();
+    return nullptr;
+  }
+}
+
+bool checkSceneText(std::string_view text, const std::string& fileName, std::string& error) {
+  try {
+    const json root = parseText(text, fileName);
+    Engine& e = Engine::current();
+    ObjectBatch batch;
+    auto scene = buildScene(root, fileName, fileName, -1);
+    (void)e;
+    return true;
+  } catch (const ContentError& e) {
+    error = e.text();
+    return false;
+  }
+}
+
+bool loadBuildSettings(const std::string& contentRoot, BuildSettings& out, std::string& error) {
+  const std::string file = contentRoot + "/build.json";
+  try {
+    const json root = parseFile(file, file);
+    if (!root.is_object()) throw ContentError{file, "", "expected an object"};
+    auto s = root.find("scenes");
+    if (s == root.end() || !s->is_array()) throw ContentError{file, "/scenes", "expected a list of scene paths"};
+    out.scenes.clear();
+    for (size_t i = 0; i < s->size(); ++i) {
+      if (!(*s)[i].is_string()) throw ContentError{file, "/scenes/" + std::to_string(i), "expected a scene path"};
+      out.scenes.push_back((*s)[i].get<std::string>());
+    }
+    return true;
+  } catch (const ContentError& e) {
+    error = e.text();
+    return false;
+  }
+}
+
+bool installContent(Engine& engine, const std::string& contentRoot, std::string& error) {
+  if (engine.contentRoot() != contentRoot) {
+    Assets::clearCache();
+    loadedTemplates().clear();
+  }
+  engine.setContentRoot(contentRoot);
+  engine.setSceneLoader([](const std::string& path, int index, std::string& err) { return loadScene(path, index, err); });
+  BuildSettings build;
+  std::error_code ec;
+  if (fs::exists(contentRoot + "/build.json", ec)) {
+    if (!loadBuildSettings(contentRoot, build, error)) return false;
+    engine.setBuildList(build.scenes);
+  }
+  return true;
+}
+
+void registerTemplateLoader() {
+  Assets::registerLoader(typeid(TemplateSource), [](const std::string& path, std::string& error) -> std::shared_ptr<Asset> {
+    try {
+      return loadTemplate(path, false);
+    } catch (const ContentError& e) {
+      error = e.text();
+      return nullptr;
+    }
+  });
+}
+
+}  // namespace engine::content

@@ -1,0 +1,127 @@
+#include "engine/core/Prefab.h"
+
+#include "engine/core/Engine.h"
+
+#include <unordered_map>
+
+namespace engine {
+
+std::string Prefab::name() const {
+  if (original_) return original_->name();
+  if (template_) return template_->path();
+  return "(none)";
+}
+
+Value ValueTraits<Prefab>::to(const Prefab& p) {
+  if (p.templateSource()) return p.templateSource()->path();
+  if (p.original()) return Value(Value::ObjectPtr{p.original()});
+  return {};
+}
+
+bool ValueTraits<Prefab>::from(const Value& v, Prefab& out, ValueContext& ctx, std::string& err) {
+  if (v.isNull()) return out = Prefab(), true;
+  if (v.isString() && !v.asString().empty() && v.asString()[0] == '@') {
+    auto a = ctx.asset(v.asString(), typeid(TemplateSource), err);
+    if (!a) return false;
+    out = Prefab(std::static_pointer_cast<const TemplateSource>(a));
+    return true;
+  }
+  Object* o = ctx.object(v, err);
+  if (!o) return false;
+  out = Prefab(o);
+  return true;
+}
+
+namespace {
+
+// Maps references inside the copied tree to their copies.
+class CloneContext : public ValueContext {
+ public:
+  std::unordered_map<const Object*, Object*> objects;
+  std::unordered_map<const Component*, Component*> components;
+
+  Object* object(const Value& v, std::string& error) override {
+    if (v.kind() == Value::Kind::Object) {
+      auto it = objects.find(v.asObject());
+      return it != objects.end() ? it->second : v.asObject();
+    }
+    return ValueContext::object(v, error);
+  }
+  Component* component(const Value& v, const TypeInfo& wanted, std::string& error) override {
+    if (v.kind() == Value::Kind::Component) {
+      auto it = components.find(v.asComponent());
+      return it != components.end() ? it->second : v.asComponent();
+    }
+    return ValueContext::component(v, wanted, error);
+  }
+};
+
+Object& copyTree(Object& original, Scene& scene, Transform* parent, CloneContext& ctx) {
+  Object& copy = scene.createObject(original.name(), parent);
+  copy.setTag(original.tag());
+  copy.setLayer(original.layer());
+  copy.setActive(original.activeSelf());
+  Transform& t = copy.transform();
+  t.setLocalPosition(original.transform().localPosition());
+  t.setLocalRotation(original.transform().localRotation());
+  t.setLocalScale(original.transform().localScale());
+  ctx.objects[&original] = &copy;
+  ctx.components[&original.transform()] = &copy.transform();
+  for (const auto& c : original.components()) {
+    if (c.get() == &original.transform()) continue;
+    Component& n = copy.addComponent(c->typeInfo());
+    n.setEnabled(c->enabled());
+    ctx.components[c.get()] = &n;
+  }
+  for (Transform* child : original.transform().children()) copyTree(child->object(), scene, &t, ctx);
+  return copy;
+}
+
+void copyFields(Object& original, CloneContext& ctx) {
+  Object& copy = *ctx.objects.at(&original);
+  for (const auto& c : original.components()) {
+    if (c.get() == &original.transform()) continue;
+    Component& n = *ctx.components.at(c.get());
+    for (const FieldInfo& f : c->typeInfo().fields()) {
+      if (f.readOnly || !f.set) continue;
+      std::string err;
+      f.set(n, f.get(*c), ctx, err);
+    }
+  }
+  (void)copy;
+  for (Transform* child : original.transform().children()) copyFields(child->object(), ctx);
+}
+
+}  // namespace
+
+Object& cloneObject(Object& original, Scene& scene, Transform* parent) {
+  ObjectBatch batch;
+  CloneContext ctx;
+  Object& copy = copyTree(original, scene, parent, ctx);
+  copyFields(original, ctx);
+  batch.finish();
+  return copy;
+}
+
+Object* instantiate(const Prefab& prefab, Transform* parent) {
+  Scene& scene = parent ? parent->object().scene() : Engine::current().activeScene();
+  if (prefab.templateSource()) return &prefab.templateSource()->instantiate(scene, parent);
+  if (Object* o = prefab.original()) return &cloneObject(*o, scene, parent);
+  return nullptr;
+}
+
+Object* instantiate(const Prefab& prefab, const Vec3& position, const Quat& rotation, Transform* parent) {
+  // Placed before onCreated runs, so that components see their real position.
+  Scene& scene = parent ? parent->object().scene() : Engine::current().activeScene();
+  ObjectBatch batch;
+  Object* o = nullptr;
+  if (prefab.templateSource())
+    o = &prefab.templateSource()->instantiate(scene, parent);
+  else if (Object* original = prefab.original())
+    o = &cloneObject(*original, scene, parent);
+  if (o) o->transform().setPositionAndRotation(position, rotation);
+  batch.finish();
+  return o;
+}
+
+}  // namespace engine

@@ -1,0 +1,156 @@
+#include "support/Recorder.h"
+
+#include "engine/core/Trace.h"
+
+#include <gtest/gtest.h>
+
+using engine::Engine;
+using engine::Object;
+using testing_support::hookLog;
+using testing_support::Recorder;
+
+namespace {
+
+class Lifecycle : public ::testing::Test {
+ protected:
+  void SetUp() override { hookLog().clear(); }
+  Recorder& add(Object& o, const std::string& label) {
+    auto& r = o.addComponent<Recorder>();
+    r.label = label;
+    return r;
+  }
+  Engine e;
+};
+
+TEST_F(Lifecycle, CreatedAndEnabledAtOnceStartedBeforeFirstStep) {
+  Object& o = e.activeScene().createObject("A");
+  Recorder& r = o.addComponent<Recorder>();
+  // The label is set after creation, so the first two entries carry the default label.
+  EXPECT_EQ(hookLog(), (std::vector<std::string>{"r:created", "r:enabled"}));
+  r.label = "a";
+  e.frame(0.02);
+  EXPECT_EQ(hookLog().back(), "a:started");
+  EXPECT_EQ(r.steps, 1);
+  EXPECT_EQ(r.frames, 1);
+}
+
+TEST_F(Lifecycle, BatchDefersHooksUntilFieldsAreSet) {
+  {
+    engine::ObjectBatch batch;
+    Object& a = e.activeScene().createObject("A");
+    add(a, "a");
+    Object& b = e.activeScene().createObject("B", &a.transform());
+    add(b, "b");
+    EXPECT_TRUE(hookLog().empty());
+  }
+  EXPECT_EQ(hookLog(), (std::vector<std::string>{"a:created", "a:enabled", "b:created", "b:enabled"}));
+}
+
+TEST_F(Lifecycle, HierarchyActiveDrivesEnableDisableAndStart) {
+  Object& parent = e.activeScene().createObject("P");
+  Object& child = e.activeScene().createObject("C", &parent.transform());
+  parent.setActive(false);
+  Recorder& r = add(child, "c");  // created under its default label "r"...
+  EXPECT_FALSE(r.isActive());
+  e.frame(0.02);
+  EXPECT_EQ(r.frames, 0);
+  EXPECT_EQ(hookLog(), (std::vector<std::string>{"r:created"}));
+  parent.setActive(true);
+  e.frame(0.02);
+  EXPECT_EQ(hookLog(), (std::vector<std::string>{"r:created", "c:enabled", "c:started"}));
+  r.setEnabled(false);
+  r.setEnabled(true);
+  EXPECT_EQ(hookLog().size(), 5u);
+  // Started only once.
+  child.setActive(false);
+  child.setActive(true);
+  e.frame(0.02);
+  EXPECT_EQ(std::count(hookLog().begin(), hookLog().end(), "c:started"), 1);
+}
+
+TEST_F(Lifecycle, DestroyAtFrameEndThenHandlesAreNull) {
+  Object& o = e.activeScene().createObject("A");
+  Recorder& r = add(o, "a");
+  engine::Ref<Object> ref(&o);
+  engine::Ref<Recorder> rr(&r);
+  e.destroy(o);
+  EXPECT_TRUE(ref);  // still there until the frame ends
+  e.frame(0.02);
+  EXPECT_FALSE(ref);
+  EXPECT_FALSE(rr);
+  EXPECT_FALSE(rr.empty());
+  EXPECT_EQ(hookLog().back(), "a:destroyed");
+}
+
+TEST_F(Lifecycle, DelayedDestroyAndChildrenGoWithParent) {
+  Object& p = e.activeScene().createObject("P");
+  Object& c = e.activeScene().createObject("C", &p.transform());
+  engine::Ref<Object> pr(&p), cr(&c);
+  e.destroy(p, 0.1f);
+  for (int i = 0; i < 5; ++i) e.frame(0.02);
+  EXPECT_TRUE(pr);
+  e.frame(0.02);
+  EXPECT_FALSE(pr);
+  EXPECT_FALSE(cr);
+  EXPECT_TRUE(e.activeScene().objects().empty());
+}
+
+TEST_F(Lifecycle, FindByNameTagAndFirstActiveComponent) {
+  Object& a = e.activeScene().createObject("Same");
+  a.setTag("Player");
+  Object& b = e.activeScene().createObject("Same");
+  b.setTag("Player");
+  add(a, "a");
+  Recorder& rb = add(b, "b");
+  a.setActive(false);
+  EXPECT_EQ(e.find("Same"), &b);
+  EXPECT_EQ(e.findWithTag("Player"), &b);
+  EXPECT_EQ(e.findAllWithTag("Player").size(), 1u);
+  EXPECT_EQ(e.findFirstActive<Recorder>(), &rb);
+  EXPECT_EQ(e.find("Nobody"), nullptr);
+}
+
+TEST_F(Lifecycle, PhysicsStepsCatchUpWithGameTime) {
+  Object& o = e.activeScene().createObject("A");
+  Recorder& r = add(o, "a");
+  e.frame(0.05);  // two steps of 0.02 fit
+  EXPECT_EQ(r.steps, 2);
+  e.frame(0.01);  // reaches 0.06: a third step
+  EXPECT_EQ(r.steps, 3);
+  e.time().setTimeScale(0);
+  e.frame(1.0);
+  EXPECT_EQ(r.steps, 3);
+  EXPECT_EQ(r.frames, 3);
+  EXPECT_NEAR(e.time().realtime(), 1.06, 1e-9);
+}
+
+TEST_F(Lifecycle, ObjectsKeptAcrossLoadsSurviveSceneReplacement) {
+  Object& keep = e.activeScene().createObject("Keep");
+  add(keep, "keep");
+  Object& lose = e.activeScene().createObject("Lose");
+  add(lose, "lose");
+  e.keepAcrossLoads(keep);
+  e.setActiveScene(std::make_unique<engine::Scene>("Next", 1));
+  EXPECT_NE(e.find("Keep"), nullptr);
+  EXPECT_EQ(e.find("Lose"), nullptr);
+  EXPECT_NE(std::find(hookLog().begin(), hookLog().end(), "lose:destroyed"), hookLog().end());
+  EXPECT_EQ(std::find(hookLog().begin(), hookLog().end(), "keep:destroyed"), hookLog().end());
+}
+
+TEST_F(Lifecycle, TraceReportsSpawnActiveAndDestroy) {
+  std::vector<std::string> events;
+  engine::trace::setSink([&](std::string_view ev, std::initializer_list<engine::trace::Field> f) {
+    std::string line(ev);
+    for (const auto& [k, v] : f)
+      if (k == "name") line += " " + v.asString();
+    events.push_back(line);
+  });
+  Object& o = e.activeScene().createObject("A");
+  o.setActive(false);
+  e.destroy(o);
+  e.frame(0.02);
+  engine::trace::setSink(nullptr);
+  EXPECT_EQ(events, (std::vector<std::string>{"spawn A", "active A", "destroy A"}));
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+#include "src/core/GamePrefs.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Prefs.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace game {
+namespace {
+
+using Values = std::vector<std::pair<std::string, std::int32_t>>;
+
+// The thirteen fixed keys after seeding an empty store.
+const Values kSeeded = {
+    {"ACTIVE_LASER", 0},     {"BASKETmax", 30},      {"BUILD_Health", 0},         {"BUILD_Upgrade", 0},
+    {"COIN", 0},             {"ENERGYmax", 100},     {"FINISHcauntBASKET", 0},    {"HEALTHmax", 100},
+    {"LEVEL", 1},            {"Price_BUILD_Health", 50}, {"Price_BUILD_Upgrade", 50}, {"SPEEDMoveMax", 1},
+    {"STARTcauntBASKET", 0},
+};
+
+class GamePrefsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { store.clear(); }
+  void TearDown() override {
+    store.setWriteListener(nullptr);
+    store.clear();
+  }
+  // Seeds as a scene does (the component's object being created) and returns the writes.
+  Values seed(const Values& stored) {
+    for (const auto& [k, v] : stored) store.setInt(k, v);
+    Values writes;
+    store.setWriteListener([&](std::string_view k, std::int32_t v) { writes.emplace_back(std::string(k), v); });
+    engine::Engine e;
+    e.activeScene().createObject("Prefs").addComponent<GamePrefs>();
+    store.setWriteListener(nullptr);
+    return writes;
+  }
+  std::int32_t get(const char* key) const { return store.getInt(key); }
+
+  engine::PrefsStore& store = engine::prefs();
+};
+
+TEST_F(GamePrefsTest, EmptyStoreGetsEveryDefaultInOrder) {
+  const Values writes = seed({});
+  EXPECT_EQ(writes, (Values{{"LEVEL", 1},
+                            {"COIN", 0},
+                            {"BASKETmax", 30},
+                            {"HEALTHmax", 100},
+                            {"SPEEDMoveMax", 1},
+                            {"STARTcauntBASKET", 0},
+                            {"FINISHcauntBASKET", 0},
+                            {"ACTIVE_LASER", 0},
+                            {"ENERGYmax", 100},
+                            {"BUILD_Upgrade", 0},
+                            {"BUILD_Health", 0},
+                            {"Price_BUILD_Upgrade", 50},
+                            {"Price_BUILD_Health", 50}}));
+  EXPECT_EQ(store.all(), kSeeded);
+}
+
+TEST_F(GamePrefsTest, OnlyKeysReadingZeroAreWritten) {
+  struct Case {
+    const char* what;
+    Values stored;
+    Values writesOfStoredKeys;  // writes to the keys of `stored`, in order
+    Values after;               // those keys after seeding
+  };
+  const Case cases[] = {
+      {"COIN 0 stays 0", {{"COIN", 0}}, {{"COIN", 0}}, {{"COIN", 0}}},
+      {"COIN 7 stays 7", {{"COIN", 7}}, {}, {{"COIN", 7}}},
+      {"paid-off station owes 50 again and stays built",
+       {{"Price_BUILD_Upgrade", 0}, {"BUILD_Upgrade", 1}},
+       {{"Price_BUILD_Upgrade", 50}},
+       {{"Price_BUILD_Upgrade", 50}, {"BUILD_Upgrade", 1}}},
+      {"speed level 0 becomes 1", {{"SPEEDMoveMax", 0}}, {{"SPEEDMoveMax", 1}}, {{"SPEEDMoveMax", 1}}},
+      {"stored values are never lowered or raised",
+       {{"LEVEL", 16}, {"BASKETmax", 45}, {"ACTIVE_LASER", 2}, {"HEALTHmax", -3}},
+       {},
+       {{"LEVEL", 16}, {"BASKETmax", 45}, {"ACTIVE_LASER", 2}, {"HEALTHmax", -3}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    store.clear();
+    Values writes;
+    for (const auto& w : seed(c.stored))
+      for (const auto& [k, v] : c.stored)
+        if (w.first == k) writes.push_back(w);
+    EXPECT_EQ(writes, c.writesOfStoredKeys);
+    for (const auto& [k, v] : c.after) EXPECT_EQ(get(k.c_str()), v) << k;
+    // Every other fixed key got its default.
+    EXPECT_EQ(store.all().size(), kSeeded.size());
+  }
+}
+
+}  // namespace
+}  // namespace game
