@@ -2,6 +2,7 @@
 
 #include "src/core/DemoTicker.h"
 #include "src/core/GamePrefs.h"
+#include "src/world/Enemy.h"
 #include "src/world/LookPlayer.h"
 #include "src/world/BoatMove.h"
 #include "src/world/BoatFinish.h"
@@ -36,6 +37,7 @@ namespace game {
 void registerGameTypes() {
   GamePrefs::staticType();
   DemoTicker::staticType();
+  Enemy::staticType();
   LookPlayer::staticType();
   BoatMove::staticType();
   BoatFinish::staticType();
