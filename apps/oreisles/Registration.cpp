@@ -1,9 +1,11 @@
 #include "apps/oreisles/Commands.h"
 
 #include "engine/anim/AnimTypes.h"
+#include "engine/audio/Audio.h"
 #include "engine/content/ContentTypes.h"
 #include "engine/core/Engine.h"
 #include "engine/gfx/GfxTypes.h"
+#include "engine/nav/NavTypes.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/UiSystem.h"
@@ -20,8 +22,11 @@ std::string defaultContentRoot() {
 #endif
 }
 
-void installServices(engine::Engine& engine, bool) {
+void installServices(engine::Engine& engine, bool withRenderer) {
   engine::installPhysics(engine);
+  engine::installNavigation(engine);
+  // Sound only where a person is watching; headless runs mix nothing.
+  engine.addService<engine::audio::AudioService>(withRenderer);
   // The UI lays out in the tween step before the tweens advance, so that a tween started
   // on a UI object reads its laid-out place: the UI goes first.
   engine.addService<engine::ui::UiSystem>(engine);
@@ -32,6 +37,7 @@ void registerAllTypes() {
   engine::registerContentTypes();
   engine::gfx::registerGfxTypes();
   engine::registerPhysicsTypes();
+  engine::registerNavTypes();
   engine::ui::registerUiTypes();
   engine::anim::registerAnimTypes();
   game::registerGameTypes();

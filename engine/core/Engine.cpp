@@ -365,6 +365,8 @@ void Engine::requestSceneLoad(std::string_view nameOrPath) {
       return;
     }
   }
+  // The active scene by the name in its file (which need not match its file name).
+  if (nameOrPath == active_->name()) return reloadActiveScene();
   loadRequest_ = {true, -1, std::string(nameOrPath)};
 }
 
@@ -437,10 +439,14 @@ void Engine::frame(double realDelta) {
 
 void Engine::appPaused() {
   dispatch(&Component::onAppPaused);
+  for (auto& [type, s] : services_) s->onAppPaused();
   if (flush_) flush_();
 }
 
-void Engine::appResumed() { dispatch(&Component::onAppResumed); }
+void Engine::appResumed() {
+  dispatch(&Component::onAppResumed);
+  for (auto& [type, s] : services_) s->onAppResumed();
+}
 
 void Engine::appQuit() {
   dispatch(&Component::onAppQuit);
