@@ -6,6 +6,8 @@
 #include "engine/core/Engine.h"
 #include "engine/gfx/GfxTypes.h"
 #include "engine/gfx/RenderService.h"
+#include "engine/nav/NavTypes.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiTypes.h"
@@ -22,6 +24,8 @@ std::string defaultContentRoot() {
 }
 
 void installServices(engine::Engine& engine, bool withRenderer) {
+  engine::installPhysics(engine);
+  engine::installNavigation(engine);
   // Installed even for runs that draw nothing: it also empties the overlay every frame.
   auto& render = engine.addService<engine::gfx::RenderService>();
   render.setEnabled(withRenderer);
@@ -36,6 +40,8 @@ void installServices(engine::Engine& engine, bool withRenderer) {
 void registerAllTypes() {
   engine::registerContentTypes();
   engine::gfx::registerGfxTypes();
+  engine::registerPhysicsTypes();
+  engine::registerNavTypes();
   engine::ui::registerUiTypes();
   engine::anim::registerAnimTypes();
   game::registerGameTypes();
