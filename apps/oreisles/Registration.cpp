@@ -2,6 +2,7 @@
 
 #include "engine/content/ContentTypes.h"
 #include "engine/gfx/GfxTypes.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "src/core/GameTypes.h"
 
 namespace ore {
@@ -14,11 +15,12 @@ std::string defaultContentRoot() {
 #endif
 }
 
-void installServices(engine::Engine&, bool) {}
+void installServices(engine::Engine& engine, bool) { engine::installPhysics(engine); }
 
 void registerAllTypes() {
   engine::registerContentTypes();
   engine::gfx::registerGfxTypes();
+  engine::registerPhysicsTypes();
   game::registerGameTypes();
 }
 

@@ -73,10 +73,17 @@ class Transform final : public Component {
 
   /// Counts changes to this transform's placement; physics uses it to notice teleports.
   std::uint64_t changeCount() const { return changes_; }
+  /// Counts changes to every transform of the process, so that a scan for moved objects
+  /// can be skipped when nothing moved at all.
+  static std::uint64_t globalChangeCount() { return globalChanges_; }
 
  private:
   friend class Object;
-  void touch() { ++changes_; }
+  void touch() {
+    ++changes_;
+    ++globalChanges_;
+  }
+  static inline std::uint64_t globalChanges_ = 0;
   Vec3 localPosition_{0};
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1};

@@ -1,0 +1,40 @@
+#include "engine/physics/MeshCollider.h"
+
+#include "engine/core/Object.h"
+#include "engine/gfx/MeshFilter.h"
+
+namespace engine {
+
+ORE_DEFINE_COMPONENT(MeshCollider)
+
+void MeshCollider::describe(TypeBuilder<MeshCollider>& t) {
+  t.inherit<Collider>();
+  t.property("mesh", &MeshCollider::meshValue, &MeshCollider::setMesh)
+      .tooltip("Null: the object's MeshFilter mesh");
+  t.property("convex", &MeshCollider::convex, &MeshCollider::setConvex);
+}
+
+void MeshCollider::setMesh(std::shared_ptr<gfx::Mesh> mesh) {
+  mesh_ = std::move(mesh);
+  shapeChanged();
+}
+
+void MeshCollider::setConvex(bool convex) {
+  convex_ = convex;
+  shapeChanged();
+}
+
+std::shared_ptr<gfx::Mesh> MeshCollider::sharedMesh() const {
+  if (mesh_) return mesh_;
+  if (auto* filter = getComponent<gfx::MeshFilter>()) return filter->mesh;
+  return nullptr;
+}
+
+ColliderShape MeshCollider::shape() const {
+  ColliderShape s;
+  s.kind = convex_ ? ColliderShape::Kind::ConvexMesh : ColliderShape::Kind::TriangleMesh;
+  s.mesh = sharedMesh();
+  return s;
+}
+
+}  // namespace engine

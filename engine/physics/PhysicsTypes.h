@@ -1,0 +1,12 @@
+#pragma once
+// The physics module's entry points for programs: its component types and its service.
+namespace engine {
+
+class Engine;
+
+/// Registers RigidBody, BoxCollider, SphereCollider, CapsuleCollider and MeshCollider.
+void registerPhysicsTypes();
+/// Adds the PhysicsWorld service to an engine (once; later calls do nothing).
+void installPhysics(Engine& engine);
+
+}  // namespace engine

@@ -1,0 +1,819 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Trace.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/DebugLines.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/internal/BulletMath.h"
+#include "engine/physics/internal/ContactTracker.h"
+#include "engine/physics/internal/Narrowphase.h"
+#include "engine/physics/internal/Records.h"
+#include "engine/physics/internal/ShapeFactory.h"
+#include "engine/physics/internal/ShapeMath.h"
+
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <LinearMath/btTransformUtil.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+namespace engine {
+
+using namespace physics;
+
+namespace {
+
+constexpr int kStaticMask = kGroupDynamic | kGroupKinematic;
+constexpr int kBodyMask = kGroupStatic | kGroupDynamic | kGroupKinematic;
+
+/// Changes whenever the transform or one of its parents changes (or it is re-parented).
+std::uint64_t placementStamp(const Transform& t) {
+  if (!t.parent()) return t.changeCount();
+  std::uint64_t h = 1469598103934665603ull;
+  for (const Transform* p = &t; p; p = p->parent()) {
+    h = (h ^ reinterpret_cast<std::uintptr_t>(p)) * 1099511628211ull;
+    h = (h ^ p->changeCount()) * 1099511628211ull;
+  }
+  return h;
+}
+
+btTransform poseOf(const Transform& t) { return toBt(t.position(), t.rotation()); }
+
+bool nearlyEqual(const btTransform& a, const btTransform& b) {
+  if ((a.getOrigin() - b.getOrigin()).length2() > 1e-10f) return false;
+  for (int i = 0; i < 3; ++i)
+    if ((a.getBasis()[i] - b.getBasis()[i]).length2() > 1e-10f) return false;
+  return true;
+}
+
+bool isIdentity(const btTransform& t) { return nearlyEqual(t, btTransform::getIdentity()); }
+
+bool isTriggerObject(const btCollisionObject* o) { return (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0; }
+
+/// Keeps apart what can never report anything: parts of one body, and pairs with neither a
+/// trigger nor a dynamic body (group masks already keep static things apart).
+struct PairFilter final : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+      return false;
+    const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    const BodyRecord* b0 = bodyOf(o0);
+    const BodyRecord* b1 = bodyOf(o1);
+    if (b0 && b0 == b1) return false;
+    if (isTriggerObject(o0) || isTriggerObject(o1)) return true;
+    return (b0 && !b0->kinematic) || (b1 && !b1->kinematic);
+  }
+};
+
+bool layerAndTriggerPass(const ColliderRecord& r, LayerMask mask, QueryTriggers triggers) {
+  if (triggers == QueryTriggers::Ignore && r.trigger) return false;
+  return mask.contains(r.collider->object().layer());
+}
+
+struct RayCallback final : btCollisionWorld::RayResultCallback {
+  RayCallback(LayerMask m, QueryTriggers t) : mask(m), triggers(t) {
+    m_flags |= btTriangleRaycastCallback::kF_FilterBackfaces;
+  }
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (o->getUserIndex() == kTagCollider)
+      return layerAndTriggerPass(*static_cast<const ColliderRecord*>(o->getUserPointer()), mask, triggers);
+    return true;
+  }
+
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    ColliderRecord* rec = colliderOf(r.m_collisionObject, index);
+    if (!rec || !layerAndTriggerPass(*rec, mask, triggers)) return m_closestHitFraction;
+    if (best && (r.m_hitFraction > m_closestHitFraction || (r.m_hitFraction == m_closestHitFraction && rec->id > best->id)))
+      return m_closestHitFraction;
+    best = rec;
+    m_closestHitFraction = r.m_hitFraction;
+    m_collisionObject = r.m_collisionObject;
+    normal = normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    return r.m_hitFraction;
+  }
+
+  LayerMask mask;
+  QueryTriggers triggers;
+  ColliderRecord* best = nullptr;
+  btVector3 normal{0, 0, 0};
+};
+
+/// Runs `test` on every collider whose object's box meets the query box.
+template <class Test>
+struct OverlapCallback final : btBroadphaseAabbCallback {
+  OverlapCallback(LayerMask m, QueryTriggers t, std::vector<Collider*>& o, Test&& fn)
+      : mask(m), triggers(t), out(o), test(std::move(fn)) {}
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (o->getUserIndex() == kTagCollider) {
+      consider(*static_cast<const ColliderRecord*>(o->getUserPointer()));
+    } else {
+      for (const ColliderRecord* r : static_cast<const BodyRecord*>(o->getUserPointer())->solids) consider(*r);
+    }
+    return true;
+  }
+
+  void consider(const ColliderRecord& r) {
+    if (layerAndTriggerPass(r, mask, triggers) && test(r)) out.push_back(r.collider);
+  }
+
+  LayerMask mask;
+  QueryTriggers triggers;
+  std::vector<Collider*>& out;
+  Test test;
+};
+
+/// Wakes the dynamic bodies whose boxes meet a box (something static moved there).
+struct WakeCallback final : btBroadphaseAabbCallback {
+  bool process(const btBroadphaseProxy* proxy) override {
+    auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (o->getUserIndex() == kTagBody && !o->isStaticOrKinematicObject()) o->activate(true);
+    return true;
+  }
+};
+
+void sortByCreation(std::vector<Collider*>& v) {
+  std::sort(v.begin(), v.end(), [](const Collider* a, const Collider* b) { return a->creationIndex() < b->creationIndex(); });
+}
+
+}  // namespace
+
+// The world ---------------------------------------------------------------------------------
+
+struct PhysicsWorld::Impl {
+  explicit Impl(PhysicsWorld& self_, Engine& e)
+      : self(self_), engine(e), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
+    world.getPairCache()->setOverlapFilterCallback(&filter);
+    // Static objects are updated by hand when they move; only moving ones every step.
+    world.setForceUpdateAllAabbs(false);
+    world.setGravity(toBt(gravity));
+  }
+
+  ~Impl() {
+    for (auto& r : colliders) {
+      if (r->object) world.removeCollisionObject(r->object.get());
+      r->collider->world_ = nullptr;
+      r->collider->record_ = nullptr;
+    }
+    for (auto& b : bodies) {
+      world.removeRigidBody(b->body.get());
+      b->rb->world_ = nullptr;
+      b->rb->record_ = nullptr;
+    }
+  }
+
+  PhysicsWorld& self;
+  Engine& engine;
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher;
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  PairFilter filter;
+  btDiscreteDynamicsWorld world;
+  ShapeFactory shapes;
+  ContactTracker contacts;
+  std::vector<std::unique_ptr<ColliderRecord>> colliders;
+  std::vector<std::unique_ptr<BodyRecord>> bodies;
+  std::vector<ColliderRecord*> pendingColliders;
+  std::vector<BodyRecord*> pendingBodies;
+  std::uint64_t syncedChanges = ~0ull;
+  Vec3 gravity{0, -9.81f, 0};
+  std::vector<ContactTracker::Event> events;
+  std::vector<Ref<Component>> receivers;
+  std::string layersRoot;
+
+  static ColliderRecord* rec(const Collider& c) { return static_cast<ColliderRecord*>(c.record_); }
+  static BodyRecord* rec(const RigidBody& b) { return static_cast<BodyRecord*>(b.record_); }
+
+  // Placement ---------------------------------------------------------------------------
+
+  btTransform colliderPose(const ColliderRecord& r) const {
+    const Transform& t = r.collider->transform();
+    const Quat q = t.rotation();
+    return toBt(t.position() + q * r.offset, q);
+  }
+
+  BodyRecord* findBody(const Collider& c) const {
+    for (const Transform* t = &c.transform(); t; t = t->parent())
+      if (RigidBody* rb = t->object().getComponent<RigidBody>(); rb && rb->world_ == &self) return rec(*rb);
+    return nullptr;
+  }
+
+  void markPending(ColliderRecord& r) {
+    if (r.pending) return;
+    r.pending = true;
+    pendingColliders.push_back(&r);
+  }
+
+  void markBodyDirty(BodyRecord& b) {
+    if (b.shapeDirty) return;
+    b.shapeDirty = true;
+    pendingBodies.push_back(&b);
+  }
+
+  void buildShape(ColliderRecord& r) {
+    const ColliderShape s = r.collider->shape();
+    const Transform& t = r.collider->transform();
+    r.scale = t.lossyScale();
+    r.isMesh = s.kind == ColliderShape::Kind::ConvexMesh || s.kind == ColliderShape::Kind::TriangleMesh;
+    r.offset = r.isMesh ? Vec3(0) : s.center * r.scale;
+    r.mesh = s.mesh;
+    r.meshVersion = s.mesh ? s.mesh->version() : 0;
+    const bool dynamicBody = r.body && !r.body->kinematic;
+    const bool triangles = s.kind == ColliderShape::Kind::TriangleMesh;
+    if (triangles && dynamicBody && !r.warnedConcave) {
+      log::warning("MeshCollider on \"{}\": a dynamic body cannot use a non-convex mesh; using its convex hull",
+                   r.collider->object().name());
+      r.warnedConcave = true;
+    }
+    r.shape = shapes.build(worldShape(s, t.position(), t.rotation(), r.scale), triangles && !dynamicBody, r.shapeData);
+  }
+
+  /// Gives the collider its Bullet presence for its current body (or none).
+  void place(ColliderRecord& r) {
+    if (!r.shape) return;
+    if (!r.body) {
+      r.object = std::make_unique<btCollisionObject>();
+      r.object->setCollisionShape(r.shape.get());
+      r.object->setWorldTransform(colliderPose(r));
+      r.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                                  (r.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+      // Asleep like Bullet's own static bodies, so that resting bodies cost nothing.
+      r.object->setActivationState(ISLAND_SLEEPING);
+      r.object->setUserPointer(&r);
+      r.object->setUserIndex(kTagCollider);
+      world.addCollisionObject(r.object.get(), kGroupStatic, kStaticMask);
+      return;
+    }
+    BodyRecord& b = *r.body;
+    r.local = poseOf(b.rb->transform()).inverse() * colliderPose(r);
+    if (r.trigger || r.shape->isConcave()) {
+      r.object = std::make_unique<btCollisionObject>();
+      r.object->setCollisionShape(r.shape.get());
+      r.object->setWorldTransform(b.body->getWorldTransform() * r.local);
+      r.object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                  (r.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+      r.object->setActivationState(DISABLE_DEACTIVATION);
+      r.object->setUserPointer(&r);
+      r.object->setUserIndex(kTagCollider);
+      world.addCollisionObject(r.object.get(), b.group(), kBodyMask);
+      b.riders.push_back(&r);
+      return;
+    }
+    auto at = std::lower_bound(b.solids.begin(), b.solids.end(), &r,
+                               [](const ColliderRecord* x, const ColliderRecord* y) { return x->id < y->id; });
+    b.solids.insert(at, &r);
+    markBodyDirty(b);
+  }
+
+  /// Takes the collider out of Bullet and off its body. Touches no transform, so that it
+  /// is safe while objects are being torn down.
+  void unplace(ColliderRecord& r) {
+    if (r.object) {
+      world.removeCollisionObject(r.object.get());
+      r.object.reset();
+    }
+    if (r.body) {
+      auto& riders = r.body->riders;
+      riders.erase(std::remove(riders.begin(), riders.end(), &r), riders.end());
+      auto& solids = r.body->solids;
+      if (std::find(solids.begin(), solids.end(), &r) != solids.end()) {
+        solids.erase(std::remove(solids.begin(), solids.end(), &r), solids.end());
+        markBodyDirty(*r.body);
+      }
+    }
+    r.body = nullptr;
+    r.childIndex = -1;
+  }
+
+  void resolve(ColliderRecord& r) {
+    unplace(r);
+    r.trigger = r.collider->isTrigger();
+    r.body = findBody(*r.collider);
+    buildShape(r);
+    place(r);
+    r.stamp = placementStamp(r.collider->transform());
+  }
+
+  void applyBodySettings(BodyRecord& b) {
+    RigidBody& rb = *b.rb;
+    btRigidBody& body = *b.body;
+    btCollisionShape* shape = body.getCollisionShape();
+    if (b.kinematic) {
+      body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+      body.setMassProps(0, btVector3(0, 0, 0));
+      body.forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+      body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+      const btScalar m = std::max(rb.mass(), RigidBody::kMinMass);
+      btVector3 inertia(0, 0, 0);
+      if (!rb.freezeRotation()) {
+        if (shape == &b.empty)
+          inertia = btVector3(1, 1, 1) * (m / 6);  // as a unit cube
+        else
+          shape->calculateLocalInertia(m, inertia);
+      }
+      body.setMassProps(m, inertia);
+      body.setAngularFactor(rb.freezeRotation() ? 0 : 1);
+      if (body.getActivationState() == DISABLE_DEACTIVATION) body.forceActivationState(ACTIVE_TAG);
+    }
+    body.updateInertiaTensor();
+    body.setDamping(1 - std::exp(-rb.drag()), 1 - std::exp(-rb.angularDrag()));
+    if (rb.useGravity() && !b.kinematic) {
+      body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+      body.setGravity(toBt(gravity));
+    } else {
+      body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+      body.setGravity(btVector3(0, 0, 0));
+    }
+  }
+
+  void rebuildBody(BodyRecord& b) {
+    b.shapeDirty = false;
+    world.removeRigidBody(b.body.get());
+    btCollisionShape* shape = &b.empty;
+    std::unique_ptr<btCompoundShape> compound;
+    for (size_t i = 0; i < b.solids.size(); ++i) b.solids[i]->childIndex = static_cast<int>(i);
+    if (b.solids.size() == 1 && isIdentity(b.solids[0]->local)) {
+      shape = b.solids[0]->shape.get();
+    } else if (!b.solids.empty()) {
+      compound = std::make_unique<btCompoundShape>(b.solids.size() > 8, static_cast<int>(b.solids.size()));
+      for (ColliderRecord* s : b.solids) compound->addChildShape(s->local, s->shape.get());
+      shape = compound.get();
+    }
+    b.body->setCollisionShape(shape);
+    b.compound = std::move(compound);
+    applyBodySettings(b);
+    world.addRigidBody(b.body.get(), b.group(), kBodyMask);
+    for (ColliderRecord* r : b.riders) {
+      // Riders take the body's group, which changes with isKinematic.
+      world.removeCollisionObject(r->object.get());
+      world.addCollisionObject(r->object.get(), b.group(), kBodyMask);
+    }
+  }
+
+  void followRiders(BodyRecord& b) {
+    for (ColliderRecord* r : b.riders) {
+      r->object->setWorldTransform(b.body->getWorldTransform() * r->local);
+      world.updateSingleAabb(r->object.get());
+    }
+  }
+
+  void teleport(BodyRecord& b) {
+    const btTransform pose = poseOf(b.rb->transform());
+    b.body->setWorldTransform(pose);
+    b.body->setInterpolationWorldTransform(pose);
+    if (!b.kinematic) b.body->activate(true);
+    world.updateSingleAabb(b.body.get());
+    followRiders(b);
+    b.stamp = placementStamp(b.rb->transform());
+  }
+
+  void moveStatic(ColliderRecord& r) {
+    const btTransform pose = colliderPose(r);
+    if (nearlyEqual(pose, r.object->getWorldTransform())) return;
+    btVector3 lo0, hi0, lo1, hi1;
+    r.shape->getAabb(r.object->getWorldTransform(), lo0, hi0);
+    r.object->setWorldTransform(pose);
+    world.updateSingleAabb(r.object.get());
+    r.shape->getAabb(pose, lo1, hi1);
+    // Sleeping bodies do not look for new contacts: wake the ones near both places.
+    WakeCallback wake;
+    lo0.setMin(lo1);
+    hi0.setMax(hi1);
+    broadphase.aabbTest(lo0, hi0, wake);
+  }
+
+  void moved(ColliderRecord& r) {
+    const Transform& t = r.collider->transform();
+    if (findBody(*r.collider) != r.body || t.lossyScale() != r.scale) {
+      markPending(r);
+      return;
+    }
+    if (!r.shape) return;
+    if (!r.body) {
+      moveStatic(r);
+      return;
+    }
+    if (&r.collider->object() == &r.body->rb->object()) return;
+    const btTransform local = poseOf(r.body->rb->transform()).inverse() * colliderPose(r);
+    if (nearlyEqual(local, r.local)) return;
+    r.local = local;
+    if (r.object)
+      followRiders(*r.body);
+    else
+      markBodyDirty(*r.body);
+  }
+
+  void processPending() {
+    while (!pendingColliders.empty() || !pendingBodies.empty()) {
+      std::vector<ColliderRecord*> list;
+      list.swap(pendingColliders);
+      for (ColliderRecord* r : list) {
+        r->pending = false;
+        resolve(*r);
+      }
+      std::vector<BodyRecord*> dirty;
+      dirty.swap(pendingBodies);
+      for (BodyRecord* b : dirty)
+        if (b->shapeDirty) rebuildBody(*b);
+    }
+  }
+
+  /// Brings Bullet up to date with what code changed since the last step or query.
+  void sync() {
+    if (Transform::globalChangeCount() != syncedChanges) {
+      for (auto& b : bodies)
+        if (placementStamp(b->rb->transform()) != b->stamp) teleport(*b);
+      for (auto& r : colliders)
+        if (placementStamp(r->collider->transform()) != r->stamp) {
+          r->stamp = placementStamp(r->collider->transform());
+          moved(*r);
+        }
+    }
+    processPending();
+    syncedChanges = Transform::globalChangeCount();
+  }
+
+  void checkMeshes() {
+    for (auto& r : colliders) {
+      if (!r->isMesh) continue;
+      const ColliderShape s = r->collider->shape();
+      if (s.mesh != r->mesh || (s.mesh && s.mesh->version() != r->meshVersion)) markPending(*r);
+    }
+  }
+
+  void updateGravity() {
+    const Vec3 g = engine.activeScene().settings.physics.gravity;
+    if (g == gravity) return;
+    gravity = g;
+    world.setGravity(toBt(g));
+    for (auto& b : bodies)
+      if (!b->kinematic && b->rb->useGravity()) {
+        b->body->setGravity(toBt(g));
+        b->body->activate(true);
+      }
+  }
+
+  void applyMove(BodyRecord& b, float dt) {
+    const btTransform current = b.body->getWorldTransform();
+    const btTransform target(b.hasMoveRotation ? toBt(b.moveRotation) : current.getRotation(),
+                             b.hasMovePosition ? toBt(b.movePosition) : current.getOrigin());
+    if (b.kinematic) {
+      // Bullet takes a kinematic body's velocity from this move, and pushes with it.
+      b.body->setWorldTransform(target);
+      return;
+    }
+    b.restoreVelocity = true;
+    b.savedLinear = b.body->getLinearVelocity();
+    b.savedAngular = b.body->getAngularVelocity();
+    btVector3 linear, angular;
+    btTransformUtil::calculateVelocity(current, target, dt, linear, angular);
+    b.body->setLinearVelocity(linear);
+    b.body->setAngularVelocity(b.hasMoveRotation ? angular : b.savedAngular);
+    b.body->activate(true);
+  }
+
+  void step(float dt) {
+    checkMeshes();
+    sync();
+    updateGravity();
+    for (auto& b : bodies) {
+      b->velocityBeforeStep = b->body->getLinearVelocity();
+      b->activeBefore = b->body->isActive();
+      if (b->hasMovePosition || b->hasMoveRotation) applyMove(*b, dt);
+    }
+    world.stepSimulation(dt, 0);
+    bool rescan = false;
+    for (auto& bp : bodies) {
+      BodyRecord& b = *bp;
+      const bool moved = b.hasMovePosition || b.hasMoveRotation;
+      b.hasMovePosition = b.hasMoveRotation = false;
+      if (b.restoreVelocity) {
+        b.restoreVelocity = false;
+        b.body->setLinearVelocity(b.savedLinear);
+        b.body->setAngularVelocity(b.savedAngular);
+      }
+      if (b.kinematic ? !moved : !(moved || b.activeBefore || b.body->isActive())) continue;
+      const btTransform& t = b.body->getWorldTransform();
+      Transform& tr = b.rb->transform();
+      tr.setPosition(toVec(t.getOrigin()));
+      tr.setRotation(toQuat(t.getRotation()));
+      followRiders(b);
+      b.stamp = placementStamp(tr);
+      for (ColliderRecord* r : b.solids) r->stamp = placementStamp(r->collider->transform());
+      for (ColliderRecord* r : b.riders) r->stamp = placementStamp(r->collider->transform());
+      // Children may carry things this body does not own (bodies of their own): look at
+      // them at the next sync.
+      if (tr.childCount() > 0) rescan = true;
+    }
+    if (!rescan) syncedChanges = Transform::globalChangeCount();
+    deliverContacts();
+  }
+
+  // Contacts --------------------------------------------------------------------------------
+
+  void deliverContacts() {
+    events.clear();
+    contacts.update(dispatcher, events);
+    for (const ContactTracker::Event& e : events) {
+      Collider* a = e.a.get();
+      Collider* b = e.b.get();
+      // Colliders that an earlier callback destroyed or switched off are out.
+      if (!a || !b || a->world_ != &self || b->world_ != &self) continue;
+      const bool trigger = e.kind == ContactTracker::Kind::Trigger;
+      if (trace::enabled()) {
+        const char* phase = e.phase == ContactTracker::Phase::Enter ? "enter" : e.phase == ContactTracker::Phase::Exit ? "exit" : nullptr;
+        if (phase)
+          trace::emit("contact", {{"kind", trigger ? "trigger" : "collision"},
+                                  {"phase", phase},
+                                  {"a", a->object().name()},
+                                  {"b", b->object().name()}});
+      }
+      if (!trigger && e.phase != ContactTracker::Phase::Enter) continue;
+      sendTo(e.a, e.b, e, e.forA);
+      sendTo(e.b, e.a, e, e.forB);
+    }
+    events.clear();
+  }
+
+  /// Calls every active component of the collider's object, then of its body's object when
+  /// that is another one.
+  void sendTo(const Ref<Collider>& self_, const Ref<Collider>& other, const ContactTracker::Event& e,
+              const Collision& collision) {
+    Collider* me = self_.get();
+    if (!me || !other) return;
+    Object* first = &me->object();
+    Object* second = nullptr;
+    if (ColliderRecord* r = rec(*me); r && r->body && &r->body->rb->object() != first) second = &r->body->rb->object();
+    for (Object* o : {first, second}) {
+      if (!o) continue;
+      receivers.clear();
+      for (const auto& c : o->components()) receivers.emplace_back(c.get());
+      for (const Ref<Component>& ref : receivers) {
+        Component* c = ref.get();
+        Collider* you = other.get();
+        if (!you) return;
+        if (!c || !c->isActive() || !c->started()) continue;
+        if (e.kind == ContactTracker::Kind::Collision)
+          c->onCollisionEnter(collision);
+        else if (e.phase == ContactTracker::Phase::Enter)
+          c->onTriggerEnter(*you);
+        else if (e.phase == ContactTracker::Phase::Stay)
+          c->onTriggerStay(*you);
+        else
+          c->onTriggerExit(*you);
+      }
+    }
+  }
+
+  // Layers ------------------------------------------------------------------------------
+
+  void loadLayerNames() {
+    const std::string& root = engine.contentRoot();
+    if (root.empty() || root == layersRoot) return;
+    layersRoot = root;
+    const std::string path = root + "/build.json";
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return;
+    std::string error;
+    if (!Layers::global().loadBuildFile(path, error)) log::error("{}", error);
+  }
+};
+
+// Registration --------------------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<Impl>(*this, engine)) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+PhysicsWorld* PhysicsWorld::find() { return Engine::exists() ? Engine::current().service<PhysicsWorld>() : nullptr; }
+
+void PhysicsWorld::add(Collider& c) {
+  if (c.world_) return;
+  auto r = std::make_unique<ColliderRecord>();
+  r->collider = &c;
+  r->id = c.creationIndex();
+  r->slot = impl_->colliders.size();
+  c.world_ = this;
+  c.record_ = r.get();
+  ColliderRecord& ref = *r;
+  impl_->colliders.push_back(std::move(r));
+  impl_->resolve(ref);
+}
+
+void PhysicsWorld::remove(Collider& c) {
+  ColliderRecord* r = Impl::rec(c);
+  if (!r) return;
+  impl_->contacts.forget(r->id);
+  impl_->unplace(*r);
+  auto& pending = impl_->pendingColliders;
+  pending.erase(std::remove(pending.begin(), pending.end(), r), pending.end());
+  auto& list = impl_->colliders;
+  const size_t slot = r->slot;
+  std::swap(list[slot], list.back());
+  list[slot]->slot = slot;
+  list.pop_back();
+  c.world_ = nullptr;
+  c.record_ = nullptr;
+}
+
+void PhysicsWorld::shapeChanged(Collider& c) {
+  if (ColliderRecord* r = Impl::rec(c)) impl_->markPending(*r);
+}
+
+void PhysicsWorld::add(RigidBody& rb) {
+  if (rb.world_) return;
+  auto owned = std::make_unique<BodyRecord>();
+  BodyRecord& b = *owned;
+  b.rb = &rb;
+  b.kinematic = rb.isKinematic();
+  b.slot = impl_->bodies.size();
+  btRigidBody::btRigidBodyConstructionInfo info(std::max(rb.mass(), RigidBody::kMinMass), nullptr, &b.empty);
+  b.body = std::make_unique<btRigidBody>(info);
+  b.body->setUserPointer(&b);
+  b.body->setUserIndex(kTagBody);
+  const btTransform pose = poseOf(rb.transform());
+  b.body->setWorldTransform(pose);
+  b.body->setInterpolationWorldTransform(pose);
+  impl_->applyBodySettings(b);
+  impl_->world.addRigidBody(b.body.get(), b.group(), kBodyMask);
+  b.stamp = placementStamp(rb.transform());
+  rb.world_ = this;
+  rb.record_ = &b;
+  impl_->bodies.push_back(std::move(owned));
+
+  if (!b.kinematic) {
+    b.body->setLinearVelocity(toBt(rb.velocity_));
+    b.body->setAngularVelocity(toBt(rb.angularVelocity_));
+    b.body->applyCentralForce(toBt(rb.pendingForce_));
+    b.body->applyTorque(toBt(rb.pendingTorque_));
+    b.body->applyCentralImpulse(toBt(rb.pendingImpulse_));
+    b.body->applyTorqueImpulse(toBt(rb.pendingAngularImpulse_));
+  }
+  rb.pendingForce_ = rb.pendingTorque_ = rb.pendingImpulse_ = rb.pendingAngularImpulse_ = Vec3(0);
+
+  // Colliders here and below (down to objects with bodies of their own) now move with it.
+  auto adopt = [&](auto&& self, Object& o) -> void {
+    if (&o != &rb.object())
+      if (RigidBody* other = o.getComponent<RigidBody>(); other && other->world_ == this) return;
+    for (Collider* c : o.getComponents<Collider>())
+      if (ColliderRecord* r = Impl::rec(*c)) impl_->resolve(*r);
+    for (Transform* child : o.transform().children()) self(self, child->object());
+  };
+  adopt(adopt, rb.object());
+  impl_->markBodyDirty(b);
+}
+
+void PhysicsWorld::remove(RigidBody& rb) {
+  BodyRecord* b = Impl::rec(rb);
+  if (!b) return;
+  rb.velocity_ = toVec(b->body->getLinearVelocity());
+  rb.angularVelocity_ = toVec(b->body->getAngularVelocity());
+  // Its colliders find their new owner (a body further up, or none) at the next sync.
+  std::vector<ColliderRecord*> attached = b->solids;
+  attached.insert(attached.end(), b->riders.begin(), b->riders.end());
+  for (ColliderRecord* r : attached) {
+    impl_->unplace(*r);
+    impl_->markPending(*r);
+  }
+  impl_->world.removeRigidBody(b->body.get());
+  auto& pending = impl_->pendingBodies;
+  pending.erase(std::remove(pending.begin(), pending.end(), b), pending.end());
+  auto& list = impl_->bodies;
+  const size_t slot = b->slot;
+  std::swap(list[slot], list.back());
+  list[slot]->slot = slot;
+  list.pop_back();
+  rb.world_ = nullptr;
+  rb.record_ = nullptr;
+}
+
+void PhysicsWorld::teleport(RigidBody& rb) {
+  if (BodyRecord* b = Impl::rec(rb)) impl_->teleport(*b);
+}
+
+void PhysicsWorld::settingsChanged(RigidBody& rb) {
+  BodyRecord* b = Impl::rec(rb);
+  if (!b) return;
+  if (b->kinematic != rb.isKinematic()) {
+    // Which colliders ride along and which shapes they take depend on it: rebuild them.
+    b->kinematic = rb.isKinematic();
+    std::vector<ColliderRecord*> attached = b->solids;
+    attached.insert(attached.end(), b->riders.begin(), b->riders.end());
+    for (ColliderRecord* r : attached) {
+      impl_->unplace(*r);
+      impl_->markPending(*r);
+    }
+    impl_->markBodyDirty(*b);
+    return;
+  }
+  impl_->applyBodySettings(*b);
+  b->body->activate(true);
+}
+
+std::size_t PhysicsWorld::colliderCount() const { return impl_->colliders.size(); }
+std::size_t PhysicsWorld::bodyCount() const { return impl_->bodies.size(); }
+
+// Stepping -----------------------------------------------------------------------------------
+
+void PhysicsWorld::syncTransforms() { impl_->sync(); }
+
+void PhysicsWorld::step(float dt) {
+  if (dt > 0) impl_->step(dt);
+}
+
+void PhysicsWorld::onSceneLoaded(Scene&) { impl_->loadLayerNames(); }
+void PhysicsWorld::onPhysicsStep(float dt) { step(dt); }
+void PhysicsWorld::onFrameEnd() { DebugLines::current().endFrame(impl_->engine.time().time()); }
+
+// Queries ------------------------------------------------------------------------------------
+
+bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
+                           LayerMask mask, QueryTriggers triggers) {
+  const float len = glm::length(direction);
+  if (!(len > 1e-12f) || !(maxDistance > 0)) return false;
+  impl_->sync();
+  if (impl_->world.getNumCollisionObjects() == 0) return false;
+  const Vec3 dir = direction / len;
+  float reach = maxDistance;
+  if (!std::isfinite(reach)) {
+    // Bullet wants a segment: end it just past the farthest corner of everything there is.
+    btVector3 lo, hi;
+    impl_->broadphase.getBroadphaseAabb(lo, hi);
+    const Vec3 o = origin;
+    const Vec3 far = glm::max(glm::abs(toVec(lo) - o), glm::abs(toVec(hi) - o));
+    reach = glm::length(far) + 1;
+  }
+  const btVector3 from = toBt(origin), to = toBt(origin + dir * reach);
+  RayCallback cb(mask, triggers);
+  impl_->world.rayTest(from, to, cb);
+  if (!cb.best) return false;
+  hit.distance = cb.m_closestHitFraction * reach;
+  hit.point = origin + dir * hit.distance;
+  const Vec3 n = toVec(cb.normal);
+  hit.normal = glm::length(n) > 0 ? glm::normalize(n) : -dir;
+  hit.collider = cb.best->collider;
+  return true;
+}
+
+void PhysicsWorld::overlapSphere(const Vec3& center, float radius, std::vector<Collider*>& out, LayerMask mask,
+                                 QueryTriggers triggers) {
+  out.clear();
+  if (!(radius >= 0)) return;
+  impl_->sync();
+  const btVector3 c = toBt(center);
+  const btVector3 ext(radius, radius, radius);
+  OverlapCallback cb(mask, triggers, out, [&](const ColliderRecord& r) { return overlapsSphere(r, c, radius); });
+  impl_->broadphase.aabbTest(c - ext, c + ext, cb);
+  sortByCreation(out);
+}
+
+std::vector<Collider*> PhysicsWorld::overlapSphere(const Vec3& center, float radius, LayerMask mask,
+                                                   QueryTriggers triggers) {
+  std::vector<Collider*> out;
+  overlapSphere(center, radius, out, mask, triggers);
+  return out;
+}
+
+std::vector<Collider*> PhysicsWorld::overlapBox(const Vec3& center, const Vec3& halfExtents, const Quat& rotation,
+                                                LayerMask mask, std::size_t maxResults, QueryTriggers triggers) {
+  std::vector<Collider*> out;
+  if (maxResults == 0) return out;
+  impl_->sync();
+  btBoxShape box(toBt(glm::abs(halfExtents)));
+  box.setMargin(0);
+  const btTransform where = toBt(center, glm::normalize(rotation));
+  btVector3 lo, hi;
+  box.getAabb(where, lo, hi);
+  OverlapCallback cb(mask, triggers, out, [&](const ColliderRecord& r) { return overlapsBox(r, box, where); });
+  impl_->broadphase.aabbTest(lo, hi, cb);
+  sortByCreation(out);
+  if (out.size() > maxResults) out.resize(maxResults);
+  return out;
+}
+
+Vec3 PhysicsWorld::closestPoint(const Vec3& point, const Collider& collider) {
+  ColliderRecord* r = Impl::rec(collider);
+  const ColliderShape s = collider.shape();
+  if (s.kind != ColliderShape::Kind::ConvexMesh && s.kind != ColliderShape::Kind::TriangleMesh)
+    return closestPointOnPrimitive(worldShape(s, collider.transform()), point);
+  if (!r || collider.world_ != this) return point;
+  impl_->sync();
+  btVector3 out;
+  return nearestPoint(*r, toBt(point), out) ? toVec(out) : point;
+}
+
+RigidBody* RaycastHit::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
+Transform* RaycastHit::transform() const { return collider ? &collider->transform() : nullptr; }
+
+}  // namespace engine

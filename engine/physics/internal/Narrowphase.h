@@ -1,0 +1,19 @@
+#pragma once
+// Exact tests of one collider against a query shape, on the shapes the world simulates:
+// sphere and box overlaps, and nearest points on mesh shapes.
+#include "engine/physics/internal/Records.h"
+
+namespace engine::physics {
+
+/// The world placement of a collider's shape.
+btTransform shapeTransform(const ColliderRecord& r);
+
+/// Whether the collider touches or contains the sphere.
+bool overlapsSphere(const ColliderRecord& r, const btVector3& center, btScalar radius);
+/// Whether the collider touches the box `box` (margin 0) placed at `where`.
+bool overlapsBox(const ColliderRecord& r, const btBoxShape& box, const btTransform& where);
+/// The nearest point of the collider's Bullet shape to `point` (itself when inside a
+/// convex shape); false when the collider has no shape.
+bool nearestPoint(const ColliderRecord& r, const btVector3& point, btVector3& out);
+
+}  // namespace engine::physics
