@@ -1,8 +1,13 @@
 #include "apps/oreisles/Commands.h"
 
+#include "engine/anim/AnimTypes.h"
 #include "engine/content/ContentTypes.h"
+#include "engine/core/Engine.h"
 #include "engine/gfx/GfxTypes.h"
 #include "engine/physics/PhysicsTypes.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/ui/UiTypes.h"
 #include "src/core/GameTypes.h"
 
 namespace ore {
@@ -15,12 +20,20 @@ std::string defaultContentRoot() {
 #endif
 }
 
-void installServices(engine::Engine& engine, bool) { engine::installPhysics(engine); }
+void installServices(engine::Engine& engine, bool) {
+  engine::installPhysics(engine);
+  // The UI lays out in the tween step before the tweens advance, so that a tween started
+  // on a UI object reads its laid-out place: the UI goes first.
+  engine.addService<engine::ui::UiSystem>(engine);
+  engine.addService<engine::tween::TweenManager>(engine);
+}
 
 void registerAllTypes() {
   engine::registerContentTypes();
   engine::gfx::registerGfxTypes();
   engine::registerPhysicsTypes();
+  engine::ui::registerUiTypes();
+  engine::anim::registerAnimTypes();
   game::registerGameTypes();
 }
 
