@@ -1,0 +1,216 @@
+#include "PhysicsFixture.h"
+
+#include "engine/core/Object.h"
+#include "engine/core/Trace.h"
+#include "engine/physics/Collision.h"
+
+#include <string>
+#include <vector>
+
+namespace physics_test {
+
+// Writes every contact callback it gets into a shared log, as "Self: what Other @step".
+class ContactLog final : public engine::Component {
+  ORE_COMPONENT(ContactLog)
+
+ public:
+  std::vector<std::string>* log = nullptr;
+  std::vector<engine::Collision> collisions;
+
+  void onTriggerEnter(engine::Collider& c) override { write("enter", c); }
+  void onTriggerStay(engine::Collider& c) override { write("stay", c); }
+  void onTriggerExit(engine::Collider& c) override { write("exit", c); }
+  void onCollisionEnter(const engine::Collision& c) override {
+    collisions.push_back(c);
+    write("collision", *c.collider);
+  }
+
+ private:
+  void write(const char* what, engine::Collider& other) {
+    if (log)
+      log->push_back(object().name() + ": " + what + " " + other.object().name() + " @" +
+                     std::to_string(engine::runtime().time().frameCount()));
+  }
+};
+
+ORE_DEFINE_COMPONENT(ContactLog)
+void ContactLog::describe(engine::TypeBuilder<ContactLog>&) {}
+
+namespace {
+
+using engine::Vec3;
+
+class ContactsTest : public PhysicsFixture {
+ protected:
+  ContactLog& listen(engine::Object& o) {
+    auto& l = o.addComponent<ContactLog>();
+    l.log = &log;
+    return l;
+  }
+  /// The log lines without their step numbers.
+  std::vector<std::string> plain() const {
+    std::vector<std::string> out;
+    for (const auto& l : log) out.push_back(l.substr(0, l.find(" @")));
+    return out;
+  }
+  size_t count(const std::string& line) const {
+    size_t n = 0;
+    for (const auto& l : plain()) n += l == line;
+    return n;
+  }
+  std::vector<std::string> log;
+};
+
+TEST_F(ContactsTest, TriggerReportsEnterThenStaysThenExitToBothSides) {
+  engine::BoxCollider& zone = box("Zone", {0, 0, 0}, {2, 2, 2}, true);
+  listen(zone.object());
+  engine::Object& ball = make("Ball", {-3, 0, 0});
+  ball.addComponent<engine::SphereCollider>();
+  auto& rb = ball.addComponent<engine::RigidBody>();
+  rb.setUseGravity(false);
+  rb.setVelocity({5, 0, 0});
+  listen(ball);
+  steps(80);  // from x = -3 to x = 5: in from x = -1.5 to 1.5
+
+  const auto lines = plain();
+  ASSERT_GE(lines.size(), 6u);
+  EXPECT_EQ(lines[0], "Zone: enter Ball");
+  EXPECT_EQ(lines[1], "Ball: enter Zone");
+  EXPECT_EQ(lines[lines.size() - 2], "Zone: exit Ball");
+  EXPECT_EQ(lines.back(), "Ball: exit Zone");
+  EXPECT_EQ(count("Zone: enter Ball"), 1u);
+  EXPECT_EQ(count("Zone: exit Ball"), 1u);
+  // 3 m inside at 5 m/s is 30 steps; the first stay comes the step after the enter.
+  const size_t stays = count("Zone: stay Ball");
+  EXPECT_GE(stays, 28u);
+  EXPECT_LE(stays, 31u);
+  EXPECT_EQ(count("Ball: stay Zone"), stays);
+  EXPECT_NE(log[0].substr(log[0].find('@')), log[2].substr(log[2].find('@')));
+}
+
+TEST_F(ContactsTest, CollisionEnterOncePerNewContact) {
+  engine::BoxCollider& ground = box("Ground", {0, -0.5f, 0}, {10, 1, 10});
+  listen(ground.object());
+  engine::RigidBody& cubeBody = cube("Cube", {0, 3, 0});
+  ContactLog& cubeLog = listen(cubeBody.object());
+  steps(150);
+  EXPECT_EQ(count("Cube: collision Ground"), 1u);
+  EXPECT_EQ(count("Ground: collision Cube"), 1u);
+  ASSERT_EQ(cubeLog.collisions.size(), 1u);
+  const engine::Collision& hit = cubeLog.collisions[0];
+  EXPECT_EQ(hit.collider, &ground);
+  EXPECT_EQ(hit.rigidbody(), nullptr);
+  ASSERT_FALSE(hit.contacts.empty());
+  for (const auto& p : hit.contacts) {
+    EXPECT_GT(p.normal.y, 0.99f);  // away from the ground, toward the cube
+    EXPECT_NEAR(p.point.y, 0.0f, 0.1f);  // within the step's penetration
+  }
+  EXPECT_LT(hit.relativeVelocity.y, -6.0f);  // fell 2.5 m: about 7 m/s
+  EXPECT_NEAR(hit.relativeVelocity.x, 0.0f, 1e-4f);
+
+  // Lifted off and dropped again: a new contact, a new enter.
+  cubeBody.transform().setPosition({0, 3, 0});
+  steps(150);
+  EXPECT_EQ(count("Cube: collision Ground"), 2u);
+}
+
+TEST_F(ContactsTest, KinematicBodyMovedIntoATriggerFiresIt) {
+  engine::BoxCollider& zone = box("Zone", {0, 0, 0}, {2, 2, 2}, true);
+  listen(zone.object());
+  engine::Object& mover = make("Mover", {-4, 0, 0});
+  mover.addComponent<engine::BoxCollider>();
+  auto& rb = mover.addComponent<engine::RigidBody>();
+  rb.setIsKinematic(true);
+  listen(mover);
+  for (int i = 0; i < 30 && log.empty(); ++i) {
+    rb.movePosition(rb.position() + Vec3(0.2f, 0, 0));
+    steps(1);
+  }
+  ASSERT_EQ(plain().size(), 2u);
+  EXPECT_EQ(plain()[0], "Zone: enter Mover");
+  EXPECT_EQ(plain()[1], "Mover: enter Zone");
+  EXPECT_NEAR(rb.position().x, -1.5f, 0.2f);  // the faces meet with the mover at x = -1.5
+}
+
+TEST_F(ContactsTest, ExitsComeBeforeEntersAndEachGroupGoesByCreationOrder) {
+  engine::BoxCollider& b = box("B", {10, 0, 0}, {2, 2, 2}, true);
+  engine::BoxCollider& a = box("A", {0, 0, 0}, {2, 2, 2}, true);
+  engine::BoxCollider& c = box("C", {10, 0, 0}, {2, 2, 2}, true);
+  for (engine::Collider* z : {static_cast<engine::Collider*>(&a), static_cast<engine::Collider*>(&b),
+                              static_cast<engine::Collider*>(&c)})
+    listen(z->object());
+  engine::RigidBody& rb = cube("Visitor", {0, 0, 0}, false);
+  steps(2);
+  log.clear();
+  rb.transform().setPosition({10, 0, 0});  // leaves A, enters B and C in one step
+  steps(1);
+  EXPECT_EQ(plain(), (std::vector<std::string>{"A: exit Visitor", "B: enter Visitor", "C: enter Visitor"}));
+}
+
+TEST_F(ContactsTest, EveryActiveComponentOfBothObjectsAndOfTheBodyObjectHearsIt) {
+  engine::BoxCollider& zone = box("Zone", {0, 0, 0}, {2, 2, 2}, true);
+  listen(zone.object());
+  listen(zone.object()).setEnabled(false);
+  listen(zone.object());
+  engine::Object& body = make("Body", {0, 0, 0});
+  auto& rb = body.addComponent<engine::RigidBody>();
+  rb.setUseGravity(false);
+  listen(body);
+  engine::Object& part = e.activeScene().createObject("Part", &body.transform());
+  part.addComponent<engine::SphereCollider>();
+  listen(part);
+  steps(1);
+  EXPECT_EQ(plain(), (std::vector<std::string>{"Zone: enter Part", "Zone: enter Part", "Part: enter Zone",
+                                               "Body: enter Zone"}));
+}
+
+TEST_F(ContactsTest, ADisabledColliderLeavesWithoutAnExitAndEntersAgainWhenEnabled) {
+  engine::BoxCollider& zone = box("Zone", {0, 0, 0}, {2, 2, 2}, true);
+  listen(zone.object());
+  engine::RigidBody& rb = cube("Visitor", {0, 0, 0}, false);
+  steps(2);
+  auto* collider = rb.object().getComponent<engine::Collider>();
+  collider->setEnabled(false);
+  steps(2);
+  collider->setEnabled(true);
+  steps(1);
+  EXPECT_EQ(plain(), (std::vector<std::string>{"Zone: enter Visitor", "Zone: stay Visitor", "Zone: enter Visitor"}));
+}
+
+TEST_F(ContactsTest, NoContactsWithoutABodyOrBetweenSolidsWithoutADynamicOne) {
+  box("Zone", {0, 0, 0}, {2, 2, 2}, true);
+  listen(box("StaticBox", {0, 0, 0}, {1, 1, 1}).object());
+  listen(box("StaticTrigger", {0.5f, 0, 0}, {1, 1, 1}, true).object());
+  engine::Object& k = make("Kinematic", {0, 0, 0});
+  k.addComponent<engine::BoxCollider>();
+  k.addComponent<engine::RigidBody>().setIsKinematic(true);
+  listen(k);
+  steps(3);
+  // Only the kinematic body meets the two triggers; the two solids without a dynamic body
+  // and the static pairs stay silent.
+  EXPECT_EQ(count("StaticBox: collision Kinematic"), 0u);
+  EXPECT_EQ(count("Kinematic: enter Zone"), 1u);
+  EXPECT_EQ(count("Kinematic: enter StaticTrigger"), 1u);
+  EXPECT_EQ(count("StaticTrigger: enter StaticBox"), 0u);
+}
+
+TEST_F(ContactsTest, TraceReportsEntersAndExitsOfBothKinds) {
+  std::vector<std::string> lines;
+  engine::trace::setSink([&](std::string_view ev, std::initializer_list<engine::trace::Field> fields) {
+    if (ev != "contact") return;
+    std::string line;
+    for (const auto& [k, v] : fields) line += std::string(k) + "=" + v.asString() + " ";
+    lines.push_back(line);
+  });
+  box("Ground", {0, -0.5f, 0}, {10, 1, 10});
+  box("Zone", {0, 3, 0}, {1, 1, 1}, true);
+  cube("Cube", {0, 3, 0});
+  steps(100);
+  engine::trace::setSink(nullptr);
+  EXPECT_EQ(lines, (std::vector<std::string>{"kind=trigger phase=enter a=Zone b=Cube ",
+                                             "kind=trigger phase=exit a=Zone b=Cube ",
+                                             "kind=collision phase=enter a=Ground b=Cube "}));
+}
+
+}  // namespace
+}  // namespace physics_test
