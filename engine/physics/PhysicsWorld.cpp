@@ -15,7 +15,6 @@
 #include "engine/physics/internal/ShapeFactory.h"
 #include "engine/physics/internal/ShapeMath.h"
 
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <LinearMath/btTransformUtil.h>
 
 #include <algorithm>
@@ -76,34 +75,46 @@ bool layerAndTriggerPass(const ColliderRecord& r, LayerMask mask, QueryTriggers 
   return mask.contains(r.collider->object().layer());
 }
 
-struct RayCallback final : btCollisionWorld::RayResultCallback {
-  RayCallback(LayerMask m, QueryTriggers t) : mask(m), triggers(t) {
-    m_flags |= btTriangleRaycastCallback::kF_FilterBackfaces;
+/// Visits the colliders whose boxes the ray crosses and keeps the nearest hit (equal
+/// distances: the earlier-created collider).
+struct RayVisitor final : btBroadphaseRayCallback {
+  RayVisitor(const btVector3& o, const btVector3& d, btScalar reach, LayerMask m, QueryTriggers t)
+      : from(o), dir(d), best(reach), mask(m), triggers(t) {
+    for (int i = 0; i < 3; ++i) {
+      m_rayDirectionInverse[i] = d[i] == 0 ? BT_LARGE_FLOAT : 1 / d[i];
+      m_signs[i] = m_rayDirectionInverse[i] < 0;
+    }
+    m_lambda_max = reach;
   }
 
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
+  bool process(const btBroadphaseProxy* proxy) override {
     const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (o->getUserIndex() == kTagCollider)
-      return layerAndTriggerPass(*static_cast<const ColliderRecord*>(o->getUserPointer()), mask, triggers);
+    if (o->getUserIndex() == kTagCollider) {
+      consider(*static_cast<const ColliderRecord*>(o->getUserPointer()));
+    } else {
+      for (const ColliderRecord* r : static_cast<const BodyRecord*>(o->getUserPointer())->solids) consider(*r);
+    }
     return true;
   }
 
-  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-    const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-    ColliderRecord* rec = colliderOf(r.m_collisionObject, index);
-    if (!rec || !layerAndTriggerPass(*rec, mask, triggers)) return m_closestHitFraction;
-    if (best && (r.m_hitFraction > m_closestHitFraction || (r.m_hitFraction == m_closestHitFraction && rec->id > best->id)))
-      return m_closestHitFraction;
-    best = rec;
-    m_closestHitFraction = r.m_hitFraction;
-    m_collisionObject = r.m_collisionObject;
-    normal = normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-    return r.m_hitFraction;
+  void consider(const ColliderRecord& r) {
+    if (!layerAndTriggerPass(r, mask, triggers)) return;
+    // A hit at the same distance as the best replaces it only when made earlier.
+    const btScalar limit = hit && r.id < hit->id ? std::nextafter(best, BT_LARGE_FLOAT) : best;
+    btScalar t;
+    btVector3 n;
+    if (!rayHit(r, from, dir, limit, t, n)) return;
+    if (hit && (t > best || (t == best && r.id > hit->id))) return;
+    best = t;
+    normal = n;
+    hit = &r;
   }
 
+  btVector3 from, dir;
+  btScalar best;
   LayerMask mask;
   QueryTriggers triggers;
-  ColliderRecord* best = nullptr;
+  const ColliderRecord* hit = nullptr;
   btVector3 normal{0, 0, 0};
 };
 
@@ -747,22 +758,21 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, RaycastHit
   const Vec3 dir = direction / len;
   float reach = maxDistance;
   if (!std::isfinite(reach)) {
-    // Bullet wants a segment: end it just past the farthest corner of everything there is.
+    // The broadphase wants a segment: end it just past the farthest corner of everything.
     btVector3 lo, hi;
     impl_->broadphase.getBroadphaseAabb(lo, hi);
     const Vec3 o = origin;
     const Vec3 far = glm::max(glm::abs(toVec(lo) - o), glm::abs(toVec(hi) - o));
     reach = glm::length(far) + 1;
   }
-  const btVector3 from = toBt(origin), to = toBt(origin + dir * reach);
-  RayCallback cb(mask, triggers);
-  impl_->world.rayTest(from, to, cb);
-  if (!cb.best) return false;
-  hit.distance = cb.m_closestHitFraction * reach;
+  RayVisitor visitor(toBt(origin), toBt(dir), reach, mask, triggers);
+  impl_->broadphase.rayTest(toBt(origin), toBt(origin + dir * reach), visitor);
+  if (!visitor.hit) return false;
+  hit.distance = visitor.best;
   hit.point = origin + dir * hit.distance;
-  const Vec3 n = toVec(cb.normal);
+  const Vec3 n = toVec(visitor.normal);
   hit.normal = glm::length(n) > 0 ? glm::normalize(n) : -dir;
-  hit.collider = cb.best->collider;
+  hit.collider = visitor.hit->collider;
   return true;
 }
 

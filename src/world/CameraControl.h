@@ -1,7 +1,8 @@
 #pragma once
-// The follow camera, as far as the player controller drives it: `startMove` is set when
-// the character enters the start marker and cleared when it boards the departure boat.
-// The following itself belongs to the camera module of the world subsystem.
+// The follow camera, as far as the upgrade panels and the player need it: `moveUpgrade` is
+// true while an upgrade panel is open (close-up framing), and the panel's close button
+// clears it; `startMove` is true while the camera follows the character (set when the
+// character enters the start marker, cleared when it boards the departure boat).
 #include "engine/core/Component.h"
 
 namespace game {
@@ -10,14 +11,8 @@ class CameraControl final : public engine::Component {
   ORE_COMPONENT(CameraControl)
 
  public:
-  /// True while the camera follows the character.
+  bool moveUpgrade = false;
   bool startMove = false;
 };
-
-inline ORE_DEFINE_COMPONENT(CameraControl)
-
-inline void CameraControl::describe(engine::TypeBuilder<CameraControl>& t) {
-  t.field("startMove", &CameraControl::startMove);
-}
 
 }  // namespace game

@@ -4,23 +4,23 @@
 #include "engine/physics/internal/ShapeMath.h"
 
 #include <BulletCollision/CollisionShapes/btTriangleShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace engine::physics {
 namespace {
 
-// Shapes whose margin is part of the true geometry (sphere and capsule radii, box
-// edges) count it; the small rounding of hulls is left out, so they match their mesh.
-btScalar trueMargin(const btConvexShape& s) {
-  return s.getShapeType() == CONVEX_HULL_SHAPE_PROXYTYPE ? btScalar(0) : s.getMargin();
-}
+// Bullet keeps part of a convex shape in its margin (a sphere's or capsule's radius, a
+// box's rounded edges, a hull's thin rounding around its points); GJK measures without it.
+btScalar marginOf(const btConvexShape& s) { return s.getMargin(); }
 
 bool convexTouch(const btConvexShape& a, const btTransform& ta, const btConvexShape& b, const btTransform& tb) {
   btGjkEpaSolver2::sResults res;
   if (!btGjkEpaSolver2::Distance(&a, ta, &b, tb, tb.getOrigin() - ta.getOrigin(), res)) return true;
-  return res.distance <= trueMargin(a) + trueMargin(b);
+  return res.distance <= marginOf(a) + marginOf(b);
 }
 
 btVector3 toLocal(const btTransform& t, const btVector3& p) { return t.invXform(p); }
@@ -77,7 +77,130 @@ class NearestTriangle : public btTriangleCallback {
   float best_ = std::numeric_limits<float>::max();
 };
 
+bool raySphere(const btVector3& o, const btVector3& d, const btVector3& c, btScalar r, btScalar maxT, btScalar& t,
+               btVector3& n) {
+  const btVector3 m = o - c;
+  const btScalar b = m.dot(d);
+  const btScalar cc = m.length2() - r * r;
+  if (cc <= 0 || b > 0) return false;  // inside, or heading away
+  const btScalar disc = b * b - cc;
+  if (disc < 0) return false;
+  const btScalar hit = -b - btSqrt(disc);
+  if (hit >= maxT) return false;
+  t = hit;
+  n = (m + d * hit).normalized();
+  return true;
+}
+
+bool rayCapsule(const btVector3& o, const btVector3& d, const btVector3& a, const btVector3& b, btScalar r,
+                btScalar maxT, btScalar& t, btVector3& n) {
+  const btVector3 ab = b - a, ao = o - a;
+  const btScalar abab = ab.dot(ab);
+  if (abab < SIMD_EPSILON) return raySphere(o, d, a, r, maxT, t, n);
+  const btScalar s0 = btClamped(ao.dot(ab) / abab, btScalar(0), btScalar(1));
+  if ((ao - ab * s0).length2() <= r * r) return false;  // starts inside
+  bool found = false;
+  btScalar best = maxT;
+  // The side: points whose distance to the axis is r, with their axis parameter in [0, 1].
+  const btScalar abd = ab.dot(d), abao = ab.dot(ao);
+  const btScalar qa = abab - abd * abd;
+  const btScalar qb = abab * ao.dot(d) - abao * abd;
+  const btScalar qc = abab * ao.dot(ao) - abao * abao - r * r * abab;
+  if (qa > SIMD_EPSILON) {
+    const btScalar disc = qb * qb - qa * qc;
+    if (disc >= 0) {
+      const btScalar hit = (-qb - btSqrt(disc)) / qa;
+      const btScalar s = (abao + hit * abd) / abab;
+      if (hit >= 0 && hit < best && s >= 0 && s <= 1) {
+        best = hit;
+        n = (ao + d * hit - ab * s).normalized();
+        found = true;
+      }
+    }
+  }
+  btScalar capT;
+  btVector3 capN;
+  if (raySphere(o, d, a, r, best, capT, capN)) best = capT, n = capN, found = true;
+  if (raySphere(o, d, b, r, best, capT, capN)) best = capT, n = capN, found = true;
+  if (found) t = best;
+  return found;
+}
+
+bool rayBox(const btVector3& o, const btVector3& d, const btVector3& half, btScalar maxT, btScalar& t, btVector3& n) {
+  btScalar enter = 0, leave = maxT;
+  int axis = -1;
+  bool inside = true;
+  for (int i = 0; i < 3; ++i) {
+    if (o[i] < -half[i] || o[i] > half[i]) inside = false;
+    if (btFabs(d[i]) < SIMD_EPSILON) {
+      if (o[i] < -half[i] || o[i] > half[i]) return false;
+      continue;
+    }
+    btScalar t0 = (-half[i] - o[i]) / d[i], t1 = (half[i] - o[i]) / d[i];
+    if (t0 > t1) std::swap(t0, t1);
+    if (t0 > enter) enter = t0, axis = i;
+    leave = std::min(leave, t1);
+    if (enter > leave) return false;
+  }
+  if (inside || axis < 0 || enter >= maxT) return false;
+  t = enter;
+  n = btVector3(0, 0, 0);
+  n[axis] = d[axis] > 0 ? -1 : 1;
+  return true;
+}
+
+struct NearestRay final : btCollisionWorld::ClosestRayResultCallback {
+  NearestRay(const btVector3& from, const btVector3& to) : ClosestRayResultCallback(from, to) {
+    m_flags |= btTriangleRaycastCallback::kF_FilterBackfaces | btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+  }
+};
+
 }  // namespace
+
+bool rayHit(const ColliderRecord& r, const btVector3& from, const btVector3& dir, btScalar maxT, btScalar& t,
+            btVector3& normal) {
+  if (!r.shape) return false;
+  const btTransform tr = shapeTransform(r);
+  const btMatrix3x3& basis = tr.getBasis();
+  // Primitives are solved exactly in the shape's own frame.
+  const btVector3 lo = tr.invXform(from);
+  const btVector3 ld = basis.transpose() * dir;
+  btVector3 ln;
+  switch (r.shape->getShapeType()) {
+    case BOX_SHAPE_PROXYTYPE:
+      if (!rayBox(lo, ld, static_cast<const btBoxShape&>(*r.shape).getHalfExtentsWithMargin(), maxT, t, ln)) return false;
+      normal = basis * ln;
+      return true;
+    case SPHERE_SHAPE_PROXYTYPE:
+      if (!raySphere(lo, ld, btVector3(0, 0, 0), static_cast<const btSphereShape&>(*r.shape).getRadius(), maxT, t, ln))
+        return false;
+      normal = basis * ln;
+      return true;
+    case CAPSULE_SHAPE_PROXYTYPE: {
+      const auto& cap = static_cast<const btCapsuleShape&>(*r.shape);
+      btVector3 axis(0, 0, 0);
+      axis[cap.getUpAxis()] = cap.getHalfHeight();
+      if (!rayCapsule(lo, ld, -axis, axis, cap.getRadius(), maxT, t, ln)) return false;
+      normal = basis * ln;
+      return true;
+    }
+    default:
+      break;
+  }
+  if (r.shape->isConvex()) {
+    btVector3 inside;
+    if (nearestPoint(r, from, inside) && (inside - from).length2() < SIMD_EPSILON) return false;
+  }
+  const btVector3 to = from + dir * maxT;
+  NearestRay cb(from, to);
+  btCollisionObject* owner = r.object ? r.object.get() : static_cast<btCollisionObject*>(r.body->body.get());
+  btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from), btTransform(btQuaternion::getIdentity(), to),
+                                  owner, r.shape.get(), tr, cb);
+  if (!cb.hasHit()) return false;
+  t = cb.m_closestHitFraction * maxT;
+  normal = cb.m_hitNormalWorld;
+  return true;
+}
 
 btTransform shapeTransform(const ColliderRecord& r) {
   if (r.object) return r.object->getWorldTransform();
@@ -171,7 +294,7 @@ bool nearestPoint(const ColliderRecord& r, const btVector3& point, btVector3& ou
     out = point;
     return true;
   }
-  const btScalar margin = trueMargin(convex);
+  const btScalar margin = marginOf(convex);
   if (res.distance <= margin) {
     out = point;
     return true;

@@ -5,6 +5,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,6 +73,54 @@ TEST_F(QueriesTest, RayCastFindsTheNearestHitThroughMasksAndTriggers) {
   near.object().setLayer(0);
   EXPECT_TRUE(world->raycast({5, 2, 0}, {0, -1, 0}, hit, 10, engine::kAllLayers));
   EXPECT_FALSE(world->raycast({5, 2, 0}, {0, -1, 0}, hit, 10));
+}
+
+TEST_F(QueriesTest, RayCastMeetsEachShapeOnItsSurface) {
+  engine::BoxCollider& turned = box("Turned", {0, 0, 10}, {2, 2, 2});
+  turned.transform().setRotation(engine::math::angleAxis(30, {0, 1, 0}));
+  make("Sphere", {10, 0, 10}).addComponent<engine::SphereCollider>().setRadius(1);
+  auto& capsule = make("Capsule", {20, 0, 10}).addComponent<engine::CapsuleCollider>();
+  capsule.setHeight(4);  // along Y: segment from y = -1.5 to 1.5, radius 0.5
+  engine::Object& hullObject = make("Hull", {30, 0, 10});
+  auto& hull = hullObject.addComponent<engine::MeshCollider>();
+  hull.setMesh(cubeMesh());
+  hull.setConvex(true);
+
+  struct Case {
+    Vec3 origin, direction;
+    const char* hit;
+    float distance;
+    Vec3 normal;
+  };
+  const float cos30 = std::sqrt(3.0f) / 2;
+  const float hullMargin = 0.01f;  // hulls are rounded by 1 cm around their points
+  const Case cases[] = {
+      // The turned box's face with normal (-sin 30, 0, -cos 30) lies 1 / cos 30 before its centre.
+      {{0, 0, 0}, {0, 0, 1}, "Turned", 10 - 1 / cos30, {-0.5f, 0, -cos30}},
+      {{10, 0, 0}, {0, 0, 1}, "Sphere", 9, {0, 0, -1}},
+      {{10, 5, 10}, {0, -1, 0}, "Sphere", 4, {0, 1, 0}},
+      {{20, 1, 0}, {0, 0, 1}, "Capsule", 9.5f, {0, 0, -1}},
+      {{20, 5, 10}, {0, -1, 0}, "Capsule", 3, {0, 1, 0}},
+      {{20.3f, 5, 10}, {0, -1, 0}, "Capsule", 5 - 1.5f - std::sqrt(0.25f - 0.09f), glm::normalize(Vec3(0.3f, std::sqrt(0.16f), 0))},
+      {{30, 0.2f, 0}, {0, 0, 1}, "Hull", 9.5f - hullMargin, {0, 0, -1}},
+  };
+  for (const Case& c : cases) {
+    engine::RaycastHit hit;
+    ASSERT_TRUE(world->raycast(c.origin, c.direction, hit, 50)) << c.hit;
+    EXPECT_EQ(hit.collider->object().name(), c.hit);
+    EXPECT_NEAR(hit.distance, c.distance, 2e-3f) << c.hit;
+    EXPECT_NEAR(glm::length(hit.normal - c.normal), 0.0f, 2e-3f) << c.hit << " " << hit.normal.x << "," << hit.normal.y << "," << hit.normal.z;
+  }
+  // A ray that starts inside a shape does not hit it, but what lies beyond.
+  box("Beyond", {0, 0, 20}, {1, 1, 1});
+  engine::RaycastHit hit;
+  for (Vec3 inside : {Vec3(0, 0, 10), Vec3(30, 0, 10)}) {
+    const bool hull = inside.x > 0;
+    ASSERT_EQ(world->raycast(inside, {0, 0, 1}, hit), !hull);
+    if (!hull) {
+      EXPECT_EQ(hit.collider->object().name(), "Beyond");
+    }
+  }
 }
 
 TEST_F(QueriesTest, RayCastTiesGoToTheEarlierCollider) {
@@ -150,8 +199,8 @@ TEST_F(QueriesTest, ClosestPointIsThePointItselfInsideAndOnTheSurfaceOutside) {
       {&capsule, {20.2f, 2, 0}, {20.2f, 0.5f, 0}},
       {&capsule, {23, 0, 0}, {21, 0, 0}},
       {&hull, {30.5f, 0.2f, -0.3f}, {30.5f, 0.2f, -0.3f}},
-      {&hull, {33, 0, 0}, {31, 0, 0}},
-      {&hull, {32, 2, 0}, {31, 1, 0}},
+      {&hull, {33, 0, 0}, {31.01f, 0, 0}},  // hulls are rounded by 1 cm
+      {&hull, {32, 2, 0}, {31.00707f, 1.00707f, 0}},
       {&floor, {40.5f, 3, 0.2f}, {40.5f, 0, 0.2f}},
       {&floor, {40.5f, -1, 0.2f}, {40.5f, 0, 0.2f}},
       {&floor, {43, 0, 0}, {41, 0, 0}},
