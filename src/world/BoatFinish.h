@@ -1,7 +1,6 @@
 #pragma once
-// The departure boat, as far as the player controller drives it: `_floatBoat` is set when
-// the character's trigger touches the boat. The sailing belongs to the level-finish module
-// of the world subsystem.
+// The departure boat, as far as the player controller needs it: `_floatBoat` is set when
+// the character's trigger touches the boat.
 #include "engine/core/Component.h"
 
 namespace game {
@@ -13,11 +12,5 @@ class BoatFinish final : public engine::Component {
   /// True once the character is aboard.
   bool _floatBoat = false;
 };
-
-inline ORE_DEFINE_COMPONENT(BoatFinish)
-
-inline void BoatFinish::describe(engine::TypeBuilder<BoatFinish>& t) {
-  t.field("_floatBoat", &BoatFinish::_floatBoat);
-}
 
 }  // namespace game
