@@ -1,9 +1,11 @@
 #include "apps/oreisles/Commands.h"
 
 #include "engine/anim/AnimTypes.h"
+#include "engine/audio/Audio.h"
 #include "engine/content/ContentTypes.h"
 #include "engine/core/Engine.h"
 #include "engine/gfx/GfxTypes.h"
+#include "engine/gfx/RenderService.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/UiSystem.h"
@@ -20,10 +22,15 @@ std::string defaultContentRoot() {
 #endif
 }
 
-void installServices(engine::Engine& engine, bool) {
+void installServices(engine::Engine& engine, bool withRenderer) {
   engine::installPhysics(engine);
+  // Installed even for runs that draw nothing: it also empties the overlay every frame.
+  auto& render = engine.addService<engine::gfx::RenderService>();
+  render.setEnabled(withRenderer);
+  // Sound only where a person is watching; headless runs mix nothing.
+  engine.addService<engine::audio::AudioService>(withRenderer);
   // The UI lays out in the tween step before the tweens advance, so that a tween started
-  // on a UI object reads its laid-out place: the UI goes first.
+  // on a UI object reads its laid-out place: the UI goes before the tweens.
   engine.addService<engine::ui::UiSystem>(engine);
   engine.addService<engine::tween::TweenManager>(engine);
 }

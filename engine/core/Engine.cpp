@@ -437,10 +437,14 @@ void Engine::frame(double realDelta) {
 
 void Engine::appPaused() {
   dispatch(&Component::onAppPaused);
+  for (auto& [type, s] : services_) s->onAppPaused();
   if (flush_) flush_();
 }
 
-void Engine::appResumed() { dispatch(&Component::onAppResumed); }
+void Engine::appResumed() {
+  dispatch(&Component::onAppResumed);
+  for (auto& [type, s] : services_) s->onAppResumed();
+}
 
 void Engine::appQuit() {
   dispatch(&Component::onAppQuit);

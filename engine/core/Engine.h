@@ -46,6 +46,9 @@ class Service {
   virtual void onFrameEnd() {}
   /// An object is about to be removed (after its components' onDestroyed).
   virtual void onObjectRemoved(Object&) {}
+  /// The app lost focus or was minimised / came back (after the components heard it).
+  virtual void onAppPaused() {}
+  virtual void onAppResumed() {}
 };
 
 /// Builds a scene from a content path; fills `error` and returns null on failure.

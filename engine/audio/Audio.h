@@ -1,0 +1,86 @@
+#pragma once
+// Sound: short effects synthesised at start-up and mixed on the main thread.
+//
+// - Effects are mono float PCM at 44.1 kHz, made by `Synth` (no sound files in the repo).
+// - `AudioService` opens the default output through SDL when it can; without a device
+//   (headless runs, CI) every call still works and only nothing is heard.
+// - Mixing happens in onAdvance, each frame, which keeps about 60 ms queued ahead, so no
+//   code of ours runs on the audio thread.
+// - The mute switch is saved progress ("SETTINGS_MUTE" = 1), so it survives restarts.
+// - App pause silences the output; resume restarts it.
+#include "engine/core/Engine.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine::audio {
+
+inline constexpr int kSampleRate = 44100;
+inline constexpr const char* kMuteKey = "SETTINGS_MUTE";
+
+struct Sound {
+  std::vector<float> samples;  // mono, -1..1
+  double seconds() const { return static_cast<double>(samples.size()) / kSampleRate; }
+};
+
+/// The game's effects, made from oscillators and envelopes.
+struct Synth {
+  static Sound laser();
+  static Sound pickup();
+  static Sound coin();
+  static Sound purchase();
+  static Sound hit();
+  static Sound levelEnd();
+  /// Every effect above by name: "laser", "pickup", "coin", "purchase", "hit", "levelEnd".
+  static std::map<std::string, Sound> all();
+};
+
+class AudioService final : public Service {
+ public:
+  /// With `openDevice` false (headless) no output is opened.
+  explicit AudioService(bool openDevice);
+  ~AudioService() override;
+
+  /// The service of the current engine, or null.
+  static AudioService* current();
+
+  /// Starts an effect by name; unknown names log one warning per name.
+  void play(std::string_view name, float volume = 1.0f);
+  bool muted() const;
+  void setMuted(bool muted);
+  bool hasDevice() const { return device_ != 0; }
+  /// Effects started since the service was made (heard or not), for tests and stats.
+  std::uint64_t playCount() const { return plays_; }
+  size_t voiceCount() const { return voices_.size(); }
+
+  /// Mixes `frames` samples of every playing voice into `out` (exposed for tests).
+  void mix(float* out, size_t frames);
+
+  void onAdvance(float dt) override;
+  void onAppPaused() override { pause(); }
+  void onAppResumed() override { resume(); }
+
+  void pause();
+  void resume();
+  bool paused() const { return paused_; }
+
+ private:
+  struct Voice {
+    const Sound* sound;
+    size_t position;
+    float volume;
+  };
+  std::map<std::string, Sound, std::less<>> sounds_;
+  std::vector<Voice> voices_;
+  std::vector<float> scratch_;
+  std::vector<std::string> warned_;
+  std::uint32_t device_ = 0;
+  std::uint64_t plays_ = 0;
+  bool paused_ = false;
+};
+
+}  // namespace engine::audio

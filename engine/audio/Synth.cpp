@@ -1,0 +1,103 @@
+#include "engine/audio/Audio.h"
+
+#include <cmath>
+
+namespace engine::audio {
+namespace {
+
+constexpr double kTau = 6.283185307179586;
+
+// Renders `seconds` of sound from a per-sample function of time (seconds) and progress (0..1).
+template <class F>
+Sound render(double seconds, F f) {
+  Sound s;
+  const size_t n = static_cast<size_t>(seconds * kSampleRate);
+  s.samples.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    const double t = static_cast<double>(i) / kSampleRate;
+    s.samples[i] = static_cast<float>(f(t, static_cast<double>(i) / static_cast<double>(n)));
+  }
+  return s;
+}
+
+// A quick attack then an exponential decay, so effects start crisp and never click.
+double envelope(double t, double attack, double decay) {
+  const double a = t < attack ? t / attack : 1.0;
+  return a * std::exp(-t / decay);
+}
+
+// Deterministic noise for the hit: the same sound every run.
+double noise(std::uint32_t& state) {
+  state = state * 1664525u + 1013904223u;
+  return static_cast<double>(state >> 8) / 8388608.0 - 1.0;
+}
+
+}  // namespace
+
+Sound Synth::laser() {
+  // A falling square-ish buzz.
+  double phase = 0;
+  return render(0.18, [phase](double t, double p) mutable {
+    const double freq = 880 - 500 * p;
+    phase += freq / kSampleRate;
+    const double sq = std::sin(kTau * phase) > 0 ? 1.0 : -1.0;
+    return 0.25 * sq * envelope(t, 0.004, 0.08);
+  });
+}
+
+Sound Synth::pickup() {
+  double phase = 0;
+  return render(0.12, [phase](double t, double p) mutable {
+    phase += (600 + 900 * p) / kSampleRate;
+    return 0.35 * std::sin(kTau * phase) * envelope(t, 0.003, 0.05);
+  });
+}
+
+Sound Synth::coin() {
+  // Two bell tones a fourth apart, the second after 60 ms.
+  return render(0.35, [](double t, double) {
+    const double a = std::sin(kTau * 988 * t) * envelope(t, 0.002, 0.08);
+    const double b = t > 0.06 ? std::sin(kTau * 1319 * (t - 0.06)) * envelope(t - 0.06, 0.002, 0.12) : 0.0;
+    return 0.3 * (a + b);
+  });
+}
+
+Sound Synth::purchase() {
+  // A rising major arpeggio.
+  return render(0.45, [](double t, double) {
+    const double notes[3] = {523.25, 659.25, 783.99};
+    double v = 0;
+    for (int i = 0; i < 3; ++i) {
+      const double start = 0.1 * i;
+      if (t >= start) v += std::sin(kTau * notes[i] * (t - start)) * envelope(t - start, 0.003, 0.12);
+    }
+    return 0.22 * v;
+  });
+}
+
+Sound Synth::hit() {
+  std::uint32_t state = 12345;
+  return render(0.2, [state](double t, double) mutable {
+    const double thump = std::sin(kTau * (120 - 200 * t) * t);
+    return (0.35 * noise(state) + 0.45 * thump) * envelope(t, 0.001, 0.05);
+  });
+}
+
+Sound Synth::levelEnd() {
+  return render(1.1, [](double t, double) {
+    const double notes[4] = {523.25, 659.25, 783.99, 1046.5};
+    double v = 0;
+    for (int i = 0; i < 4; ++i) {
+      const double start = 0.15 * i;
+      if (t >= start) v += std::sin(kTau * notes[i] * (t - start)) * envelope(t - start, 0.005, i == 3 ? 0.4 : 0.15);
+    }
+    return 0.2 * v;
+  });
+}
+
+std::map<std::string, Sound> Synth::all() {
+  return {{"laser", laser()}, {"pickup", pickup()}, {"coin", coin()},
+          {"purchase", purchase()}, {"hit", hit()}, {"levelEnd", levelEnd()}};
+}
+
+}  // namespace engine::audio
