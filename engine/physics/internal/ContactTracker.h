@@ -40,11 +40,13 @@ class ContactTracker {
   void clear() { tracked_.clear(); }
 
  private:
+  /// Stands for "not read yet": larger than any contact point's distance.
+  static constexpr float kUnknownDistance = 1e30f;
   struct Pair {
     std::uint64_t lo = 0, hi = 0;  // creation indices, lo < hi
     ColliderRecord* rlo = nullptr;
     ColliderRecord* rhi = nullptr;
-    float distance = 0;  // nearest contact point
+    float distance = 0;  // its contact point's, or kUnknownDistance
     int manifold = -1;   // in the dispatcher (current pairs only)
     bool trigger = false;
   };
