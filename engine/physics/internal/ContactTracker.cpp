@@ -37,6 +37,13 @@ void ContactTracker::addPair(ColliderRecord* x, ColliderRecord* y, float distanc
 }
 
 void ContactTracker::update(btCollisionDispatcher& dispatcher, std::vector<Event>& out) {
+  if (!forgotten_.empty()) {
+    std::sort(forgotten_.begin(), forgotten_.end());
+    auto gone = [&](std::uint64_t id) { return std::binary_search(forgotten_.begin(), forgotten_.end(), id); };
+    tracked_.erase(std::remove_if(tracked_.begin(), tracked_.end(), [&](const Pair& p) { return gone(p.lo) || gone(p.hi); }),
+                   tracked_.end());
+    forgotten_.clear();
+  }
   current_.clear();
   const int manifolds = dispatcher.getNumManifolds();
   for (int m = 0; m < manifolds; ++m) {
@@ -154,11 +161,6 @@ void ContactTracker::fillCollision(btCollisionDispatcher& dispatcher, const Pair
       e.forB.contacts.push_back({point, aIsBody0 ? -normal : normal, pt.getDistance()});
     }
   }
-}
-
-void ContactTracker::forget(std::uint64_t id) {
-  tracked_.erase(std::remove_if(tracked_.begin(), tracked_.end(), [id](const Pair& p) { return p.lo == id || p.hi == id; }),
-                 tracked_.end());
 }
 
 }  // namespace engine::physics
