@@ -2,7 +2,9 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/content/ContentTypes.h"
+#include "engine/core/Engine.h"
 #include "engine/gfx/GfxTypes.h"
+#include "engine/gfx/RenderService.h"
 #include "engine/nav/NavTypes.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "src/core/GameTypes.h"
@@ -20,6 +22,9 @@ std::string defaultContentRoot() {
 void installServices(engine::Engine& engine, bool withRenderer) {
   engine::installPhysics(engine);
   engine::installNavigation(engine);
+  // Installed even for runs that draw nothing: it also empties the overlay every frame.
+  auto& render = engine.addService<engine::gfx::RenderService>();
+  render.setEnabled(withRenderer);
   // Sound only where a person is watching; headless runs mix nothing.
   engine.addService<engine::audio::AudioService>(withRenderer);
 }

@@ -428,6 +428,7 @@ void Engine::frame(double realDelta) {
   for (auto& [type, s] : services_) s->onAdvance(time_.deltaTime_);
   for (auto& [type, s] : services_) s->onRender();
   dispatch(&Component::onGui);
+  for (auto& [type, s] : services_) s->onPresent();
   removeDestroyed();
   if (loadRequest_.pending) performSceneLoad();
   for (auto& [type, s] : services_) s->onFrameEnd();

@@ -10,7 +10,7 @@
 //   3. every active component's onFrame;
 //   4. timed calls and routines whose time has come;
 //   5. services' onAdvance (tweens);
-//   6. services' onRender, then every active component's onGui;
+//   6. services' onRender, then every active component's onGui, then services' onPresent;
 //   7. destroyed objects are removed; a requested scene load happens.
 // Components get onStarted before their first frame or physics step.
 #include "engine/core/Input.h"
@@ -40,6 +40,9 @@ class Service {
   virtual void onPhysicsStep(float /*dt*/) {}
   virtual void onAdvance(float /*dt*/) {}
   virtual void onRender() {}
+  /// After the immediate-mode GUI pass, before destroyed objects are removed: what draws
+  /// on top of everything (the overlay of UI and GUI) is complete here.
+  virtual void onPresent() {}
   virtual void onFrameEnd() {}
   /// An object is about to be removed (after its components' onDestroyed).
   virtual void onObjectRemoved(Object&) {}

@@ -1,11 +1,16 @@
 #pragma once
 // Meshes on the CPU side: positions, normals, colours, two texture-coordinate sets and a
 // triangle list. The renderer uploads them on first use; physics and navigation read them.
+//
+// Conventions: left-handed, clockwise front faces (seen from the side the normal points
+// to); texture coordinate (0, 0) is the top-left corner of an image.
 #include "engine/core/Math.h"
 #include "engine/core/ValueTraits.h"
 
 #include <cstdint>
 #include <memory>
+#include <span>
+#include <string>
 #include <vector>
 
 namespace engine::gfx {
@@ -16,8 +21,23 @@ struct Bounds {
   Vec3 size() const { return max - min; }
 };
 
+class Mesh;
+
+/// One part of a combined mesh: a mesh placed by a matrix (for example the local-to-world
+/// matrix of the object that shows it).
+struct CombineInstance {
+  const Mesh* mesh = nullptr;
+  Mat4 transform{1};
+};
+
 class Mesh : public Asset {
  public:
+  Mesh();
+  /// Copies have their own uid; assigning keeps the uid and bumps the version.
+  Mesh(const Mesh& other);
+  Mesh& operator=(const Mesh& other);
+
+  std::string name;
   std::vector<Vec3> positions;
   std::vector<Vec3> normals;   // empty or one per position
   std::vector<Color> colors;   // empty or one per position
@@ -32,9 +52,26 @@ class Mesh : public Asset {
   /// Bumped by every change a caller reports, so uploaded copies know to refresh.
   std::uint64_t version() const { return version_; }
   void markChanged() { ++version_; }
+  /// Unique per mesh object in this process (copies get their own), so caches keyed by
+  /// address can tell a new mesh from a freed one.
+  std::uint64_t uid() const { return uid_; }
+
+  /// Empty lists, new version.
+  void clear();
+  /// True when every attribute list is empty or has one entry per position and every
+  /// index names a vertex; `error` says what is wrong otherwise.
+  bool validate(std::string& error) const;
+
+  /// One mesh holding every part, each transformed by its matrix (positions by the
+  /// matrix, normals by its inverse transpose). An attribute is kept when any part has
+  /// it; parts without it get white colours, up normals or zero coordinates. A matrix
+  /// that mirrors (negative determinant) flips the part's triangles so they stay
+  /// front-facing.
+  static std::shared_ptr<Mesh> combine(std::span<const CombineInstance> parts);
 
  private:
   std::uint64_t version_ = 1;
+  std::uint64_t uid_ = 0;
 };
 
 }  // namespace engine::gfx

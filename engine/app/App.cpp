@@ -1,0 +1,151 @@
+#include "engine/app/App.h"
+
+#include "engine/app/InputMapper.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/gfx/GpuRenderer.h"
+#include "engine/gfx/Overlay.h"
+#include "engine/gfx/RenderService.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace engine::app {
+namespace {
+
+// The longest frame step handed to the engine: after a stall (a debugger, a slow load) the
+// game resumes instead of simulating the whole gap at once.
+constexpr double kMaxFrameSeconds = 0.1;
+
+// Feeds the collected window input to the engine once its frame has begun.
+class WindowInput final : public Service {
+ public:
+  explicit WindowInput(std::shared_ptr<InputMapper> mapper) : mapper_(std::move(mapper)) {}
+  void onInput() override { mapper_->apply(Engine::current().input()); }
+
+ private:
+  std::shared_ptr<InputMapper> mapper_;  // shared: the engine may outlive the app
+};
+
+}  // namespace
+
+struct App::Impl {
+  Engine* engine = nullptr;
+  std::unique_ptr<Window> window;
+  gfx::RenderService* render = nullptr;
+  std::shared_ptr<InputMapper> input = std::make_shared<InputMapper>();
+  bool paused = false;
+  bool minimised = false;
+  bool quit = false;
+  Uint64 lastCounter = 0;
+
+  void setPaused(bool on) {
+    if (on == paused) return;
+    paused = on;
+    if (on) {
+      input->releaseAll();
+      engine->appPaused();
+    } else {
+      engine->appResumed();
+    }
+  }
+
+  void handle(const SDL_Event& e) {
+    if (input->handle(e) && e.type != SDL_KEYDOWN) return;
+    switch (e.type) {
+      case SDL_QUIT: quit = true; break;
+      case SDL_APP_WILLENTERBACKGROUND: setPaused(true); break;
+      case SDL_APP_DIDENTERFOREGROUND: setPaused(false); break;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_FOCUS_LOST: setPaused(true); break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED: setPaused(false); break;
+          case SDL_WINDOWEVENT_MINIMIZED:
+            minimised = true;
+            setPaused(true);
+            break;
+          case SDL_WINDOWEVENT_RESTORED:
+            minimised = false;
+            setPaused(false);
+            break;
+          default: break;
+        }
+        break;
+      case SDL_KEYDOWN:
+        if (e.key.repeat) break;
+        if (e.key.keysym.scancode == SDL_SCANCODE_F3) render->setStatsOverlay(!render->statsOverlay());
+        if (e.key.keysym.scancode == SDL_SCANCODE_F11 ||
+            (e.key.keysym.scancode == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT)))
+          window->setFullscreen(!window->fullscreen());
+        break;
+      default: break;
+    }
+  }
+};
+
+App::App(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+App::~App() {
+  // GL objects go while their context still exists.
+  if (impl_->render) impl_->render->setGpu(nullptr);
+}
+
+std::unique_ptr<App> App::open(Engine& engine, const WindowOptions& options, std::string& error) {
+  auto* render = engine.service<gfx::RenderService>();
+  if (!render) {
+    error = "no render service installed";
+    return nullptr;
+  }
+  auto impl = std::make_unique<Impl>();
+  impl->engine = &engine;
+  impl->render = render;
+  impl->window = Window::create(options, error);
+  if (!impl->window) return nullptr;
+  auto gpu = gfx::GpuRenderer::create(error);
+  if (!gpu) return nullptr;
+  log::info("renderer: {}", gpu->description());
+  render->setGpu(std::move(gpu));
+  render->setEnabled(true);
+  engine.addService<WindowInput>(impl->input);
+  impl->lastCounter = SDL_GetPerformanceCounter();
+  return std::unique_ptr<App>(new App(std::move(impl)));
+}
+
+bool App::step() {
+  Impl& s = *impl_;
+  if (s.quit) return false;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) s.handle(e);
+  if (s.quit) {
+    s.engine->appQuit();
+    return false;
+  }
+  const Uint64 now = SDL_GetPerformanceCounter();
+  const double dt = std::min(kMaxFrameSeconds, static_cast<double>(now - s.lastCounter) /
+                                                   static_cast<double>(SDL_GetPerformanceFrequency()));
+  s.lastCounter = now;
+  if (s.minimised) return true;
+
+  const glm::ivec2 pixels = s.window->drawableSize();
+  s.input->setSpace(s.window->size(), pixels);
+  s.engine->input().setScreenSize(Vec2(pixels));
+  gfx::Overlay::current().setScreenSize(Vec2(pixels));
+  s.render->setTarget(0, pixels.x, pixels.y);
+  s.render->setOverlayScale(s.window->pixelScale());
+  s.engine->frame(dt);
+  s.window->swap();
+  return true;
+}
+
+bool App::paused() const { return impl_->paused; }
+Window& App::window() { return *impl_->window; }
+
+bool displayAvailable() {
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (display && *display) || (wayland && *wayland);
+}
+
+}  // namespace engine::app

@@ -1,0 +1,27 @@
+#pragma once
+// Readers of the rendering assets, registered with engine::Assets by registerGfxTypes().
+// Each takes a content path (without '@'), returns null and fills `error` (naming the file
+// and the place in it) when it cannot.
+//
+//   Mesh      "primitive:NAME", "x.json" ("oreisles-mesh/1"), "x.gltf" / "x.glb"
+//   Texture   "texture:white|black|noise|blob|beam", "x.png" / "x.jpg", "x.json" ("oreisles-texture/1")
+//   Material  "x.json" ("oreisles-material/1")
+// docs/rendering.md describes the file formats.
+#include <memory>
+#include <string>
+
+namespace engine::gfx {
+
+class Mesh;
+class Texture;
+class Material;
+
+std::shared_ptr<Mesh> loadMeshAsset(const std::string& path, std::string& error);
+std::shared_ptr<Mesh> loadGltfMesh(const std::string& file, std::string& error);
+std::shared_ptr<Texture> loadTextureAsset(const std::string& path, std::string& error);
+/// A generated texture by kind ("white", "black", "noise", "blob", "beam", "checker").
+std::shared_ptr<Texture> makeBuiltinTexture(const std::string& kind, int width, int height, unsigned seed,
+                                            float frequency, std::string& error);
+std::shared_ptr<Material> loadMaterialAsset(const std::string& path, std::string& error);
+
+}  // namespace engine::gfx

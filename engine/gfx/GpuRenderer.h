@@ -1,0 +1,69 @@
+#pragma once
+// Executes prepared frames with OpenGL 3.3 core or OpenGL ES 3.0 (whichever context is
+// current when it is made). Meshes and textures are uploaded on first use and again when
+// their version changes; uploads not used for a while are freed.
+//
+// Only the common subset of both APIs is used: vertex array objects, instanced draws with
+// attribute divisors, 32-bit indices, RGBA8 textures, no mapped buffers.
+// Every call needs the context the renderer was made in to be current; destroy the
+// renderer before its context.
+#include "engine/gfx/DrawList.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine::gfx {
+
+class Overlay;
+
+class GpuRenderer {
+ public:
+  /// Compiles the shaders in the current context; null and `error` set when that fails.
+  static std::unique_ptr<GpuRenderer> create(std::string& error);
+  ~GpuRenderer();
+  GpuRenderer(const GpuRenderer&) = delete;
+  GpuRenderer& operator=(const GpuRenderer&) = delete;
+
+  bool isGles() const;
+  /// GL_VERSION and GL_RENDERER, for logs.
+  std::string description() const;
+
+  /// Clears framebuffer `framebuffer` (0: the window's) to the camera's background and
+  /// draws the list. Returns the draw calls issued (the depth texture pass included).
+  int drawScene(const DrawList& list, unsigned framebuffer);
+  /// Draws the overlay (screen-space triangles) over whatever is there. Returns the draw
+  /// calls issued.
+  int drawOverlay(const Overlay& overlay, unsigned framebuffer, int width, int height);
+  /// The framebuffer's pixels as RGBA rows from the top, alpha set to 255.
+  std::vector<std::uint8_t> readPixels(unsigned framebuffer, int width, int height);
+  /// Frees uploads that were not drawn for a while; call once per frame.
+  void endFrame();
+  /// The first GL error since the last call ("" when none), with `where` in front.
+  std::string takeError(const char* where);
+
+ private:
+  GpuRenderer();
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+/// An offscreen framebuffer with an RGBA8 colour buffer and a depth buffer.
+class RenderTarget {
+ public:
+  static std::unique_ptr<RenderTarget> create(int width, int height, std::string& error);
+  ~RenderTarget();
+  RenderTarget(const RenderTarget&) = delete;
+  RenderTarget& operator=(const RenderTarget&) = delete;
+  unsigned framebuffer() const { return fbo_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+ private:
+  RenderTarget() = default;
+  unsigned fbo_ = 0, color_ = 0, depth_ = 0;
+  int width_ = 0, height_ = 0;
+};
+
+}  // namespace engine::gfx
