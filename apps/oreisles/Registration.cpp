@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/gfx/GfxTypes.h"
 #include "engine/gfx/RenderService.h"
+#include "engine/nav/NavTypes.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/UiSystem.h"
@@ -24,6 +25,7 @@ std::string defaultContentRoot() {
 
 void installServices(engine::Engine& engine, bool withRenderer) {
   engine::installPhysics(engine);
+  engine::installNavigation(engine);
   // Installed even for runs that draw nothing: it also empties the overlay every frame.
   auto& render = engine.addService<engine::gfx::RenderService>();
   render.setEnabled(withRenderer);
@@ -41,6 +43,7 @@ void registerAllTypes() {
   engine::registerPhysicsTypes();
   engine::ui::registerUiTypes();
   engine::anim::registerAnimTypes();
+  engine::registerNavTypes();
   game::registerGameTypes();
 }
 

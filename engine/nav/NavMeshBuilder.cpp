@@ -1,0 +1,175 @@
+#include "engine/nav/NavMeshBuilder.h"
+
+#include "engine/core/Log.h"
+#include "engine/nav/NavMeshImpl.h"
+
+#include <DetourNavMeshBuilder.h>
+#include <Recast.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace engine {
+namespace {
+
+// Recast reports its own failures here; they reach the engine log as one line each.
+class BuildContext final : public rcContext {
+ public:
+  BuildContext() : rcContext(true) { enableTimer(false); }
+
+ protected:
+  void doLog(const rcLogCategory category, const char* msg, const int len) override {
+    if (category == RC_LOG_ERROR) log::error("navigation bake: {}", std::string_view(msg, static_cast<size_t>(len)));
+  }
+};
+
+// Owners of Recast's intermediate results.
+struct Heightfield {
+  rcHeightfield* p = rcAllocHeightfield();
+  ~Heightfield() { rcFreeHeightField(p); }
+};
+struct CompactHeightfield {
+  rcCompactHeightfield* p = rcAllocCompactHeightfield();
+  ~CompactHeightfield() { rcFreeCompactHeightfield(p); }
+};
+struct ContourSet {
+  rcContourSet* p = rcAllocContourSet();
+  ~ContourSet() { rcFreeContourSet(p); }
+};
+struct PolyMesh {
+  rcPolyMesh* p = rcAllocPolyMesh();
+  ~PolyMesh() { rcFreePolyMesh(p); }
+};
+struct PolyMeshDetail {
+  rcPolyMeshDetail* p = rcAllocPolyMeshDetail();
+  ~PolyMeshDetail() { rcFreePolyMeshDetail(p); }
+};
+
+constexpr unsigned short kWalkableFlag = 1;
+
+}  // namespace
+
+std::shared_ptr<NavMesh> NavMeshBuilder::build(const std::vector<Vec3>& vertices, const std::vector<std::uint32_t>& indices,
+                                               const NavBuildSettings& s, std::string& error) {
+  std::vector<int> tris;
+  tris.reserve(indices.size());
+  for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+    const std::uint32_t a = indices[i], b = indices[i + 1], c = indices[i + 2];
+    if (a >= vertices.size() || b >= vertices.size() || c >= vertices.size()) continue;
+    tris.insert(tris.end(), {static_cast<int>(a), static_cast<int>(b), static_cast<int>(c)});
+  }
+  if (tris.empty()) {
+    error = "no geometry to bake";
+    return nullptr;
+  }
+  const float* verts = &vertices[0].x;
+  const int nv = static_cast<int>(vertices.size());
+  const int nt = static_cast<int>(tris.size() / 3);
+
+  rcConfig cfg;
+  std::memset(&cfg, 0, sizeof(cfg));
+  cfg.cs = s.cellSize > 0 ? s.cellSize : std::max(0.05f, s.agentRadius / 3);
+  cfg.ch = cfg.cs / 2;
+  cfg.walkableSlopeAngle = s.maxSlope;
+  cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
+  cfg.walkableClimb = static_cast<int>(std::floor(s.maxClimb / cfg.ch));
+  cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
+  cfg.maxEdgeLen = static_cast<int>(12 / cfg.cs);
+  cfg.maxSimplificationError = 1.3f;
+  cfg.minRegionArea = 8 * 8;
+  cfg.mergeRegionArea = 20 * 20;
+  cfg.maxVertsPerPoly = 6;
+  cfg.detailSampleDist = cfg.cs * 6;
+  cfg.detailSampleMaxError = cfg.ch;
+  rcCalcBounds(verts, nv, cfg.bmin, cfg.bmax);
+  rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+
+  BuildContext ctx;
+  Heightfield solid;
+  if (!rcCreateHeightfield(&ctx, *solid.p, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
+    error = "cannot allocate the voxel grid";
+    return nullptr;
+  }
+  std::vector<unsigned char> areas(static_cast<size_t>(nt), 0);
+  rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts, nv, tris.data(), nt, areas.data());
+  if (!rcRasterizeTriangles(&ctx, verts, nv, tris.data(), areas.data(), nt, *solid.p, cfg.walkableClimb)) {
+    error = "cannot rasterise the triangles";
+    return nullptr;
+  }
+  rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid.p);
+  rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid.p);
+  rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid.p);
+
+  CompactHeightfield chf;
+  if (!rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid.p, *chf.p) ||
+      !rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf.p) || !rcBuildDistanceField(&ctx, *chf.p) ||
+      !rcBuildRegions(&ctx, *chf.p, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
+    error = "cannot build the walkable regions";
+    return nullptr;
+  }
+  ContourSet contours;
+  PolyMesh pmesh;
+  PolyMeshDetail dmesh;
+  if (!rcBuildContours(&ctx, *chf.p, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours.p) ||
+      !rcBuildPolyMesh(&ctx, *contours.p, cfg.maxVertsPerPoly, *pmesh.p) ||
+      !rcBuildPolyMeshDetail(&ctx, *pmesh.p, *chf.p, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh.p)) {
+    error = "cannot build the polygons";
+    return nullptr;
+  }
+  if (pmesh.p->npolys == 0) {
+    error = "nothing walkable (no upward faces with room for the agent)";
+    return nullptr;
+  }
+  for (int i = 0; i < pmesh.p->npolys; ++i)
+    pmesh.p->flags[i] = pmesh.p->areas[i] == RC_WALKABLE_AREA ? kWalkableFlag : 0;
+
+  dtNavMeshCreateParams params;
+  std::memset(&params, 0, sizeof(params));
+  params.verts = pmesh.p->verts;
+  params.vertCount = pmesh.p->nverts;
+  params.polys = pmesh.p->polys;
+  params.polyAreas = pmesh.p->areas;
+  params.polyFlags = pmesh.p->flags;
+  params.polyCount = pmesh.p->npolys;
+  params.nvp = pmesh.p->nvp;
+  params.detailMeshes = dmesh.p->meshes;
+  params.detailVerts = dmesh.p->verts;
+  params.detailVertsCount = dmesh.p->nverts;
+  params.detailTris = dmesh.p->tris;
+  params.detailTriCount = dmesh.p->ntris;
+  params.walkableHeight = s.agentHeight;
+  params.walkableRadius = s.agentRadius;
+  params.walkableClimb = s.maxClimb;
+  rcVcopy(params.bmin, pmesh.p->bmin);
+  rcVcopy(params.bmax, pmesh.p->bmax);
+  params.cs = cfg.cs;
+  params.ch = cfg.ch;
+  params.buildBvTree = true;
+  unsigned char* data = nullptr;
+  int size = 0;
+  if (!dtCreateNavMeshData(&params, &data, &size)) {
+    error = "cannot create the navigation data (too many vertices for one mesh?)";
+    return nullptr;
+  }
+
+  std::shared_ptr<NavMesh> result(new NavMesh());
+  NavMesh::Impl& impl = result->impl();
+  impl.mesh = dtAllocNavMesh();
+  if (!impl.mesh || dtStatusFailed(impl.mesh->init(data, size, DT_TILE_FREE_DATA))) {
+    dtFree(data);
+    error = "cannot load the navigation data";
+    return nullptr;
+  }
+  impl.query = dtAllocNavMeshQuery();
+  if (!impl.query || dtStatusFailed(impl.query->init(impl.mesh, 2048))) {
+    error = "cannot create the navigation query";
+    return nullptr;
+  }
+  impl.polygons = pmesh.p->npolys;
+  impl.bounds.min = Vec3(pmesh.p->bmin[0], pmesh.p->bmin[1], pmesh.p->bmin[2]);
+  impl.bounds.max = Vec3(pmesh.p->bmax[0], pmesh.p->bmax[1], pmesh.p->bmax[2]);
+  return result;
+}
+
+}  // namespace engine

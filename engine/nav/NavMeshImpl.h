@@ -1,0 +1,22 @@
+#pragma once
+// The Detour objects behind a NavMesh (private to the navigation module).
+#include "engine/nav/NavMesh.h"
+
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
+namespace engine {
+
+struct NavMesh::Impl {
+  ~Impl() {
+    if (query) dtFreeNavMeshQuery(query);
+    if (mesh) dtFreeNavMesh(mesh);
+  }
+  dtNavMesh* mesh = nullptr;
+  dtNavMeshQuery* query = nullptr;
+  dtQueryFilter filter;
+  int polygons = 0;
+  gfx::Bounds bounds;
+};
+
+}  // namespace engine

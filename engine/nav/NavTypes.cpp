@@ -1,0 +1,14 @@
+#include "engine/nav/NavTypes.h"
+
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavigationService.h"
+
+namespace engine {
+
+void registerNavTypes() { NavMeshAgent::staticType(); }
+
+void installNavigation(Engine& engine) {
+  if (!engine.service<NavigationService>()) engine.addService<NavigationService>(engine);
+}
+
+}  // namespace engine

@@ -1,0 +1,12 @@
+#pragma once
+// The navigation module's entry points for programs: its component type and its service.
+namespace engine {
+
+class Engine;
+
+/// Registers NavMeshAgent.
+void registerNavTypes();
+/// Adds the NavigationService to an engine (once; later calls do nothing).
+void installNavigation(Engine& engine);
+
+}  // namespace engine

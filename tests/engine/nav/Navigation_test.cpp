@@ -1,0 +1,213 @@
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavTypes.h"
+#include "engine/nav/NavigationService.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsTypes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine::Vec3;
+
+// A 20 m x 20 m floor (top at y = 0) with a wall across its middle from x = -5 to 5.
+void buildLevel(engine::Scene& scene, bool wall = true) {
+  scene.settings.navigation.bake = true;
+  auto addBox = [&](const char* name, Vec3 position, Vec3 size) {
+    engine::Object& o = scene.createObject(name);
+    o.transform().setPosition(position);
+    o.addComponent<engine::BoxCollider>().setSize(size);
+  };
+  addBox("Floor", {0, -0.5f, 0}, {20, 1, 20});
+  if (wall) addBox("Wall", {0, 1, 0}, {10, 2, 1});
+}
+
+class NavigationTest : public ::testing::Test {
+ protected:
+  NavigationTest() {
+    engine::registerPhysicsTypes();
+    engine::registerNavTypes();
+    engine::installPhysics(e);
+    engine::installNavigation(e);
+    nav = e.service<engine::NavigationService>();
+  }
+
+  /// Makes the scene active (which bakes it) and returns it.
+  engine::Scene& load(bool wall = true) {
+    auto scene = std::make_unique<engine::Scene>("Level", -1, "scenes/level.json");
+    buildLevel(*scene, wall);
+    engine::Scene& ref = *scene;
+    e.setActiveScene(std::move(scene));
+    return ref;
+  }
+
+  engine::NavMeshAgent& agent(const char* name, Vec3 at) {
+    engine::Object& o = e.activeScene().createObject(name);
+    o.transform().setPosition(at);
+    return o.addComponent<engine::NavMeshAgent>();
+  }
+
+  void run(float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) e.frame(1.0 / 60);
+  }
+
+  engine::Engine e;
+  engine::NavigationService* nav = nullptr;
+};
+
+TEST_F(NavigationTest, PathGoesAroundTheWall) {
+  load();
+  ASSERT_TRUE(nav->navMesh());
+  std::vector<Vec3> corners;
+  ASSERT_TRUE(nav->navMesh()->findPath({0, 0, -5}, {0, 0, 5}, corners));
+  ASSERT_GE(corners.size(), 3u);
+  EXPECT_NEAR(glm::length(corners.front() - Vec3(0, 0, -5)), 0.0f, 0.2f);
+  EXPECT_NEAR(glm::length(corners.back() - Vec3(0, 0, 5)), 0.0f, 0.2f);
+  // The turns lie past a wall end, an agent radius (give or take a voxel) clear of the wall.
+  for (size_t i = 1; i + 1 < corners.size(); ++i) {
+    const Vec3 c = corners[i];
+    const Vec3 onWall(std::clamp(c.x, -5.0f, 5.0f), 0, std::clamp(c.z, -0.5f, 0.5f));
+    EXPECT_GT(std::abs(c.x), 5.0f);
+    EXPECT_GT(glm::length(Vec3(c.x, 0, c.z) - onWall), 0.45f);
+  }
+  Vec3 onMesh;
+  EXPECT_TRUE(nav->navMesh()->samplePosition({3, 1, 3}, 2, onMesh));
+  EXPECT_NEAR(onMesh.y, 0.0f, 0.2f);
+  EXPECT_FALSE(nav->navMesh()->samplePosition({0, 1, 0}, 0.4f, onMesh));  // on the wall: kept clear
+}
+
+TEST_F(NavigationTest, AgentWalksAroundTheWallToAPointBehindIt) {
+  load();
+  engine::NavMeshAgent& a = agent("Walker", {0, 0, -5});
+  ASSERT_TRUE(a.isOnNavMesh());
+  ASSERT_TRUE(a.setDestination({0, 0, 5}));
+  EXPECT_TRUE(a.hasPath());
+  Vec3 last = a.transform().position();
+  float walked = 0;
+  float facing = 0;
+  for (int i = 0; i < 8 * 60; ++i) {
+    e.frame(1.0 / 60);
+    const Vec3 p = a.transform().position();
+    walked += glm::length(p - last);
+    last = p;
+    if (std::abs(p.z) < 0.6f) {
+      EXPECT_GT(std::abs(p.x), 5.0f) << "went through the wall at " << p.x;
+    }
+    if (i == 60) facing = glm::dot(a.transform().forward(), glm::normalize(a.velocity()));
+  }
+  EXPECT_NEAR(glm::length(a.transform().position() - Vec3(0, 0, 5)), 0.0f, 0.1f);
+  EXPECT_GT(walked, 14.0f);  // at least to a wall end and back: 2 * sqrt(5^2 + 5^2)
+  EXPECT_LT(walked, 18.0f);
+  EXPECT_LT(a.remainingDistance(), 0.06f);
+  EXPECT_TRUE(a.hasPath());
+  EXPECT_GT(facing, 0.95f);  // turned toward where it walks
+}
+
+TEST_F(NavigationTest, AgentsAvoidEachOther) {
+  load(false);
+  engine::NavMeshAgent& left = agent("Left", {-4, 0, 0});
+  engine::NavMeshAgent& right = agent("Right", {4, 0, 0});
+  left.setDestination({4, 0, 0});
+  right.setDestination({-4, 0, 0});
+  float closest = 100;
+  for (int i = 0; i < 6 * 60; ++i) {
+    e.frame(1.0 / 60);
+    closest = std::min(closest, glm::length(left.transform().position() - right.transform().position()));
+  }
+  EXPECT_GT(closest, 0.8f);  // two radii of 0.5, give or take the steering
+  EXPECT_NEAR(glm::length(left.transform().position() - Vec3(4, 0, 0)), 0.0f, 0.15f);
+  EXPECT_NEAR(glm::length(right.transform().position() - Vec3(-4, 0, 0)), 0.0f, 0.15f);
+}
+
+TEST_F(NavigationTest, TurningRateAndStoppingDistanceAreHonoured) {
+  load(false);
+  engine::NavMeshAgent& turner = agent("Turner", {-5, 0, -5});
+  turner.angularSpeed = 90;
+  turner.setDestination({-5, 0, -9});  // straight behind it: a half turn takes 2 s
+  const engine::Quat start = turner.transform().rotation();
+  run(0.5f);
+  EXPECT_LE(engine::math::angle(start, turner.transform().rotation()), 45.5f);
+  EXPECT_GT(engine::math::angle(start, turner.transform().rotation()), 30.0f);
+
+  engine::NavMeshAgent& fixed = agent("Fixed", {5, 0, -5});
+  fixed.updateRotation = false;
+  fixed.stoppingDistance = 2;
+  fixed.setDestination({5, 0, 5});
+  run(5);
+  EXPECT_EQ(fixed.transform().rotation(), engine::Quat(1, 0, 0, 0));
+  EXPECT_NEAR(fixed.transform().position().z, 3.0f, 0.3f);
+}
+
+TEST_F(NavigationTest, AgentMovedByCodeWalksOnFromThere) {
+  load(false);
+  engine::NavMeshAgent& a = agent("Walker", {-5, 0, 0});
+  a.setDestination({5, 0, 0});
+  run(0.5f);
+  a.transform().setPosition({0, 0, 5});
+  run(0.05f);
+  EXPECT_NEAR(a.transform().position().z, 5.0f, 0.2f);
+  run(5);
+  EXPECT_NEAR(glm::length(a.transform().position() - Vec3(5, 0, 0)), 0.0f, 0.1f);
+}
+
+TEST_F(NavigationTest, WithoutAMeshAgentsStayPut) {
+  e.activeScene().settings.navigation.bake = false;
+  engine::NavMeshAgent& a = agent("Lost", {1, 0, 1});
+  EXPECT_FALSE(a.isOnNavMesh());
+  EXPECT_FALSE(a.setDestination({5, 0, 5}));
+  EXPECT_FALSE(a.hasPath());
+  run(1);
+  EXPECT_EQ(a.transform().position(), Vec3(1, 0, 1));
+}
+
+TEST_F(NavigationTest, OnlyTheNavigationLayersAreBaked) {
+  auto scene = std::make_unique<engine::Scene>("Level", -1, "scenes/level.json");
+  buildLevel(*scene);
+  for (const auto& o : scene->objects()) o->setLayer(9);
+  engine::Scene& ref = *scene;
+  e.setActiveScene(std::move(scene));
+  EXPECT_FALSE(nav->navMesh());
+  ref.settings.navigation.layers = engine::LayerMask::of({9});
+  nav->setNavMesh(nav->bake(ref));
+  EXPECT_TRUE(nav->navMesh());
+}
+
+TEST_F(NavigationTest, ReloadingASceneKeepsItsMeshWithoutBakingAgain) {
+  bool wall = true;
+  e.setSceneLoader([&](const std::string& path, int index, std::string&) {
+    auto scene = std::make_unique<engine::Scene>("Level", index, path);
+    buildLevel(*scene, wall);
+    engine::Object& o = scene->createObject("Walker");
+    o.transform().setPosition({0, 0, -5});
+    o.addComponent<engine::NavMeshAgent>();
+    return scene;
+  });
+  std::string error;
+  ASSERT_TRUE(e.loadSceneNow("scenes/level.json", -1, error)) << error;
+  ASSERT_EQ(nav->bakeCount(), 1);
+  const engine::NavMesh* first = nav->navMesh().get();
+  ASSERT_TRUE(first);
+
+  e.reloadActiveScene();
+  e.frame(1.0 / 60);
+  EXPECT_EQ(nav->bakeCount(), 1);
+  EXPECT_EQ(nav->navMesh().get(), first);
+  auto* walker = e.find("Walker")->getComponent<engine::NavMeshAgent>();
+  EXPECT_TRUE(walker->setDestination({0, 0, 5}));
+
+  wall = false;  // other content under the same path: a new bake
+  e.reloadActiveScene();
+  e.frame(1.0 / 60);
+  EXPECT_EQ(nav->bakeCount(), 2);
+  EXPECT_NE(nav->navMesh().get(), first);
+}
+
+}  // namespace
