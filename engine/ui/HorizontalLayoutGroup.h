@@ -5,18 +5,16 @@
 // width (or take the full height). `childAlignment` places the row in the box and each
 // child vertically in the row. The children's own anchors and positions are ignored while
 // they are laid out, and their fields are left as they are.
+#include "engine/core/Component.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/TextLayout.h"
-#include "engine/ui/UiBehaviour.h"
 
 namespace engine::ui {
 
-class HorizontalLayoutGroup final : public UiBehaviour {
+class HorizontalLayoutGroup final : public Component {
   ORE_COMPONENT(HorizontalLayoutGroup)
 
  public:
-  Kind uiKind() const override { return Kind::LayoutGroup; }
-
   float spacing = 0;
   Padding padding;
   TextAnchor childAlignment = TextAnchor::UpperLeft;

@@ -5,9 +5,9 @@
 // Every change of the label's content (through setText, or a field write by a script) is
 // reported as a "text" trace event with the object's uid and name; what a scene file sets
 // before the label is created is its initial content, not a change.
+#include "engine/core/Component.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/TextLayout.h"
-#include "engine/ui/UiBehaviour.h"
 
 #include <string>
 
@@ -16,12 +16,10 @@ namespace engine::ui {
 class DrawBatch;
 struct Affine2;
 
-class Text final : public UiBehaviour {
+class Text final : public Component {
   ORE_COMPONENT(Text)
 
  public:
-  Kind uiKind() const override { return Kind::Text; }
-
   int fontSize = 14;  // canvas units
   Color color{0.196f, 0.196f, 0.196f, 1};
   FontStyle fontStyle = FontStyle::Normal;
