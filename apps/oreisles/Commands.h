@@ -48,6 +48,8 @@ struct PlayOptions {
   std::string dataDir;
   std::string contentRoot;
   bool stats = false;
+  double seconds = 0;  // headless: real seconds to run (0: 10); windowed: 0 runs until closed
+  bool gles = false;
 };
 int runPlay(const PlayOptions& options);
 
@@ -59,6 +61,7 @@ struct ScreenshotOptions {
   int width = 540, height = 960;
   unsigned seed = 1;
   std::string dataDir;
+  bool gles = false;
 };
 int runScreenshot(const ScreenshotOptions& options);
 

@@ -1,20 +1,95 @@
+// oreisles play: the game in a window (build index 1, the game, when the build list has it;
+// else index 0), or headless on a simulated clock when asked or when there is no display.
 #include "apps/oreisles/Commands.h"
+#include "apps/oreisles/SceneRun.h"
+
+#include "engine/app/App.h"
+#include "engine/content/SceneLoader.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/Random.h"
+#include "engine/gfx/RenderService.h"
+#include "engine/gfx/StatsOverlay.h"
 
 #include <cstdio>
 
 namespace ore {
+namespace {
 
-// Until the windowed game exists, play runs the first scene of the build list headless
-// through the scenario runner, and says so.
-int runPlay(const PlayOptions& options) {
-  std::fprintf(stderr, "oreisles play: no window yet; running the boot scene headless through 'oreisles sim'\n");
-  SimOptions sim;
-  sim.scene = "0";
-  sim.contentRoot = options.contentRoot;
-  sim.seed = options.seed;
-  sim.dataDir = options.dataDir;
-  sim.seconds = 10;
-  return runSim(sim);
+constexpr double kHeadlessFrameDt = 1.0 / 60.0;
+constexpr double kHeadlessDefaultSeconds = 10;
+
+void printStats(engine::Engine& engine, const engine::gfx::RenderStats& s) {
+  std::printf("t %.2f  draw calls %d  triangles %lld  batches %d (static %d)  instances %d  culled %d  prepare %.3f ms\n",
+              engine.time().time(), s.drawCalls, s.triangles, s.batches, s.staticBatches, s.instances, s.culled,
+              s.prepareMs);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int runPlay(const PlayOptions& o) {
+  registerAllTypes();
+  const std::string dataDir = o.dataDir.empty() ? engine::PrefsStore::defaultDataDir().string() : o.dataDir;
+  RunData data(dataDir);
+  bool headless = o.headless;
+  if (!headless && !engine::app::displayAvailable()) {
+    std::fprintf(stderr, "oreisles play: no display found; running headless\n");
+    headless = true;
+  }
+  engine::Engine engine;
+  installServices(engine, !headless);
+  auto* render = engine.service<engine::gfx::RenderService>();
+  std::string error;
+  const std::string contentRoot = o.contentRoot.empty() ? defaultContentRoot() : o.contentRoot;
+  if (!engine::content::installContent(engine, contentRoot, error)) {
+    std::fprintf(stderr, "error: %s\n", error.c_str());
+    return kExitContentError;
+  }
+  engine::Random::seed(o.seed);
+  // Every load after the first is a finished level (the game reloads its scene).
+  int loads = 0;
+  engine.addSceneLoadedListener([&](engine::Scene&) { ++loads; });
+  const std::string first = engine.buildList().size() > 1 ? "1" : "0";
+  if (!loadFirstScene(engine, first, error)) {
+    std::fprintf(stderr, "error: %s\n", error.c_str());
+    return kExitContentError;
+  }
+  auto levelsDone = [&] { return o.levels > 0 && loads - 1 >= o.levels; };
+
+  if (headless) {
+    render->setEnabled(o.stats);
+    render->setPrepareHeadless(o.stats);
+    const double seconds = o.seconds > 0 ? o.seconds : kHeadlessDefaultSeconds;
+    const long frames = static_cast<long>(seconds / kHeadlessFrameDt + 0.5);
+    for (long i = 1; i <= frames && !levelsDone(); ++i) {
+      engine.frame(kHeadlessFrameDt);
+      if (o.stats && i % 60 == 0) printStats(engine, render->stats());
+    }
+    engine.appQuit();
+    return kExitOk;
+  }
+
+  engine::app::WindowOptions window;
+  window.api = o.gles ? engine::app::GlApi::Es30 : engine::app::GlApi::Core33;
+  auto app = engine::app::App::open(engine, window, error);
+  if (!app) {
+    std::fprintf(stderr, "error: play: %s\n", error.c_str());
+    return kExitFailure;
+  }
+  render->setStatsOverlay(o.stats);
+  double nextReport = 1;
+  while (app->step()) {
+    if (levelsDone() || (o.seconds > 0 && engine.time().realtime() >= o.seconds)) {
+      engine.appQuit();
+      break;
+    }
+    if (o.stats && engine.time().realtime() >= nextReport) {
+      printStats(engine, render->stats());
+      nextReport += 1;
+    }
+  }
+  return kExitOk;
 }
 
 }  // namespace ore

@@ -5,6 +5,7 @@
 #include "engine/content/ContentTypes.h"
 #include "engine/core/Engine.h"
 #include "engine/gfx/GfxTypes.h"
+#include "engine/gfx/RenderService.h"
 #include "engine/nav/NavTypes.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/tween/TweenManager.h"
@@ -23,6 +24,9 @@ std::string defaultContentRoot() {
 }
 
 void installServices(engine::Engine& engine, bool withRenderer) {
+  // Installed even for runs that draw nothing: it also empties the overlay every frame.
+  auto& render = engine.addService<engine::gfx::RenderService>();
+  render.setEnabled(withRenderer);
   engine::installPhysics(engine);
   engine::installNavigation(engine);
   // Sound only where a person is watching; headless runs mix nothing.

@@ -51,7 +51,10 @@ int main(int argc, char** argv) {
   playCmd->add_option("--seed", play.seed, "Seed of the global random generator");
   playCmd->add_option("--data-dir", play.dataDir, "Saved-progress folder (default: $ORE_ISLES_DATA or XDG data home)");
   playCmd->add_option("--content", play.contentRoot, "Content root folder");
-  playCmd->add_flag("--stats", play.stats, "Print frame statistics");
+  playCmd->add_flag("--stats", play.stats, "Print frame statistics (draw calls, triangles, preparation time)");
+  playCmd->add_option("--seconds", play.seconds, "Stop after this many seconds (headless default 10)")
+      ->check(CLI::NonNegativeNumber);
+  playCmd->add_flag("--gles", play.gles, "Render with OpenGL ES 3.0 instead of OpenGL 3.3");
 
   ore::ScreenshotOptions shot;
   std::string size;
@@ -62,7 +65,8 @@ int main(int argc, char** argv) {
   shotCmd->add_option("--size", size, "WxH in pixels (default 540x960)");
   shotCmd->add_option("--content", shot.contentRoot, "Content root folder");
   shotCmd->add_option("--seed", shot.seed, "Seed of the global random generator");
-  shotCmd->add_option("--data-dir", shot.dataDir, "Saved-progress folder");
+  shotCmd->add_option("--data-dir", shot.dataDir, "Saved-progress folder (default: a fresh temporary one)");
+  shotCmd->add_flag("--gles", shot.gles, "Render with OpenGL ES 3.0 instead of OpenGL 3.3");
 
   try {
     app.parse(argc, argv);

@@ -123,6 +123,7 @@ std::unique_ptr<HeadlessGl> HeadlessGl::create(GlApi api, std::string& error) {
   if (trySdl) error += "; " + sdlError;
   else if (!only) error += "; no DISPLAY for a window";
   if (tryEgl) error += "; " + eglError;
+  if (!trySdl && !tryEgl) error += std::string(" (ORE_HEADLESS_GL=") + only + ")";
   return nullptr;
 }
 

@@ -7,7 +7,7 @@
 // The caller renders into an offscreen target (gfx::RenderTarget). Both APIs are
 // available: OpenGL 3.3 core and OpenGL ES 3.0 (Mesa hands out newer versions of either;
 // the renderer keeps to the 3.3 / ES 3.0 subset).
-// ORE_HEADLESS_GL=egl or =sdl picks one way only.
+// ORE_HEADLESS_GL=egl or =sdl picks one way only; =none tries nothing (to test the failure).
 #include <memory>
 #include <string>
 

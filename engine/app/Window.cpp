@@ -15,6 +15,11 @@ std::unique_ptr<Window> Window::create(const WindowOptions& o, std::string& erro
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  // One extra hold on SDL's GL library for the whole process: SDL unloads it with the last
+  // GL window, and with it Mesa's driver, whose allocations then read as leaks under the
+  // address sanitizer (and a new window would load it all again).
+  static const bool held = SDL_GL_LoadLibrary(nullptr) == 0;
+  (void)held;
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   std::unique_ptr<Window> w(new Window());

@@ -66,6 +66,18 @@ struct Pending {
   InstanceData data;
 };
 
+// The same matrix as Transform::localToWorld, built without the two full products of
+// translate x rotate x scale per level (the bulk of a frame's preparation).
+Mat4 worldMatrix(const Transform& t) {
+  Mat4 m = glm::mat4_cast(t.localRotation());
+  const Vec3 s = t.localScale();
+  m[0] *= s.x;
+  m[1] *= s.y;
+  m[2] *= s.z;
+  m[3] = Vec4(t.localPosition(), 1);
+  return t.parent() ? worldMatrix(*t.parent()) * m : m;
+}
+
 // A hash of everything that places a transform in the world: its own and its ancestors'
 // change counters and the chain of parents.
 std::uint64_t placementSignature(const Transform& t) {
@@ -166,7 +178,9 @@ struct FrameBuilder::Impl {
     return index;
   }
 
-  float viewDepth(const Vec3& world) const { return (view * Vec4(world, 1)).z; }
+  float viewDepth(const Vec3& world) const {
+    return view[0][2] * world.x + view[1][2] * world.y + view[2][2] * world.z + view[3][2];
+  }
 
   void add(int batch, const Mat4& model, const Color& color) {
     pending.push_back({batch, viewDepth(Vec3(model[3])), {model, color.vec()}});
@@ -205,7 +219,7 @@ struct FrameBuilder::Impl {
         g.material = m;
         continue;
       }
-      const Mat4 model = mr->transform().localToWorld();
+      const Mat4 model = worldMatrix(mr->transform());
       if (!visible(*f->mesh, model)) {
         ++stats.culled;
         continue;

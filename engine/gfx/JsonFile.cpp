@@ -11,37 +11,25 @@ bool readJsonFile(const std::string& file, const std::string& shownName, nlohman
     error = shownName + ": cannot open the file";
     return false;
   }
-  std::stringstream text;
-  text << in.rdbuf();
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  const std::string text = buffer.str();
   try {
-    out = nlohmann::json::parse(text.str());
+    out = nlohmann::json::parse(text);
   } catch (const nlohmann::json::parse_error& e) {
-    error = shownName + ": not valid JSON (byte " + std::to_string(e.byte) + ")";
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
+      if (text[i] == '\n') {
+        ++line;
+        column = 1;
+      } else {
+        ++column;
+      }
+    }
+    error = shownName + ": /: not valid JSON (line " + std::to_string(line) + ", column " + std::to_string(column) + ")";
     return false;
   }
   return true;
-}
-
-Value toValue(const nlohmann::json& j) {
-  switch (j.type()) {
-    case nlohmann::json::value_t::boolean: return j.get<bool>();
-    case nlohmann::json::value_t::number_integer:
-    case nlohmann::json::value_t::number_unsigned: return j.get<std::int64_t>();
-    case nlohmann::json::value_t::number_float: return j.get<double>();
-    case nlohmann::json::value_t::string: return j.get<std::string>();
-    case nlohmann::json::value_t::array: {
-      Value::Array a;
-      a.reserve(j.size());
-      for (const auto& e : j) a.push_back(toValue(e));
-      return a;
-    }
-    case nlohmann::json::value_t::object: {
-      Value::Map m;
-      for (auto it = j.begin(); it != j.end(); ++it) m.push_back({it.key(), toValue(it.value())});
-      return m;
-    }
-    default: return {};
-  }
 }
 
 bool checkFormat(const nlohmann::json& j, const char* expected, const std::string& shownName, std::string& error) {

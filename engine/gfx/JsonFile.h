@@ -1,7 +1,7 @@
 #pragma once
-// Internal to the gfx asset readers: reading a JSON file and turning JSON into Values, so
-// that field conversions (colours, vectors) are the same as in scene files.
-#include "engine/core/Value.h"
+// Internal to the gfx asset readers: reading a JSON file, checking its format line, and
+// JSON to Values (the content module's conversion, so colours and vectors read as in scenes).
+#include "engine/content/JsonValue.h"
 
 #include <nlohmann/json.hpp>
 
@@ -11,7 +11,7 @@ namespace engine::gfx::detail {
 
 /// Parses the file at a file system path; fills `error` ("FILE: what") on failure.
 bool readJsonFile(const std::string& file, const std::string& shownName, nlohmann::json& out, std::string& error);
-Value toValue(const nlohmann::json& j);
+using content::toValue;
 /// Checks `"format": expected`; fills `error` ("NAME: /format: ...") otherwise.
 bool checkFormat(const nlohmann::json& j, const char* expected, const std::string& shownName, std::string& error);
 /// The folder part of a content path ("meshes/a.json" gives "meshes/").

@@ -33,6 +33,7 @@ struct CombineInstance {
 class Mesh : public Asset {
  public:
   Mesh();
+  /// Copies have their own uid; assigning keeps the uid and bumps the version.
   Mesh(const Mesh& other);
   Mesh& operator=(const Mesh& other);
 

@@ -2,8 +2,10 @@
 // The screen-space layer drawn over the 3D scene: the UI canvas, then the immediate-mode
 // GUI pass. Producers add textured, coloured triangles in framebuffer pixels (origin top
 // left, y down) during a frame; the renderer draws them in order of layer (lower first),
-// then of submission, and the list is cleared when the frame ends. Headless runs keep the
-// list too, so layout and draw-list building are measurable and testable without GL.
+// then of submission, after the GUI pass. The render service empties the list when the
+// next frame starts, so after Engine::frame() it still holds that frame's overlay. Headless
+// runs keep the list too, so layout and draw-list building are measurable and testable
+// without GL.
 #include "engine/core/Math.h"
 
 #include <cstdint>

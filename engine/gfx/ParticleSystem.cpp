@@ -170,8 +170,9 @@ void ParticleSystem::spawn(int count) {
 void ParticleSystem::emitOver(float from, float to, float cycleLength, bool cycleEnds) {
   for (const ParticleBurst& b : bursts)
     if (b.time >= from && (b.time < to || (cycleEnds && b.time <= cycleLength))) spawn(b.count);
-  emitCarry_ += std::max(0.0f, emissionRate) * (to - from);
-  const float whole = std::floor(emitCarry_);
+  emitCarry_ += static_cast<double>(std::max(0.0f, emissionRate)) * static_cast<double>(to - from);
+  // A hair of slack: sixty steps of 1/60 s at 10 per second make 10, not 9.99999.
+  const double whole = std::floor(emitCarry_ + 1e-4);
   emitCarry_ -= whole;
   spawn(static_cast<int>(whole));
 }

@@ -109,7 +109,7 @@ class ParticleSystem final : public Component {
   bool playing_ = false;
   bool emitting_ = false;
   float time_ = 0;
-  float emitCarry_ = 0;
+  double emitCarry_ = 0;  // double: frame times summed in float drift below whole counts
   std::uint32_t rng_ = 0;
   int slot_ = -1;
 };

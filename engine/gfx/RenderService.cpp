@@ -7,6 +7,7 @@
 
 namespace engine::gfx {
 
+RenderService::RenderService() = default;
 RenderService::RenderService(std::unique_ptr<GpuRenderer> gpu) : gpu_(std::move(gpu)) {}
 RenderService::~RenderService() = default;
 

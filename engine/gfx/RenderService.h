@@ -17,8 +17,9 @@ class GpuRenderer;
 
 class RenderService final : public Service {
  public:
-  /// `gpu` may be null: then nothing is drawn.
-  explicit RenderService(std::unique_ptr<GpuRenderer> gpu = nullptr);
+  /// No GPU renderer yet: nothing is drawn until setGpu().
+  RenderService();
+  explicit RenderService(std::unique_ptr<GpuRenderer> gpu);
   ~RenderService() override;
 
   /// Replaces the GPU renderer (null: draw nothing). Needs the old one's context current.

@@ -24,6 +24,18 @@ Texture::Texture(const Texture& other)
       pixels_(other.pixels_),
       uid_(nextTextureUid()) {}
 
+Texture& Texture::operator=(const Texture& other) {
+  if (this == &other) return *this;
+  Asset::operator=(other);
+  repeat = other.repeat;
+  linear = other.linear;
+  width_ = other.width_;
+  height_ = other.height_;
+  pixels_ = other.pixels_;
+  ++version_;
+  return *this;
+}
+
 std::shared_ptr<Texture> Texture::solid(int width, int height, std::uint32_t rgba) {
   std::vector<std::uint8_t> px(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
   for (size_t i = 0; i < px.size(); i += 4) {

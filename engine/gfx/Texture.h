@@ -14,8 +14,9 @@ namespace engine::gfx {
 class Texture : public Asset {
  public:
   Texture(int width, int height, std::vector<std::uint8_t> rgba);
+  /// Copies have their own uid; assigning keeps the uid and bumps the version.
   Texture(const Texture& other);
-  Texture& operator=(const Texture&) = delete;
+  Texture& operator=(const Texture& other);
   /// A texture of the given size filled with one colour (RGBA bytes).
   static std::shared_ptr<Texture> solid(int width, int height, std::uint32_t rgba);
 

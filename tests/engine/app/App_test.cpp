@@ -1,0 +1,78 @@
+// The windowed loop: frames, pause and resume from focus and minimising, quitting. Runs on
+// SDL's offscreen video driver when there is no display; skipped when no window opens.
+#include "engine/app/App.h"
+
+#include "engine/core/Engine.h"
+#include "engine/gfx/GfxTypes.h"
+#include "engine/gfx/RenderService.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace engine::app {
+namespace {
+
+std::vector<std::string>& appHooks() {
+  static std::vector<std::string> log;
+  return log;
+}
+
+class AppHooks final : public Component {
+  ORE_COMPONENT(AppHooks)
+
+ public:
+  int frames = 0;
+  void onFrame() override { ++frames; }
+  void onAppPaused() override { appHooks().push_back("paused"); }
+  void onAppResumed() override { appHooks().push_back("resumed"); }
+  void onAppQuit() override { appHooks().push_back("quit"); }
+};
+ORE_DEFINE_COMPONENT(AppHooks)
+void AppHooks::describe(TypeBuilder<AppHooks>&) {}
+
+void push(Uint32 type, Uint8 windowEvent = 0) {
+  SDL_Event e{};
+  e.type = type;
+  e.window.event = windowEvent;
+  SDL_PushEvent(&e);
+}
+
+TEST(App, FramesPauseResumeAndQuit) {
+  if (!displayAvailable()) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  gfx::registerGfxTypes();
+  appHooks().clear();
+  Engine engine;
+  engine.addService<gfx::RenderService>();
+  std::string error;
+  WindowOptions options;
+  options.width = 90;
+  options.height = 160;
+  options.vsync = false;
+  auto app = App::open(engine, options, error);
+  if (!app) GTEST_SKIP() << "no window: " << error;
+  auto& hooks = engine.activeScene().createObject("Hooks").addComponent<AppHooks>();
+  ASSERT_TRUE(app->step());
+  ASSERT_TRUE(app->step());
+  EXPECT_EQ(hooks.frames, 2);
+  EXPECT_GT(engine.input().screenSize().x, 0);
+
+  push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST);
+  push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_MINIMIZED);  // still paused: reported once
+  ASSERT_TRUE(app->step());
+  EXPECT_TRUE(app->paused());
+  EXPECT_EQ(hooks.frames, 2) << "no frames while minimised";
+  push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESTORED);
+  ASSERT_TRUE(app->step());
+  EXPECT_FALSE(app->paused());
+  EXPECT_EQ(hooks.frames, 3);
+
+  push(SDL_QUIT);
+  EXPECT_FALSE(app->step());
+  EXPECT_FALSE(app->step()) << "stays ended";
+  EXPECT_EQ(appHooks(), (std::vector<std::string>{"paused", "resumed", "quit"}));
+}
+
+}  // namespace
+}  // namespace engine::app
