@@ -32,7 +32,7 @@ void installServices(engine::Engine& engine, bool withRenderer) {
   // Sound only where a person is watching; headless runs mix nothing.
   engine.addService<engine::audio::AudioService>(withRenderer);
   // The UI lays out in the tween step before the tweens advance, so that a tween started
-  // on a UI object reads its laid-out place: the UI goes first.
+  // on a UI object reads its laid-out place: the UI goes before the tweens.
   engine.addService<engine::ui::UiSystem>(engine);
   engine.addService<engine::tween::TweenManager>(engine);
 }

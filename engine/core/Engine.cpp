@@ -412,7 +412,6 @@ void Engine::physicsStep() {
 void Engine::frame(double realDelta) {
   if (realDelta < 0) realDelta = 0;
   ++time_.frameCount_;
-  input_.beginFrame();
   for (auto& [type, s] : services_) s->onInput();
 
   time_.unscaledDeltaTime_ = static_cast<float>(realDelta);
@@ -435,6 +434,9 @@ void Engine::frame(double realDelta) {
   if (loadRequest_.pending) performSceneLoad();
   for (auto& [type, s] : services_) s->onFrameEnd();
   notifyObservers();
+  // Edges are cleared once a frame has seen them, so input given between two frames
+  // (script actions) reaches the next frame with its edges, as does input given in onInput.
+  input_.beginFrame();
 }
 
 void Engine::appPaused() {

@@ -12,18 +12,16 @@
 // The reflected operation "Click" presses the button as a person would (the scenario
 // runner's `click`): nothing happens while it is not interactable or not active.
 #include "engine/core/Events.h"
-#include "engine/ui/UiBehaviour.h"
+#include "engine/core/Component.h"
 
 namespace engine::ui {
 
 class Image;
 
-class Button final : public UiBehaviour {
+class Button final : public Component {
   ORE_COMPONENT(Button)
 
  public:
-  Kind uiKind() const override { return Kind::Button; }
-
   bool interactable = true;
   EventList onClick;
   Color normalColor{1, 1, 1, 1};

@@ -8,18 +8,16 @@
 // draw depth first, each parent before its children, siblings in order. The layout pass
 // owns the canvas object's Transform: it sits at the screen's centre in pixels, scaled by
 // the scale factor.
-#include "engine/ui/UiBehaviour.h"
+#include "engine/core/Component.h"
 
 #include <vector>
 
 namespace engine::ui {
 
-class Canvas final : public UiBehaviour {
+class Canvas final : public Component {
   ORE_COMPONENT(Canvas)
 
  public:
-  Kind uiKind() const override { return Kind::Canvas; }
-
   Vec2 referenceResolution{1080, 1920};
   int sortOrder = 0;
   float matchWidthOrHeight = 0.5f;

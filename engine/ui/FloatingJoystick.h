@@ -17,16 +17,14 @@
 // The background is the object named by `background` (default: the first child) and the
 // handle is `handle` (default: the background's first child); both need a rect.
 #include "engine/ui/Rect.h"
-#include "engine/ui/UiBehaviour.h"
+#include "engine/core/Component.h"
 
 namespace engine::ui {
 
-class FloatingJoystick final : public UiBehaviour {
+class FloatingJoystick final : public Component {
   ORE_COMPONENT(FloatingJoystick)
 
  public:
-  Kind uiKind() const override { return Kind::Joystick; }
-
   float handleRange = 1;
   float deadZone = 0;
   Ref<Object> background;

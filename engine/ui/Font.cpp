@@ -84,6 +84,14 @@ const BakedGlyph& GlyphAtlas::glyph(std::uint32_t cp) const {
 }
 
 const GlyphAtlas& FontFace::atlasFor(float pixels) {
+  if (pixels == lastPixels_ && lastAtlas_) return *lastAtlas_;
+  const GlyphAtlas& a = bakedAtlas(pixels);
+  lastPixels_ = pixels;
+  lastAtlas_ = &a;
+  return a;
+}
+
+const GlyphAtlas& FontFace::bakedAtlas(float pixels) {
   const auto& sizes = bakeSizes();
   int px = sizes.back();
   for (int s : sizes)

@@ -75,6 +75,8 @@ class FontFace {
   static const std::vector<int>& bakeSizes();
 
  private:
+  const GlyphAtlas& bakedAtlas(float pixels);
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
   bool valid_ = false;
@@ -82,6 +84,8 @@ class FontFace {
   mutable std::array<float, 256> latinAdvance_{};
   mutable std::unordered_map<std::uint32_t, float> otherAdvance_;
   std::vector<std::unique_ptr<GlyphAtlas>> atlases_;
+  float lastPixels_ = -1;  // the last request, as labels ask for one size many times
+  const GlyphAtlas* lastAtlas_ = nullptr;
 };
 
 /// The regular and bold faces, loaded on first use.

@@ -7,16 +7,14 @@
 // they are laid out, and their fields are left as they are.
 #include "engine/ui/Rect.h"
 #include "engine/ui/TextLayout.h"
-#include "engine/ui/UiBehaviour.h"
+#include "engine/core/Component.h"
 
 namespace engine::ui {
 
-class HorizontalLayoutGroup final : public UiBehaviour {
+class HorizontalLayoutGroup final : public Component {
   ORE_COMPONENT(HorizontalLayoutGroup)
 
  public:
-  Kind uiKind() const override { return Kind::LayoutGroup; }
-
   float spacing = 0;
   Padding padding;
   TextAnchor childAlignment = TextAnchor::UpperLeft;

@@ -8,7 +8,7 @@
 // lies under it while `raycastTarget` is on.
 #include "engine/ui/Rect.h"
 #include "engine/ui/Sprite.h"
-#include "engine/ui/UiBehaviour.h"
+#include "engine/core/Component.h"
 
 #include <array>
 #include <memory>
@@ -22,12 +22,10 @@ struct Affine2;
 
 enum class FillMethod { Horizontal, Vertical, Radial };
 
-class Image final : public UiBehaviour {
+class Image final : public Component {
   ORE_COMPONENT(Image)
 
  public:
-  Kind uiKind() const override { return Kind::Image; }
-
   std::shared_ptr<Sprite> sprite;
   Color color{1, 1, 1, 1};
   FillMethod fillMethod = FillMethod::Horizontal;

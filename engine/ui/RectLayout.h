@@ -14,18 +14,16 @@
 // `position` by as much; writing `position` wins over a Transform change in the same frame.
 // A parent layout group places its children itself.
 #include "engine/ui/Rect.h"
-#include "engine/ui/UiBehaviour.h"
+#include "engine/core/Component.h"
 
 #include <cstdint>
 
 namespace engine::ui {
 
-class RectLayout final : public UiBehaviour {
+class RectLayout final : public Component {
   ORE_COMPONENT(RectLayout)
 
  public:
-  Kind uiKind() const override { return Kind::RectLayout; }
-
   Vec2 anchorMin{0.5f, 0.5f};
   Vec2 anchorMax{0.5f, 0.5f};
   Vec2 pivot{0.5f, 0.5f};

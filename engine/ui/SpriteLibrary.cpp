@@ -49,7 +49,7 @@ Painter buttonFace(Color base) {
     if (roundedBoxDistance(x, y, 96, 96, 28) > 0) return Color(0, 0, 0, 0);
     Color c = scaled(base, 1.08f - 0.16f * (y / 96.0f));
     // A darker lip along the bottom edge reads as a pressable key.
-    if (roundedBoxDistance(x, y - 9, 96, 96, 28) > 0) c = scaled(base, 0.7f);
+    if (roundedBoxDistance(x, y + 9, 96, 96, 28) > 0) c = scaled(base, 0.7f);
     return c;
   };
 }
@@ -95,7 +95,7 @@ std::vector<Shape> shapes() {
                     return std::hypot(x - 24, y - 22) < 6 ? Color(1, 0.95f, 0.6f, 1) : Color(1, 0.80f, 0.20f, 1);
                   }});
   list.push_back({"Heart", 64, 64, Vec4(0), [](float x, float y) {
-                    const float u = (x - 32) / 26.0f, v = (30 - y) / 26.0f;
+                    const float u = (x - 32) / 24.0f, v = (36 - y) / 24.0f;
                     const float a = u * u + v * v - 1;
                     return a * a * a - u * u * v * v * v <= 0 ? Color(0.92f, 0.20f, 0.25f, 1) : Color(0, 0, 0, 0);
                   }});

@@ -7,7 +7,7 @@
 // before the label is created is its initial content, not a change.
 #include "engine/ui/Rect.h"
 #include "engine/ui/TextLayout.h"
-#include "engine/ui/UiBehaviour.h"
+#include "engine/core/Component.h"
 
 #include <string>
 
@@ -16,12 +16,10 @@ namespace engine::ui {
 class DrawBatch;
 struct Affine2;
 
-class Text final : public UiBehaviour {
+class Text final : public Component {
   ORE_COMPONENT(Text)
 
  public:
-  Kind uiKind() const override { return Kind::Text; }
-
   int fontSize = 14;  // canvas units
   Color color{0.196f, 0.196f, 0.196f, 1};
   FontStyle fontStyle = FontStyle::Normal;

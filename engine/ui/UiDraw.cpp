@@ -4,9 +4,29 @@
 
 namespace engine::ui {
 
-DrawBatch::DrawBatch(gfx::Overlay& overlay, float screenHeight) : overlay_(overlay), screenHeight_(screenHeight) {}
+namespace {
+// Batches come and go every frame; their buffers stay, so building triangles does not
+// allocate once the first frames have sized them.
+struct Scratch {
+  std::vector<gfx::OverlayVertex> vertices;
+  std::vector<std::uint32_t> indices;
+};
+Scratch& scratch() {
+  static Scratch s;
+  return s;
+}
+}  // namespace
 
-DrawBatch::~DrawBatch() { flush(); }
+DrawBatch::DrawBatch(gfx::Overlay& overlay, float screenHeight) : overlay_(overlay), screenHeight_(screenHeight) {
+  vertices_.swap(scratch().vertices);
+  indices_.swap(scratch().indices);
+}
+
+DrawBatch::~DrawBatch() {
+  flush();
+  vertices_.swap(scratch().vertices);
+  indices_.swap(scratch().indices);
+}
 
 void DrawBatch::setLayer(int layer) {
   if (layer == layer_) return;
@@ -30,15 +50,23 @@ void DrawBatch::flush() {
   indices_.clear();
 }
 
+void DrawBatch::quad(const Vec2 (&p)[4], const Vec2 (&uv)[4], const Color& c) {
+  const auto base = static_cast<std::uint32_t>(vertices_.size());
+  vertices_.resize(base + 4);
+  gfx::OverlayVertex* v = &vertices_[base];
+  for (int i = 0; i < 4; ++i) v[i] = {{p[i].x, screenHeight_ - p[i].y}, uv[i], c};
+  const size_t at = indices_.size();
+  indices_.resize(at + 6);
+  std::uint32_t* idx = &indices_[at];
+  idx[0] = base, idx[1] = base + 1, idx[2] = base + 2, idx[3] = base, idx[4] = base + 2, idx[5] = base + 3;
+}
+
 void DrawBatch::rect(const gfx::Texture* texture, const Affine2& m, const Rect& r, Vec4 uv, const Color& color) {
   if (r.width <= 0 || r.height <= 0 || color.a <= 0) return;
   use(texture);
-  const auto base = static_cast<std::uint32_t>(vertices_.size());
-  vertex(m.apply({r.x, r.y}), {uv.x, uv.w}, color);
-  vertex(m.apply({r.x + r.width, r.y}), {uv.z, uv.w}, color);
-  vertex(m.apply({r.x + r.width, r.y + r.height}), {uv.z, uv.y}, color);
-  vertex(m.apply({r.x, r.y + r.height}), {uv.x, uv.y}, color);
-  for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) indices_.push_back(base + i);
+  quad({m.apply({r.x, r.y}), m.apply({r.x + r.width, r.y}), m.apply({r.x + r.width, r.y + r.height}),
+        m.apply({r.x, r.y + r.height})},
+       {{uv.x, uv.w}, {uv.z, uv.w}, {uv.z, uv.y}, {uv.x, uv.y}}, color);
 }
 
 void DrawBatch::polygon(const gfx::Texture* texture, const Affine2& m, std::span<const Vec2> points,
@@ -70,12 +98,9 @@ void DrawBatch::glyphs(const Affine2& m, const std::vector<PlacedGlyph>& glyphs,
     if (x1 <= x0 || top <= bottom) continue;
     use(atlas.texture());
     const float sTop = g.italic ? (top - g.pen.y) * kSlant : 0, sBottom = g.italic ? (bottom - g.pen.y) * kSlant : 0;
-    const auto base = static_cast<std::uint32_t>(vertices_.size());
-    vertex(m.apply({x0 + sBottom, bottom}), {b.uv.x, b.uv.w}, c);
-    vertex(m.apply({x1 + sBottom, bottom}), {b.uv.z, b.uv.w}, c);
-    vertex(m.apply({x1 + sTop, top}), {b.uv.z, b.uv.y}, c);
-    vertex(m.apply({x0 + sTop, top}), {b.uv.x, b.uv.y}, c);
-    for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) indices_.push_back(base + i);
+    quad({m.apply({x0 + sBottom, bottom}), m.apply({x1 + sBottom, bottom}), m.apply({x1 + sTop, top}),
+          m.apply({x0 + sTop, top})},
+         {{b.uv.x, b.uv.w}, {b.uv.z, b.uv.w}, {b.uv.z, b.uv.y}, {b.uv.x, b.uv.y}}, c);
   }
 }
 

@@ -49,6 +49,7 @@ class DrawBatch {
  private:
   void use(const gfx::Texture* texture);
   void vertex(Vec2 worldPos, Vec2 uv, const Color& c);
+  void quad(const Vec2 (&corners)[4], const Vec2 (&uvs)[4], const Color& c);
 
   gfx::Overlay& overlay_;
   float screenHeight_;

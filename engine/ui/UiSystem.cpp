@@ -43,23 +43,27 @@ std::optional<Vec2> toLocal(const Affine2& m, Vec2 p) {
   return Vec2{(d.x * m.b.y - m.b.x * d.y) / det, (m.a.x * d.y - m.a.y * d.x) / det};
 }
 
-// Sorts an object's UI components into the node; returns its rect, if any.
+// Sorts an object's UI components into the node; returns its rect, if any. Types are told
+// apart by their descriptors, which is cheaper than a cast per type.
 RectLayout* classify(Object& o, Image*& image, Text*& text, Button*& button, FloatingJoystick*& joystick,
                      HorizontalLayoutGroup*& group) {
+  static const TypeInfo* const kRect = &RectLayout::staticType();
+  static const TypeInfo* const kImage = &Image::staticType();
+  static const TypeInfo* const kText = &Text::staticType();
+  static const TypeInfo* const kButton = &Button::staticType();
+  static const TypeInfo* const kJoystick = &FloatingJoystick::staticType();
+  static const TypeInfo* const kGroup = &HorizontalLayoutGroup::staticType();
   RectLayout* rect = nullptr;
   for (const auto& c : o.components()) {
-    auto* ui = dynamic_cast<UiBehaviour*>(c.get());
-    if (!ui || !ui->isActive()) continue;
-    switch (ui->uiKind()) {
-      case UiBehaviour::Kind::RectLayout: if (!rect) rect = static_cast<RectLayout*>(ui); break;
-      case UiBehaviour::Kind::Image: if (!image) image = static_cast<Image*>(ui); break;
-      case UiBehaviour::Kind::Text: if (!text) text = static_cast<Text*>(ui); break;
-      case UiBehaviour::Kind::Button: if (!button) button = static_cast<Button*>(ui); break;
-      case UiBehaviour::Kind::Joystick: if (!joystick) joystick = static_cast<FloatingJoystick*>(ui); break;
-      case UiBehaviour::Kind::LayoutGroup: if (!group) group = static_cast<HorizontalLayoutGroup*>(ui); break;
-      case UiBehaviour::Kind::Canvas:
-      case UiBehaviour::Kind::LayoutElement: break;
-    }
+    if (!c->isActive()) continue;
+    const TypeInfo* t = &c->typeInfo();
+    Component* p = c.get();
+    if (t == kRect && !rect) rect = static_cast<RectLayout*>(p);
+    else if (t == kImage && !image) image = static_cast<Image*>(p);
+    else if (t == kText && !text) text = static_cast<Text*>(p);
+    else if (t == kButton && !button) button = static_cast<Button*>(p);
+    else if (t == kJoystick && !joystick) joystick = static_cast<FloatingJoystick*>(p);
+    else if (t == kGroup && !group) group = static_cast<HorizontalLayoutGroup*>(p);
   }
   return rect;
 }
