@@ -365,6 +365,8 @@ void Engine::requestSceneLoad(std::string_view nameOrPath) {
       return;
     }
   }
+  // The active scene by the name in its file (which need not match its file name).
+  if (nameOrPath == active_->name()) return reloadActiveScene();
   loadRequest_ = {true, -1, std::string(nameOrPath)};
 }
 

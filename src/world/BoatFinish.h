@@ -1,6 +1,6 @@
 #pragma once
-// The departure boat, as far as the player controller needs it: `_floatBoat` is set when
-// the character's trigger touches the boat.
+// The departure boat: once the character is aboard (`_floatBoat`, set by the player
+// controller) it sails along its own left axis at `speed` for the rest of the level.
 #include "engine/core/Component.h"
 
 namespace game {
@@ -9,8 +9,11 @@ class BoatFinish final : public engine::Component {
   ORE_COMPONENT(BoatFinish)
 
  public:
-  /// True once the character is aboard.
+  float speed = 3;
   bool _floatBoat = false;
+
+  void onStarted() override;
+  void onFrame() override;
 };
 
 }  // namespace game
