@@ -24,11 +24,11 @@ std::string defaultContentRoot() {
 }
 
 void installServices(engine::Engine& engine, bool withRenderer) {
+  engine::installPhysics(engine);
+  engine::installNavigation(engine);
   // Installed even for runs that draw nothing: it also empties the overlay every frame.
   auto& render = engine.addService<engine::gfx::RenderService>();
   render.setEnabled(withRenderer);
-  engine::installPhysics(engine);
-  engine::installNavigation(engine);
   // Sound only where a person is watching; headless runs mix nothing.
   engine.addService<engine::audio::AudioService>(withRenderer);
   // The UI lays out in the tween step before the tweens advance, so that a tween started

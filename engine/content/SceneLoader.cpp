@@ -3,6 +3,7 @@
 #include "engine/content/JsonValue.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Reflection.h"
 
@@ -579,8 +580,10 @@ bool installContent(Engine& engine, const std::string& contentRoot, std::string&
   engine.setSceneLoader([](const std::string& path, int index, std::string& err) { return loadScene(path, index, err); });
   BuildSettings build;
   std::error_code ec;
+  Layers::global().reset();
   if (fs::exists(contentRoot + "/build.json", ec)) {
     if (!loadBuildSettings(contentRoot, build, error)) return false;
+    if (!Layers::global().loadBuildFile(contentRoot + "/build.json", error)) return false;
     engine.setBuildList(build.scenes);
   }
   return true;

@@ -19,7 +19,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
 namespace engine {
 
@@ -201,7 +200,6 @@ struct PhysicsWorld::Impl {
   Vec3 gravity{0, -9.81f, 0};
   std::vector<ContactTracker::Event> events;
   std::vector<Ref<Component>> receivers;
-  std::string layersRoot;
 
   static ColliderRecord* rec(const Collider& c) { return static_cast<ColliderRecord*>(c.record_); }
   static BodyRecord* rec(const RigidBody& b) { return static_cast<BodyRecord*>(b.record_); }
@@ -587,19 +585,6 @@ struct PhysicsWorld::Impl {
       }
     }
   }
-
-  // Layers ------------------------------------------------------------------------------
-
-  void loadLayerNames() {
-    const std::string& root = engine.contentRoot();
-    if (root.empty() || root == layersRoot) return;
-    layersRoot = root;
-    const std::string path = root + "/build.json";
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return;
-    std::string error;
-    if (!Layers::global().loadBuildFile(path, error)) log::error("{}", error);
-  }
 };
 
 // Registration --------------------------------------------------------------------------------
@@ -743,7 +728,6 @@ void PhysicsWorld::step(float dt) {
   if (dt > 0) impl_->step(dt);
 }
 
-void PhysicsWorld::onSceneLoaded(Scene&) { impl_->loadLayerNames(); }
 void PhysicsWorld::onPhysicsStep(float dt) { step(dt); }
 void PhysicsWorld::onFrameEnd() { DebugLines::current().endFrame(impl_->engine.time().time()); }
 

@@ -17,7 +17,7 @@
 //     earlier-created collider); overlaps every matching collider once, in creation order.
 #include "engine/core/Engine.h"
 #include "engine/core/ValueTraits.h"
-#include "engine/physics/Layers.h"
+#include "engine/core/Layers.h"
 
 #include <cstddef>
 #include <limits>
@@ -83,7 +83,6 @@ class PhysicsWorld final : public Service {
   std::size_t bodyCount() const;
 
   // Service hooks.
-  void onSceneLoaded(Scene& scene) override;
   void onPhysicsStep(float dt) override;
   void onFrameEnd() override;
 

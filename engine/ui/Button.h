@@ -11,8 +11,8 @@
 //
 // The reflected operation "Click" presses the button as a person would (the scenario
 // runner's `click`): nothing happens while it is not interactable or not active.
-#include "engine/core/Events.h"
 #include "engine/core/Component.h"
+#include "engine/core/Events.h"
 
 namespace engine::ui {
 

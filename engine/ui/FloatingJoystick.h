@@ -16,8 +16,8 @@
 //
 // The background is the object named by `background` (default: the first child) and the
 // handle is `handle` (default: the background's first child); both need a rect.
-#include "engine/ui/Rect.h"
 #include "engine/core/Component.h"
+#include "engine/ui/Rect.h"
 
 namespace engine::ui {
 

@@ -5,9 +5,9 @@
 // width (or take the full height). `childAlignment` places the row in the box and each
 // child vertically in the row. The children's own anchors and positions are ignored while
 // they are laid out, and their fields are left as they are.
+#include "engine/core/Component.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/TextLayout.h"
-#include "engine/core/Component.h"
 
 namespace engine::ui {
 

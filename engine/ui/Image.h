@@ -6,9 +6,9 @@
 // horizontal fills from the left, vertical from the bottom, radial clockwise from the top
 // (a radial fill maps the sprite without slicing). An image stops presses reaching what
 // lies under it while `raycastTarget` is on.
+#include "engine/core/Component.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/Sprite.h"
-#include "engine/core/Component.h"
 
 #include <array>
 #include <memory>

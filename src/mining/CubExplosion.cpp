@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/core/Scene.h"
 #include "engine/gfx/MeshFilter.h"
 #include "engine/gfx/MeshRenderer.h"
 #include "engine/physics/BoxCollider.h"
@@ -40,9 +41,13 @@ void CubExplosion::onTriggerEnter(engine::Collider& other) {
 
 void CubExplosion::explode() {
   object().setActive(false);
-  for (int x = 0; x < cubesInRow; ++x)
-    for (int y = 0; y < cubesInRow; ++y)
-      for (int z = 0; z < cubesInRow; ++z) createPiece(x, y, z);
+  {
+    // The cubes come to life once each has its place, size and mass.
+    engine::ObjectBatch batch;
+    for (int x = 0; x < cubesInRow; ++x)
+      for (int y = 0; y < cubesInRow; ++y)
+        for (int z = 0; z < cubesInRow; ++z) createPiece(x, y, z);
+  }
 
   engine::PhysicsWorld* world = engine::PhysicsWorld::find();
   if (!world) return;
