@@ -1,5 +1,6 @@
 #include "apps/oreisles/Commands.h"
 
+#include "engine/anim/AnimTypes.h"
 #include "engine/audio/Audio.h"
 #include "engine/content/ContentTypes.h"
 #include "engine/core/Engine.h"
@@ -7,6 +8,9 @@
 #include "engine/gfx/RenderService.h"
 #include "engine/nav/NavTypes.h"
 #include "engine/physics/PhysicsTypes.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/ui/UiTypes.h"
 #include "src/core/GameTypes.h"
 
 namespace ore {
@@ -27,6 +31,10 @@ void installServices(engine::Engine& engine, bool withRenderer) {
   render.setEnabled(withRenderer);
   // Sound only where a person is watching; headless runs mix nothing.
   engine.addService<engine::audio::AudioService>(withRenderer);
+  // The UI lays out in the tween step before the tweens advance, so that a tween started
+  // on a UI object reads its laid-out place: the UI goes before the tweens.
+  engine.addService<engine::ui::UiSystem>(engine);
+  engine.addService<engine::tween::TweenManager>(engine);
 }
 
 void registerAllTypes() {
@@ -34,6 +42,8 @@ void registerAllTypes() {
   engine::gfx::registerGfxTypes();
   engine::registerPhysicsTypes();
   engine::registerNavTypes();
+  engine::ui::registerUiTypes();
+  engine::anim::registerAnimTypes();
   game::registerGameTypes();
 }
 

@@ -62,7 +62,10 @@ engine::Value ScriptRefs::read(const std::string& ref) const {
   try {
     const Member m = member(ref, [](const std::string& what) { throw what; });
     const engine::FieldInfo* f = m.component->typeInfo().field(m.name);
-    return f ? f->get(*m.component) : engine::Value();
+    if (f) return f->get(*m.component);
+    // A component's own switch, for components that have no field of that name.
+    if (m.name == "enabled") return m.component->enabled();
+    return {};
   } catch (const std::string&) {
     return {};
   }

@@ -4,7 +4,9 @@
 //   "name:Name"  the first object with that name, in creation order
 //   "tag:Tag"    the first active object with that tag
 //   "...[k]"     the k-th match (0-based) of a name or tag
-//   ".../Component.member"  a component's field or operation ("Transform" for placement)
+//   ".../Component.member"  a component's field or operation ("Transform" for placement);
+//                           a watch of ".../Component.enabled" reads the component's own
+//                           switch when the type has no field of that name
 // As a ValueContext it resolves the same texts inside values that are set or passed.
 #include "engine/core/Object.h"
 #include "engine/core/ValueTraits.h"

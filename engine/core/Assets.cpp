@@ -2,7 +2,9 @@
 
 #include "engine/core/Engine.h"
 
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <unordered_map>
 
 namespace engine {
@@ -45,6 +47,25 @@ std::string Assets::resolvePath(std::string_view contentPath) {
   const std::string& root = Engine::exists() ? Engine::current().contentRoot() : std::string();
   if (root.empty() || (!p.empty() && p[0] == '/')) return p;
   return root + "/" + p;
+}
+
+bool Assets::readText(std::string_view contentPath, std::string& text, std::string& error) {
+  std::string name(contentPath);
+  if (!name.empty() && name[0] == '@') name.erase(0, 1);
+  bool escapes = name.empty() || name[0] == '/';
+  for (size_t start = 0; !escapes;) {
+    const size_t end = name.find('/', start);
+    if (name.compare(start, end == std::string::npos ? std::string::npos : end - start, "..") == 0) escapes = true;
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  if (escapes) return error = name + ": content paths stay inside the content folder", false;
+  std::ifstream in(resolvePath(name), std::ios::binary);
+  if (!in) return error = name + ": cannot open the file", false;
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  text = buffer.str();
+  return true;
 }
 
 }  // namespace engine

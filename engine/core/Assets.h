@@ -28,6 +28,9 @@ class Assets {
   static void clearCache();
   /// The file system path of a content path, under the engine's content root.
   static std::string resolvePath(std::string_view contentPath);
+  /// Reads a content file ("@dir/file.json" or "dir/file.json") as text. Refuses paths that
+  /// would leave the content root (absolute, or with ".." parts). Errors start with the path.
+  static bool readText(std::string_view contentPath, std::string& text, std::string& error);
 };
 
 }  // namespace engine

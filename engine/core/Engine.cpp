@@ -365,6 +365,8 @@ void Engine::requestSceneLoad(std::string_view nameOrPath) {
       return;
     }
   }
+  // The active scene by the name in its file (which need not match its file name).
+  if (nameOrPath == active_->name()) return reloadActiveScene();
   loadRequest_ = {true, -1, std::string(nameOrPath)};
 }
 
@@ -410,7 +412,6 @@ void Engine::physicsStep() {
 void Engine::frame(double realDelta) {
   if (realDelta < 0) realDelta = 0;
   ++time_.frameCount_;
-  input_.beginFrame();
   for (auto& [type, s] : services_) s->onInput();
 
   time_.unscaledDeltaTime_ = static_cast<float>(realDelta);
@@ -433,6 +434,9 @@ void Engine::frame(double realDelta) {
   if (loadRequest_.pending) performSceneLoad();
   for (auto& [type, s] : services_) s->onFrameEnd();
   notifyObservers();
+  // Edges are cleared once a frame has seen them, so input given between two frames
+  // (script actions) reaches the next frame with its edges, as does input given in onInput.
+  input_.beginFrame();
 }
 
 void Engine::appPaused() {

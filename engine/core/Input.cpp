@@ -55,9 +55,10 @@ void Input::removePointer(int id) {
 
 void Input::beginFrame() {
   for (auto& [name, b] : buttons_) b.pressed = b.released = false;
-  // Released pointers other than the mouse are gone after the frame that saw the release.
+  // Released pointers other than the mouse are gone after the frame that saw the release
+  // (a tap between two frames included).
   pointers_.erase(std::remove_if(pointers_.begin(), pointers_.end(),
-                                 [](const Pointer& p) { return p.id != 0 && !p.down && !p.pressedThisFrame && p.releasedThisFrame; }),
+                                 [](const Pointer& p) { return p.id != 0 && !p.down && p.releasedThisFrame; }),
                   pointers_.end());
   for (Pointer& p : pointers_) p.pressedThisFrame = p.releasedThisFrame = false;
 }

@@ -41,7 +41,9 @@ class Input {
   Vec2 screenSize() const { return screenSize_; }
   void setScreenSize(Vec2 s) { screenSize_ = s; }
 
-  /// Called by the engine at the start of a frame: clears the this-frame edges.
+  /// Clears the this-frame edges (and drops touches released in the frame). The engine
+  /// calls it when a frame ends, ready for the next one: input set between two frames,
+  /// or in a service's onInput, is seen with its edges by the frame that follows.
   void beginFrame();
 
  private:

@@ -69,6 +69,7 @@ class NavMeshAgent final : public Component {
   bool arrived_ = false;
   Vec3 destination_{0};
   std::uint64_t writtenChanges_ = 0;  // the transform's change count after the service moved it
+  Vec3 writtenPosition_{0};           // and the position it left there
 };
 
 }  // namespace engine

@@ -165,6 +165,7 @@ void NavigationService::place(NavMeshAgent& a) {
     if (a.hasDestination_ && !a.arrived_) requestTarget(a, a.destination_);
   }
   a.writtenChanges_ = a.transform().changeCount();
+  a.writtenPosition_ = a.transform().position();
 }
 
 void NavigationService::add(NavMeshAgent& a) {
@@ -249,8 +250,9 @@ void NavigationService::onAdvance(float dt) {
   for (size_t i = 0; i < agents_.size() && crowd_; ++i) {
     NavMeshAgent* a = agents_[i];
     if (a->crowdIndex_ < 0) continue;
-    if (a->transform().changeCount() != a->writtenChanges_) {
-      // Moved by code: it stands where it was put.
+    // Moved by code: it stands where it was put. Turning the object (an enemy that faces
+    // its target itself) is not a move and keeps the agent walking.
+    if (a->transform().changeCount() != a->writtenChanges_ && a->transform().position() != a->writtenPosition_) {
       crowd_->crowd->removeAgent(a->crowdIndex_);
       a->crowdIndex_ = -1;
       place(*a);
@@ -289,6 +291,7 @@ void NavigationService::onAdvance(float dt) {
         t.setRotation(math::rotateTowards(t.rotation(), math::lookRotation(flat), a->angularSpeed * dt));
     }
     a->writtenChanges_ = t.changeCount();
+    a->writtenPosition_ = t.position();
   }
 }
 

@@ -1,15 +1,34 @@
 #pragma once
-// The dollar coin's event channel.
+// A dollar coin lying in the level. When an object tagged "Player" touches its trigger it
+// switches itself off, leaves a copy of `_destroyEffect` at height 2 above its x and z,
+// pays `dollarValue` through `OnDollarCollect` and is destroyed half a second later. It
+// pays at most once.
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"  // Prefab needs the complete Object
+#include "engine/core/Prefab.h"
 #include "src/core/Channel.h"
 
 #include <cstdint>
 
+namespace engine {
+class Collider;
+}
+
 namespace game {
 
-class DollarCoin {
+class DollarCoin final : public engine::Component {
+  ORE_COMPONENT(DollarCoin)
+
  public:
   /// The coin's value, when the player touches it.
   static inline Channel<std::int32_t> OnDollarCollect{"DollarCoin", "OnDollarCollect"};
+
+  /// Coins paid by this pickup.
+  std::int32_t dollarValue = 0;
+  /// Effect copied when the coin is picked up.
+  engine::Prefab _destroyEffect;
+
+  void onTriggerEnter(engine::Collider& other) override;
 };
 
 }  // namespace game

@@ -1,17 +1,106 @@
 #pragma once
-// The laser's event channels.
+// The character's laser: a two-point beam from the muzzle straight ahead that lands at most
+// one hit per `fireRate` seconds on the deposit under it, paying `_forceLaser` energy per
+// landed shot.
+//
+// - The laser does not aim: it follows the fire order of the targeting (`OnPlayLazer`),
+//   received every physics step while the component is enabled. Only the enabled laser
+//   model listens, so all energy state belongs to it.
+// - A landed shot deals its hit first, then pays: with the energy at 0 or less the shot
+//   still hits, then the laser shuts down (`nullEnergy`) and reports `EnergyNull(true)`.
+//   Energy may therefore end below 0 and is reported as it is.
+// - An energy pad (`EnergyRestart`) refills a laser below the maximum; an upgrade
+//   announcement (`OnUpgrade`, `OnUpgradeLaser`) re-activates it at the new "ENERGYmax".
+// - The beam's material has the textures "_MainTex" and "_Noise"; their tiling follows the
+//   beam length, written one frame late (the values of the previous frame).
+// - `DisablePrepare` retires the beam for good: the line is no longer moved and no shot
+//   lands; fire orders still switch the line and the two particle systems.
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
 #include "src/core/Channel.h"
 
 #include <cstdint>
+#include <vector>
+
+namespace engine {
+class Object;
+namespace gfx {
+class LineRenderer;
+class ParticleSystem;
+}  // namespace gfx
+}  // namespace engine
 
 namespace game {
 
-class LazerCollision {
+class LazerCollision final : public engine::Component {
+  ORE_COMPONENT(LazerCollision)
+
  public:
   /// The energy after a shot, or -1 after a refill at an energy pad.
   static inline Channel<std::int32_t> EnergyChanqed{"LazerCollision", "EnergyChanqed"};
-  /// True when a shot is attempted with no energy left.
+  /// True when a shot is attempted with no energy left; false after a shot with energy,
+  /// at activation and after a refill.
   static inline Channel<bool> EnergyNull{"LazerCollision", "EnergyNull"};
+
+  /// Energy cost of one landed shot.
+  std::int32_t _forceLaser = 0;
+  /// The maximum energy taken at activation.
+  std::int32_t maxEnergy = 0;
+  std::int32_t _currentEnergy = 0;
+  /// True while the laser is shut down for lack of energy.
+  bool nullEnergy = false;
+  /// The last fire order received.
+  bool _currentLazerPlay = false;
+  /// Layers the beam's ray can hit.
+  engine::LayerMask layerMask{0};
+  /// Seconds of game time between landed shots.
+  float fireRate = 0;
+  /// Game time after which the next shot may land.
+  float nextFire = 0;
+  /// Muzzle and impact particles, played and stopped with the fire order.
+  engine::Ref<engine::gfx::ParticleSystem> effectsParticle;
+  engine::Ref<engine::gfx::ParticleSystem> hitParticle;
+  /// The impact effect, moved to the beam's end every frame.
+  engine::Ref<engine::Object> HitEffect;
+  /// Distance along the surface normal at which the impact effect sits.
+  float HitOffset = 0;
+  /// Range of the beam in world units.
+  float MaxLength = 0;
+  /// The beam line on this object (found at start): point 0 at the muzzle, 1 at the end.
+  engine::Ref<engine::gfx::LineRenderer> Laser;
+  /// Tiling per world unit of beam length of the main and the noise texture.
+  float MainTextureLength = 1;
+  float NoiseTextureLength = 1;
+  /// Current tiling: x, y for "_MainTex", z, w for "_Noise". Only x and z change.
+  engine::Vec4 Length{1, 1, 1, 1};
+  /// Set once the beam update has switched the line on by itself.
+  bool LaserSaver = false;
+  /// Set by DisablePrepare: the beam update never runs again.
+  bool UpdateSaver = false;
+  /// Particle systems of this object and its children, and of HitEffect and its children,
+  /// that were active at start.
+  std::vector<engine::Ref<engine::gfx::ParticleSystem>> Effects;
+  std::vector<engine::Ref<engine::gfx::ParticleSystem>> Hit;
+
+  /// Energy to "ENERGYmax", the beam off, `EnergyNull(false)`.
+  void ActiveEnergy();
+  /// The fire order: the beam and its particles on (with energy) or off and cleared.
+  void PlayLazer(bool lazerPlay);
+  /// The cost of one landed shot.
+  void ChangeEnergy(std::int32_t value);
+  /// Refill at an energy pad; nothing at all when the energy is not below the maximum.
+  void RestartEnergy();
+  /// Switches the beam off for good.
+  void DisablePrepare();
+
+  void onEnabled() override;
+  void onDisabled() override;
+  void onStarted() override;
+  void onFrame() override;
+
+ private:
+  void lineOff();
+  void stopAndClearParticles();
 };
 
 }  // namespace game

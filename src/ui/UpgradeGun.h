@@ -1,12 +1,29 @@
 #pragma once
-// The laser upgrade zone's event channel.
+// The laser upgrade zone: a trigger in the level. The character (an object tagged
+// "Player") entering it raises `UpgradeOpenGun` once per visit; staying inside or other
+// objects entering raise nothing, and leaving ends the visit.
+#include "engine/core/Component.h"
 #include "src/core/Channel.h"
+
+namespace engine {
+class Collider;
+}
 
 namespace game {
 
-class UpgradeGun {
+class UpgradeGun final : public engine::Component {
+  ORE_COMPONENT(UpgradeGun)
+
  public:
+  /// The character entered the zone: open the laser panel.
   static inline Channel<> UpgradeOpenGun{"UpgradeGun", "UpgradeOpenGun"};
+
+  /// True while the character is inside.
+  bool playerContact = false;
+
+  void onStarted() override;
+  void onTriggerEnter(engine::Collider& other) override;
+  void onTriggerExit(engine::Collider& other) override;
 };
 
 }  // namespace game

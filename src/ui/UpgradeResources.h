@@ -1,12 +1,29 @@
 #pragma once
-// The resource upgrade zone's event channel.
+// The resource upgrade zone: a trigger in the level. The character (an object tagged
+// "Player") entering it raises `UpgradeOpenResources` once per visit; staying inside or other
+// objects entering raise nothing, and leaving ends the visit.
+#include "engine/core/Component.h"
 #include "src/core/Channel.h"
+
+namespace engine {
+class Collider;
+}
 
 namespace game {
 
-class UpgradeResources {
+class UpgradeResources final : public engine::Component {
+  ORE_COMPONENT(UpgradeResources)
+
  public:
+  /// The character entered the zone: open the resource panel.
   static inline Channel<> UpgradeOpenResources{"UpgradeResources", "UpgradeOpenResources"};
+
+  /// True while the character is inside.
+  bool playerContact = false;
+
+  void onStarted() override;
+  void onTriggerEnter(engine::Collider& other) override;
+  void onTriggerExit(engine::Collider& other) override;
 };
 
 }  // namespace game

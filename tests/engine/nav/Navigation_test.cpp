@@ -158,6 +158,21 @@ TEST_F(NavigationTest, AgentMovedByCodeWalksOnFromThere) {
   EXPECT_NEAR(glm::length(a.transform().position() - Vec3(5, 0, 0)), 0.0f, 0.1f);
 }
 
+TEST_F(NavigationTest, TurningTheObjectByCodeIsNotAMove) {
+  load(false);
+  engine::NavMeshAgent& a = agent("Turned", {-5, 0, -5});
+  a.updateRotation = false;
+  a.setDestination({-5, 0, 5});
+  // A component that faces the agent's way itself, and keeps asking for the same place.
+  for (int i = 0; i < 60; ++i) {
+    a.transform().setRotation(engine::math::angleAxis(static_cast<float>(i), {0, 1, 0}));
+    a.setDestination({-5, 0, 5});
+    e.frame(1.0 / 60);
+  }
+  // One second at up to 3.5 m/s after speeding up at 8 m/s^2: well past 2 m.
+  EXPECT_GT(a.transform().position().z, -3.0f);
+}
+
 TEST_F(NavigationTest, WithoutAMeshAgentsStayPut) {
   e.activeScene().settings.navigation.bake = false;
   engine::NavMeshAgent& a = agent("Lost", {1, 0, 1});

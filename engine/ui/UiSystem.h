@@ -1,0 +1,102 @@
+#pragma once
+// The UI service: lays out every canvas, routes presses to buttons and joysticks, and
+// fills the overlay with the canvases' triangles every frame.
+//
+// In the frame:
+// - input: the overlay is emptied for the new frame; pointer presses, drags and releases
+//   (mouse and touch, from engine::Input) go to the element under them (see Button), and
+//   the GUI pass gets this frame's pointers;
+// - tween step: a layout pass, so tweens that start now see laid-out UI positions (install
+//   this service before the tween manager);
+// - render: a last layout pass (after tweens moved things), then the canvases' triangles,
+//   and the GUI pass state is reset (colour white, depth 0).
+// A layout pass also runs when a scene has loaded, before any start step, so start steps
+// read laid-out UI world positions. Screen size: engine::Input::screenSize().
+#include "engine/core/Engine.h"
+#include "engine/ui/Gui.h"
+#include "engine/ui/Rect.h"
+#include "engine/ui/UiDraw.h"
+
+#include <optional>
+#include <vector>
+
+namespace engine::gfx {
+class Overlay;
+}
+
+namespace engine::ui {
+
+class Button;
+class FloatingJoystick;
+class HorizontalLayoutGroup;
+class Image;
+class Text;
+
+class UiSystem final : public Service {
+ public:
+  explicit UiSystem(Engine& engine);
+
+  /// The UI system of the current engine, or null.
+  static UiSystem* current();
+
+  /// Lays out every enabled canvas now.
+  void layout();
+  /// Appends the canvases' triangles to `overlay` (as of the last layout).
+  void draw(gfx::Overlay& overlay);
+  /// The object of the top-most element that takes presses at a screen point (pixels,
+  /// origin bottom left), or null.
+  Object* hitTest(Vec2 screenPoint) const;
+  /// The button or joystick a press at that point would go to, or null.
+  Component* pressHandler(Vec2 screenPoint) const;
+  /// A laid-out UI object's rectangle on screen (bounding box, pixels, origin bottom left).
+  std::optional<Rect> screenRect(const Object& object) const;
+
+  void onSceneLoaded(Scene&) override { layout(); }
+  void onInput() override;
+  void onAdvance(float) override { layout(); }
+  void onRender() override;
+
+ private:
+  struct Node {
+    Object* object = nullptr;
+    int parent = -1;
+    int layer = 0;
+    Mat4 world{1};
+    Affine2 screen;
+    Rect rect;
+    Image* image = nullptr;
+    Text* text = nullptr;
+    Button* button = nullptr;
+    FloatingJoystick* joystick = nullptr;
+    HorizontalLayoutGroup* group = nullptr;
+  };
+  struct Placement {
+    Transform* child;
+    Vec2 pivotPosition;
+    Rect rect;
+  };
+  struct PointerState {
+    int id = 0;
+    bool down = false;
+    bool seen = false;
+    Vec2 position{0}, pressPosition{0};
+    Ref<Component> handler;
+  };
+
+  void visitChildren(int parent);
+  void placeGroup(const Node& node, std::vector<Placement>& out) const;
+  void applyTints();
+  int hitIndex(Vec2 screenPoint) const;
+  const Node* nodeOf(const Object* object) const;
+  void press(PointerState& p);
+  void drag(PointerState& p);
+  void release(PointerState& p);
+  void routePointers();
+
+  Engine& engine_;
+  std::vector<Node> nodes_;
+  std::vector<PointerState> pointers_;
+  std::vector<GuiPointer> guiPointers_;
+};
+
+}  // namespace engine::ui

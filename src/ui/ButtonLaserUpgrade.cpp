@@ -1,0 +1,73 @@
+#include "src/ui/ButtonLaserUpgrade.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Prefs.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/Text.h"
+
+#include <string>
+
+namespace game {
+
+ORE_DEFINE_COMPONENT(ButtonLaserUpgrade)
+
+void ButtonLaserUpgrade::describe(engine::TypeBuilder<ButtonLaserUpgrade>& t) {
+  t.field("_price", &ButtonLaserUpgrade::_price).tooltip("Price of the laser");
+  t.field("priceText", &ButtonLaserUpgrade::priceText);
+  t.field("numberLaser", &ButtonLaserUpgrade::numberLaser).tooltip("Laser model made active when bought");
+  t.field("_imageNot", &ButtonLaserUpgrade::_imageNot);
+  t.field("_imagePurch", &ButtonLaserUpgrade::_imagePurch);
+  t.field("buyBtn", &ButtonLaserUpgrade::buyBtn);
+  t.op("UpgradeResource", &ButtonLaserUpgrade::UpgradeResource);
+  t.op("PrefsControl", &ButtonLaserUpgrade::PrefsControl);
+  t.op("DisableCoinButton", &ButtonLaserUpgrade::DisableCoinButton);
+}
+
+void ButtonLaserUpgrade::onEnabled() {
+  OnButtonLaserRestart.subscribe<&ButtonLaserUpgrade::DisableCoinButton>(this);
+}
+void ButtonLaserUpgrade::onDisabled() {
+  OnButtonLaserRestart.unsubscribe<&ButtonLaserUpgrade::DisableCoinButton>(this);
+}
+
+void ButtonLaserUpgrade::onStarted() {
+  auto& store = engine::prefs();
+  buyBtn = getComponent<engine::ui::Button>();
+  if (store.getInt(object().name()) == 0) store.setInt(object().name(), 0);
+  if (auto* label = priceText.get()) label->setText(std::to_string(_price));
+  DisableCoinButton();
+  engine::log::info("{}", object().name());
+}
+
+void ButtonLaserUpgrade::DisableCoinButton() {
+  auto& store = engine::prefs();
+  if (store.getInt("COIN") < _price) setFace(_imageNot, "NOT ENOUGH");
+  if (store.getInt(object().name()) != 0) setFace(_imagePurch, "PURCHASED");
+}
+
+void ButtonLaserUpgrade::UpgradeResource() {
+  auto& store = engine::prefs();
+  if (store.getInt("COIN") < _price) return setFace(_imageNot, "NOT ENOUGH");
+  if (store.getInt("COIN") > 0) store.setInt("COIN", store.getInt("COIN") - _price);
+  invoke("PrefsControl", 0.05f);
+  if (store.getInt(object().name()) == 0) {
+    setFace(_imagePurch, "PURCHASED");
+    store.setInt(object().name(), 1);
+    store.setInt("ACTIVE_LASER", numberLaser);
+  }
+  OnButtonLaserRestart.raise();
+}
+
+void ButtonLaserUpgrade::PrefsControl() { OnUpgradeLaser.raise(); }
+
+void ButtonLaserUpgrade::setFace(const std::shared_ptr<engine::ui::Sprite>& face, const char* label) {
+  if (auto* button = buyBtn.get()) button->interactable = false;
+  if (auto* image = getComponent<engine::ui::Image>()) image->sprite = face;
+  if (transform().childCount() > 0)
+    if (auto* text = transform().child(0)->object().getComponent<engine::ui::Text>()) text->setText(label);
+}
+
+}  // namespace game

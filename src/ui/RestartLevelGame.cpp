@@ -1,0 +1,15 @@
+#include "src/ui/RestartLevelGame.h"
+
+#include "engine/core/Engine.h"
+
+namespace game {
+
+ORE_DEFINE_COMPONENT(RestartLevelGame)
+
+void RestartLevelGame::describe(engine::TypeBuilder<RestartLevelGame>& t) {
+  t.op("RestartLevels", &RestartLevelGame::RestartLevels);
+}
+
+void RestartLevelGame::RestartLevels() { engine::runtime().reloadActiveScene(); }
+
+}  // namespace game

@@ -1,0 +1,15 @@
+#include "src/world/DestroyGO.h"
+
+#include "engine/core/Engine.h"
+
+namespace game {
+
+ORE_DEFINE_COMPONENT(DestroyGO)
+
+void DestroyGO::describe(engine::TypeBuilder<DestroyGO>& t) {
+  t.field("destroyTime", &DestroyGO::destroyTime).tooltip("Seconds after start");
+}
+
+void DestroyGO::onStarted() { engine::runtime().destroy(object(), destroyTime); }
+
+}  // namespace game

@@ -1,0 +1,83 @@
+#include "src/world/Enemy.h"
+
+#include "engine/core/Engine.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/DebugLines.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace game {
+
+ORE_DEFINE_COMPONENT(Enemy)
+
+void Enemy::describe(engine::TypeBuilder<Enemy>& t) {
+  t.field("ViewAngle", &Enemy::ViewAngle).range(0, 360).tooltip("Full opening angle of the view cone, degrees");
+  t.field("ViewDistance", &Enemy::ViewDistance).tooltip("Reach of the view cone and the line of sight");
+  t.field("DetectionDistance", &Enemy::DetectionDistance).tooltip("Noticed within this distance whatever the view");
+  t.field("EnemyEye", &Enemy::EnemyEye).tooltip("Origin and forward of the view cone");
+  t.field("Target", &Enemy::Target);
+  t.field("agent", &Enemy::agent).tooltip("Found on the object at start");
+  t.field("rotationSpeed", &Enemy::rotationSpeed).tooltip("Degrees per second, from the agent at start");
+  t.field("agentTransform", &Enemy::agentTransform);
+}
+
+void Enemy::onStarted() {
+  agent = getComponent<engine::NavMeshAgent>();
+  engine::NavMeshAgent* a = agent.get();
+  if (!a) return;
+  // This component turns the enemy itself.
+  a->updateRotation = false;
+  rotationSpeed = a->angularSpeed;
+  agentTransform = &a->transform();
+}
+
+void Enemy::onFrame() {
+  if (Target && agentTransform && detected()) {
+    RotateToTarget(engine::runtime().time().deltaTime());
+    MoveToTarget();
+  }
+  DrawViewState();
+}
+
+bool Enemy::detected() const {
+  const float d = glm::distance(Target->position(), agentTransform->position());
+  return d <= DetectionDistance || IsInView();
+}
+
+bool Enemy::IsInView() const {
+  const engine::Transform* eye = EnemyEye.get();
+  const engine::Transform* target = Target.get();
+  engine::PhysicsWorld* world = engine::PhysicsWorld::find();
+  if (!eye || !target || !world) return false;
+  const engine::Vec3 from = eye->position();
+  const engine::Vec3 toTarget = target->position() - from;
+  const float a = engine::math::angle(eye->forward(), toTarget);
+  engine::RaycastHit hit;
+  if (!world->raycast(from, toTarget, hit, ViewDistance)) return false;
+  return a < ViewAngle / 2 && glm::length(toTarget) <= ViewDistance && &hit.collider->transform() == target;
+}
+
+void Enemy::RotateToTarget(float dt) {
+  engine::Vec3 dir = Target->position() - agentTransform->position();
+  dir.y = 0;
+  if (dir == engine::Vec3(0)) return;
+  const engine::Quat look = engine::math::lookRotation(dir, {0, 1, 0});
+  agentTransform->setRotation(engine::math::rotateTowards(agentTransform->rotation(), look, rotationSpeed * dt));
+}
+
+void Enemy::MoveToTarget() {
+  if (engine::NavMeshAgent* a = agent.get()) a->setDestination(Target->position());
+}
+
+void Enemy::DrawViewState() const {
+  const engine::Transform* eye = EnemyEye.get();
+  if (!eye) return;
+  const engine::Vec3 from = eye->position();
+  const engine::Vec3 forward = eye->forward();
+  auto& lines = engine::DebugLines::current();
+  for (float sign : {1.0f, -1.0f}) {
+    const engine::Vec3 edge = engine::math::angleAxis(sign * ViewAngle / 2, {0, 1, 0}) * forward;
+    lines.drawRay(from, edge * ViewDistance, kViewColor);
+  }
+}
+
+}  // namespace game

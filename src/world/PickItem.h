@@ -1,0 +1,23 @@
+#pragma once
+// At start, copies one randomly chosen template of `itemsToPickFrom` at its own world
+// position and rotation.
+#include "engine/core/Component.h"
+#include "engine/core/Prefab.h"
+
+#include <vector>
+
+namespace game {
+
+class PickItem final : public engine::Component {
+  ORE_COMPONENT(PickItem)
+
+ public:
+  std::vector<engine::Prefab> itemsToPickFrom;
+
+  void onStarted() override;
+
+ private:
+  void Pick();
+};
+
+}  // namespace game

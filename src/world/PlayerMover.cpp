@@ -1,0 +1,21 @@
+#include "src/world/PlayerMover.h"
+
+#include "engine/core/Engine.h"
+
+namespace game {
+
+ORE_DEFINE_COMPONENT(PlayerMover)
+
+void PlayerMover::describe(engine::TypeBuilder<PlayerMover>& t) {
+  t.field("Speed", &PlayerMover::Speed);
+  t.field("rb", &PlayerMover::rb).tooltip("The body driven by the keyboard axes");
+}
+
+void PlayerMover::onFrame() {
+  engine::RigidBody* body = rb.get();
+  if (!body) return;
+  const engine::Input& in = engine::runtime().input();
+  body->setVelocity({in.axis("Horizontal") * Speed, 0, in.axis("Vertical") * Speed});
+}
+
+}  // namespace game

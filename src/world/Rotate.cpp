@@ -1,0 +1,18 @@
+#include "src/world/Rotate.h"
+
+#include "engine/core/Engine.h"
+
+namespace game {
+
+ORE_DEFINE_COMPONENT(Rotate)
+
+void Rotate::describe(engine::TypeBuilder<Rotate>& t) {
+  t.field("speed", &Rotate::speed);
+  t.field("eulerAngles", &Rotate::eulerAngles).tooltip("Degrees per second per axis, before the speed factor");
+}
+
+void Rotate::onFrame() {
+  transform().rotate(eulerAngles * speed * engine::runtime().time().deltaTime());
+}
+
+}  // namespace game

@@ -1,0 +1,16 @@
+#include "src/world/SceneReloader.h"
+
+#include "engine/core/Engine.h"
+
+namespace game {
+
+ORE_DEFINE_COMPONENT(SceneReloader)
+
+void SceneReloader::describe(engine::TypeBuilder<SceneReloader>&) {}
+
+void SceneReloader::onFrame() {
+  engine::Engine& e = engine::runtime();
+  if (e.input().button("Jump")) e.requestSceneLoad(e.activeScene().name());
+}
+
+}  // namespace game
