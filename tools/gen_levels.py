@@ -109,9 +109,9 @@ def island_outline(level, z):
     rnd = random.Random(1000 + level)
     phases = [rnd.uniform(0, 6.28) for _ in range(3)]
     t = (z - ISLAND_Z0) / (ISLAND_Z1 - ISLAND_Z0)
-    end = math.sqrt(max(0.0, 1 - (2 * t - 1) ** 8))  # rounded ends
+    end = math.sqrt(max(0.0, 1 - (2 * t - 1) ** 6))  # rounded ends
     wobble = 0.6 * math.sin(z * 0.21 + phases[0]) + 0.4 * math.sin(z * 0.47 + phases[1])
-    return max(2.5, (ISLAND_HALF_WIDTH + wobble) * (0.35 + 0.65 * end))
+    return max(1.5, (ISLAND_HALF_WIDTH + wobble) * (0.2 + 0.8 * end))
 
 
 def island_mesh(level):
@@ -133,39 +133,26 @@ def island_mesh(level):
         a, b = rings[k][0], rings[k + 1][0]
         for i in range(cols - 1):
             indices += [a[i], b[i], b[i + 1], a[i], b[i + 1], a[i + 1]]
-    # shore skirt: left and right sides and both ends, darker (wet sand)
-    def skirt(top_ids, outward):
-        out_ids = []
-        for vid, (dx, dz) in zip(top_ids, outward):
-            p = positions[vid]
-            out_ids.append(len(positions))
-            positions.append([round(p[0] + dx * 1.8, 3), -1.6, round(p[2] + dz * 1.8, 3)])
-            colors.append("#C8B890")
-        return out_ids
-    left = [r[0][0] for r in rings]
-    right = [r[0][-1] for r in rings]
-    # top rim copies so the skirt has its own colour
-    def rim(ids):
-        out = []
-        for vid in ids:
-            out.append(len(positions))
-            positions.append(list(positions[vid]))
-            colors.append("#E8DDB0")
-        return out
-    lr, rr = rim(left), rim(right)
-    ls = skirt(lr, [(-1, 0)] * len(lr))
-    rs = skirt(rr, [(1, 0)] * len(rr))
-    for k in range(len(zs) - 1):
-        indices += [lr[k], ls[k], ls[k + 1], lr[k], ls[k + 1], lr[k + 1]]
-        indices += [rr[k], rr[k + 1], rs[k + 1], rr[k], rs[k + 1], rs[k]]
-    for row_ids, dz, flip in ((rings[0][0], -1, False), (rings[-1][0], 1, True)):
-        er = rim(row_ids)
-        es = skirt(er, [(0, dz)] * len(er))
-        for i in range(cols - 1):
-            if not flip:
-                indices += [er[i], er[i + 1], es[i + 1], er[i], es[i + 1], es[i]]
-            else:
-                indices += [er[i], es[i], es[i + 1], er[i], es[i + 1], er[i + 1]]
+    # Shore skirt: one loop round the outline (left side up, far end, right side down, near
+    # end), each rim point pushed outward and down; both windings, so it shows from anywhere.
+    loop = [r[0][0] for r in rings] + rings[-1][0][1:-1] + [r[0][-1] for r in reversed(rings)] + \
+        list(reversed(rings[0][0][1:-1]))
+    n = len(loop)
+    rim_ids, shore_ids = [], []
+    for k, vid in enumerate(loop):
+        p, a, b = positions[vid], positions[loop[k - 1]], positions[loop[(k + 1) % n]]
+        tx, tz = b[0] - a[0], b[2] - a[2]
+        ln = math.hypot(tx, tz) or 1.0
+        ox, oz = -tz / ln, tx / ln  # outward for a loop that runs clockwise seen from above
+        rim_ids.append(len(positions))
+        positions.append(list(p))
+        colors.append("#E8DDB0")
+        shore_ids.append(len(positions))
+        positions.append([round(p[0] + ox * 1.8, 3), -1.6, round(p[2] + oz * 1.8, 3)])
+        colors.append("#C8B890")
+    for k in range(n):
+        a, b, c, d = rim_ids[k], rim_ids[(k + 1) % n], shore_ids[(k + 1) % n], shore_ids[k]
+        indices += [a, b, c, a, c, d, a, c, b, a, d, c]
     return {"format": "oreisles-mesh/1", "name": "Island%d" % level, "positions": positions,
             "colors": colors, "indices": indices, "recalculateNormals": True}
 
