@@ -60,10 +60,10 @@ PRICES = {
 }
 # Laser models: number, button price, energy per landed shot, seconds between shots, colour.
 LASERS = [
-    (0, 0, 10, 0.30, "#FF5A3A"),
-    (1, 150, 8, 0.22, "#3AD0FF"),
-    (2, 450, 6, 0.16, "#7CFF5A"),
-    (3, 1100, 5, 0.11, "#D36BFF"),
+    (0, 0, 5, 0.30, "#FF5A3A"),
+    (1, 150, 4, 0.22, "#3AD0FF"),
+    (2, 450, 3, 0.16, "#7CFF5A"),
+    (3, 1100, 2, 0.11, "#D36BFF"),
 ]
 
 
@@ -242,7 +242,7 @@ def piece_template(level, row):
                 comp("MeshRenderer", material="@materials/ore%d.json" % level),
                 comp("BoxCollider", size=[0.45, 0.3, 0.45], center=[0, 0.15, 0], isTrigger=True),
                 comp("Collectibl", priceCoins=price, color1=ore, color2=mix(ore, "#FFFFFF", 0.5),
-                     moveDistance=4, speedCollect=9),
+                     moveDistance=6.5, speedCollect=9),
             ],
             "scale": [1.2, 1.2, 1.2]}
 
@@ -439,7 +439,8 @@ def gun_panel():
 
 def pad(name, tag, pos, color_mat, size=(3, 2, 3), icon=None, extra=None):
     o = {"name": name, "tag": tag, "position": r3(pos),
-         "components": [comp("BoxCollider", size=list(size), center=[0, 1, 0], isTrigger=True)],
+         "components": [comp("RigidBody", isKinematic=True, useGravity=False),
+                        comp("BoxCollider", size=list(size), center=[0, size[1] / 2, 0], isTrigger=True)],
          "children": [mesh_obj(name + "Plate", "primitive:cylinder", color_mat, pos=(0, 0.02, 0),
                                scale=(size[0], 0.05, size[2]))]}
     if icon:
@@ -482,7 +483,9 @@ def level_template(level, row):
                                   pos=(0, 1.7, 0), scale=(1.5, 1.6, 1.5))]})
     objects.append({"name": "Trees", "children": deco})
     # Delivery area, energy and health pads, the two upgrade zones.
-    objects.append(pad("Delivery", "Empty", (-4.5, 0, 9), "@materials/delivery.json", size=(3.4, 2, 3.4),
+    # The delivery trigger is low so that the pieces on the character's back pass over it:
+    # they pay when the delivery throws them down onto the area, not on the way in.
+    objects.append(pad("Delivery", "Empty", (-4.5, 0, 9), "@materials/delivery.json", size=(3.4, 0.8, 3.4),
                        icon=mesh_obj("DeliveryCrate", "primitive:cube", "@materials/crate.json", pos=(0, 0.35, 1.1),
                                      scale=(1.6, 0.7, 0.6))))
     objects.append(pad("EnergyPad", "Energy", (4.5, 0, 6.5), "@materials/energy.json", size=(2.6, 2, 2.6),
