@@ -260,7 +260,7 @@ def deposit_template(level, row):
             crystals.append(mesh_obj("Crystal", "@meshes/crystal.json", "@materials/ore%d.json" % level,
                                      pos=(math.cos(a) * 0.42, 0.25 + rnd.uniform(0, 0.3), math.sin(a) * 0.42),
                                      rot=(math.cos(a) * 35, rnd.uniform(0, 360), -math.sin(a) * 35),
-                                     scale=(1.3, 1.3 + rnd.uniform(0, 0.6), 1.3)))
+                                     scale=(1.05, 1.05 + rnd.uniform(0, 0.5), 1.05)))
         looks.append({"id": "look%d" % look, "name": "Look%d" % look, "active": False,
                       "children": [mesh_obj("Boulder", "@meshes/rock%d.json" % look, "@materials/rock%d.json" % level,
                                             pos=(0.35, -0.25, -0.3), scale=(0.7, 0.7, 0.7))] + crystals})
@@ -518,9 +518,11 @@ def level_template(level, row):
         for xi in range(4):
             slots.append((-4.8 + xi * 3.2 + rnd.uniform(-0.5, 0.5), 27 + zi * 5.0 + rnd.uniform(-0.8, 0.8)))
     rnd.shuffle(slots)
+    taken = []
     for k, (x, z) in enumerate(sorted(slots[:ndep], key=lambda p: p[1])):
         w = island_outline(level, z) - 1.8
         x = max(-w, min(w, x))
+        taken.append((x, z))
         deposits.append({"template": "@templates/deposit%d.json" % level, "name": "Deposit%02d" % (k + 1),
                          "position": r3((x, 0.5, z)), "rotation": [0, round(rnd.uniform(0, 360), 1), 0]})
     objects.append({"name": "Deposits", "children": deposits})
@@ -532,14 +534,22 @@ def level_template(level, row):
     objects.append({"name": "Dollars", "children": coins})
     if printer:
         objects.append(printer_obj((-6.0 if level % 2 else 6.0, 0, 46)))
+    def free_spot(z0, spread, half):
+        # Enemies start clear of the deposits and of each other.
+        for _ in range(200):
+            x, z = rnd.uniform(-half, half), z0 + rnd.uniform(0, spread)
+            if all((x - a) ** 2 + (z - b) ** 2 > 2.2 ** 2 for a, b in taken):
+                taken.append((x, z))
+                return x, z
+        raise SystemExit("level %d: no free place for an enemy near z = %.1f" % (level, z0))
     if nguards or nmobs:
         enemies = []
         for k in range(nguards):
-            z = 34 + k * (30.0 / max(1, nguards)) + rnd.uniform(0, 4)
-            enemies.append(guard_obj("Guard%02d" % (k + 1), (rnd.uniform(-3, 3), 0, z)))
+            x, z = free_spot(34 + k * (30.0 / max(1, nguards)), 4, 3)
+            enemies.append(guard_obj("Guard%02d" % (k + 1), (x, 0, z)))
         for k in range(nmobs):
-            z = 30 + k * (36.0 / max(1, nmobs)) + rnd.uniform(0, 3)
-            enemies.append(mob_obj("Crab%02d" % (k + 1), (rnd.uniform(-4.5, 4.5), 0, z), rnd))
+            x, z = free_spot(30 + k * (36.0 / max(1, nmobs)), 3, 4.5)
+            enemies.append(mob_obj("Crab%02d" % (k + 1), (x, 0, z), rnd))
         objects.append({"name": "Enemies", "children": enemies})
     # The way off the island: the jump cube, the departure boat where the jump lands, and
     # the finish line the boat sails through.
@@ -665,7 +675,7 @@ def player_obj():
         guns.append(gun)
         beams.append({"id": "beam%d" % num, "name": "Beam%d" % num, "position": [0.4, 0.95, 0.6],
                       "components": [
-                          comp("LineRenderer", positions=[[0, 0, 0], [0, 0, 1]], width=0.16 + num * 0.03,
+                          comp("LineRenderer", positions=[[0, 0, 0], [0, 0, 1]], width=0.3 + num * 0.04,
                                material="@materials/beam%d.json" % num, useWorldSpace=True),
                           comp("LazerCollision", _forceLaser=cost, layerMask=[DEPOSIT_LAYER], fireRate=rate,
                                HitOffset=0.2, MaxLength=9, MainTextureLength=0.6, NoiseTextureLength=1.5,
@@ -904,12 +914,12 @@ def materials(written):
         "ground.json": material("Standard", LEVELS[0][0]),
         "hill.json": material("Standard", LEVELS[0][1]),
         "trunk.json": material("Standard", "#7A5230"),
-        "delivery.json": material("Standard", "#F0A030"),
+        "delivery.json": material("Standard", "#FFF4D6"),
         "crate.json": material("Standard", "#A8743A"),
         "energy.json": material("Unlit", "#3AB8FF"),
         "health.json": material("Unlit", "#FF5A6A"),
         "zone_resources.json": material("Standard", "#6BE05A"),
-        "zone_laser.json": material("Standard", "#FF8A3A"),
+        "zone_laser.json": material("Standard", "#FF4FA0"),
         "spot.json": material("Transparent", "#FFFFFF88"),
         "station.json": material("Standard", "#E8E2D4"),
         "jump.json": material("Standard", "#FFD54A"),
