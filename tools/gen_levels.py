@@ -734,7 +734,7 @@ def bar(prefix, y, color, icon, ids):
 def hint(ident, name, message, y):
     return {"id": ident, "name": name, "active": False,
             "rect": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "position": [0, y], "size": [900, 150]},
-            "components": [comp("Image", sprite="sprite:RoundedRect", color="#000000A0")],
+            "components": [comp("Image", sprite="sprite:RoundedRect", color="#000000A0", raycastTarget=False)],
             "children": [{"name": name + "Text", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [-40, 0]},
                           "components": [comp("Text", text=message, fontSize=50, fontStyle="Bold",
                                               alignment="MiddleCenter", color="#FFFFFF")]}]}
@@ -791,7 +791,14 @@ def canvas_obj():
                                 comp("Button", onClick=[{"target": "#restart/RestartLevelGame", "op": "RestartLevels"}]),
                                 comp("RestartLevelGame")],
                  "children": [text("RestartLabel", "RETRY", 30, (0, 0), (110, 110))]})
-    kids.append({"id": "joystick", "name": "Joystick",
+    kids.append({"id": "mute", "name": "SoundButton",
+                 "rect": {"anchorMin": [1, 0], "anchorMax": [1, 0], "pivot": [1, 0], "position": [-30, 30],
+                          "size": [150, 120]},
+                 "components": [comp("Image", sprite="sprite:ButtonGrey"),
+                                comp("Button", onClick=[{"target": "#manager/GameSounds", "op": "ToggleMute"}])],
+                 "children": [text("SoundLabel", "SOUND", 30, (0, 0), (140, 110), ident="muteLabel")]})
+    # First, so that every button drawn after it takes its presses before the joystick.
+    kids.insert(0, {"id": "joystick", "name": "Joystick",
                  "rect": {"anchorMin": [0, 0], "anchorMax": [1, 0.62], "size": [0, 0]},
                  "components": [comp("FloatingJoystick", deadZone=0.08)],
                  "children": [{"name": "JoystickBack", "rect": {"size": [300, 300]},
@@ -804,11 +811,11 @@ def canvas_obj():
     kids.append(hint("hint3", "HintMine", "Walk up to ore: the laser mines it", -80))
     kids.append({"id": "levelComplete", "name": "LevelComplete", "active": False,
                  "rect": {"size": [800, 300]},
-                 "components": [comp("Image", sprite="sprite:RoundedRect", color="#000000A0")],
+                 "components": [comp("Image", sprite="sprite:RoundedRect", color="#000000A0", raycastTarget=False)],
                  "children": [text("LevelCompleteText", "LEVEL COMPLETE", 72, (0, 0), (760, 200))]})
     kids.append({"id": "banner", "name": "LevelBanner",
                  "rect": {"position": [0, 420], "size": [700, 260]},
-                 "components": [comp("Image", sprite="sprite:RoundedRect", color="#1B2A41C0"),
+                 "components": [comp("Image", sprite="sprite:RoundedRect", color="#1B2A41C0", raycastTarget=False),
                                 comp("LevelUp", levelText="#bannerNumber")],
                  "children": [text("BannerTitle", "LEVEL", 64, (0, 60), (600, 90), color="#FFE14A"),
                               text("BannerNumber", "1", 110, (0, -40), (600, 140), ident="bannerNumber")]})
@@ -869,7 +876,7 @@ def game_scene():
                  colorsHill=[LEVELS[0][1]] + [r[1] for r in LEVELS],
                  materialHill="@materials/hill.json"),
             comp("LevelAtmosphere", sky="#camera", **atmos),
-            comp("GameSounds")]},
+            comp("GameSounds", muteLabel="#muteLabel")]},
         {"id": "buildPoint", "name": "BuildPoint"},
         {"id": "camera", "name": "Main Camera", "tag": "MainCamera", "position": [0, 17, -17.5],
          "rotation": [45, 0, 0],
