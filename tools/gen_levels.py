@@ -240,11 +240,12 @@ def piece_template(level, row):
             "components": [
                 comp("MeshFilter", mesh="@meshes/ore_piece.json"),
                 comp("MeshRenderer", material="@materials/ore%d.json" % level),
-                comp("BoxCollider", size=[0.45, 0.3, 0.45], center=[0, 0.15, 0], isTrigger=True),
+                comp("BoxCollider", size=[1.4, 1.0, 1.4], center=[0, 0.3, 0], isTrigger=True),
                 comp("Collectibl", priceCoins=price, color1=ore, color2=mix(ore, "#FFFFFF", 0.5),
                      moveDistance=6.5, speedCollect=9),
             ],
-            "scale": [1.2, 1.2, 1.2]}
+            # about a third of a metre across: three columns of them fit the basket
+            "scale": [0.34, 0.34, 0.34]}
 
 
 def deposit_template(level, row):
