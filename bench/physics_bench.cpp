@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -60,12 +61,15 @@ struct EngineField {
   }
 };
 
+// Configured as the engine's world is (static boxes of the broadphase updated only when
+// they move), so that both step the very same motion.
 struct BulletWorld {
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  BulletWorld() { world.setForceUpdateAllAabbs(false); }
   std::vector<std::unique_ptr<btCollisionShape>> shapes;
   std::vector<std::unique_ptr<btRigidBody>> bodies;
   ~BulletWorld() {
@@ -194,7 +198,8 @@ BENCHMARK(BM_OverlapSphereBullet);
 
 // Cubes of edge 0.2 and mass 0.2 (as the shatter effect makes them) in a block, dropped
 // onto a ground box; one iteration is 150 steps of 0.02 s (3 s: the fall, the landing and
-// the settling), from a fresh scene each time.
+// the settling), from a fresh scene each time. Both sides compute the same motion (the
+// counter "y" sums the cubes' final heights).
 constexpr int kSteps = 150;
 constexpr float kDt = 0.02f;
 
@@ -203,9 +208,78 @@ Vec3 cubePosition(int i, int perRow) {
   return Vec3(x, y, z) * 0.25f + Vec3(0, 1, 0);
 }
 
+// The cube drop in the engine: built outside the timing, then stepped by run().
+struct EngineCubes {
+  std::unique_ptr<engine::Engine> e = std::make_unique<engine::Engine>();
+  engine::PhysicsWorld* world = nullptr;
+  explicit EngineCubes(int perRow) {
+    engine::registerPhysicsTypes();
+    engine::installPhysics(*e);
+    world = e->service<engine::PhysicsWorld>();
+    engine::Object& ground = e->activeScene().createObject("Ground");
+    ground.transform().setPosition({0, -0.5f, 0});
+    ground.addComponent<engine::BoxCollider>().setSize({20, 1, 20});
+    for (int i = 0; i < perRow * perRow * perRow; ++i) {
+      engine::Object& o = e->activeScene().createObject("Cube");
+      o.transform().setPosition(cubePosition(i, perRow));
+      o.transform().setLocalScale(Vec3(0.2f));
+      o.addComponent<engine::BoxCollider>();
+      o.addComponent<engine::RigidBody>().setMass(0.2f);
+    }
+    world->syncTransforms();
+  }
+  void run() {
+    for (int s = 0; s < kSteps; ++s) world->step(kDt);
+  }
+};
+
+// The same drop on Bullet alone.
+struct BulletCubes {
+  std::unique_ptr<BulletWorld> f = std::make_unique<BulletWorld>();
+  explicit BulletCubes(int perRow) {
+    f->world.setGravity(btVector3(0, -9.81f, 0));
+    f->shapes.push_back(std::make_unique<btBoxShape>(btVector3(10, 0.5f, 10)));
+    f->add(f->shapes.back().get(), btVector3(0, -0.5f, 0), 0);
+    for (int i = 0; i < perRow * perRow * perRow; ++i) {
+      // One shape per cube, as the engine has one per collider.
+      f->shapes.push_back(std::make_unique<btBoxShape>(btVector3(0.1f, 0.1f, 0.1f)));
+      const Vec3 p = cubePosition(i, perRow);
+      btRigidBody& b = f->add(f->shapes.back().get(), btVector3(p.x, p.y, p.z), 0.2f);
+      b.setDamping(0, 1 - std::exp(-0.05f));  // the engine's default angular drag
+    }
+  }
+  void run() {
+    for (int s = 0; s < kSteps; ++s) f->world.stepSimulation(kDt, 0);
+  }
+};
+
+// Both drops in turns, each timed on its own; "ratio" is the engine's fastest run over
+// Bullet's fastest, which a busy machine disturbs least.
+void BM_CubesStepPaired(benchmark::State& state) {
+  const int perRow = static_cast<int>(state.range(0));
+  double bestEngine = 1e30, bestBullet = 1e30;
+  for (auto _ : state) {
+    for (int side = 0; side < 2; ++side) {
+      std::unique_ptr<EngineCubes> ec;
+      std::unique_ptr<BulletCubes> bc;
+      if (side == 0) ec = std::make_unique<EngineCubes>(perRow); else bc = std::make_unique<BulletCubes>(perRow);
+      const auto start = std::chrono::steady_clock::now();
+      if (ec) ec->run(); else bc->run();
+      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      (side == 0 ? bestEngine : bestBullet) = std::min(side == 0 ? bestEngine : bestBullet, ms);
+    }
+  }
+  state.counters["engine_ms"] = bestEngine;
+  state.counters["bullet_ms"] = bestBullet;
+  state.counters["ratio"] = bestEngine / bestBullet;
+}
+BENCHMARK(BM_CubesStepPaired)->Arg(5)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CubesStepPaired)->Arg(10)->Iterations(6)->Unit(benchmark::kMillisecond);
+
 void BM_CubesStepEngine(benchmark::State& state) {
   const int perRow = static_cast<int>(state.range(0));
   const int count = perRow * perRow * perRow;
+  double heights = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto f = std::make_unique<engine::Engine>();
@@ -226,17 +300,22 @@ void BM_CubesStepEngine(benchmark::State& state) {
     state.ResumeTiming();
     for (int s = 0; s < kSteps; ++s) world->step(kDt);
     state.PauseTiming();
+    heights = 0;
+    for (const auto& o : f->activeScene().objects())
+      if (o->name() == "Cube") heights += o->transform().position().y;
     f.reset();
     state.ResumeTiming();
   }
-  state.counters["step_us"] =
+  state.counters["step"] =
       benchmark::Counter(static_cast<double>(kSteps), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["y"] = heights;
 }
 BENCHMARK(BM_CubesStepEngine)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond);
 
 void BM_CubesStepBullet(benchmark::State& state) {
   const int perRow = static_cast<int>(state.range(0));
   const int count = perRow * perRow * perRow;
+  double heights = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto f = std::make_unique<BulletWorld>();
@@ -253,11 +332,14 @@ void BM_CubesStepBullet(benchmark::State& state) {
     state.ResumeTiming();
     for (int s = 0; s < kSteps; ++s) f->world.stepSimulation(kDt, 0);
     state.PauseTiming();
+    heights = 0;
+    for (size_t i = 1; i < f->bodies.size(); ++i) heights += f->bodies[i]->getWorldTransform().getOrigin().y();
     f.reset();
     state.ResumeTiming();
   }
-  state.counters["step_us"] =
+  state.counters["step"] =
       benchmark::Counter(static_cast<double>(kSteps), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["y"] = heights;
 }
 BENCHMARK(BM_CubesStepBullet)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond);
 
