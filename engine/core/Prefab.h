@@ -4,7 +4,7 @@
 // original. Copying remaps references that point inside the original to the copy.
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
-#include "engine/core/Object.h"  // Ref<Object> needs the complete type
+#include "engine/core/Object.h"
 #include "engine/core/ValueTraits.h"
 
 #include <memory>
@@ -12,9 +12,7 @@
 
 namespace engine {
 
-class Object;
 class Scene;
-class Transform;
 
 /// A loaded template file. The content module implements it.
 class TemplateSource : public Asset {
