@@ -57,7 +57,11 @@ void PlayerMove::SegmentHitDetect() {
     engine::Transform& self = transform();
     const engine::Quat look = engine::math::lookRotation(target->transform().position() - self.position());
     const float t = engine::math::clamp01(_rotateSpeed * engine::runtime().time().deltaTime());
-    self.setRotation(glm::slerp(self.rotation(), look, t));
+    const engine::Quat current = self.rotation();
+    const engine::Quat aimed = glm::slerp(current, look, t);
+    // Once aimed, leave the placement untouched: a placement change makes physics move
+    // every piece carried in the basket.
+    if (aimed != current) self.setRotation(aimed);
     setActive(activeGun(), true);
     OnPlayLazer.raise(true);
     state = movePlayer ? &kRunForward : &kIdleAttack;
