@@ -190,7 +190,7 @@ def rock_mesh(seed, lumps=0.28):
     # flat shading: separate triangles; front faces clockwise seen from outside
     positions, indices = [], []
     for a, b, c in faces:
-        for vid in (a, c, b):
+        for vid in (a, b, c):
             indices.append(len(positions))
             positions.append(out[vid])
     return {"format": "oreisles-mesh/1", "name": "Rock%d" % seed, "positions": positions,
@@ -676,7 +676,7 @@ def player_obj():
         guns.append(gun)
         beams.append({"id": "beam%d" % num, "name": "Beam%d" % num, "position": [0.4, 0.95, 0.6],
                       "components": [
-                          comp("LineRenderer", positions=[[0, 0, 0], [0, 0, 1]], width=0.3 + num * 0.04,
+                          comp("LineRenderer", positions=[[0, 0, 0], [0, 0, 1]], width=0.34 + num * 0.04,
                                material="@materials/beam%d.json" % num, useWorldSpace=True),
                           comp("LazerCollision", _forceLaser=cost, layerMask=[DEPOSIT_LAYER], fireRate=rate,
                                HitOffset=0.2, MaxLength=9, MainTextureLength=0.6, NoiseTextureLength=1.5,
@@ -743,11 +743,14 @@ def hint(ident, name, message, y):
 
 def canvas_obj():
     kids = []
-    kids.append({"id": "levelText", "name": "LevelText",
-                 "rect": {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1], "position": [0, -40],
-                          "size": [420, 90]},
-                 "components": [comp("Text", text="LEVEL 1", fontSize=64, fontStyle="Bold",
-                                     alignment="MiddleCenter", color="#FFFFFF")]})
+    # A dark backing keeps the white label readable over the pale islands.
+    kids.append({"name": "LevelBox", "rect": {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1],
+                                             "position": [-20, -40], "size": [330, 96]},
+                 "components": [comp("Image", sprite="sprite:RoundedRect", color="#00000080", raycastTarget=False)],
+                 "children": [{"id": "levelText", "name": "LevelText",
+                               "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
+                               "components": [comp("Text", text="LEVEL 1", fontSize=60, fontStyle="Bold",
+                                                   alignment="MiddleCenter", color="#FFFFFF")]}]})
     kids.append({"name": "CoinBox", "rect": {"anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1],
                                             "position": [-40, -40], "size": [330, 96]},
                  "components": [comp("Image", sprite="sprite:RoundedRect", color="#00000080")],
