@@ -958,7 +958,7 @@ def materials(written):
         write("materials/beam%d.json" % num, {
             "format": "oreisles-material/1", "shader": "LaserBeam", "color": color,
             "textures": {"_MainTex": "texture:beam", "_Noise": "texture:noise"},
-            "properties": {"_Speed": [3 + num, 0]}}, written)
+            "properties": {"_Speed": 3 + num}}, written)
 
 
 def generate():
