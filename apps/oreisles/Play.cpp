@@ -1,5 +1,5 @@
-// oreisles play: the game in a window (build index 1, the game, when the build list has it;
-// else index 0), or headless on a simulated clock when asked or when there is no display.
+// oreisles play: the game in a window, or headless on a simulated clock when asked or when
+// there is no display. It starts at build index 0, the boot scene, which loads the game.
 #include "apps/oreisles/Commands.h"
 #include "apps/oreisles/SceneRun.h"
 
@@ -47,11 +47,13 @@ int runPlay(const PlayOptions& o) {
     return kExitContentError;
   }
   engine::Random::seed(o.seed);
-  // Every load after the first is a finished level (the game reloads its scene).
+  // Every load of the game scene after its first is a finished level (the game reloads
+  // itself); the boot scene's own load does not count.
   int loads = 0;
-  engine.addSceneLoadedListener([&](engine::Scene&) { ++loads; });
-  const std::string first = engine.buildList().size() > 1 ? "1" : "0";
-  if (!loadFirstScene(engine, first, error)) {
+  engine.addSceneLoadedListener([&](engine::Scene& scene) {
+    if (scene.buildIndex() != 0) ++loads;
+  });
+  if (!loadFirstScene(engine, "0", error)) {
     std::fprintf(stderr, "error: %s\n", error.c_str());
     return kExitContentError;
   }

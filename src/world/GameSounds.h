@@ -1,0 +1,54 @@
+#pragma once
+// The game's sound cues: it listens to the game's channels while enabled and plays the
+// engine's synthesised effects on the audio service (nothing when the engine has none, as
+// in tests without sound):
+//   "laser"    a landed shot (EnergyChanqed with the energy left)
+//   "pickup"   a piece taken into the basket (BasketChanqed above 0)
+//   "coin"     a delivered piece or a dollar coin paying (OnCoinCollect, OnDollarCollect),
+//              at most one every `coinInterval` seconds so a delivery does not roar
+//   "purchase" an upgrade or laser bought (OnUpgrade, OnUpgradeLaser)
+//   "hit"      the character hurt by an enemy (HealthMinus)
+//   "levelEnd" the departure boat crossing the finish (OnGameOver)
+// `ToggleMute` (bound to the HUD's sound button) switches the service's saved mute setting
+// and shows the state in `muteLabel`.
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+
+#include <cstdint>
+
+namespace engine::ui {
+class Text;
+}
+
+namespace game {
+
+class GameSounds final : public engine::Component {
+  ORE_COMPONENT(GameSounds)
+
+ public:
+  float volume = 0.8f;
+  /// Shortest gap in game seconds between two coin sounds.
+  float coinInterval = 0.06f;
+  /// Shows "SOUND" or "MUTED"; may be unset.
+  engine::Ref<engine::ui::Text> muteLabel;
+
+  void ToggleMute();
+
+  void onStarted() override;
+  void onEnabled() override;
+  void onDisabled() override;
+
+  void OnShot(std::int32_t energy);
+  void OnBasket(std::int32_t count);
+  void OnCoin(std::int32_t coins);
+  void OnPurchase();
+  void OnHit(std::int32_t health);
+  void OnLevelEnd();
+
+ private:
+  void play(const char* effect);
+  void showMute();
+  double lastCoin_ = -1e9;
+};
+
+}  // namespace game
