@@ -60,12 +60,15 @@ struct EngineField {
   }
 };
 
+// Configured as the engine's world is (static boxes of the broadphase updated only when
+// they move), so that both step the very same motion.
 struct BulletWorld {
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  BulletWorld() { world.setForceUpdateAllAabbs(false); }
   std::vector<std::unique_ptr<btCollisionShape>> shapes;
   std::vector<std::unique_ptr<btRigidBody>> bodies;
   ~BulletWorld() {
@@ -194,7 +197,8 @@ BENCHMARK(BM_OverlapSphereBullet);
 
 // Cubes of edge 0.2 and mass 0.2 (as the shatter effect makes them) in a block, dropped
 // onto a ground box; one iteration is 150 steps of 0.02 s (3 s: the fall, the landing and
-// the settling), from a fresh scene each time.
+// the settling), from a fresh scene each time. Both sides compute the same motion (the
+// counter "y" sums the cubes' final heights).
 constexpr int kSteps = 150;
 constexpr float kDt = 0.02f;
 
@@ -206,6 +210,7 @@ Vec3 cubePosition(int i, int perRow) {
 void BM_CubesStepEngine(benchmark::State& state) {
   const int perRow = static_cast<int>(state.range(0));
   const int count = perRow * perRow * perRow;
+  double heights = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto f = std::make_unique<engine::Engine>();
@@ -226,17 +231,22 @@ void BM_CubesStepEngine(benchmark::State& state) {
     state.ResumeTiming();
     for (int s = 0; s < kSteps; ++s) world->step(kDt);
     state.PauseTiming();
+    heights = 0;
+    for (const auto& o : f->activeScene().objects())
+      if (o->name() == "Cube") heights += o->transform().position().y;
     f.reset();
     state.ResumeTiming();
   }
-  state.counters["step_us"] =
+  state.counters["step"] =
       benchmark::Counter(static_cast<double>(kSteps), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["y"] = heights;
 }
 BENCHMARK(BM_CubesStepEngine)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond);
 
 void BM_CubesStepBullet(benchmark::State& state) {
   const int perRow = static_cast<int>(state.range(0));
   const int count = perRow * perRow * perRow;
+  double heights = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto f = std::make_unique<BulletWorld>();
@@ -253,11 +263,14 @@ void BM_CubesStepBullet(benchmark::State& state) {
     state.ResumeTiming();
     for (int s = 0; s < kSteps; ++s) f->world.stepSimulation(kDt, 0);
     state.PauseTiming();
+    heights = 0;
+    for (size_t i = 1; i < f->bodies.size(); ++i) heights += f->bodies[i]->getWorldTransform().getOrigin().y();
     f.reset();
     state.ResumeTiming();
   }
-  state.counters["step_us"] =
+  state.counters["step"] =
       benchmark::Counter(static_cast<double>(kSteps), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["y"] = heights;
 }
 BENCHMARK(BM_CubesStepBullet)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond);
 

@@ -41,9 +41,9 @@ void registerAllTypes() {
   engine::registerContentTypes();
   engine::gfx::registerGfxTypes();
   engine::registerPhysicsTypes();
-  engine::registerNavTypes();
   engine::ui::registerUiTypes();
   engine::anim::registerAnimTypes();
+  engine::registerNavTypes();
   game::registerGameTypes();
 }
 

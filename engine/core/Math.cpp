@@ -93,6 +93,27 @@ Quat rotateTowards(const Quat& from, const Quat& to, float maxDegrees) {
   return glm::normalize(glm::slerp(from, to, t));
 }
 
+Vec3 rotateTowards(const Vec3& current, const Vec3& target, float maxRadians, float maxLengthDelta) {
+  const float from = glm::length(current);
+  const float to = glm::length(target);
+  if (from < 1e-9f || to < 1e-9f) return moveTowards(current, target, maxLengthDelta);
+  const Vec3 a = current / from;
+  const Vec3 b = target / to;
+  const float cosine = std::clamp(glm::dot(a, b), -1.0f, 1.0f);
+  const float total = std::acos(cosine);
+  const float length = moveTowards(from, to, maxLengthDelta);
+  if (total <= maxRadians) return b * length;
+  // The unit vector in the plane of a and b, at right angles to a, on b's side.
+  Vec3 side = b - a * cosine;
+  if (glm::length(side) < 1e-6f) {
+    // Opposite directions: any plane through a will do; prefer one containing world up.
+    side = glm::cross(a, std::abs(a.y) < 0.99f ? Vec3(0, 1, 0) : Vec3(1, 0, 0));
+    side = glm::cross(side, a);
+  }
+  side = glm::normalize(side);
+  return (a * std::cos(maxRadians) + side * std::sin(maxRadians)) * length;
+}
+
 Vec3 moveTowards(const Vec3& current, const Vec3& target, float maxDelta) {
   const Vec3 d = target - current;
   const float dist = glm::length(d);

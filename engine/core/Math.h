@@ -55,6 +55,10 @@ Quat rotateTowards(const Quat& from, const Quat& to, float maxDegrees);
 float angle(const Quat& a, const Quat& b);
 /// Angle in degrees between two vectors (0 when either is zero).
 float angle(const Vec3& a, const Vec3& b);
+/// Turns the vector `current` toward `target` by at most `maxRadians` and changes its
+/// length toward the target's by at most `maxLengthDelta`. A zero vector on either side
+/// moves `current` straight toward `target` instead (by at most `maxLengthDelta`).
+Vec3 rotateTowards(const Vec3& current, const Vec3& target, float maxRadians, float maxLengthDelta);
 /// Moves `current` toward `target` by at most `maxDelta`.
 Vec3 moveTowards(const Vec3& current, const Vec3& target, float maxDelta);
 float moveTowards(float current, float target, float maxDelta);

@@ -50,7 +50,8 @@ class Collider : public Component {
   /// empty mesh).
   gfx::Bounds bounds() const;
   /// The point of the shape nearest to `point`: `point` itself when it is inside or on
-  /// the shape. A triangle mesh has no inside: the nearest point of its surface.
+  /// the shape. A triangle mesh has no inside: the nearest point of its surface. Mesh
+  /// colliders answer only while active (otherwise `point`).
   Vec3 closestPoint(const Vec3& point) const;
   /// World-space triangles covering the shape (spheres and capsules approximated), for
   /// navigation baking and debug drawing.

@@ -7,6 +7,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/DebugLines.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/internal/BulletMath.h"
 #include "engine/physics/internal/ContactTracker.h"
@@ -176,7 +177,7 @@ struct PhysicsWorld::Impl {
       r->collider->record_ = nullptr;
     }
     for (auto& b : bodies) {
-      world.removeRigidBody(b->body.get());
+      if (b->body->getBroadphaseHandle()) world.removeRigidBody(b->body.get());
       b->rb->world_ = nullptr;
       b->rb->record_ = nullptr;
     }
@@ -199,7 +200,7 @@ struct PhysicsWorld::Impl {
   std::uint64_t syncedChanges = ~0ull;
   Vec3 gravity{0, -9.81f, 0};
   std::vector<ContactTracker::Event> events;
-  std::vector<Ref<Component>> receivers;
+  int meshColliders = 0;  // mesh colliders watch their mesh for changes
 
   static ColliderRecord* rec(const Collider& c) { return static_cast<ColliderRecord*>(c.record_); }
   static BodyRecord* rec(const RigidBody& b) { return static_cast<BodyRecord*>(b.record_); }
@@ -349,7 +350,7 @@ struct PhysicsWorld::Impl {
 
   void rebuildBody(BodyRecord& b) {
     b.shapeDirty = false;
-    world.removeRigidBody(b.body.get());
+    if (b.body->getBroadphaseHandle()) world.removeRigidBody(b.body.get());
     btCollisionShape* shape = &b.empty;
     std::unique_ptr<btCompoundShape> compound;
     for (size_t i = 0; i < b.solids.size(); ++i) b.solids[i]->childIndex = static_cast<int>(i);
@@ -383,7 +384,7 @@ struct PhysicsWorld::Impl {
     b.body->setWorldTransform(pose);
     b.body->setInterpolationWorldTransform(pose);
     if (!b.kinematic) b.body->activate(true);
-    world.updateSingleAabb(b.body.get());
+    if (b.body->getBroadphaseHandle()) world.updateSingleAabb(b.body.get());
     followRiders(b);
     b.stamp = placementStamp(b.rb->transform());
   }
@@ -455,6 +456,7 @@ struct PhysicsWorld::Impl {
   }
 
   void checkMeshes() {
+    if (meshColliders == 0) return;
     for (auto& r : colliders) {
       if (!r->isMesh) continue;
       const ColliderShape s = r->collider->shape();
@@ -515,13 +517,13 @@ struct PhysicsWorld::Impl {
       }
       if (b.kinematic ? !moved : !(moved || b.activeBefore || b.body->isActive())) continue;
       const btTransform& t = b.body->getWorldTransform();
-      Transform& tr = b.rb->transform();
+      Transform& tr = b.rb->object().transform();
       tr.setPosition(toVec(t.getOrigin()));
       tr.setRotation(toQuat(t.getRotation()));
       followRiders(b);
       b.stamp = placementStamp(tr);
-      for (ColliderRecord* r : b.solids) r->stamp = placementStamp(r->collider->transform());
-      for (ColliderRecord* r : b.riders) r->stamp = placementStamp(r->collider->transform());
+      for (ColliderRecord* r : b.solids) r->stamp = placementStamp(r->collider->object().transform());
+      for (ColliderRecord* r : b.riders) r->stamp = placementStamp(r->collider->object().transform());
       // Children may carry things this body does not own (bodies of their own): look at
       // them at the next sync.
       if (tr.childCount() > 0) rescan = true;
@@ -565,15 +567,14 @@ struct PhysicsWorld::Impl {
     Object* first = &me->object();
     Object* second = nullptr;
     if (ColliderRecord* r = rec(*me); r && r->body && &r->body->rb->object() != first) second = &r->body->rb->object();
-    for (Object* o : {first, second}) {
-      if (!o) continue;
-      receivers.clear();
-      for (const auto& c : o->components()) receivers.emplace_back(c.get());
-      for (const Ref<Component>& ref : receivers) {
-        Component* c = ref.get();
+    const Ref<Object> secondRef(second);
+    for (const Ref<Object>& target : {Ref<Object>(first), secondRef}) {
+      // By index, re-checking the object: a callback may add components or destroy things.
+      for (size_t i = 0; target && i < target->components().size(); ++i) {
+        Component* c = target->components()[i].get();
         Collider* you = other.get();
         if (!you) return;
-        if (!c || !c->isActive() || !c->started()) continue;
+        if (!c->isActive() || !c->started()) continue;
         if (e.kind == ContactTracker::Kind::Collision)
           c->onCollisionEnter(collision);
         else if (e.phase == ContactTracker::Phase::Enter)
@@ -604,7 +605,11 @@ void PhysicsWorld::add(Collider& c) {
   c.record_ = r.get();
   ColliderRecord& ref = *r;
   impl_->colliders.push_back(std::move(r));
-  impl_->resolve(ref);
+  // Placed at the next sync (every step and query begins with one), once the object's other
+  // components, a body among them, have joined too.
+  impl_->markPending(ref);
+  ref.isMesh = dynamic_cast<const MeshCollider*>(&c) != nullptr;
+  if (ref.isMesh) ++impl_->meshColliders;
 }
 
 void PhysicsWorld::remove(Collider& c) {
@@ -612,6 +617,7 @@ void PhysicsWorld::remove(Collider& c) {
   if (!r) return;
   impl_->contacts.forget(r->id);
   impl_->unplace(*r);
+  if (r->isMesh) --impl_->meshColliders;
   auto& pending = impl_->pendingColliders;
   pending.erase(std::remove(pending.begin(), pending.end(), r), pending.end());
   auto& list = impl_->colliders;
@@ -642,7 +648,6 @@ void PhysicsWorld::add(RigidBody& rb) {
   b.body->setWorldTransform(pose);
   b.body->setInterpolationWorldTransform(pose);
   impl_->applyBodySettings(b);
-  impl_->world.addRigidBody(b.body.get(), b.group(), kBodyMask);
   b.stamp = placementStamp(rb.transform());
   rb.world_ = this;
   rb.record_ = &b;
@@ -663,7 +668,10 @@ void PhysicsWorld::add(RigidBody& rb) {
     if (&o != &rb.object())
       if (RigidBody* other = o.getComponent<RigidBody>(); other && other->world_ == this) return;
     for (Collider* c : o.getComponents<Collider>())
-      if (ColliderRecord* r = Impl::rec(*c)) impl_->resolve(*r);
+      if (ColliderRecord* r = Impl::rec(*c)) {
+        impl_->unplace(*r);
+        impl_->markPending(*r);
+      }
     for (Transform* child : o.transform().children()) self(self, child->object());
   };
   adopt(adopt, rb.object());
@@ -682,7 +690,7 @@ void PhysicsWorld::remove(RigidBody& rb) {
     impl_->unplace(*r);
     impl_->markPending(*r);
   }
-  impl_->world.removeRigidBody(b->body.get());
+  if (b->body->getBroadphaseHandle()) impl_->world.removeRigidBody(b->body.get());
   auto& pending = impl_->pendingBodies;
   pending.erase(std::remove(pending.begin(), pending.end(), b), pending.end());
   auto& list = impl_->bodies;

@@ -1,6 +1,7 @@
 #include "src/core/GameTypes.h"
 
 #include "src/core/DemoTicker.h"
+#include "src/core/GameManager.h"
 #include "src/core/GamePrefs.h"
 #include "src/mining/BrokenForce.h"
 #include "src/mining/Collectibl.h"
@@ -11,6 +12,9 @@
 #include "src/mining/LaserHit.h"
 #include "src/mining/LazerCollision.h"
 #include "src/mining/Printer.h"
+#include "src/player/Area.h"
+#include "src/player/Player.h"
+#include "src/player/PlayerMove.h"
 #include "src/ui/ButtonLaserUpgrade.h"
 #include "src/ui/ButtonUpgrade.h"
 #include "src/ui/DestroyPopup.h"
@@ -21,41 +25,45 @@
 #include "src/ui/TabsUI.h"
 #include "src/ui/UpgradeGun.h"
 #include "src/ui/UpgradeResources.h"
-#include "src/world/CameraControl.h"
-#include "src/world/Enemy.h"
-#include "src/world/LookPlayer.h"
-#include "src/world/BoatMove.h"
-#include "src/world/BoatFinish.h"
-#include "src/world/FinishLevel.h"
-#include "src/world/Fading.h"
-#include "src/world/SceneReloader.h"
-#include "src/world/ChangeColor.h"
-#include "src/world/RendererColor.h"
-#include "src/world/RandomResRotation.h"
-#include "src/world/Rotator.h"
-#include "src/world/Rotate.h"
-#include "src/world/CameraRotator.h"
-#include "src/world/WaterPropertyBlockSetter.h"
-#include "src/world/WaterArea.h"
-#include "src/world/DepthTexture.h"
 #include "src/world/Animation.h"
+#include "src/world/BoatFinish.h"
+#include "src/world/BoatMove.h"
+#include "src/world/CameraControl.h"
+#include "src/world/CameraRotator.h"
+#include "src/world/ChangeColor.h"
+#include "src/world/DepthTexture.h"
 #include "src/world/DestroyGO.h"
-#include "src/world/PlayerMover.h"
-#include "src/world/SetRandomSeed.h"
+#include "src/world/Enemy.h"
+#include "src/world/Fading.h"
+#include "src/world/FinishLevel.h"
 #include "src/world/ItemAreaSpawner.h"
+#include "src/world/LookPlayer.h"
 #include "src/world/PickItem.h"
-#include "src/world/SpawnPrefabGrid.h"
-#include "src/world/SpawnGridWithRandomizedPosition.h"
-#include "src/world/RaycastItemAligner.h"
-#include "src/world/RaycastAlignerNoOverlap.h"
+#include "src/world/PlayerMover.h"
+#include "src/world/RandomResRotation.h"
 #include "src/world/RandomizeRotation.h"
 #include "src/world/RandomizeScale.h"
+#include "src/world/RaycastAlignerNoOverlap.h"
+#include "src/world/RaycastItemAligner.h"
+#include "src/world/RendererColor.h"
+#include "src/world/Rotate.h"
+#include "src/world/Rotator.h"
+#include "src/world/SceneReloader.h"
+#include "src/world/SetRandomSeed.h"
+#include "src/world/SpawnGridWithRandomizedPosition.h"
+#include "src/world/SpawnPrefabGrid.h"
+#include "src/world/WaterArea.h"
+#include "src/world/WaterPropertyBlockSetter.h"
 
 namespace game {
 
 void registerGameTypes() {
   GamePrefs::staticType();
   DemoTicker::staticType();
+  GameManager::staticType();
+  PlayerMove::staticType();
+  Player::staticType();
+  Area::staticType();
   LazerCollision::staticType();
   LaserHit::staticType();
   ContainerResource::staticType();
@@ -76,10 +84,10 @@ void registerGameTypes() {
   TabsUI::staticType();
   TabButtonUI::staticType();
   CameraControl::staticType();
+  BoatFinish::staticType();
   Enemy::staticType();
   LookPlayer::staticType();
   BoatMove::staticType();
-  BoatFinish::staticType();
   FinishLevel::staticType();
   Fading::staticType();
   SceneReloader::staticType();

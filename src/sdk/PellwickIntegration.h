@@ -1,21 +1,41 @@
 #pragma once
-// The publisher SDK's game-event facade: the game reports the start and the end of every
-// level here. The game relies only on the calls returning; it reads nothing back.
+// The publisher SDK's game-event facade, as the game calls it: two static reports, one when
+// a level starts and one when it is finished.
+//
+// This stand-in appends each report as one JSON line (event, level id, arguments, time) to
+// `analytics/events.jsonl` in the data folder (the folder of the progress store, or the
+// default data folder while the store is closed), logs one line and returns. A report that
+// cannot be written is logged as a warning; the game never depends on the outcome.
+#include "engine/core/ValueTraits.h"
+
+#include <array>
+#include <filesystem>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace game {
 
+/// How a level ended.
 enum class LevelFinishedResult { win = 0, lose = 1, manual_restart = 2 };
-
-const char* levelFinishedResultName(LevelFinishedResult result);
 
 class PellwickIntegration {
  public:
-  /// Reports a finished level: one info line "level finished: LEVEL RESULT", with the
-  /// reason, enemy and game type appended when they are not empty.
+  static void RaiseLevelStartEvent(const std::string& level_id, bool measureFPS, const std::string& skin,
+                                   const std::string& gameType);
   static void RaiseLevelFinishedEvent(const std::string& level_id, LevelFinishedResult result,
                                       const std::string& reason, const std::string& enemy,
                                       const std::string& gameType);
+
+  /// The file the reports are appended to.
+  static std::filesystem::path eventsFile();
 };
 
 }  // namespace game
+
+template <>
+struct engine::EnumNames<game::LevelFinishedResult> {
+  using E = game::LevelFinishedResult;
+  static constexpr std::array<std::pair<std::string_view, E>, 3> values{
+      {{"win", E::win}, {"lose", E::lose}, {"manual_restart", E::manual_restart}}};
+};

@@ -3,6 +3,7 @@
 #include "engine/physics/internal/BulletMath.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace engine::physics {
 namespace {
@@ -36,6 +37,13 @@ void ContactTracker::addPair(ColliderRecord* x, ColliderRecord* y, float distanc
 }
 
 void ContactTracker::update(btCollisionDispatcher& dispatcher, std::vector<Event>& out) {
+  if (!forgotten_.empty()) {
+    std::sort(forgotten_.begin(), forgotten_.end());
+    auto gone = [&](std::uint64_t id) { return std::binary_search(forgotten_.begin(), forgotten_.end(), id); };
+    tracked_.erase(std::remove_if(tracked_.begin(), tracked_.end(), [&](const Pair& p) { return gone(p.lo) || gone(p.hi); }),
+                   tracked_.end());
+    forgotten_.clear();
+  }
   current_.clear();
   const int manifolds = dispatcher.getNumManifolds();
   for (int m = 0; m < manifolds; ++m) {
@@ -47,12 +55,10 @@ void ContactTracker::update(btCollisionDispatcher& dispatcher, std::vector<Event
     const bool compound0 = o0->getUserIndex() == kTagBody && static_cast<BodyRecord*>(o0->getUserPointer())->compound;
     const bool compound1 = o1->getUserIndex() == kTagBody && static_cast<BodyRecord*>(o1->getUserPointer())->compound;
     if (!compound0 && !compound1) {
+      // One pair of colliders: its nearest point is only read if the pair is new.
       ColliderRecord* x = colliderOf(o0, -1);
       ColliderRecord* y = colliderOf(o1, -1);
-      if (!x || !y) continue;
-      float nearest = pm->getContactPoint(0).getDistance();
-      for (int i = 1; i < n; ++i) nearest = std::min(nearest, pm->getContactPoint(i).getDistance());
-      addPair(x, y, nearest, m);
+      if (x && y) addPair(x, y, kUnknownDistance, m);
       continue;
     }
     // Compound bodies: each point names the part it touches.
@@ -75,8 +81,15 @@ void ContactTracker::update(btCollisionDispatcher& dispatcher, std::vector<Event
     if (c < current_.size() && (t >= tracked_.size() || before(current_[c], tracked_[t]))) {
       // A pair that was not touching: it enters once one of its points is close enough.
       size_t end = c;
-      float nearest = current_[c].distance;
-      while (end < current_.size() && !before(current_[c], current_[end])) nearest = std::min(nearest, current_[end++].distance);
+      float nearest = std::numeric_limits<float>::max();
+      for (; end < current_.size() && !before(current_[c], current_[end]); ++end) {
+        float d = current_[end].distance;
+        if (d == kUnknownDistance) {
+          const btPersistentManifold* pm = dispatcher.getManifoldByIndexInternal(current_[end].manifold);
+          for (int i = 0; i < pm->getNumContacts(); ++i) d = std::min(d, pm->getContactPoint(i).getDistance());
+        }
+        nearest = std::min(nearest, d);
+      }
       if (nearest <= kEnterDistance) {
         Event e = makeEvent(current_[c], Phase::Enter);
         if (!current_[c].trigger) fillCollision(dispatcher, &current_[c], &current_[end - 1] + 1, e);
@@ -148,11 +161,6 @@ void ContactTracker::fillCollision(btCollisionDispatcher& dispatcher, const Pair
       e.forB.contacts.push_back({point, aIsBody0 ? -normal : normal, pt.getDistance()});
     }
   }
-}
-
-void ContactTracker::forget(std::uint64_t id) {
-  tracked_.erase(std::remove_if(tracked_.begin(), tracked_.end(), [id](const Pair& p) { return p.lo == id || p.hi == id; }),
-                 tracked_.end());
 }
 
 }  // namespace engine::physics

@@ -35,16 +35,18 @@ class ContactTracker {
   /// delivery: trigger exits, enters, stays, then collision exits and enters; within each
   /// group by the creation order of `a`, then of `b`.
   void update(btCollisionDispatcher& dispatcher, std::vector<Event>& out);
-  /// Drops every pair of a collider that leaves the world; no exit is reported for them.
-  void forget(std::uint64_t id);
-  void clear() { tracked_.clear(); }
+  /// Drops every pair of a collider that leaves the world (at the next update, before
+  /// anything of the collider is read); no exit is reported for them.
+  void forget(std::uint64_t id) { forgotten_.push_back(id); }
 
  private:
+  /// Stands for "not read yet": larger than any contact point's distance.
+  static constexpr float kUnknownDistance = 1e30f;
   struct Pair {
     std::uint64_t lo = 0, hi = 0;  // creation indices, lo < hi
     ColliderRecord* rlo = nullptr;
     ColliderRecord* rhi = nullptr;
-    float distance = 0;  // nearest contact point
+    float distance = 0;  // its contact point's, or kUnknownDistance
     int manifold = -1;   // in the dispatcher (current pairs only)
     bool trigger = false;
   };
@@ -56,6 +58,7 @@ class ContactTracker {
   std::vector<Pair> current_;
   std::vector<Pair> tracked_;  // touching at the end of the last step, sorted
   std::vector<Pair> nextTracked_;
+  std::vector<std::uint64_t> forgotten_;
 };
 
 }  // namespace engine::physics

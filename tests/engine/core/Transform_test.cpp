@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using engine::Quat;
 using engine::Vec3;
 namespace math = engine::math;
@@ -46,6 +48,24 @@ TEST(LookRotation, ForwardAndUp) {
   const Quat u = math::lookRotation({0, 1, 0});
   expectVec(u * math::forward(), {0, 1, 0});
   EXPECT_NEAR(glm::length(u), 1.0f, 1e-5f);
+}
+
+TEST(RotateTowardsVector, TurnsByAtMostTheStepKeepingLengthWhenAsked) {
+  struct Case {
+    Vec3 from, to;
+    float maxRadians, maxLengthDelta;
+    Vec3 expected;
+  };
+  const float s = std::sin(0.5f), c = std::cos(0.5f);
+  const Case cases[] = {
+      {{0, 0, 1}, {1, 0, 0}, 0.5f, 0, {s, 0, c}},          // part of the way, length kept
+      {{0, 0, 2}, {1, 0, 0}, 0.5f, 0, {2 * s, 0, 2 * c}},  // length of `from` kept
+      {{0, 0, 1}, {3, 0, 0}, 2.0f, 0, {1, 0, 0}},          // the whole way: direction of `to`
+      {{0, 0, 1}, {3, 0, 0}, 2.0f, 0.5f, {1.5f, 0, 0}},    // length moves by at most 0.5
+      {{0, 0, 1}, {0, 0, -1}, 0.5f, 0, {0, s, c}},         // opposite: turns through world up
+      {{0, 0, 0}, {0, 0, 4}, 1, 1, {0, 0, 1}},             // zero vector: moves toward the target
+  };
+  for (const Case& k : cases) expectVec(math::rotateTowards(k.from, k.to, k.maxRadians, k.maxLengthDelta), k.expected);
 }
 
 class Hierarchy : public ::testing::Test {

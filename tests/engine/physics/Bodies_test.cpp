@@ -86,6 +86,19 @@ TEST_F(BodiesTest, ForceModesScaleByMassAndStep) {
   }
 }
 
+TEST_F(BodiesTest, OffCentreForcesTurnABodyUnlessItsRotationIsFrozen) {
+  engine::RigidBody& free = cube("Free", {0, 0, 0}, false);
+  engine::RigidBody& frozen = cube("Frozen", {5, 0, 0}, false);
+  frozen.setFreezeRotation(true);
+  for (engine::RigidBody* rb : {&free, &frozen})
+    rb->addForceAtPosition({0, 0, 1}, rb->position() + Vec3(0.5f, 0, 0), engine::ForceMode::Impulse);
+  steps(10);
+  EXPECT_GT(glm::length(free.angularVelocity()), 1.0f);
+  EXPECT_EQ(frozen.angularVelocity(), Vec3(0));
+  EXPECT_LT(engine::math::angle(frozen.rotation(), engine::Quat(1, 0, 0, 0)), 1e-3f);
+  EXPECT_NEAR(frozen.velocity().z, 1.0f, 1e-4f);
+}
+
 TEST_F(BodiesTest, VelocityAndForcesSetBeforeTheBodyIsActiveApplyWhenItIs) {
   engine::Object& o = make("Later", {0, 0, 0});
   o.setActive(false);

@@ -36,6 +36,25 @@ class ContactLog final : public engine::Component {
 ORE_DEFINE_COMPONENT(ContactLog)
 void ContactLog::describe(engine::TypeBuilder<ContactLog>&) {}
 
+// Switches off the first visitor it meets and destroys the second at once, as game code may.
+class Remover final : public engine::Component {
+  ORE_COMPONENT(Remover)
+
+ public:
+  void onTriggerEnter(engine::Collider& c) override {
+    if (++seen_ == 1)
+      c.object().setActive(false);
+    else
+      engine::runtime().destroyImmediate(c.object());
+  }
+
+ private:
+  int seen_ = 0;
+};
+
+ORE_DEFINE_COMPONENT(Remover)
+void Remover::describe(engine::TypeBuilder<Remover>&) {}
+
 namespace {
 
 using engine::Vec3;
@@ -175,6 +194,20 @@ TEST_F(ContactsTest, ADisabledColliderLeavesWithoutAnExitAndEntersAgainWhenEnabl
   collider->setEnabled(true);
   steps(1);
   EXPECT_EQ(plain(), (std::vector<std::string>{"Zone: enter Visitor", "Zone: stay Visitor", "Zone: enter Visitor"}));
+}
+
+TEST_F(ContactsTest, CallbacksMaySwitchOffAndDestroyWhatTheyMeet) {
+  engine::BoxCollider& zone = box("Zone", {0, 0, 0}, {4, 2, 2}, true);
+  zone.object().addComponent<Remover>();
+  listen(zone.object());
+  listen(cube("First", {-1, 0, 0}, false).object());
+  listen(cube("Second", {1, 0, 0}, false).object());
+  steps(3);
+  // A switched-off visitor is still named to the zone's later components, but its own hear
+  // nothing; once a visitor is destroyed nobody hears of it any more. No exit follows.
+  EXPECT_EQ(plain(), (std::vector<std::string>{"Zone: enter First"}));
+  EXPECT_EQ(e.find("Second"), nullptr);
+  EXPECT_EQ(world->colliderCount(), 1u);
 }
 
 TEST_F(ContactsTest, NoContactsWithoutABodyOrBetweenSolidsWithoutADynamicOne) {

@@ -229,6 +229,24 @@ TEST_F(QueriesTest, QueriesSeeTransformsMovedByCodeAtOnce) {
   EXPECT_FALSE(world->raycast({0, 0, 0}, {1, 0, 0}, hit));
 }
 
+TEST_F(QueriesTest, AMeshColliderFollowsItsMeshAtTheNextStep) {
+  engine::Object& o = make("Floor", {0, 0, 0});
+  auto mesh = quadMesh();
+  o.addComponent<engine::gfx::MeshFilter>().mesh = mesh;
+  o.addComponent<engine::MeshCollider>();
+  engine::RaycastHit hit;
+  ASSERT_TRUE(world->raycast({0.5f, 3, 0.5f}, {0, -1, 0}, hit));
+  EXPECT_NEAR(hit.point.y, 0.0f, 1e-4f);
+  for (Vec3& p : mesh->positions) p.y = 1;
+  mesh->markChanged();
+  steps(1);
+  ASSERT_TRUE(world->raycast({0.5f, 3, 0.5f}, {0, -1, 0}, hit));
+  EXPECT_NEAR(hit.point.y, 1.0f, 1e-4f);
+  o.getComponent<engine::gfx::MeshFilter>()->mesh = nullptr;  // no mesh, no shape
+  steps(1);
+  EXPECT_FALSE(world->raycast({0.5f, 3, 0.5f}, {0, -1, 0}, hit));
+}
+
 TEST_F(QueriesTest, TriangleMeshesAreHitFromTheirFrontOnly) {
   engine::Object& floorObject = make("Floor", {0, 0, 0});
   floorObject.transform().setLocalScale({5, 1, 5});

@@ -1,0 +1,378 @@
+#include "src/core/GameManager.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "src/mining/Collectibl.h"
+#include "src/mining/DollarCoin.h"
+#include "src/mining/LazerCollision.h"
+#include "src/player/PlayerMove.h"
+#include "src/sdk/PellwickIntegration.h"
+#include "src/ui/ButtonLaserUpgrade.h"
+#include "src/ui/ButtonUpgrade.h"
+#include "src/ui/UpgradeGun.h"
+#include "src/ui/UpgradeResources.h"
+
+#include <string>
+
+namespace game {
+
+ORE_DEFINE_COMPONENT(GameManager)
+
+void GameManager::describe(engine::TypeBuilder<GameManager>& t) {
+  t.field("_level", &GameManager::_level).tooltip("Level layouts by level number; element 0 is never built");
+  t.field("_buildPoint", &GameManager::_buildPoint).tooltip("Where the layout is placed, and its parent");
+  t.field("tutorial", &GameManager::tutorial).tooltip("Hint panels: 0 and 3 at the start, 1 energy empty, 2 basket full");
+  t.field("basketText", &GameManager::basketText);
+  t.field("basketBarFilling", &GameManager::basketBarFilling);
+  t.field("basketFull", &GameManager::basketFull);
+  t.field("healthText", &GameManager::healthText);
+  t.field("healthBarFilling", &GameManager::healthBarFilling);
+  t.field("energyText", &GameManager::energyText);
+  t.field("energyBarFilling", &GameManager::energyBarFilling);
+  t.field("levelText", &GameManager::levelText);
+  t.field("coinText", &GameManager::coinText);
+  t.field("upgradePanelResources", &GameManager::upgradePanelResources);
+  t.field("upgradePanelGan", &GameManager::upgradePanelGan);
+  t.field("_levelComplete", &GameManager::_levelComplete);
+  t.field("contactZonaUpgrade", &GameManager::contactZonaUpgrade).heading("Build spots");
+  t.field("contactZonaHealth", &GameManager::contactZonaHealth);
+  t.field("contactUpgradeTXT", &GameManager::contactUpgradeTXT);
+  t.field("contactHealthTXT", &GameManager::contactHealthTXT);
+  t.field("buildUpgrade", &GameManager::buildUpgrade);
+  t.field("buildHealth", &GameManager::buildHealth);
+  t.field("buildUpgradeTXT", &GameManager::buildUpgradeTXT);
+  t.field("buildHealthTXT", &GameManager::buildHealthTXT);
+  t.field("dollarUpgradeTXT", &GameManager::dollarUpgradeTXT);
+  t.field("dollarHealthTXT", &GameManager::dollarHealthTXT);
+  t.field("stateUpgrade", &GameManager::stateUpgrade);
+  t.field("stateHealth", &GameManager::stateHealth);
+  t.field("cauntDollar", &GameManager::cauntDollar);
+  t.field("priceUpgrade", &GameManager::priceUpgrade);
+  t.field("priceHealth", &GameManager::priceHealth);
+  t.field("newlevel", &GameManager::newlevel);
+  t.field("m_canvas", &GameManager::m_canvas);
+  t.op("TutorialStart", &GameManager::TutorialStart);
+  t.op("LevelRestart", &GameManager::LevelRestart);
+  t.op("OnBasketChanged", &GameManager::OnBasketChanged);
+  t.op("OnEnergyChanged", &GameManager::OnEnergyChanged);
+  t.op("OnCoinChanged", &GameManager::OnCoinChanged);
+  t.op("OpenUpgradeResources", &GameManager::OpenUpgradeResources);
+  t.op("OpenUpgradeGun", &GameManager::OpenUpgradeGun);
+  t.op("UpgradeResourceUI", &GameManager::UpgradeResourceUI);
+  t.op("OnHealthRegeneration", &GameManager::OnHealthRegeneration);
+  t.op("OnHealthChanged", &GameManager::OnHealthChanged);
+  t.op("OnBuildUpgrade", &GameManager::OnBuildUpgrade);
+  t.op("OnBuildHealth", &GameManager::OnBuildHealth);
+  t.op("CoinPluss", &GameManager::CoinPluss);
+  t.op("BuildUpgrade", &GameManager::BuildUpgrade);
+  t.op("BuildHealth", &GameManager::BuildHealth);
+}
+
+namespace {
+
+std::int32_t stored(const char* key) { return engine::prefs().getInt(key); }
+
+void show(const engine::Ref<engine::Object>& o, bool on) {
+  if (engine::Object* obj = o.get()) obj->setActive(on);
+}
+
+void label(const engine::Ref<engine::ui::Text>& t, std::string text) {
+  if (engine::ui::Text* txt = t.get()) txt->setText(std::move(text));
+}
+
+void bar(const engine::Ref<engine::ui::Image>& i, float fraction) {
+  if (engine::ui::Image* img = i.get()) img->setFillAmount(fraction);
+}
+
+float fraction(std::int32_t v, std::int32_t max) { return static_cast<float>(v) / static_cast<float>(max); }
+
+std::string ratio(std::int32_t v, std::int32_t max) { return std::to_string(v) + "/" + std::to_string(max); }
+
+engine::Object* at(const std::vector<engine::Ref<engine::Object>>& list, std::int32_t i) {
+  return i >= 0 && static_cast<std::size_t>(i) < list.size() ? list[static_cast<std::size_t>(i)].get() : nullptr;
+}
+
+}  // namespace
+
+// What tells the two build spots apart.
+struct GameManager::Spot {
+  bool GameManager::*state;
+  std::int32_t GameManager::*price;
+  bool GameManager::*entered;
+  engine::Ref<engine::ui::Text> GameManager::*priceLabel;
+  void (GameManager::*build)();
+  const char* builtKey;
+  const char* priceKey;
+};
+
+void GameManager::onEnabled() {
+  PlayerMove::OnTutorialStart.subscribe<&GameManager::TutorialStart>(this);
+  PlayerMove::OnGameRestart.subscribe<&GameManager::LevelRestart>(this);
+  PlayerMove::BasketChanqed.subscribe<&GameManager::OnBasketChanged>(this);
+  LazerCollision::EnergyChanqed.subscribe<&GameManager::OnEnergyChanged>(this);
+  Collectibl::OnCoinCollect.subscribe<&GameManager::OnCoinChanged>(this);
+  DollarCoin::OnDollarCollect.subscribe<&GameManager::OnCoinChanged>(this);
+  UpgradeResources::UpgradeOpenResources.subscribe<&GameManager::OpenUpgradeResources>(this);
+  UpgradeGun::UpgradeOpenGun.subscribe<&GameManager::OpenUpgradeGun>(this);
+  ButtonUpgrade::OnUpgrade.subscribe<&GameManager::UpgradeResourceUI>(this);
+  ButtonLaserUpgrade::OnUpgradeLaser.subscribe<&GameManager::UpgradeResourceUI>(this);
+  PlayerMove::HealthRegeneration.subscribe<&GameManager::OnHealthRegeneration>(this);
+  PlayerMove::HealthMinus.subscribe<&GameManager::OnHealthChanged>(this);
+  PlayerMove::OnBilUpgrade.subscribe<&GameManager::OnBuildUpgrade>(this);
+  PlayerMove::OnBilHealth.subscribe<&GameManager::OnBuildHealth>(this);
+}
+
+void GameManager::onDisabled() {
+  PlayerMove::OnTutorialStart.unsubscribe<&GameManager::TutorialStart>(this);
+  PlayerMove::OnGameRestart.unsubscribe<&GameManager::LevelRestart>(this);
+  PlayerMove::BasketChanqed.unsubscribe<&GameManager::OnBasketChanged>(this);
+  LazerCollision::EnergyChanqed.unsubscribe<&GameManager::OnEnergyChanged>(this);
+  Collectibl::OnCoinCollect.unsubscribe<&GameManager::OnCoinChanged>(this);
+  DollarCoin::OnDollarCollect.unsubscribe<&GameManager::OnCoinChanged>(this);
+  UpgradeResources::UpgradeOpenResources.unsubscribe<&GameManager::OpenUpgradeResources>(this);
+  UpgradeGun::UpgradeOpenGun.unsubscribe<&GameManager::OpenUpgradeGun>(this);
+  ButtonUpgrade::OnUpgrade.unsubscribe<&GameManager::UpgradeResourceUI>(this);
+  ButtonLaserUpgrade::OnUpgradeLaser.unsubscribe<&GameManager::UpgradeResourceUI>(this);
+  PlayerMove::HealthRegeneration.unsubscribe<&GameManager::OnHealthRegeneration>(this);
+  PlayerMove::HealthMinus.unsubscribe<&GameManager::OnHealthChanged>(this);
+  PlayerMove::OnBilUpgrade.unsubscribe<&GameManager::OnBuildUpgrade>(this);
+  PlayerMove::OnBilHealth.unsubscribe<&GameManager::OnBuildHealth>(this);
+}
+
+void GameManager::onStarted() {
+  BildLevel();
+  label(levelText, "LEVEL " + std::to_string(stored("LEVEL")));
+  label(dollarUpgradeTXT, std::to_string(stored("Price_BUILD_Upgrade")));
+  label(dollarHealthTXT, std::to_string(stored("Price_BUILD_Health")));
+  UpgradeResourceUI();
+  show(basketFull, false);
+  show(_levelComplete, false);
+
+  stateUpgrade = false;
+  stateHealth = false;
+  BuildUpgrade();
+  BuildHealth();
+  cauntDollar = stored("COIN");
+  priceUpgrade = stored("Price_BUILD_Upgrade");
+  priceHealth = stored("Price_BUILD_Health");
+
+  m_canvas = nullptr;
+  if (engine::Object* canvas = engine::runtime().find("CanvasGame")) m_canvas = canvas->getComponent<engine::ui::Canvas>();
+
+  PellwickIntegration::RaiseLevelStartEvent(std::to_string(stored("LEVEL")), true, "skinName", "runner");
+}
+
+void GameManager::BildLevel() {
+  const std::int32_t level = stored("LEVEL");
+  const engine::Prefab* layout =
+      level >= 0 && static_cast<std::size_t>(level) < _level.size() ? &_level[static_cast<std::size_t>(level)] : nullptr;
+  if (!layout || !layout->valid()) {
+    engine::log::error("{}: GameManager: no level layout for level {} in _level ({} entries)", object().name(), level,
+                       _level.size());
+    return;
+  }
+  engine::Transform* point = _buildPoint.get();
+  const engine::Vec3 at = point ? point->position() : engine::Vec3(0);
+  newlevel = engine::instantiate(*layout, at, engine::Quat(1, 0, 0, 0), point);
+}
+
+void GameManager::UpgradeResourceUI() {
+  label(coinText, std::to_string(stored("COIN")));
+  bar(basketBarFilling, 0);
+  label(basketText, "0/" + std::to_string(stored("BASKETmax")));
+  bar(healthBarFilling, 1);
+  label(healthText, ratio(stored("HEALTHmax"), stored("HEALTHmax")));
+  bar(energyBarFilling, 1);
+  label(energyText, ratio(stored("ENERGYmax"), stored("ENERGYmax")));
+}
+
+void GameManager::OnBasketChanged(std::int32_t valueAsBasket) {
+  const std::int32_t max = stored("BASKETmax");
+  bar(basketBarFilling, fraction(valueAsBasket, max));
+  label(basketText, ratio(valueAsBasket, max));
+  show(basketFull, valueAsBasket == max);
+  if (stored("LEVEL") == 1)
+    if (engine::Object* hint = at(tutorial, 2)) hint->setActive(valueAsBasket == max);
+}
+
+void GameManager::OnEnergyChanged(std::int32_t valueAsEnergy) {
+  const std::int32_t max = stored("ENERGYmax");
+  if (valueAsEnergy == -1) {
+    const float shown = energyBarFilling ? energyBarFilling->fillAmount() : 0.0f;
+    startRoutine(BatteryCharging(static_cast<std::int32_t>(shown * static_cast<float>(max))));
+    if (stored("LEVEL") == 1)
+      if (engine::Object* hint = at(tutorial, 1)) hint->setActive(false);
+    return;
+  }
+  bar(energyBarFilling, fraction(valueAsEnergy, max));
+  label(energyText, ratio(valueAsEnergy, max));
+  if (valueAsEnergy == 0 && stored("LEVEL") == 1)
+    if (engine::Object* hint = at(tutorial, 1)) hint->setActive(true);
+}
+
+// Counts the bar up in steps of 10, about one per frame, and ends on the maximum itself.
+engine::Routine GameManager::BatteryCharging(std::int32_t fillEnergy) {
+  for (std::int32_t i = fillEnergy;; i += 10) {
+    const std::int32_t max = stored("ENERGYmax");
+    const std::int32_t shown = i < max ? i : max;
+    bar(energyBarFilling, fraction(shown, max));
+    label(energyText, ratio(shown, max));
+    if (i >= max) co_return;
+    co_await engine::waitSeconds(0.005);
+  }
+}
+
+void GameManager::OnCoinChanged(std::int32_t coinCaunt) {
+  const std::int32_t coins = stored("COIN") + coinCaunt;
+  engine::prefs().setInt("COIN", coins);
+  showCoins(coins);
+}
+
+void GameManager::OnHealthChanged(std::int32_t valueHealth) {
+  const std::int32_t max = stored("HEALTHmax");
+  bar(healthBarFilling, fraction(valueHealth, max));
+  label(healthText, ratio(valueHealth, max));
+}
+
+void GameManager::OnHealthRegeneration() {
+  bar(healthBarFilling, 1);
+  label(healthText, ratio(stored("HEALTHmax"), stored("HEALTHmax")));
+}
+
+void GameManager::OpenUpgradeResources() {
+  engine::Transform* parent = m_canvas ? &m_canvas->transform() : nullptr;
+  if (engine::Object* panel = engine::instantiate(upgradePanelResources, parent)) panel->setActive(true);
+}
+
+void GameManager::OpenUpgradeGun() {
+  engine::Transform* parent = m_canvas ? &m_canvas->transform() : nullptr;
+  if (engine::Object* panel = engine::instantiate(upgradePanelGan, parent)) panel->setActive(true);
+}
+
+void GameManager::TutorialStart() {
+  StartTutorial(0);
+  StartTutorial(3);
+}
+
+void GameManager::StartTutorial(std::int32_t caunt) {
+  engine::Object* hint = at(tutorial, caunt);
+  if (!hint) return;
+  if (stored("LEVEL") != 1) {
+    hint->setActive(false);
+    return;
+  }
+  hint->setActive(true);
+  startRoutine(Tutorial(caunt));
+}
+
+engine::Routine GameManager::Tutorial(std::int32_t caunt) {
+  co_await engine::waitSeconds(1.5);
+  if (engine::Object* hint = at(tutorial, caunt)) hint->setActive(false);
+}
+
+void GameManager::CoinPluss() {
+  engine::prefs().setInt("COIN", 10000);
+  showCoins(10000);
+}
+
+void GameManager::LevelRestart() {}
+
+void GameManager::showCoins(std::int32_t coins) { label(coinText, std::to_string(coins)); }
+
+// Build spots ---------------------------------------------------------------------------
+
+void GameManager::BuildUpgrade() {
+  const std::int32_t built = stored("BUILD_Upgrade");
+  if (built == 0) {
+    show(contactZonaUpgrade, true);
+    show(contactUpgradeTXT, true);
+    show(buildUpgrade, false);
+    show(buildUpgradeTXT, false);
+  } else if (built == 1) {
+    stateUpgrade = false;
+    show(contactZonaUpgrade, false);
+    show(contactUpgradeTXT, false);
+    show(buildUpgrade, true);
+    show(buildUpgradeTXT, true);
+  }
+}
+
+void GameManager::BuildHealth() {
+  const std::int32_t built = stored("BUILD_Health");
+  if (built == 0) {
+    show(contactZonaHealth, true);
+    show(contactHealthTXT, true);
+    show(buildHealth, false);
+    show(buildHealthTXT, false);
+  } else if (built == 1) {
+    stateHealth = false;
+    show(contactZonaHealth, false);
+    show(contactHealthTXT, false);
+    show(buildHealth, true);
+    show(buildHealthTXT, true);
+  }
+}
+
+void GameManager::OnBuildUpgrade() {
+  stateUpgrade = true;
+  cauntDollar = stored("COIN");
+  priceUpgrade = stored("Price_BUILD_Upgrade");
+  upgradeEntered_ = true;
+}
+
+void GameManager::OnBuildHealth() {
+  stateHealth = true;
+  cauntDollar = stored("COIN");
+  priceHealth = stored("Price_BUILD_Health");
+  healthEntered_ = true;
+}
+
+void GameManager::onPhysicsStep() {
+  static const Spot upgrade{&GameManager::stateUpgrade, &GameManager::priceUpgrade, &GameManager::upgradeEntered_,
+                            &GameManager::dollarUpgradeTXT, &GameManager::BuildUpgrade, "BUILD_Upgrade",
+                            "Price_BUILD_Upgrade"};
+  static const Spot health{&GameManager::stateHealth, &GameManager::priceHealth, &GameManager::healthEntered_,
+                           &GameManager::dollarHealthTXT, &GameManager::BuildHealth, "BUILD_Health",
+                           "Price_BUILD_Health"};
+  payIn(upgrade);
+  payIn(health);
+}
+
+// One step of a spot's pay-in. The coin is taken from the stored balance, never from a
+// count made earlier, so coins credited or spent while the pay-in runs are kept.
+void GameManager::payIn(const Spot& spot) {
+  if (!(this->*spot.state)) return;
+  auto& store = engine::prefs();
+  if (store.getInt(spot.priceKey) == 0) {
+    store.setInt(spot.builtKey, 1);
+    (this->*spot.build)();
+    return;
+  }
+  if (cauntDollar < 0) return;
+  std::int32_t coins = store.getInt("COIN");
+  std::int32_t price = store.getInt(spot.priceKey);
+  bool& entered = this->*spot.entered;
+  if (entered) {
+    entered = false;
+  } else if (coins <= 0) {
+    cauntDollar = -1;
+    return;
+  } else {
+    --coins;
+    --price;
+  }
+  store.setInt("COIN", coins);
+  showCoins(coins);
+  store.setInt(spot.priceKey, price);
+  label(this->*spot.priceLabel, std::to_string(price));
+  cauntDollar = coins - 1;
+  this->*spot.price = price - 1;
+}
+
+}  // namespace game

@@ -1,0 +1,107 @@
+// The player controller's targeting, fire order and laser models.
+#include "src/player/PlayerMove.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+
+#include <limits>
+
+namespace game {
+namespace {
+
+const std::string kIdle = "Idle";
+const std::string kRunForward = "RunForward";
+const std::string kIdleAttack = "IdleAttack";
+
+engine::Object* at(const std::vector<engine::Ref<engine::Object>>& list, std::int32_t i) {
+  return i >= 0 && static_cast<std::size_t>(i) < list.size() ? list[static_cast<std::size_t>(i)].get() : nullptr;
+}
+
+void setActive(engine::Object* o, bool on) {
+  if (o) o->setActive(on);
+}
+
+}  // namespace
+
+engine::Object* PlayerMove::SearchTarget() {
+  const engine::Vec3 self = transform().position();
+  inRange_.clear();
+  if (engine::PhysicsWorld* world = engine::PhysicsWorld::find())
+    world->overlapSphere(self, distance, inRange_, engine::kAllLayers);
+  if (engine::Object* held = currentTarget.get()) return held;
+  float best = std::numeric_limits<float>::infinity();
+  for (engine::Collider* c : inRange_) {
+    if (!c->object().compareTag("Container")) continue;
+    const float d = glm::distance(self, c->transform().position());
+    if (d < best) {
+      best = d;
+      currentTarget = &c->object();
+    }
+  }
+  return currentTarget.get();
+}
+
+void PlayerMove::SegmentHitDetect() {
+  engine::Object* target = SearchTarget();
+  const std::string* state;
+  if (!target || energyLazer) {
+    OnPlayLazer.raise(false);
+    currentTarget = nullptr;
+    setActive(activeGun(), movePlayer);
+    state = movePlayer ? &kRunForward : &kIdle;
+  } else {
+    engine::Transform& self = transform();
+    const engine::Quat look = engine::math::lookRotation(target->transform().position() - self.position());
+    const float t = engine::math::clamp01(_rotateSpeed * engine::runtime().time().deltaTime());
+    const engine::Quat current = self.rotation();
+    const engine::Quat aimed = glm::slerp(current, look, t);
+    // Once aimed, leave the placement untouched: a placement change makes physics move
+    // every piece carried in the basket.
+    if (aimed != current) self.setRotation(aimed);
+    setActive(activeGun(), true);
+    OnPlayLazer.raise(true);
+    state = movePlayer ? &kRunForward : &kIdleAttack;
+  }
+  ChangeAnimation(*state);
+}
+
+engine::Object* PlayerMove::activeGun() const {
+  return at(_laserCannon, engine::prefs().getInt("ACTIVE_LASER"));
+}
+
+void PlayerMove::ActiveLaser() {
+  const std::int32_t active = engine::prefs().getInt("ACTIVE_LASER");
+  for (std::int32_t i = 0; static_cast<std::size_t>(i) < _laserCannon.size(); ++i) {
+    if (i == active) {
+      setActive(at(_laserRYA, i), true);
+    } else {
+      setActive(at(_laserCannon, i), false);
+      setActive(at(_laserRYA, i), false);
+    }
+  }
+}
+
+void PlayerMove::ActiveResources() {
+  auto& store = engine::prefs();
+  maxBasket = store.getInt("BASKETmax");
+  maxHealth = store.getInt("HEALTHmax");
+  maxSpeedMove = store.getInt("SPEEDMoveMax") + 5;
+  const std::int32_t active = store.getInt("ACTIVE_LASER");
+  for (std::int32_t i = 0; static_cast<std::size_t>(i) < _laserRYA.size(); ++i) {
+    setActive(at(_laserCannon, i), i == active);
+    setActive(at(_laserRYA, i), i == active);
+  }
+  UpgradePlayer();
+}
+
+void PlayerMove::UpgradePlayer() {
+  engine::instantiate(_upgradeEffect, transform().position(), engine::Quat(1, 0, 0, 0));
+}
+
+void PlayerMove::ActiveEnergy(bool value) { energyLazer = value; }
+
+}  // namespace game

@@ -1,0 +1,42 @@
+#include "src/core/Singleton.h"
+
+#include "engine/core/Engine.h"
+#include "src/player/Player.h"
+#include "src/player/PlayerMove.h"
+
+#include <gtest/gtest.h>
+
+namespace game {
+namespace {
+
+TEST(SingletonPlayer, NoneWithoutAPlayerAndLooksAgainEveryCall) {
+  engine::Engine e;
+  // A controller derives from Singleton<Player> but is not a Player.
+  e.activeScene().createObject("Miner").addComponent<PlayerMove>();
+  EXPECT_EQ(Player::Instance(), nullptr);
+  EXPECT_EQ(Player::Instance(), nullptr);
+
+  auto& second = e.activeScene().createObject("Collector").addComponent<Player>();
+  EXPECT_EQ(Player::Instance(), &second);
+  EXPECT_EQ(PlayerMove::Instance(), &second);
+}
+
+TEST(SingletonPlayer, KeepsItsPlayerUntilItIsGoneThenFindsTheNext) {
+  engine::Engine e;
+  auto& first = e.activeScene().createObject("First").addComponent<Player>();
+  auto& second = e.activeScene().createObject("Second").addComponent<Player>();
+  EXPECT_EQ(Player::Instance(), &first);
+
+  // Switched off but still there: the cached one is kept.
+  first.object().setActive(false);
+  EXPECT_EQ(Player::Instance(), &first);
+
+  e.activeScene().destroyImmediate(first.object());
+  EXPECT_EQ(Player::Instance(), &second);
+
+  e.activeScene().destroyImmediate(second.object());
+  EXPECT_EQ(Player::Instance(), nullptr);
+}
+
+}  // namespace
+}  // namespace game

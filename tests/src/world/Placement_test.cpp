@@ -1,0 +1,141 @@
+// Seeding and the placement components that need no physics.
+#include "src/world/ItemAreaSpawner.h"
+#include "src/world/RandomizeRotation.h"
+#include "src/world/RandomizeScale.h"
+#include "src/world/SetRandomSeed.h"
+#include "src/world/SpawnPrefabGrid.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace game {
+namespace {
+
+using engine::Vec3;
+
+TEST(SetRandomSeedTest, HashIsFnv1a32) {
+  struct Case {
+    const char* text;
+    std::uint32_t hash;
+  };
+  // Published FNV-1a test vectors.
+  for (const Case& c : {Case{"", 0x811c9dc5u}, Case{"a", 0xe40c292cu}, Case{"foobar", 0xbf9cf968u}})
+    EXPECT_EQ(SetRandomSeed::hash(c.text), c.hash) << '"' << c.text << '"';
+}
+
+// The seed a SetRandomSeed configured by `setup` writes back, and the first draw after it.
+std::pair<std::int32_t, std::uint32_t> seedWith(void (*setup)(SetRandomSeed&)) {
+  engine::Engine e;
+  engine::ObjectBatch batch;  // fields are set before the object wakes, as a scene load does
+  auto& s = e.activeScene().createObject("Seed").addComponent<SetRandomSeed>();
+  setup(s);
+  batch.finish();
+  return {s.seed, engine::Random::next()};
+}
+
+TEST(SetRandomSeedTest, SeedFromFieldTextOrDraw) {
+  const auto fixed = seedWith([](SetRandomSeed& s) { s.seed = 1234; });
+  EXPECT_EQ(fixed.first, 1234);
+  EXPECT_EQ(seedWith([](SetRandomSeed& s) { s.seed = 1234; }).second, fixed.second);
+
+  const auto text = seedWith([](SetRandomSeed& s) { s.useStringSeed = true; });
+  EXPECT_EQ(text.first, static_cast<std::int32_t>(SetRandomSeed::hash("seed string")));
+
+  for (int i = 0; i < 20; ++i) {
+    const auto drawn = seedWith([](SetRandomSeed& s) {
+      s.useStringSeed = true;
+      s.randomizeSeed = true;
+    });
+    EXPECT_GE(drawn.first, 0);
+    EXPECT_LT(drawn.first, 99999);
+  }
+}
+
+struct PlacementFixture : ::testing::Test {
+  engine::Engine e;
+  engine::Object& original = e.activeScene().createObject("Crate");
+
+  PlacementFixture() { original.transform().setEulerAngles({0, 45, 0}); }
+
+  std::vector<engine::Object*> copies() {
+    std::vector<engine::Object*> out;
+    for (const auto& o : e.activeScene().objects())
+      if (o->name() == "Crate" && o.get() != &original) out.push_back(o.get());
+    return out;
+  }
+};
+
+TEST_F(PlacementFixture, ItemAreaSpawnerSpreadsOnAFlatSquareKeepingTheTemplateRotation) {
+  engine::Random::seed(3);
+  engine::Object& spawner = e.activeScene().createObject("Spawner");
+  spawner.transform().setPosition({100, 5, -50});
+  spawner.addComponent<ItemAreaSpawner>().itemToSpread = engine::Prefab(&original);
+  e.frame(1.0 / 60);
+  const auto made = copies();
+  ASSERT_EQ(made.size(), 10u);
+  for (engine::Object* c : made) {
+    const Vec3 p = c->transform().position();
+    EXPECT_LE(std::abs(p.x - 100), 10.0f);
+    EXPECT_EQ(p.y, 5.0f);
+    EXPECT_LE(std::abs(p.z + 50), 10.0f);
+    EXPECT_NEAR(c->transform().eulerAngles().y, 45, 1e-3);
+  }
+}
+
+TEST_F(PlacementFixture, GridWithoutCellsCreatesNothing) {
+  for (const auto& [x, z] : std::vector<std::pair<int, int>>{{0, 3}, {3, 0}, {-1, 2}}) {
+    auto& g = e.activeScene().createObject("Grid").addComponent<SpawnPrefabGrid>();
+    g.itemsToPickFrom = {engine::Prefab(&original)};
+    g.gridX = x;
+    g.gridZ = z;
+  }
+  e.frame(1.0 / 60);
+  EXPECT_TRUE(copies().empty());
+}
+
+TEST_F(PlacementFixture, RandomizeRotationWithoutRangeKeepsTheRotation) {
+  auto& r = e.activeScene().createObject("Rock").addComponent<RandomizeRotation>();
+  r.transform().setEulerAngles({12, 250, 359});
+  const engine::Quat before = r.transform().rotation();
+  e.frame(1.0 / 60);
+  EXPECT_LT(engine::math::angle(before, r.transform().rotation()), 1e-2f);
+}
+
+TEST_F(PlacementFixture, RandomizeScaleUniformOrPerAxisTimesTheMultiplier) {
+  engine::Random::seed(11);
+  std::vector<RandomizeScale*> uniform, perAxis;
+  for (int i = 0; i < 20; ++i) {
+    auto& u = e.activeScene().createObject("U").addComponent<RandomizeScale>();
+    u.scaleUniformly = true;
+    u.globalScaleMultiplier = 2;
+    uniform.push_back(&u);
+    perAxis.push_back(&e.activeScene().createObject("P").addComponent<RandomizeScale>());
+  }
+  e.frame(1.0 / 60);
+  for (RandomizeScale* u : uniform) {
+    const Vec3 s = u->transform().localScale();
+    EXPECT_EQ(s.x, s.y);
+    EXPECT_EQ(s.y, s.z);
+    EXPECT_GE(s.x, 0.2f);
+    EXPECT_LE(s.x, 2.0f);
+  }
+  bool differs = false;
+  for (RandomizeScale* p : perAxis) {
+    const Vec3 s = p->transform().localScale();
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_GE(s[k], 0.1f);
+      EXPECT_LE(s[k], 3.0f);
+    }
+    differs = differs || s.x != s.y;
+  }
+  EXPECT_TRUE(differs);
+}
+
+}  // namespace
+}  // namespace game
