@@ -2,6 +2,7 @@
 
 #include "engine/content/SceneLoader.h"
 #include "engine/core/Assets.h"
+#include "engine/core/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,22 @@ TEST_F(Loading, RequestedLoadHappensAtFrameEndAndNotifies) {
   e.requestSceneLoad("second");
   e.frame(0.02);
   EXPECT_EQ(e.activeScene().name(), "Second");
+}
+
+TEST_F(Loading, LoadByTheActiveScenesOwnNameReloadsIt) {
+  use("basic");
+  std::string err;
+  // Its file is scenes/second.json; its own name, "Second", matches no file.
+  ASSERT_TRUE(e.loadSceneNow(1, err));
+  int loaded = 0;
+  e.addSceneLoadedListener([&](engine::Scene& s) { loaded += s.name() == "Second" && s.buildIndex() == 1 ? 1 : 0; });
+  int failures = 0;
+  const int id = engine::log::addListener([&](engine::log::Level l, std::string_view) { failures += l == engine::log::Level::Error; });
+  e.requestSceneLoad("Second");
+  e.frame(0.02);
+  engine::log::removeListener(id);
+  EXPECT_EQ(loaded, 1);
+  EXPECT_EQ(failures, 0);
 }
 
 TEST_F(Loading, SceneTextCheckForTheFuzzer) {
