@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -206,6 +207,74 @@ Vec3 cubePosition(int i, int perRow) {
   const int x = i % perRow, y = (i / perRow) % perRow, z = i / (perRow * perRow);
   return Vec3(x, y, z) * 0.25f + Vec3(0, 1, 0);
 }
+
+// The cube drop in the engine: built outside the timing, then stepped by run().
+struct EngineCubes {
+  std::unique_ptr<engine::Engine> e = std::make_unique<engine::Engine>();
+  engine::PhysicsWorld* world = nullptr;
+  explicit EngineCubes(int perRow) {
+    engine::registerPhysicsTypes();
+    engine::installPhysics(*e);
+    world = e->service<engine::PhysicsWorld>();
+    engine::Object& ground = e->activeScene().createObject("Ground");
+    ground.transform().setPosition({0, -0.5f, 0});
+    ground.addComponent<engine::BoxCollider>().setSize({20, 1, 20});
+    for (int i = 0; i < perRow * perRow * perRow; ++i) {
+      engine::Object& o = e->activeScene().createObject("Cube");
+      o.transform().setPosition(cubePosition(i, perRow));
+      o.transform().setLocalScale(Vec3(0.2f));
+      o.addComponent<engine::BoxCollider>();
+      o.addComponent<engine::RigidBody>().setMass(0.2f);
+    }
+    world->syncTransforms();
+  }
+  void run() {
+    for (int s = 0; s < kSteps; ++s) world->step(kDt);
+  }
+};
+
+// The same drop on Bullet alone.
+struct BulletCubes {
+  std::unique_ptr<BulletWorld> f = std::make_unique<BulletWorld>();
+  explicit BulletCubes(int perRow) {
+    f->world.setGravity(btVector3(0, -9.81f, 0));
+    f->shapes.push_back(std::make_unique<btBoxShape>(btVector3(10, 0.5f, 10)));
+    f->add(f->shapes.back().get(), btVector3(0, -0.5f, 0), 0);
+    for (int i = 0; i < perRow * perRow * perRow; ++i) {
+      // One shape per cube, as the engine has one per collider.
+      f->shapes.push_back(std::make_unique<btBoxShape>(btVector3(0.1f, 0.1f, 0.1f)));
+      const Vec3 p = cubePosition(i, perRow);
+      btRigidBody& b = f->add(f->shapes.back().get(), btVector3(p.x, p.y, p.z), 0.2f);
+      b.setDamping(0, 1 - std::exp(-0.05f));  // the engine's default angular drag
+    }
+  }
+  void run() {
+    for (int s = 0; s < kSteps; ++s) f->world.stepSimulation(kDt, 0);
+  }
+};
+
+// Both drops in turns, each timed on its own; "ratio" is the engine's fastest run over
+// Bullet's fastest, which a busy machine disturbs least.
+void BM_CubesStepPaired(benchmark::State& state) {
+  const int perRow = static_cast<int>(state.range(0));
+  double bestEngine = 1e30, bestBullet = 1e30;
+  for (auto _ : state) {
+    for (int side = 0; side < 2; ++side) {
+      std::unique_ptr<EngineCubes> ec;
+      std::unique_ptr<BulletCubes> bc;
+      if (side == 0) ec = std::make_unique<EngineCubes>(perRow); else bc = std::make_unique<BulletCubes>(perRow);
+      const auto start = std::chrono::steady_clock::now();
+      if (ec) ec->run(); else bc->run();
+      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      (side == 0 ? bestEngine : bestBullet) = std::min(side == 0 ? bestEngine : bestBullet, ms);
+    }
+  }
+  state.counters["engine_ms"] = bestEngine;
+  state.counters["bullet_ms"] = bestBullet;
+  state.counters["ratio"] = bestEngine / bestBullet;
+}
+BENCHMARK(BM_CubesStepPaired)->Arg(5)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CubesStepPaired)->Arg(10)->Iterations(6)->Unit(benchmark::kMillisecond);
 
 void BM_CubesStepEngine(benchmark::State& state) {
   const int perRow = static_cast<int>(state.range(0));

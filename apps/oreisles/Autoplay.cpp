@@ -4,6 +4,7 @@
 #include "engine/core/Prefs.h"
 #include "engine/core/Reflection.h"
 #include "engine/ui/Button.h"
+#include "src/core/GameManager.h"
 
 #include <algorithm>
 #include <climits>
@@ -85,6 +86,8 @@ Autoplay::Autoplay(engine::Engine& engine, AutoplayOptions options, std::FILE* o
 
 void Autoplay::onSceneLoaded(engine::Scene&) {
   // The game reloads its scene after every finished level; the first load is the start.
+  // Scenes without a game manager (the boot scene) are no level.
+  if (!engine_.findFirstActive<game::GameManager>()) return;
   if (++loads_ > 1) finishLevel();
   if (options_.levels > 0 && levelsFinished_ >= options_.levels) outcome_ = Outcome::Done;
   level_ = engine::prefs().getInt("LEVEL");

@@ -64,6 +64,7 @@ struct ScreenshotOptions {
   unsigned seed = 1;
   std::string dataDir;
   bool gles = false;
+  std::vector<std::string> setPrefs;  // KEY=VALUE
 };
 int runScreenshot(const ScreenshotOptions& options);
 

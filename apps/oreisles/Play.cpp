@@ -1,5 +1,5 @@
-// oreisles play: the game in a window (build index 1, the game, when the build list has it;
-// else index 0), or headless on a simulated clock when asked or when there is no display.
+// oreisles play: the game in a window, or headless on a simulated clock when asked or when
+// there is no display. It starts at build index 0, the boot scene, which loads the game.
 // With --autoplay the bot plays (Autoplay.h); headless, it runs as fast as the computer
 // allows, one fixed frame step after the other, until it has played --levels levels or
 // gets stuck.
@@ -73,11 +73,13 @@ int runPlay(const PlayOptions& o) {
   Autoplay* bot = o.autoplay ? &engine.addService<Autoplay>(engine, AutoplayOptions{o.levels, 120, o.narrate}, stdout) : nullptr;
   const auto wallStart = std::chrono::steady_clock::now();
   auto wallSeconds = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count(); };
-  // Every load after the first is a finished level (the game reloads its scene).
+  // Every load of the game scene after its first is a finished level (the game reloads
+  // itself); the boot scene's own load does not count.
   int loads = 0;
-  engine.addSceneLoadedListener([&](engine::Scene&) { ++loads; });
-  const std::string first = engine.buildList().size() > 1 ? "1" : "0";
-  if (!loadFirstScene(engine, first, error)) {
+  engine.addSceneLoadedListener([&](engine::Scene& scene) {
+    if (scene.buildIndex() != 0) ++loads;
+  });
+  if (!loadFirstScene(engine, "0", error)) {
     std::fprintf(stderr, "error: %s\n", error.c_str());
     return kExitContentError;
   }

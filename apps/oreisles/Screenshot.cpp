@@ -7,20 +7,40 @@
 #include "engine/app/Png.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Prefs.h"
 #include "engine/core/Random.h"
 #include "engine/gfx/GpuRenderer.h"
 #include "engine/gfx/Overlay.h"
 #include "engine/gfx/RenderService.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace ore {
 
 int runScreenshot(const ScreenshotOptions& o) {
   constexpr double kFrameDt = 1.0 / 60.0;
   registerAllTypes();
+  // Checked before anything is set up, so a bad assignment costs no GL context.
+  std::vector<std::pair<std::string, std::int32_t>> prefs;
+  for (const std::string& kv : o.setPrefs) {
+    const size_t eq = kv.find('=');
+    char* end = nullptr;
+    const long long v = eq == std::string::npos ? 0 : std::strtoll(kv.c_str() + eq + 1, &end, 10);
+    if (eq == std::string::npos || eq == 0 || *end != '\0' || end == kv.c_str() + eq + 1 || v < INT32_MIN ||
+        v > INT32_MAX) {
+      std::fprintf(stderr, "error: --set-prefs: expected KEY=VALUE with a 32-bit integer, got \"%s\"\n", kv.c_str());
+      return kExitBadArguments;
+    }
+    prefs.emplace_back(kv.substr(0, eq), static_cast<std::int32_t>(v));
+  }
   RunData data(o.dataDir);
+  for (const auto& [key, value] : prefs) engine::prefs().setInt(key, value);
   std::string error;
   const engine::app::GlApi api = o.gles ? engine::app::GlApi::Es30 : engine::app::GlApi::Core33;
   auto gl = engine::app::HeadlessGl::create(api, error);

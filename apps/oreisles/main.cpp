@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
   shotCmd->add_option("--content", shot.contentRoot, "Content root folder");
   shotCmd->add_option("--seed", shot.seed, "Seed of the global random generator");
   shotCmd->add_option("--data-dir", shot.dataDir, "Saved-progress folder (default: a fresh temporary one)");
+  shotCmd->add_option("--set-prefs", shot.setPrefs, "KEY=VALUE written to the store before the scene loads");
   shotCmd->add_flag("--gles", shot.gles, "Render with OpenGL ES 3.0 instead of OpenGL 3.3");
 
   try {

@@ -303,7 +303,6 @@ struct PhysicsWorld::Impl {
       }
     }
     r.body = nullptr;
-    r.childIndex = -1;
   }
 
   void resolve(ColliderRecord& r) {
@@ -353,7 +352,7 @@ struct PhysicsWorld::Impl {
     if (b.body->getBroadphaseHandle()) world.removeRigidBody(b.body.get());
     btCollisionShape* shape = &b.empty;
     std::unique_ptr<btCompoundShape> compound;
-    for (size_t i = 0; i < b.solids.size(); ++i) b.solids[i]->childIndex = static_cast<int>(i);
+    // The compound's child i is solids[i]: contact points and ray hits name parts that way.
     if (b.solids.size() == 1 && isIdentity(b.solids[0]->local)) {
       shape = b.solids[0]->shape.get();
     } else if (!b.solids.empty()) {
@@ -405,6 +404,7 @@ struct PhysicsWorld::Impl {
   }
 
   void moved(ColliderRecord& r) {
+    if (r.pending) return;  // placed afresh by processPending anyway
     const Transform& t = r.collider->transform();
     if (findBody(*r.collider) != r.body || t.lossyScale() != r.scale) {
       markPending(r);
@@ -446,8 +446,8 @@ struct PhysicsWorld::Impl {
       for (auto& b : bodies)
         if (placementStamp(b->rb->transform()) != b->stamp) teleport(*b);
       for (auto& r : colliders)
-        if (placementStamp(r->collider->transform()) != r->stamp) {
-          r->stamp = placementStamp(r->collider->transform());
+        if (const std::uint64_t stamp = placementStamp(r->collider->transform()); stamp != r->stamp) {
+          r->stamp = stamp;
           moved(*r);
         }
     }

@@ -33,11 +33,15 @@
 #include "src/world/CameraRotator.h"
 #include "src/world/ChangeColor.h"
 #include "src/world/DepthTexture.h"
+#include "src/world/BootLoader.h"
 #include "src/world/DestroyGO.h"
 #include "src/world/Enemy.h"
+#include "src/world/EnemyTarget.h"
 #include "src/world/Fading.h"
 #include "src/world/FinishLevel.h"
+#include "src/world/GameSounds.h"
 #include "src/world/ItemAreaSpawner.h"
+#include "src/world/LevelAtmosphere.h"
 #include "src/world/LookPlayer.h"
 #include "src/world/PickItem.h"
 #include "src/world/PlayerMover.h"
@@ -99,6 +103,10 @@ void registerGameTypes() {
   Rotate::staticType();
   CameraRotator::staticType();
   WaterPropertyBlockSetter::staticType();
+  BootLoader::staticType();
+  EnemyTarget::staticType();
+  GameSounds::staticType();
+  LevelAtmosphere::staticType();
   WaterArea::staticType();
   DepthTexture::staticType();
   Animation::staticType();

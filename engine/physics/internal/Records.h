@@ -33,7 +33,6 @@ struct ColliderRecord {
   /// its compound shape (triggers, triangle meshes on kinematic bodies). Null for the
   /// solid parts of a body and for empty shapes.
   std::unique_ptr<btCollisionObject> object;
-  int childIndex = -1;  // index in the body's shape list (solid parts only)
   btTransform local = btTransform::getIdentity();  // placement relative to the body
   std::uint64_t stamp = 0;  // placement stamp at the last sync
   Vec3 scale{1};            // world scale the shape was built for
@@ -44,8 +43,6 @@ struct ColliderRecord {
   bool warnedConcave = false;
   bool pending = false;  // awaits a rebuild of its shape and placement
   size_t slot = 0;       // index in the world's list
-
-  bool rides() const { return body && object; }
 };
 
 struct BodyRecord {

@@ -168,9 +168,11 @@ TEST_F(BodiesTest, ChildCollidersBelongToTheNearestBodyAndScaleApplies) {
 }
 
 TEST_F(BodiesTest, RemovingTheBodyMakesItsCollidersStatic) {
-  engine::RigidBody& rb = cube("Cube", {0, 5, 0});
+  engine::RigidBody& rb = cube("Cube", {0, 4, 0});
   engine::Collider* c = rb.object().getComponent<engine::Collider>();
+  steps(1);
   rb.setEnabled(false);
+  rb.transform().setPosition({0, 5, 0});
   steps(20);
   EXPECT_EQ(c->attachedRigidbody(), nullptr);
   EXPECT_NEAR(rb.transform().position().y, 5.0f, 1e-6f);

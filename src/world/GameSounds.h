@@ -1,0 +1,41 @@
+#pragma once
+// The game's sound cues: it listens to the game's channels while enabled and plays the
+// engine's synthesised effects on the audio service (nothing when the engine has none, as
+// in tests without sound):
+//   "laser"    a landed shot (EnergyChanqed with the energy left)
+//   "pickup"   a piece taken into the basket (BasketChanqed above 0)
+//   "coin"     a delivered piece or a dollar coin paying (OnCoinCollect, OnDollarCollect),
+//              at most one every `coinInterval` seconds so a delivery does not roar
+//   "purchase" an upgrade or laser bought (OnUpgrade, OnUpgradeLaser)
+//   "hit"      the character hurt by an enemy (HealthMinus)
+//   "levelEnd" the departure boat crossing the finish (OnGameOver)
+#include "engine/core/Component.h"
+
+#include <cstdint>
+
+namespace game {
+
+class GameSounds final : public engine::Component {
+  ORE_COMPONENT(GameSounds)
+
+ public:
+  float volume = 0.8f;
+  /// Shortest gap in game seconds between two coin sounds.
+  float coinInterval = 0.06f;
+
+  void onEnabled() override;
+  void onDisabled() override;
+
+  void OnShot(std::int32_t energy);
+  void OnBasket(std::int32_t count);
+  void OnCoin(std::int32_t coins);
+  void OnPurchase();
+  void OnHit(std::int32_t health);
+  void OnLevelEnd();
+
+ private:
+  void play(const char* effect);
+  double lastCoin_ = -1e9;
+};
+
+}  // namespace game

@@ -1,0 +1,131 @@
+// The shipped game content: the boot scene reaches the game scene, every one of the sixteen
+// level layouts loads into it with the objects the game looks for, and the jump from the jump
+// cube lands on the departure boat.
+#include "apps/oreisles/Commands.h"
+#include "engine/content/SceneLoader.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
+#include "engine/core/Prefab.h"
+#include "engine/core/Prefs.h"
+#include "engine/physics/BoxCollider.h"
+#include "src/core/GameManager.h"
+#include "src/mining/Collectibl.h"
+#include "src/mining/ContainerResource.h"
+#include "src/player/PlayerMove.h"
+#include "src/ui/UpgradeGun.h"
+#include "src/ui/UpgradeResources.h"
+#include "src/world/BoatFinish.h"
+#include "src/world/FinishLevel.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+using namespace engine;
+
+namespace {
+
+constexpr int kLevels = 16;
+const Vec3 kJumpTarget{-0.14f, -0.23f, 80.84f};
+
+struct GameContent : ::testing::Test {
+  Engine e;
+  void SetUp() override {
+    ore::registerAllTypes();
+    ore::installServices(e, false);
+    std::string err;
+    ASSERT_TRUE(content::installContent(e, ORE_CONTENT_DIR, err)) << err;
+  }
+  void loadLevel(int level) {
+    prefs().setInt("LEVEL", level);
+    std::string err;
+    ASSERT_TRUE(e.loadSceneNow(1, err)) << err;
+    e.frame(1.0 / 60);
+  }
+  // The world box of a box collider on an unrotated object.
+  static void box(const Object& o, const BoxCollider& c, Vec3& lo, Vec3& hi) {
+    const Vec3 scale = o.transform().lossyScale();
+    const Vec3 mid = o.transform().position() + c.center() * scale;
+    lo = mid - c.size() * scale * 0.5f;
+    hi = mid + c.size() * scale * 0.5f;
+  }
+};
+
+TEST_F(GameContent, BootSceneLoadsTheGameScene) {
+  std::string err;
+  ASSERT_TRUE(e.loadSceneNow(0, err)) << err;
+  for (int i = 0; i < 3; ++i) e.frame(1.0 / 60);
+  EXPECT_EQ(e.activeScene().buildIndex(), 1);
+  EXPECT_NE(e.find("CanvasGame"), nullptr);
+}
+
+TEST_F(GameContent, EveryLevelHasWhatTheGameLooksFor) {
+  int lastHits = 0, lastPrice = 0;
+  for (int level = 1; level <= kLevels; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    loadLevel(level);
+    auto* manager = e.findFirstActive<game::GameManager>();
+    ASSERT_NE(manager, nullptr);
+    ASSERT_EQ(manager->_level.size(), static_cast<size_t>(kLevels + 1));
+    ASSERT_TRUE(manager->newlevel);
+    EXPECT_EQ(manager->newlevel->name(), "Level" + std::to_string(level));
+    for (const char* tag : {"Player", "MainCamera", "CharacterStart", "Empty", "Energy", "Health", "JumpCube",
+                            "BuildUpgrade", "BuildHealth"})
+      EXPECT_NE(e.findWithTag(tag), nullptr) << tag;
+    EXPECT_NE(e.find("CanvasGame"), nullptr);
+    EXPECT_NE(e.findFirstActive<game::UpgradeResources>(), nullptr);
+    EXPECT_NE(e.findFirstActive<game::UpgradeGun>(), nullptr);
+    EXPECT_NE(e.findFirstActive<game::FinishLevel>(), nullptr);
+
+    // Deposits grow tougher and their ore dearer from level to level.
+    const auto deposits = e.findAllActive<game::ContainerResource>();
+    ASSERT_GE(deposits.size(), 10u);
+    const int hits = deposits.front()->damageCollect;
+    EXPECT_GE(hits, lastHits);
+    EXPECT_EQ(deposits.front()->object().tag(), "Container");
+    EXPECT_GE(deposits.front()->_colorEffect.size(), static_cast<size_t>(hits));
+    lastHits = hits;
+
+    // The level's piece carries the level number and is the template the basket re-creates.
+    auto* player = e.findFirstActive<game::PlayerMove>();
+    ASSERT_NE(player, nullptr);
+    ASSERT_EQ(player->startCollectibles.size(), static_cast<size_t>(kLevels + 1));
+    Object* piece = instantiate(player->startCollectibles[static_cast<size_t>(level)], Vec3(0, 0, -20), Quat(1, 0, 0, 0));
+    ASSERT_NE(piece, nullptr);
+    EXPECT_EQ(piece->tag(), std::to_string(level));
+    auto* ore = piece->getComponent<game::Collectibl>();
+    ASSERT_NE(ore, nullptr);
+    EXPECT_GE(ore->priceCoins, lastPrice);
+    lastPrice = ore->priceCoins;
+    EXPECT_EQ(player->_laserCannon.size(), player->_laserRYA.size());
+    EXPECT_GE(player->_laserRYA.size(), 3u);
+  }
+}
+
+TEST_F(GameContent, TheJumpLandsOnTheDepartureBoat) {
+  for (int level = 1; level <= kLevels; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    loadLevel(level);
+    auto* boat = e.findFirstActive<game::BoatFinish>();
+    ASSERT_NE(boat, nullptr);
+    bool landsInTrigger = false, standsOnDeck = false;
+    for (auto* c : boat->object().getComponents<BoxCollider>()) {
+      Vec3 lo, hi;
+      box(boat->object(), *c, lo, hi);
+      const bool over = kJumpTarget.x > lo.x && kJumpTarget.x < hi.x && kJumpTarget.z > lo.z && kJumpTarget.z < hi.z;
+      if (c->isTrigger())
+        landsInTrigger = over && kJumpTarget.y > lo.y && kJumpTarget.y < hi.y;
+      else
+        standsOnDeck = over && std::abs(hi.y - kJumpTarget.y) < 0.1f;
+    }
+    EXPECT_TRUE(landsInTrigger);
+    EXPECT_TRUE(standsOnDeck);
+    // The jump starts from the island: the jump cube stands in front of the boat.
+    Object* jump = e.findWithTag("JumpCube");
+    ASSERT_NE(jump, nullptr);
+    EXPECT_LT(jump->transform().position().z, kJumpTarget.z - 3);
+  }
+}
+
+}  // namespace

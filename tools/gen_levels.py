@@ -1,0 +1,992 @@
+#!/usr/bin/env python3
+"""Generates the game's content: the game and boot scenes, the sixteen level layouts, the
+island meshes, the ore pieces, deposits, effects and the two upgrade panels.
+
+Every level is one row of LEVELS below (colours, deposit toughness and value, counts of
+deposits, coins and enemies, printer). Run it from the repository root after changing the
+table; its output is committed, so the game runs without running it:
+
+    python3 tools/gen_levels.py            # writes under content/
+    python3 tools/gen_levels.py --check    # exits 1 when the files on disk differ
+
+Only the standard library is used. Placement is seeded per level, so the output is stable.
+"""
+import argparse
+import copy
+import json
+import math
+import os
+import random
+import sys
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
+
+# The fixed world points every level shares (the player controller and camera rely on them).
+JUMP_TARGET = (-0.14, -0.23, 80.84)   # where the jump from the jump cube lands
+ISLAND_Z0, ISLAND_Z1 = -2.0, 77.0     # the island runs along +z
+ISLAND_HALF_WIDTH = 8.5
+DEPOSIT_LAYER = 8
+GROUND_LAYER = 9
+
+# Per level: ground, hill, ore colour, deposit hits, piece price, deposits, coins,
+# guards, mobs, printer, fog colour, fog density, light colour, sky colour.
+LEVELS = [
+    # ground     hill       ore        hits price dep coins guards mobs printer fog       dens  light      sky
+    ("#7CC454", "#4E9A3A", "#F2C230", 2, 1, 14, 4, 0, 0, False, "#BFE6FF", 0.004, "#FFF6E0", "#8FD3FF"),
+    ("#8FCB5A", "#5E9C3C", "#E87F2E", 2, 1, 16, 4, 0, 0, True, "#C4E8FF", 0.004, "#FFF3D8", "#92D1FA"),
+    ("#D9C27A", "#A8894A", "#5FD0E6", 3, 2, 16, 5, 0, 0, False, "#F4E3C0", 0.005, "#FFEACC", "#F6D9A0"),
+    ("#C9B06A", "#8F7440", "#6DE08A", 3, 2, 18, 5, 0, 2, False, "#EED9B5", 0.005, "#FFE8C4", "#EFCF98"),
+    ("#9AD07A", "#3F8F52", "#FF5A8A", 4, 3, 18, 5, 1, 2, True, "#CDEFE0", 0.006, "#F2FFF0", "#A6E6D2"),
+    ("#A4D88A", "#47995C", "#B46CFF", 4, 3, 18, 6, 1, 2, False, "#D2F2E4", 0.006, "#F0FFF2", "#A9EAD8"),
+    ("#E0D3B8", "#9E8E76", "#3FA7FF", 5, 4, 20, 6, 1, 3, True, "#E8E2D8", 0.007, "#FFF8EE", "#D8D2C8"),
+    ("#E8DCC4", "#A89880", "#FF8C2E", 5, 4, 20, 6, 2, 3, False, "#ECE6DC", 0.007, "#FFF6EA", "#DCD6CC"),
+    ("#D98A5A", "#9C5534", "#FFE14A", 6, 5, 20, 7, 2, 3, True, "#F6C9A8", 0.008, "#FFE0C0", "#F7B78C"),
+    ("#C97B4E", "#8C4A2C", "#7CFFB0", 6, 6, 22, 7, 2, 4, False, "#F0BE9C", 0.008, "#FFDCB8", "#F0A880"),
+    ("#B7C9D9", "#7F93A8", "#FF4A4A", 7, 7, 22, 7, 2, 4, True, "#D6E2EE", 0.009, "#EAF2FF", "#B8CCE0"),
+    ("#C4D4E2", "#8AA0B4", "#FFD24A", 7, 8, 22, 8, 3, 4, False, "#DCE6F0", 0.009, "#EEF4FF", "#BED0E4"),
+    ("#8A7FB8", "#5B4F8A", "#4AFFE8", 8, 9, 24, 8, 3, 5, True, "#C6BCE6", 0.010, "#E8E0FF", "#9E90D6"),
+    ("#9486C2", "#62549A", "#FF7AF2", 8, 10, 24, 8, 3, 5, False, "#CCC2EA", 0.010, "#EAE2FF", "#A496DA"),
+    ("#6E6E78", "#44444E", "#FF6A2A", 9, 12, 24, 9, 4, 6, True, "#A8A8B4", 0.012, "#FFE6D6", "#7C7C8C"),
+    ("#5E5E6A", "#3A3A44", "#4AD2FF", 10, 14, 26, 10, 4, 6, True, "#9C9CAA", 0.013, "#E6F0FF", "#6E6E80"),
+]
+
+# Upgrade price tables: a first run through the sixteen levels takes about 15 to 25 minutes
+# when the coins of each level buy roughly one or two steps (see docs/levels.md).
+PRICES = {
+    "BASKETmax":    ([20, 45, 80, 130, 200, 290, 400, 540], 5, "BASKET "),
+    "HEALTHmax":    ([25, 50, 90, 150, 240, 360], 20, "HEALTH "),
+    "SPEEDMoveMax": ([30, 70, 130, 220, 350], 1, "SPEED "),
+    "ENERGYmax":    ([20, 45, 85, 140, 220, 330, 480], 25, "ENERGY "),
+}
+# Laser models: number, button price, energy per landed shot, seconds between shots, colour.
+LASERS = [
+    (0, 0, 10, 0.30, "#FF5A3A"),
+    (1, 150, 8, 0.22, "#3AD0FF"),
+    (2, 450, 6, 0.16, "#7CFF5A"),
+    (3, 1100, 5, 0.11, "#D36BFF"),
+]
+
+
+def r3(v):
+    return [round(x, 3) for x in v]
+
+
+def write(path, data, written):
+    full = os.path.join(ROOT, path)
+    text = json.dumps(data, indent=1) + "\n"
+    written[full] = text
+
+
+def comp(type_, **fields):
+    c = {"type": type_}
+    c.update(fields)
+    return c
+
+
+def mesh_obj(name, mesh, material, pos=(0, 0, 0), scale=(1, 1, 1), rot=(0, 0, 0), **extra):
+    o = {"name": name, "position": r3(pos), "components": [comp("MeshFilter", mesh=mesh),
+                                                              comp("MeshRenderer", material=material)]}
+    if tuple(scale) != (1, 1, 1):
+        o["scale"] = r3(scale)
+    if tuple(rot) != (0, 0, 0):
+        o["rotation"] = r3(rot)
+    o.update(extra)
+    return o
+
+
+def material(shader, color, **props):
+    m = {"format": "oreisles-material/1", "shader": shader, "color": color}
+    if props:
+        m["properties"] = props
+    return m
+
+
+# ---------------------------------------------------------------------------------------
+# Island mesh: a flat top at y = 0 with a wobbly rounded outline and a sloped shore down to
+# y = -1.6, so the water's depth fade shows a light rim around it.
+
+def island_outline(level, z):
+    rnd = random.Random(1000 + level)
+    phases = [rnd.uniform(0, 6.28) for _ in range(3)]
+    t = (z - ISLAND_Z0) / (ISLAND_Z1 - ISLAND_Z0)
+    end = math.sqrt(max(0.0, 1 - (2 * t - 1) ** 6))  # rounded ends
+    wobble = 0.6 * math.sin(z * 0.21 + phases[0]) + 0.4 * math.sin(z * 0.47 + phases[1])
+    return max(1.5, (ISLAND_HALF_WIDTH + wobble) * (0.2 + 0.8 * end))
+
+
+def island_mesh(level):
+    rings = []  # per z: left/right top points, left/right shore points
+    zs = [ISLAND_Z0 + i * 1.0 for i in range(int(ISLAND_Z1 - ISLAND_Z0) + 1)]
+    positions, colors, indices = [], [], []
+    cols = 9
+    for z in zs:
+        w = island_outline(level, z)
+        row = []
+        for i in range(cols):
+            x = -w + 2 * w * i / (cols - 1)
+            row.append(len(positions))
+            positions.append([round(x, 3), 0.0, round(z, 3)])
+            colors.append("#FFFFFF")
+        rings.append((row, w))
+    # top: clockwise seen from above (front faces are clockwise)
+    for k in range(len(zs) - 1):
+        a, b = rings[k][0], rings[k + 1][0]
+        for i in range(cols - 1):
+            indices += [a[i], b[i], b[i + 1], a[i], b[i + 1], a[i + 1]]
+    # Shore skirt: one loop round the outline (left side up, far end, right side down, near
+    # end), each rim point pushed outward and down; both windings, so it shows from anywhere.
+    loop = [r[0][0] for r in rings] + rings[-1][0][1:-1] + [r[0][-1] for r in reversed(rings)] + \
+        list(reversed(rings[0][0][1:-1]))
+    n = len(loop)
+    rim_ids, shore_ids = [], []
+    for k, vid in enumerate(loop):
+        p, a, b = positions[vid], positions[loop[k - 1]], positions[loop[(k + 1) % n]]
+        tx, tz = b[0] - a[0], b[2] - a[2]
+        ln = math.hypot(tx, tz) or 1.0
+        ox, oz = -tz / ln, tx / ln  # outward for a loop that runs clockwise seen from above
+        rim_ids.append(len(positions))
+        positions.append(list(p))
+        colors.append("#E8DDB0")
+        shore_ids.append(len(positions))
+        positions.append([round(p[0] + ox * 1.8, 3), -1.6, round(p[2] + oz * 1.8, 3)])
+        colors.append("#C8B890")
+    for k in range(n):
+        a, b, c, d = rim_ids[k], rim_ids[(k + 1) % n], shore_ids[(k + 1) % n], shore_ids[k]
+        indices += [a, b, c, a, c, d, a, c, b, a, d, c]
+    return {"format": "oreisles-mesh/1", "name": "Island%d" % level, "positions": positions,
+            "colors": colors, "indices": indices, "recalculateNormals": True}
+
+
+# Rock looks: lumpy low-poly boulders made from a subdivided octahedron with seeded noise.
+
+def rock_mesh(seed, lumps=0.28):
+    rnd = random.Random(seed)
+    verts = [(1, 0, 0), (-1, 0, 0), (0, 1, 0), (0, -1, 0), (0, 0, 1), (0, 0, -1)]
+    faces = [(0, 2, 4), (4, 2, 1), (1, 2, 5), (5, 2, 0), (0, 4, 3), (4, 1, 3), (1, 5, 3), (5, 0, 3)]
+    verts = [list(v) for v in verts]
+    cache = {}
+
+    def mid(a, b):
+        key = (min(a, b), max(a, b))
+        if key not in cache:
+            v = [(verts[a][i] + verts[b][i]) / 2 for i in range(3)]
+            n = math.sqrt(sum(c * c for c in v))
+            verts.append([c / n for c in v])
+            cache[key] = len(verts) - 1
+        return cache[key]
+    for _ in range(2):
+        nf = []
+        for a, b, c in faces:
+            ab, bc, ca = mid(a, b), mid(b, c), mid(c, a)
+            nf += [(a, ab, ca), (ab, b, bc), (ca, bc, c), (ab, bc, ca)]
+        faces = nf
+    scale = [rnd.uniform(0.85, 1.15), rnd.uniform(0.7, 0.95), rnd.uniform(0.85, 1.15)]
+    out = []
+    for v in verts:
+        k = 1 + rnd.uniform(-lumps, lumps) * 0.5
+        p = [v[i] * k * scale[i] * 0.5 for i in range(3)]
+        p[1] = max(p[1], -0.2)  # a flat-ish foot
+        out.append(r3(p))
+    # flat shading: separate triangles; front faces clockwise seen from outside
+    positions, indices = [], []
+    for a, b, c in faces:
+        for vid in (a, c, b):
+            indices.append(len(positions))
+            positions.append(out[vid])
+    return {"format": "oreisles-mesh/1", "name": "Rock%d" % seed, "positions": positions,
+            "indices": indices, "recalculateNormals": True}
+
+
+def crystal_mesh():
+    # a six-sided pointed prism standing on its base
+    positions, indices = [], []
+    ring = [(math.cos(i * math.pi / 3) * 0.12, math.sin(i * math.pi / 3) * 0.12) for i in range(6)]
+    tip = [0, 0.55, 0]
+    for i in range(6):
+        a, b = ring[i], ring[(i + 1) % 6]
+        quad = [[a[0], 0, a[1]], [a[0], 0.35, a[1]], [b[0], 0.35, b[1]], [b[0], 0, b[1]]]
+        for tri in ((0, 2, 1), (0, 3, 2)):
+            for t in tri:
+                indices.append(len(positions))
+                positions.append(r3(quad[t]))
+        for p in ([a[0], 0.35, a[1]], [b[0], 0.35, b[1]], tip):
+            indices.append(len(positions))
+            positions.append(r3(p))
+        n = len(positions)
+        indices[-3:] = [n - 3, n - 1, n - 2]
+    return {"format": "oreisles-mesh/1", "name": "Crystal", "positions": positions,
+            "indices": indices, "recalculateNormals": True}
+
+
+def hex_to_rgb(h):
+    return [int(h[1:3], 16) / 255, int(h[3:5], 16) / 255, int(h[5:7], 16) / 255]
+
+
+def rgb_to_hex(c):
+    return "#%02X%02X%02X" % tuple(max(0, min(255, int(round(x * 255)))) for x in c)
+
+
+def mix(a, b, t):
+    ca, cb = hex_to_rgb(a), hex_to_rgb(b)
+    return rgb_to_hex([ca[i] + (cb[i] - ca[i]) * t for i in range(3)])
+
+
+# ---------------------------------------------------------------------------------------
+# Templates shared by every level
+
+def piece_template(level, row):
+    ore, price = row[2], row[4]
+    return {"format": "oreisles-template/1", "name": "Ore%d" % level, "tag": str(level),
+            "components": [
+                comp("MeshFilter", mesh="@meshes/ore_piece.json"),
+                comp("MeshRenderer", material="@materials/ore%d.json" % level),
+                comp("BoxCollider", size=[0.45, 0.3, 0.45], center=[0, 0.15, 0], isTrigger=True),
+                comp("Collectibl", priceCoins=price, color1=ore, color2=mix(ore, "#FFFFFF", 0.5),
+                     moveDistance=4, speedCollect=9),
+            ],
+            "scale": [1.2, 1.2, 1.2]}
+
+
+def deposit_template(level, row):
+    ore, hits = row[2], row[3]
+    rock = mix(row[1], "#8A8A8A", 0.55)
+    colors = [mix(rock, "#FF3A1A", 0.85 * (1 - i / max(1, hits))) for i in range(hits)]
+    looks = []
+    for look in range(3):
+        rnd = random.Random(level * 31 + look)
+        crystals = []
+        for c in range(3 + look):
+            a = rnd.uniform(0, 6.28)
+            crystals.append(mesh_obj("Crystal", "@meshes/crystal.json", "@materials/ore%d.json" % level,
+                                     pos=(math.cos(a) * 0.42, 0.25 + rnd.uniform(0, 0.3), math.sin(a) * 0.42),
+                                     rot=(math.cos(a) * 35, rnd.uniform(0, 360), -math.sin(a) * 35),
+                                     scale=(1.3, 1.3 + rnd.uniform(0, 0.6), 1.3)))
+        looks.append({"id": "look%d" % look, "name": "Look%d" % look, "active": False,
+                      "children": [mesh_obj("Boulder", "@meshes/rock%d.json" % look, "@materials/rock%d.json" % level,
+                                            pos=(0.35, -0.25, -0.3), scale=(0.7, 0.7, 0.7))] + crystals})
+    return {"format": "oreisles-template/1", "name": "Deposit%d" % level, "tag": "Container",
+            "layer": DEPOSIT_LAYER,
+            "components": [
+                comp("MeshFilter", mesh="@meshes/rock%d.json" % (level % 3)),
+                comp("MeshRenderer", material="@materials/rock%d.json" % level),
+                comp("BoxCollider", size=[1.5, 1.6, 1.5], center=[0, 0.2, 0]),
+                comp("ContainerResource", collectibles="@templates/piece%d.json" % level,
+                     cauntResersRend=3 + level // 4, damageCollect=hits,
+                     _ruda=["#look0", "#look1", "#look2"],
+                     _destroyEffect="@templates/break%d.json" % level, _colorEffect=colors),
+                comp("BlobShadow", radius=1.0, opacity=0.3, offset=[0, -0.47, 0]),
+            ],
+            "scale": [1.6, 1.6, 1.6],
+            "children": looks}
+
+
+def break_template(level, row):
+    ore = row[2]
+    return {"format": "oreisles-template/1", "name": "Break%d" % level,
+            "components": [
+                comp("ParticleSystem", looping=False, duration=0.6, emissionRate=0,
+                     bursts=[{"time": 0, "count": 26}], lifetime=0.9, startSpeed=6, startSize=0.28,
+                     startColor=ore, colorOverLifetime=["#FFFFFF", "#FFFFFFFF", "#FFFFFF00"], gravity=1.6,
+                     shape="sphere", shapeRadius=0.5, renderMode="cube", simulationSpace="world"),
+                comp("DestroyGO", destroyTime=1.5),
+            ],
+            "children": [{"name": "Dust", "components": [
+                comp("ParticleSystem", looping=False, duration=0.5, emissionRate=0,
+                     bursts=[{"time": 0, "count": 12}], lifetime=0.7, startSpeed=2.5, startSize=1.1,
+                     startColor="#D8CCB8AA", colorOverLifetime=["#FFFFFFAA", "#FFFFFF00"], shape="sphere",
+                     shapeRadius=0.6)]}]}
+
+
+def effect(name, color, count, speed=3, size=0.35, life=0.8, mode="billboard"):
+    return {"format": "oreisles-template/1", "name": name,
+            "components": [
+                comp("ParticleSystem", looping=False, duration=0.5, emissionRate=0,
+                     bursts=[{"time": 0, "count": count}], lifetime=life, startSpeed=speed,
+                     startSize=size, startColor=color, colorOverLifetime=["#FFFFFF", "#FFFFFF00"],
+                     gravity=-0.3, shape="sphere", shapeRadius=0.5, renderMode=mode),
+                comp("DestroyGO", destroyTime=life + 0.6),
+            ]}
+
+
+def dollar_template():
+    return {"format": "oreisles-template/1", "name": "DollarCoin",
+            "components": [
+                comp("RigidBody", isKinematic=True, useGravity=False),
+                comp("BoxCollider", size=[1.0, 1.6, 1.0], center=[0, 0.6, 0], isTrigger=True),
+                comp("DollarCoin", dollarValue=5, _destroyEffect="@templates/coinBurst.json"),
+            ],
+            "children": [
+                {"name": "Spin", "position": [0, 0.7, 0], "components": [comp("Rotate", speed=120, eulerAngles=[0, 1, 0])],
+                 "children": [mesh_obj("CoinFace", "primitive:cylinder", "@materials/coin.json",
+                                       rot=(90, 0, 0), scale=(0.7, 0.08, 0.7))]},
+                {"name": "Shadow", "components": [comp("BlobShadow", radius=0.35, opacity=0.3)]},
+            ]}
+
+
+def coin_icon_template():
+    return {"format": "oreisles-template/1", "name": "CoinFly",
+            "rect": {"position": [0, -200], "size": [90, 90]},
+            "components": [comp("Image", sprite="sprite:Coin", raycastTarget=False),
+                           comp("DestroyGO", destroyTime=2.1)]}
+
+
+# ---------------------------------------------------------------------------------------
+# Panels
+
+def text(name, value, size, pos, box, color="#FFFFFF", align="MiddleCenter", style="Bold", anchor=None, ident=None):
+    o = {"name": name, "rect": {"position": list(pos), "size": list(box)},
+         "components": [comp("Text", text=value, fontSize=size, color=color, alignment=align, fontStyle=style)]}
+    if anchor:
+        o["rect"]["anchorMin"] = anchor
+        o["rect"]["anchorMax"] = anchor
+    if ident:
+        o["id"] = ident
+    return o
+
+
+def close_button(panel_id):
+    return {"id": "close", "name": "CloseBtn", "rect": {"anchorMin": [1, 1], "anchorMax": [1, 1],
+                                                        "position": [-70, -70], "size": [110, 110]},
+            "components": [comp("Image", sprite="sprite:ButtonRed"),
+                           comp("Button", onClick=[{"target": "#close/DestroyPopup", "op": "DestroyPop"}]),
+                           comp("DestroyPopup", destroyPopup="#" + panel_id)],
+            "children": [{"name": "CloseIcon", "rect": {"size": [60, 60]},
+                          "components": [comp("Image", sprite="sprite:Cross", raycastTarget=False)]}]}
+
+
+def upgrade_row(key, y):
+    prices, step, header = PRICES[key]
+    short = {"BASKETmax": "Basket", "HEALTHmax": "Health", "SPEEDMoveMax": "Speed", "ENERGYmax": "Energy"}[key]
+    icon = {"BASKETmax": "sprite:Check", "HEALTHmax": "sprite:Heart", "SPEEDMoveMax": "sprite:Knob",
+            "ENERGYmax": "sprite:Bolt"}[key]
+    bid = "btn" + short
+    return {"name": "Row" + short, "rect": {"position": [0, y], "size": [860, 190]},
+            "components": [comp("Image", sprite="sprite:RoundedRect", color="#FFFFFF22")],
+            "children": [
+                {"name": short + "Icon", "rect": {"position": [-360, 10], "size": [100, 100]},
+                 "components": [comp("Image", sprite=icon, color="#FFD54A")]},
+                text(short + "Header", header, 44, (-120, 45), (380, 60), align="MiddleLeft", ident=bid + "Header"),
+                {"name": short + "BarBack", "rect": {"position": [-120, -25], "size": [380, 34]},
+                 "components": [comp("Image", sprite="sprite:RoundedRect", color="#00000066")]},
+                {"id": bid + "Fill", "name": short + "BarFill", "rect": {"position": [-120, -25], "size": [380, 34]},
+                 "components": [comp("Image", sprite="sprite:RoundedRect", color="#6BE05A", fillAmount=0)]},
+                {"id": bid, "name": "Upgrade" + short, "rect": {"position": [250, 0], "size": [300, 150]},
+                 "components": [
+                     comp("Image", sprite="sprite:ButtonGreen"),
+                     comp("Button", onClick=[{"target": "#%s/ButtonUpgrade" % bid, "op": "UpgradeResource"}]),
+                     comp("ButtonUpgrade", _price=prices, priceText="#%sPrice" % bid, zagolovokText="#%sHeader" % bid,
+                          headerString=header, namePrefs=key, priceValue=step, _imageNot="sprite:ButtonGrey",
+                          _imageUpgrade="sprite:ButtonGreen", _imagePurch="sprite:ButtonBlue",
+                          fillingImage="#%sFill" % bid, priceCaunt=0)],
+                 "children": [text(short + "Label", "UPGRADE", 36, (0, 22), (280, 60)),
+                              {"name": short + "PriceRow", "rect": {"position": [0, -30], "size": [280, 56]},
+                               "children": [{"name": short + "Coin", "rect": {"position": [-60, 0], "size": [44, 44]},
+                                             "components": [comp("Image", sprite="sprite:Coin", raycastTarget=False)]},
+                                            text(short + "Price", "0", 40, (30, 0), (160, 56), align="MiddleLeft",
+                                                 ident=bid + "Price", color="#FFF3B0")]}]},
+            ]}
+
+
+def laser_row(num, price, y, color):
+    bid = "laser%d" % num
+    return {"name": "RowLaser%d" % num, "rect": {"position": [0, y], "size": [860, 190]},
+            "components": [comp("Image", sprite="sprite:RoundedRect", color="#FFFFFF22")],
+            "children": [
+                {"name": "Laser%dSwatch" % num, "rect": {"position": [-360, 0], "size": [90, 90]},
+                 "components": [comp("Image", sprite="sprite:Circle", color=color)]},
+                text("Laser%dName" % num, "LASER MK%d" % (num + 1), 44, (-120, 30), (380, 60), align="MiddleLeft"),
+                text("Laser%dInfo" % num, "faster, cheaper shots", 30, (-120, -30), (380, 50), align="MiddleLeft",
+                     style="Normal", color="#DDE6F0"),
+                {"id": bid, "name": "LaserBuy%d" % num, "rect": {"position": [250, 0], "size": [300, 150]},
+                 "components": [
+                     comp("Image", sprite="sprite:ButtonOrange"),
+                     comp("Button", onClick=[{"target": "#%s/ButtonLaserUpgrade" % bid, "op": "UpgradeResource"}]),
+                     comp("ButtonLaserUpgrade", _price=price, priceText="#%sPrice" % bid, numberLaser=num,
+                          _imageNot="sprite:ButtonGrey", _imagePurch="sprite:ButtonBlue")],
+                 "children": [text("Laser%dLabel" % num, "BUY", 36, (0, 22), (280, 60)),
+                              {"name": "Laser%dPriceRow" % num, "rect": {"position": [0, -30], "size": [280, 56]},
+                               "children": [{"name": "Laser%dCoin" % num, "rect": {"position": [-60, 0], "size": [44, 44]},
+                                             "components": [comp("Image", sprite="sprite:Coin", raycastTarget=False)]},
+                                            text("Laser%dPrice" % num, str(price), 40, (30, 0), (160, 56),
+                                                 align="MiddleLeft", ident=bid + "Price", color="#FFF3B0")]}]},
+            ]}
+
+
+def panel_frame(pid, name, title, rows, tabs=None):
+    body = {"name": "Sheet", "rect": {"position": [0, -40], "size": [960, 1240]},
+            "components": [comp("Image", sprite="sprite:RoundedRect", color="#243B55F0")],
+            "children": [text("Title", title, 64, (0, 540), (800, 100))] + rows + [close_button(pid)]}
+    return {"format": "oreisles-template/1", "id": pid, "name": name,
+            "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
+            "components": [comp("Image", color="#00000088")],
+            "children": [body]}
+
+
+def resources_panel():
+    keys = ["BASKETmax", "HEALTHmax", "SPEEDMoveMax", "ENERGYmax"]
+    rows = [upgrade_row(k, 330 - i * 220) for i, k in enumerate(keys)]
+    return panel_frame("panel", "PanelResources", "UPGRADES", rows)
+
+
+def gun_panel():
+    rows = [laser_row(num, price, 330 - (i) * 250, color)
+            for i, (num, price, _, _, color) in enumerate(LASERS[1:])]
+    return panel_frame("panel", "PanelLaser", "LASERS", rows)
+
+
+# ---------------------------------------------------------------------------------------
+# Level layout
+
+def pad(name, tag, pos, color_mat, size=(3, 2, 3), icon=None, extra=None):
+    o = {"name": name, "tag": tag, "position": r3(pos),
+         "components": [comp("BoxCollider", size=list(size), center=[0, 1, 0], isTrigger=True)],
+         "children": [mesh_obj(name + "Plate", "primitive:cylinder", color_mat, pos=(0, 0.02, 0),
+                               scale=(size[0], 0.05, size[2]))]}
+    if icon:
+        o["children"].append(icon)
+    if extra:
+        o["components"] += extra
+    return o
+
+
+def level_template(level, row):
+    rnd = random.Random(level)
+    ground, hill, ore, hits, price, ndep, ncoins, nguards, nmobs, printer = row[:10]
+    objects = []
+    objects.append({"name": "Island", "layer": GROUND_LAYER, "components": [
+        comp("MeshFilter", mesh="@meshes/island%d.json" % level),
+        comp("MeshRenderer", material="@materials/ground.json", isStatic=True)]})
+    # Hills along the shore, drawn with the shared hill material.
+    hills = []
+    for k in range(14):
+        z = 6 + k * 5.3 + rnd.uniform(-1, 1)
+        side = -1 if k % 2 == 0 else 1
+        w = island_outline(level, z)
+        s = rnd.uniform(2.2, 3.6)
+        hills.append(mesh_obj("Hill", "@meshes/rock%d.json" % (k % 3), "@materials/hill.json",
+                              pos=(side * (w - 0.6), -0.2, z), scale=(s, s * 0.75, s * 1.2),
+                              rot=(0, rnd.uniform(0, 360), 0), components=None))
+        hills[-1]["components"] = [comp("MeshFilter", mesh="@meshes/rock%d.json" % (k % 3)),
+                                   comp("MeshRenderer", material="@materials/hill.json", isStatic=True)]
+    objects.append({"name": "Hills", "children": hills})
+    # Trees and grass tufts for colour.
+    deco = []
+    for k in range(10):
+        z = 4 + k * 7.5 + rnd.uniform(-1.5, 1.5)
+        side = 1 if k % 2 == 0 else -1
+        x = side * (island_outline(level, z) - 2.2)
+        deco.append({"name": "Tree", "position": r3((x, 0, z)), "rotation": [0, round(rnd.uniform(0, 360), 1), 0],
+                     "children": [
+                         mesh_obj("Trunk", "primitive:cylinder", "@materials/trunk.json", pos=(0, 0.6, 0), scale=(0.25, 0.6, 0.25)),
+                         mesh_obj("Crown", "@meshes/rock%d.json" % (k % 3), "@materials/leaves%d.json" % level,
+                                  pos=(0, 1.7, 0), scale=(1.5, 1.6, 1.5))]})
+    objects.append({"name": "Trees", "children": deco})
+    # Delivery area, energy and health pads, the two upgrade zones.
+    objects.append(pad("Delivery", "Empty", (-4.5, 0, 9), "@materials/delivery.json", size=(3.4, 2, 3.4),
+                       icon=mesh_obj("DeliveryCrate", "primitive:cube", "@materials/crate.json", pos=(0, 0.35, 1.1),
+                                     scale=(1.6, 0.7, 0.6))))
+    objects.append(pad("EnergyPad", "Energy", (4.5, 0, 6.5), "@materials/energy.json", size=(2.6, 2, 2.6),
+                       icon=mesh_obj("EnergyPost", "primitive:cube", "@materials/energy.json", pos=(0, 0.7, 0),
+                                     scale=(0.3, 1.4, 0.3))))
+    objects.append(pad("HealthPad", "Health", (4.5, 0, 11), "@materials/health.json", size=(2.6, 2, 2.6),
+                       icon=mesh_obj("HealthCross", "primitive:cube", "@materials/health.json", pos=(0, 0.8, 0),
+                                     scale=(0.9, 0.3, 0.3))))
+    objects.append({"name": "ZoneResources", "position": [-5, 0, 22],
+                    "components": [comp("RigidBody", isKinematic=True, useGravity=False),
+                                   comp("BoxCollider", size=[2.6, 2, 2.6], center=[0, 1, 0], isTrigger=True),
+                                   comp("UpgradeResources")],
+                    "children": [mesh_obj("ZoneResourcesPlate", "primitive:cylinder", "@materials/zone_resources.json",
+                                          pos=(0, 0.02, 0), scale=(2.6, 0.05, 2.6)),
+                                 mesh_obj("ZoneResourcesSign", "primitive:cube", "@materials/zone_resources.json",
+                                          pos=(0, 1.3, 1.2), scale=(1.4, 0.9, 0.12))]})
+    objects.append({"name": "ZoneLaser", "position": [5, 0, 22],
+                    "components": [comp("RigidBody", isKinematic=True, useGravity=False),
+                                   comp("BoxCollider", size=[2.6, 2, 2.6], center=[0, 1, 0], isTrigger=True),
+                                   comp("UpgradeGun")],
+                    "children": [mesh_obj("ZoneLaserPlate", "primitive:cylinder", "@materials/zone_laser.json",
+                                          pos=(0, 0.02, 0), scale=(2.6, 0.05, 2.6)),
+                                 mesh_obj("ZoneLaserSign", "primitive:cube", "@materials/zone_laser.json",
+                                          pos=(0, 1.3, 1.2), scale=(1.4, 0.9, 0.12))]})
+    # Ore deposits on a jittered grid from z = 27 to 68; deeper ones are tougher (the table
+    # gives each level's toughness, the grid only the places).
+    deposits = []
+    slots = []
+    for zi in range(9):
+        for xi in range(4):
+            slots.append((-4.8 + xi * 3.2 + rnd.uniform(-0.5, 0.5), 27 + zi * 5.0 + rnd.uniform(-0.8, 0.8)))
+    rnd.shuffle(slots)
+    for k, (x, z) in enumerate(sorted(slots[:ndep], key=lambda p: p[1])):
+        w = island_outline(level, z) - 1.8
+        x = max(-w, min(w, x))
+        deposits.append({"template": "@templates/deposit%d.json" % level, "name": "Deposit%02d" % (k + 1),
+                         "position": r3((x, 0.5, z)), "rotation": [0, round(rnd.uniform(0, 360), 1), 0]})
+    objects.append({"name": "Deposits", "children": deposits})
+    coins = []
+    for k in range(ncoins):
+        z = 16 + k * (52.0 / max(1, ncoins)) + rnd.uniform(0, 3)
+        coins.append({"template": "@templates/dollar.json", "name": "Dollar%02d" % (k + 1),
+                      "position": r3((rnd.uniform(-2.5, 2.5), 0, z))})
+    objects.append({"name": "Dollars", "children": coins})
+    if printer:
+        objects.append(printer_obj((-6.0 if level % 2 else 6.0, 0, 46)))
+    if nguards or nmobs:
+        enemies = []
+        for k in range(nguards):
+            z = 34 + k * (30.0 / max(1, nguards)) + rnd.uniform(0, 4)
+            enemies.append(guard_obj("Guard%02d" % (k + 1), (rnd.uniform(-3, 3), 0, z)))
+        for k in range(nmobs):
+            z = 30 + k * (36.0 / max(1, nmobs)) + rnd.uniform(0, 3)
+            enemies.append(mob_obj("Crab%02d" % (k + 1), (rnd.uniform(-4.5, 4.5), 0, z), rnd))
+        objects.append({"name": "Enemies", "children": enemies})
+    # The way off the island: the jump cube, the departure boat where the jump lands, and
+    # the finish line the boat sails through.
+    objects.append({"name": "JumpCube", "tag": "JumpCube", "position": [0, 0, 73.5],
+                    "components": [comp("BoxCollider", size=[3, 2, 1.6], center=[0, 1, 0], isTrigger=True)],
+                    "children": [mesh_obj("JumpRamp", "primitive:cube", "@materials/jump.json", pos=(0, 0.15, 0),
+                                          scale=(3, 0.3, 1.6))]})
+    objects.append(pier_obj())
+    objects.append(boat_obj(level))
+    objects.append({"name": "FinishLine", "position": [-16, 0, JUMP_TARGET[2]],
+                    "components": [comp("BoxCollider", size=[1, 6, 10], center=[0, 1, 0], isTrigger=True),
+                                   comp("FinishLevel")],
+                    "children": [mesh_obj("BuoyN", "primitive:sphere", "@materials/buoy.json", pos=(0, -0.3, 3.5)),
+                                 mesh_obj("BuoyS", "primitive:sphere", "@materials/buoy.json", pos=(0, -0.3, -3.5))]})
+    return {"format": "oreisles-template/1", "name": "Level%d" % level, "children": objects}
+
+
+def pier_obj():
+    planks = [mesh_obj("Plank", "primitive:cube", "@materials/wood.json", pos=(0, -0.12, 75.5 + i * 0.9),
+                       scale=(2.2, 0.12, 0.8)) for i in range(3)]
+    return {"name": "Pier", "children": planks}
+
+
+def boat_obj(level):
+    # The deck's top is where the jump lands: the boat's origin sits on the jump target.
+    x, y, z = JUMP_TARGET
+    return {"name": "DepartureBoat", "position": [x, y, z],
+            "components": [comp("RigidBody", isKinematic=True, useGravity=False),
+                           comp("BoxCollider", size=[2.4, 0.6, 4.2], center=[0, -0.35, 0]),
+                           comp("BoxCollider", size=[2.6, 2.0, 4.4], center=[0, 0.8, 0], isTrigger=True),
+                           comp("BoatFinish", speed=4)],
+            "children": [mesh_obj("Hull", "primitive:cube", "@materials/hull.json", pos=(0, -0.35, 0), scale=(2.4, 0.6, 4.2)),
+                         mesh_obj("Bow", "primitive:cube", "@materials/hull.json", pos=(0, -0.35, 2.3),
+                                  rot=(0, 45, 0), scale=(1.7, 0.6, 1.7)),
+                         mesh_obj("Deck", "primitive:cube", "@materials/wood.json", pos=(0, -0.04, 0), scale=(2.1, 0.06, 3.9)),
+                         mesh_obj("Mast", "primitive:cylinder", "@materials/wood.json", pos=(0, 1.2, 0.6), scale=(0.12, 1.2, 0.12)),
+                         mesh_obj("Sail", "primitive:cube", "@materials/sail.json", pos=(0.45, 1.4, 0.6),
+                                  scale=(0.05, 1.6, 1.3), rot=(0, 90, 0))]}
+
+
+def printer_obj(pos):
+    places = [{"name": "Place%d" % i, "position": r3((-0.5 + (i % 5) * 0.25, 0.9, -0.2 + (i // 5) * 0.4))}
+              for i in range(10)]
+    return {"name": "PaperPrinter", "position": r3(pos),
+            "components": [comp("Printer", paper="@templates/paper.json", PaperDeliveryTime=1.2)],
+            "children": [{"name": "Tray", "children": places},
+                         {"name": "Sheets"},
+                         mesh_obj("PrinterBody", "primitive:cube", "@materials/printer.json", pos=(0, 0.4, 0),
+                                  scale=(1.6, 0.8, 1.2)),
+                         mesh_obj("PrinterTop", "primitive:cube", "@materials/crate.json", pos=(0, 0.85, -0.4),
+                                  scale=(1.4, 0.1, 0.3))]}
+
+
+def guard_obj(name, pos):
+    eye = name + "Eye"
+    return {"id": name.lower(), "name": name, "tag": "Enemies", "position": r3(pos),
+            "components": [comp("RigidBody", mass=3, freezeRotation=True),
+                           comp("CapsuleCollider", radius=0.45, height=1.6, center=[0, 0.8, 0]),
+                           comp("NavMeshAgent", speed=2.6, acceleration=8, radius=0.45, height=1.6, updateRotation=False),
+                           comp("Enemy", ViewAngle=80, ViewDistance=7, DetectionDistance=2.5,
+                                EnemyEye="#" + eye.lower(), rotationSpeed=240, agent="#" + name.lower(),
+                                agentTransform="#" + name.lower()),
+                           comp("EnemyTarget"),
+                           comp("BlobShadow", radius=0.5, opacity=0.35)],
+            "children": [mesh_obj("Body", "primitive:capsule", "@materials/guard.json", pos=(0, 0.8, 0), scale=(0.9, 0.8, 0.9)),
+                         mesh_obj("Visor", "primitive:cube", "@materials/visor.json", pos=(0, 1.25, 0.38), scale=(0.6, 0.18, 0.12)),
+                         {"id": eye.lower(), "name": eye, "position": [0, 1.25, 0.4]}]}
+
+
+def mob_obj(name, pos, rnd):
+    return {"name": name, "tag": "Enemies", "position": r3(pos),
+            "components": [comp("RigidBody", mass=1, freezeRotation=True),
+                           comp("BoxCollider", size=[0.9, 0.5, 0.7], center=[0, 0.25, 0]),
+                           comp("BlobShadow", radius=0.45, opacity=0.35)],
+            "children": [mesh_obj("Shell", "@meshes/rock%d.json" % rnd.randrange(3), "@materials/crab.json",
+                                  pos=(0, 0.25, 0), scale=(0.9, 0.55, 0.75)),
+                         mesh_obj("ClawL", "primitive:sphere", "@materials/crab.json", pos=(-0.45, 0.2, 0.35), scale=(0.3, 0.2, 0.3)),
+                         mesh_obj("ClawR", "primitive:sphere", "@materials/crab.json", pos=(0.45, 0.2, 0.35), scale=(0.3, 0.2, 0.3))]}
+
+
+def paper_template():
+    return {"format": "oreisles-template/1", "name": "Paper",
+            "components": [comp("MeshFilter", mesh="primitive:cube"),
+                           comp("MeshRenderer", material="@materials/paper.json")],
+            "scale": [0.22, 0.02, 0.3]}
+
+
+# ---------------------------------------------------------------------------------------
+# The game scene
+
+def inline_miner():
+    with open(os.path.join(ROOT, "templates", "miner.json")) as f:
+        miner = json.load(f)
+    miner.pop("format", None)
+    return miner
+
+
+def find_child(o, name):
+    if o.get("name") == name:
+        return o
+    for c in o.get("children", []):
+        r = find_child(c, name)
+        if r:
+            return r
+    return None
+
+
+def player_obj():
+    miner = inline_miner()
+    miner["id"] = "player"
+    miner["name"] = "Player"
+    miner["tag"] = "Player"
+    for i in range(3):
+        find_child(miner, "BasketSlot%d" % i)["id"] = "slot%d" % i
+    socket = find_child(miner, "GunSocket")
+    guns, beams = [], []
+    for num, _, cost, rate, color in LASERS:
+        gun = {"id": "gun%d" % num, "name": "Gun%d" % num, "rotation": [90, 0, 0],
+               "children": [mesh_obj("Gun%dBody" % num, "primitive:cube", "@materials/gun%d.json" % num,
+                                     pos=(0, 0, 0.12), scale=(0.14 + num * 0.02, 0.16 + num * 0.02, 0.42 + num * 0.06)),
+                            mesh_obj("Gun%dTip" % num, "primitive:cylinder", "@materials/laser_glow%d.json" % num,
+                                     pos=(0, 0, 0.38 + num * 0.03), rot=(90, 0, 0), scale=(0.1, 0.06, 0.1))]}
+        guns.append(gun)
+        beams.append({"id": "beam%d" % num, "name": "Beam%d" % num, "position": [0.4, 0.95, 0.6],
+                      "components": [
+                          comp("LineRenderer", positions=[[0, 0, 0], [0, 0, 1]], width=0.16 + num * 0.03,
+                               material="@materials/beam%d.json" % num, useWorldSpace=True),
+                          comp("LazerCollision", _forceLaser=cost, layerMask=[DEPOSIT_LAYER], fireRate=rate,
+                               HitOffset=0.2, MaxLength=9, MainTextureLength=0.6, NoiseTextureLength=1.5,
+                               effectsParticle="#muzzle%d" % num, hitParticle="#impact%d" % num,
+                               HitEffect="#impact%d" % num)],
+                      "children": [{"id": "muzzle%d" % num, "name": "Muzzle%d" % num, "components": [
+                          comp("ParticleSystem", playOnStart=False, emissionRate=30, lifetime=0.25, startSpeed=1.5,
+                               startSize=0.25, startColor=color, colorOverLifetime=["#FFFFFF", "#FFFFFF00"],
+                               shapeAngle=30, shapeRadius=0.05)]}]})
+    socket.setdefault("children", []).extend(guns)
+    miner.setdefault("children", []).extend(beams)
+    impacts = []
+    for num, _, _, _, color in LASERS:
+        impacts.append({"id": "impact%d" % num, "name": "Impact%d" % num, "components": [
+            comp("ParticleSystem", playOnStart=False, emissionRate=60, lifetime=0.45, startSpeed=3.5, startSize=0.22,
+                 startColor=color, colorOverLifetime=["#FFFFFF", "#FFEE88", "#FFFFFF00"], gravity=0.8,
+                 shape="sphere", shapeRadius=0.15, renderMode="cube", simulationSpace="world")],
+            "children": [{"name": "Impact%dGlow" % num, "components": [
+                comp("ParticleSystem", playOnStart=False, emissionRate=25, lifetime=0.2, startSpeed=0, startSize=0.9,
+                     startColor=color, colorOverLifetime=["#FFFFFFCC", "#FFFFFF00"], shape="sphere", shapeRadius=0.05)]}]})
+    miner["components"] = [
+        comp("RigidBody", isKinematic=True, useGravity=False),
+        comp("CapsuleCollider", radius=0.45, height=1.8, center=[0, 0.9, 0]),
+    ] + miner.get("components", []) + [
+        comp("PlayerMove", joystickP="#joystick", _camera="#camera", _rotateSpeed=8,
+             joystickPlayer="#joystick", PapersPlace=["#slot0", "#slot1", "#slot2"],
+             _laserCannon=["#gun%d" % n for n, *_ in LASERS], _laserRYA=["#beam%d" % n for n, *_ in LASERS],
+             distance=5.5, _dollarEffect="@templates/dollarEffect.json", _energyEffect="@templates/energyEffect.json",
+             _upgradeEffect="@templates/upgradeEffect.json", _coin="@templates/coinFly.json", targetCoin="#coinIcon",
+             startCollectibles=[None] + ["@templates/piece%d.json" % i for i in range(1, 17)]),
+        comp("BlobShadow", radius=0.55, opacity=0.4),
+    ]
+    miner["position"] = [0, 0.3, 0]
+    return miner, impacts
+
+
+def bar(prefix, y, color, icon, ids):
+    return {"name": prefix + "Bar", "rect": {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1],
+                                             "position": [40, y], "size": [470, 78]},
+            "children": [
+                {"name": prefix + "BarBack", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
+                 "components": [comp("Image", sprite="sprite:RoundedRect", color="#00000080")]},
+                {"id": ids[0], "name": prefix + "BarFill", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1],
+                                                                   "size": [-16, -16]},
+                 "components": [comp("Image", sprite="sprite:RoundedRect", color=color, fillAmount=1)]},
+                {"name": prefix + "Icon", "rect": {"anchorMin": [0, 0.5], "anchorMax": [0, 0.5], "position": [44, 0],
+                                                  "size": [60, 60]},
+                 "components": [comp("Image", sprite=icon, raycastTarget=False)]},
+                {"id": ids[1], "name": prefix + "Text", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1],
+                                                                "position": [30, 0], "size": [-60, 0]},
+                 "components": [comp("Text", text="0/0", fontSize=44, fontStyle="Bold", alignment="MiddleCenter",
+                                     color="#FFFFFF")]},
+            ]}
+
+
+def hint(ident, name, message, y):
+    return {"id": ident, "name": name, "active": False,
+            "rect": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "position": [0, y], "size": [900, 150]},
+            "components": [comp("Image", sprite="sprite:RoundedRect", color="#000000A0")],
+            "children": [{"name": name + "Text", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [-40, 0]},
+                          "components": [comp("Text", text=message, fontSize=50, fontStyle="Bold",
+                                              alignment="MiddleCenter", color="#FFFFFF")]}]}
+
+
+def canvas_obj():
+    kids = []
+    kids.append({"id": "levelText", "name": "LevelText",
+                 "rect": {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1], "position": [0, -40],
+                          "size": [420, 90]},
+                 "components": [comp("Text", text="LEVEL 1", fontSize=64, fontStyle="Bold",
+                                     alignment="MiddleCenter", color="#FFFFFF")]})
+    kids.append({"name": "CoinBox", "rect": {"anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1],
+                                            "position": [-40, -40], "size": [330, 96]},
+                 "components": [comp("Image", sprite="sprite:RoundedRect", color="#00000080")],
+                 "children": [{"id": "coinIcon", "name": "CoinIcon",
+                               "rect": {"anchorMin": [0, 0.5], "anchorMax": [0, 0.5], "position": [52, 0], "size": [76, 76]},
+                               "components": [comp("Image", sprite="sprite:Coin", raycastTarget=False)]},
+                              {"id": "coinText", "name": "CoinText",
+                               "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "position": [40, 0], "size": [-110, 0]},
+                               "components": [comp("Text", text="0", fontSize=56, fontStyle="Bold",
+                                                   alignment="MiddleRight", color="#FFE14A")]}]})
+    kids.append(bar("Basket", -150, "#F0A030", "sprite:Check", ("basketBar", "basketText")))
+    kids.append(bar("Health", -240, "#E84A4A", "sprite:Heart", ("healthBar", "healthText")))
+    kids.append(bar("Energy", -330, "#3AB8FF", "sprite:Bolt", ("energyBar", "energyText")))
+    kids.append({"id": "basketFull", "name": "BasketFull",
+                 "rect": {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "position": [525, -150],
+                          "size": [190, 78]},
+                 "components": [comp("Image", sprite="sprite:ButtonRed", raycastTarget=False)],
+                 "children": [{"name": "BasketFullText", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
+                               "components": [comp("Text", text="FULL", fontSize=44, fontStyle="Bold",
+                                                   alignment="MiddleCenter")]}]})
+    # Build-spot prices: shown while the spots are unbuilt.
+    for key, y, label, ident, spot in (("Upgrade", -430, "WORKSHOP", "dollarUpgrade", "spotUpgradeLabel"),
+                                       ("Health", -515, "CLINIC", "dollarHealth", "spotHealthLabel")):
+        kids.append({"id": spot, "name": "Spot%sLabel" % key,
+                     "rect": {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "position": [40, y],
+                              "size": [470, 72]},
+                     "components": [comp("Image", sprite="sprite:RoundedRect", color="#00000060")],
+                     "children": [text("Spot%sName" % key, label, 36, (-80, 0), (280, 60), align="MiddleLeft"),
+                                  {"name": "Spot%sCoin" % key, "rect": {"position": [105, 0], "size": [48, 48]},
+                                   "components": [comp("Image", sprite="sprite:Coin", raycastTarget=False)]},
+                                  text("Dollar%sText" % key, "50", 40, (185, 0), (110, 60), align="MiddleLeft",
+                                       ident=ident, color="#FFE14A")]})
+        kids.append({"id": "built%sLabel" % key, "name": "Built%sLabel" % key, "active": False,
+                     "rect": {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "position": [40, y],
+                              "size": [470, 72]},
+                     "components": [comp("Image", sprite="sprite:RoundedRect", color="#2E7D3260")],
+                     "children": [text("Built%sName" % key, label + " BUILT", 36, (0, 0), (440, 60))]})
+    kids.append({"id": "restart", "name": "RestartButton",
+                 "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "position": [30, 30],
+                          "size": [120, 120]},
+                 "components": [comp("Image", sprite="sprite:ButtonBlue"),
+                                comp("Button", onClick=[{"target": "#restart/RestartLevelGame", "op": "RestartLevels"}]),
+                                comp("RestartLevelGame")],
+                 "children": [text("RestartLabel", "RETRY", 30, (0, 0), (110, 110))]})
+    kids.append({"id": "joystick", "name": "Joystick",
+                 "rect": {"anchorMin": [0, 0], "anchorMax": [1, 0.62], "size": [0, 0]},
+                 "components": [comp("FloatingJoystick", deadZone=0.08)],
+                 "children": [{"name": "JoystickBack", "rect": {"size": [300, 300]},
+                               "components": [comp("Image", sprite="sprite:Ring", color="#FFFFFFB0")],
+                               "children": [{"name": "JoystickHandle", "rect": {"size": [130, 130]},
+                                             "components": [comp("Image", sprite="sprite:Knob")]}]}]})
+    kids.append(hint("hint0", "HintMove", "Drag anywhere to walk", 120))
+    kids.append(hint("hint1", "HintEnergy", "Out of energy! Step on the blue pad", -80))
+    kids.append(hint("hint2", "HintBasket", "Basket full! Bring ore to the crate", -260))
+    kids.append(hint("hint3", "HintMine", "Walk up to ore: the laser mines it", -80))
+    kids.append({"id": "levelComplete", "name": "LevelComplete", "active": False,
+                 "rect": {"size": [800, 300]},
+                 "components": [comp("Image", sprite="sprite:RoundedRect", color="#000000A0")],
+                 "children": [text("LevelCompleteText", "LEVEL COMPLETE", 72, (0, 0), (760, 200))]})
+    kids.append({"id": "banner", "name": "LevelBanner",
+                 "rect": {"position": [0, 420], "size": [700, 260]},
+                 "components": [comp("Image", sprite="sprite:RoundedRect", color="#1B2A41C0"),
+                                comp("LevelUp", levelText="#bannerNumber")],
+                 "children": [text("BannerTitle", "LEVEL", 64, (0, 60), (600, 90), color="#FFE14A"),
+                              text("BannerNumber", "1", 110, (0, -40), (600, 140), ident="bannerNumber")]})
+    return {"id": "canvas", "name": "CanvasGame",
+            "components": [comp("Canvas", referenceResolution=[1080, 1920], matchWidthOrHeight=0.5)],
+            "children": kids}
+
+
+def station(key, pos, color_mat, tag, ident_spot, ident_build):
+    spot = {"id": ident_spot, "name": "Spot" + key, "tag": tag, "position": r3(pos),
+            "components": [comp("RigidBody", isKinematic=True, useGravity=False),
+                           comp("BoxCollider", size=[2.6, 2, 2.6], center=[0, 1, 0], isTrigger=True)],
+            "children": [mesh_obj("Spot%sPlate" % key, "primitive:cylinder", "@materials/spot.json",
+                                  pos=(0, 0.02, 0), scale=(2.6, 0.05, 2.6)),
+                         mesh_obj("Spot%sPost" % key, "primitive:cube", color_mat, pos=(0, 0.5, 0), scale=(0.5, 1, 0.5))]}
+    building = {"id": ident_build, "name": key + "Station", "position": r3(pos), "active": False,
+                "children": [mesh_obj(key + "Base", "primitive:cube", "@materials/station.json", pos=(0, 0.6, 0.3),
+                                      scale=(2.4, 1.2, 1.6)),
+                             mesh_obj(key + "Roof", "primitive:cube", color_mat, pos=(0, 1.35, 0.3),
+                                      scale=(2.7, 0.3, 1.9)),
+                             mesh_obj(key + "Sign", "primitive:cube", color_mat, pos=(0, 1.9, 0.3), scale=(1.0, 0.6, 0.15))]}
+    return spot, building
+
+
+def game_scene():
+    player, impacts = player_obj()
+    atmos = {"fogColors": [None], "fogDensities": [0], "lightColors": [None], "ambientColors": [None],
+             "skyColors": [None]}
+    for row in LEVELS:
+        atmos["fogColors"].append(row[10])
+        atmos["fogDensities"].append(row[11])
+        atmos["lightColors"].append(row[12])
+        atmos["ambientColors"].append(mix(row[13], "#6A6A78", 0.55))
+        atmos["skyColors"].append(row[13])
+    for k in atmos:
+        if atmos[k][0] is None:
+            atmos[k][0] = atmos[k][1]
+    spot_up, build_up = station("Upgrade", (-5, 0, 15), "@materials/zone_resources.json", "BuildUpgrade",
+                                "spotUpgrade", "workshop")
+    spot_h, build_h = station("Health", (5, 0, 15.5), "@materials/health.json", "BuildHealth", "spotHealth", "clinic")
+    objects = [
+        {"name": "GamePrefs", "components": [comp("GamePrefs")]},
+        {"id": "manager", "name": "GameManager", "components": [
+            comp("GameManager", _level=[None] + ["@templates/level%d.json" % i for i in range(1, 17)],
+                 _buildPoint="#buildPoint", tutorial=["#hint0", "#hint1", "#hint2", "#hint3"],
+                 basketText="#basketText", basketBarFilling="#basketBar", basketFull="#basketFull",
+                 healthText="#healthText", healthBarFilling="#healthBar", energyText="#energyText",
+                 energyBarFilling="#energyBar", levelText="#levelText", coinText="#coinText",
+                 upgradePanelResources="@templates/panelResources.json", upgradePanelGan="@templates/panelGun.json",
+                 _levelComplete="#levelComplete", contactZonaUpgrade="#spotUpgrade", contactZonaHealth="#spotHealth",
+                 contactUpgradeTXT="#spotUpgradeLabel", contactHealthTXT="#spotHealthLabel",
+                 buildUpgrade="#workshop", buildHealth="#clinic", buildUpgradeTXT="#builtUpgradeLabel",
+                 buildHealthTXT="#builtHealthLabel", dollarUpgradeTXT="#dollarUpgrade",
+                 dollarHealthTXT="#dollarHealth"),
+            comp("RendererColor", startRand=0,
+                 colorsPlane=[LEVELS[0][0]] + [r[0] for r in LEVELS],
+                 materialPlane="@materials/ground.json",
+                 colorsHill=[LEVELS[0][1]] + [r[1] for r in LEVELS],
+                 materialHill="@materials/hill.json"),
+            comp("LevelAtmosphere", sky="#camera", **atmos),
+            comp("GameSounds")]},
+        {"id": "buildPoint", "name": "BuildPoint"},
+        {"id": "camera", "name": "Main Camera", "tag": "MainCamera", "position": [0, 17, -17.5],
+         "rotation": [45, 0, 0],
+         "components": [comp("Camera", fieldOfView=55, nearClip=0.5, farClip=250, depthTextureMode="depth"),
+                        comp("CameraControl", offset=[0, 17, -17]),
+                        comp("Fading", fadeOutTexture="texture:black", fadeSpeed=0.8),
+                        comp("DepthTexture", cam="#camera")]},
+        {"id": "arrivalBoat", "name": "ArrivalBoat", "position": [14, -0.3, -4.2],
+         "components": [comp("BoatMove", speed=5, _character="#player", endPosition=[0, 0, 0.8], jumpPower=2.2,
+                             duration=0.7, animationPlay="#player")],
+         "children": [mesh_obj("ArrivalHull", "primitive:cube", "@materials/hull.json", pos=(0, -0.1, 0), scale=(4.2, 0.6, 2.4)),
+                      mesh_obj("ArrivalBow", "primitive:cube", "@materials/hull.json", pos=(-2.3, -0.1, 0),
+                               rot=(0, 45, 0), scale=(1.7, 0.6, 1.7)),
+                      mesh_obj("ArrivalDeck", "primitive:cube", "@materials/wood.json", pos=(0, 0.22, 0), scale=(3.9, 0.06, 2.1)),
+                      player]},
+        {"id": "start", "name": "StartTrigger", "tag": "CharacterStart", "position": [0, 0, 3.2],
+         "components": [comp("BoxCollider", size=[8, 2, 1.2], center=[0, 1, 0], isTrigger=True)],
+         "children": [mesh_obj("StartLine", "primitive:cube", "@materials/start.json", pos=(0, 0.02, 0), scale=(6, 0.04, 0.5))]},
+        spot_up, build_up, spot_h, build_h,
+        {"name": "NavGround", "layer": GROUND_LAYER, "position": [0, -0.5, 37.5],
+         "components": [comp("BoxCollider", size=[17, 1, 79])]},
+        {"template": "@templates/water.json", "position": [0, -0.55, 38], "scale": [1.6, 1, 1.7],
+         "fields": {"WaterPropertyBlockSetter.waveHeight": 0.1}},
+        canvas_obj(),
+    ] + impacts
+    return {"format": "oreisles-scene/1", "name": "Game",
+            "settings": {
+                "lighting": {"direction": [50, -30, 0], "color": [1, 0.97, 0.9, 1], "ambient": [0.5, 0.52, 0.58, 1]},
+                "fog": {"enabled": True, "color": "#BFE6FF", "density": 0.004},
+                "navigation": {"bake": True, "agentRadius": 0.45, "agentHeight": 1.6, "layers": [GROUND_LAYER]}},
+            "objects": objects}
+
+
+def boot_scene():
+    return {"format": "oreisles-scene/1", "name": "Boot",
+            "objects": [{"name": "GamePrefs", "components": [comp("GamePrefs")]},
+                        {"name": "Boot", "components": [comp("BootLoader", sceneIndex=1)]}]}
+
+
+def materials(written):
+    m = {
+        "ground.json": material("Standard", LEVELS[0][0]),
+        "hill.json": material("Standard", LEVELS[0][1]),
+        "trunk.json": material("Standard", "#7A5230"),
+        "delivery.json": material("Standard", "#F0A030"),
+        "crate.json": material("Standard", "#A8743A"),
+        "energy.json": material("Unlit", "#3AB8FF"),
+        "health.json": material("Unlit", "#FF5A6A"),
+        "zone_resources.json": material("Standard", "#6BE05A"),
+        "zone_laser.json": material("Standard", "#FF8A3A"),
+        "spot.json": material("Transparent", "#FFFFFF88"),
+        "station.json": material("Standard", "#E8E2D4"),
+        "jump.json": material("Standard", "#FFD54A"),
+        "wood.json": material("Standard", "#9C6B3C"),
+        "hull.json": material("Standard", "#E8F0F8"),
+        "sail.json": material("Standard", "#FFFFFF"),
+        "buoy.json": material("Unlit", "#FF5A3A"),
+        "start.json": material("Unlit", "#FFFFFF"),
+        "coin.json": material("Standard", "#FFD23A"),
+        "paper.json": material("Standard", "#FAFAF5"),
+        "printer.json": material("Standard", "#5A6A7A"),
+        "guard.json": material("Standard", "#5A4A8A"),
+        "visor.json": material("Unlit", "#FF3A3A"),
+        "crab.json": material("Standard", "#E8503A"),
+    }
+    for name, data in m.items():
+        write("materials/" + name, data, written)
+    for level, row in enumerate(LEVELS, 1):
+        write("materials/ore%d.json" % level, material("Standard", row[2]), written)
+        write("materials/rock%d.json" % level, material("Standard", mix(row[1], "#8A8A8A", 0.55)), written)
+        write("materials/leaves%d.json" % level, material("Standard", mix(row[1], "#2E8B3A", 0.5)), written)
+    for num, _, _, _, color in LASERS:
+        write("materials/gun%d.json" % num, material("Standard", mix(color, "#303038", 0.6)), written)
+        write("materials/laser_glow%d.json" % num, material("Unlit", color), written)
+        write("materials/beam%d.json" % num, {
+            "format": "oreisles-material/1", "shader": "LaserBeam", "color": color,
+            "textures": {"_MainTex": "texture:beam", "_Noise": "texture:noise"},
+            "properties": {"_Speed": [3 + num, 0]}}, written)
+
+
+def generate():
+    written = {}
+    write("build.json", {"scenes": ["scenes/boot.json", "scenes/game.json"],
+                         "layers": {str(DEPOSIT_LAYER): "Deposit", str(GROUND_LAYER): "Ground"}}, written)
+    write("scenes/boot.json", boot_scene(), written)
+    write("scenes/game.json", game_scene(), written)
+    materials(written)
+    for i in range(3):
+        write("meshes/rock%d.json" % i, rock_mesh(i + 1), written)
+    write("meshes/crystal.json", crystal_mesh(), written)
+    write("meshes/ore_piece.json", dict(rock_mesh(7, lumps=0.4), name="OrePiece"), written)
+    for level, row in enumerate(LEVELS, 1):
+        write("meshes/island%d.json" % level, island_mesh(level), written)
+        write("templates/level%d.json" % level, level_template(level, row), written)
+        write("templates/piece%d.json" % level, piece_template(level, row), written)
+        write("templates/deposit%d.json" % level, deposit_template(level, row), written)
+        write("templates/break%d.json" % level, break_template(level, row), written)
+    write("templates/dollar.json", dollar_template(), written)
+    write("templates/coinFly.json", coin_icon_template(), written)
+    write("templates/coinBurst.json", effect("CoinBurst", "#FFD23A", 14, speed=4, size=0.3), written)
+    write("templates/dollarEffect.json", effect("DollarEffect", "#FFD23A", 10, speed=2.5, size=0.35), written)
+    write("templates/energyEffect.json", effect("EnergyEffect", "#3AB8FF", 24, speed=3, size=0.3), written)
+    write("templates/upgradeEffect.json", effect("UpgradeEffect", "#6BE05A", 30, speed=4, size=0.35), written)
+    write("templates/paper.json", paper_template(), written)
+    write("templates/panelResources.json", resources_panel(), written)
+    write("templates/panelGun.json", gun_panel(), written)
+    return written
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--check", action="store_true", help="report files that differ; write nothing")
+    args = ap.parse_args()
+    written = generate()
+    stale = []
+    for path, textv in sorted(written.items()):
+        old = open(path).read() if os.path.exists(path) else None
+        if old != textv:
+            stale.append(os.path.relpath(path, ROOT))
+            if not args.check:
+                os.makedirs(os.path.dirname(path), exist_ok=True)
+                with open(path, "w") as f:
+                    f.write(textv)
+    if args.check:
+        for s in stale:
+            print("stale: content/" + s)
+        return 1 if stale else 0
+    print("wrote %d of %d files" % (len(stale), len(written)))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
