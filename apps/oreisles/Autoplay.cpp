@@ -5,6 +5,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/ui/Button.h"
 #include "src/core/GameManager.h"
+#include "src/mining/Collectibl.h"
 
 #include <algorithm>
 #include <climits>
@@ -24,6 +25,10 @@ constexpr double kClickGap = 0.3;
 // plus kFleeMargin they are run from.
 constexpr float kAvoidMargin = 3.0f;
 constexpr float kFleeMargin = 1.2f;
+// Zones that are not the goal are passed at this distance beyond their corners.
+constexpr float kZoneMargin = 0.9f;
+// A place this close is "on the way".
+constexpr float kNearby = 10.0f;
 
 float length(engine::Vec2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 float dot(engine::Vec2 a, engine::Vec2 b) { return a.x * b.x + a.y * b.y; }
@@ -183,6 +188,11 @@ Autoplay::Goal Autoplay::chooseGoal() {
   const bool basketFull = v.basket.known && v.basket.max > 0 && v.basket.value >= v.basket.max;
   if (deposit && v.energyPad && v.energy.known && v.energy.value <= 0) return choose(Goal::Refill, v.energyPad);
   if (basketFull && v.delivery) return choose(Goal::Deliver, v.delivery);
+  // Passing by the delivery area (after a refill, on the way to a shop), a person empties
+  // the basket even when it is not full.
+  if (v.delivery && v.basket.value > 0 && length(v.delivery->center - v.position) < kNearby &&
+      (!deposit || length(deposit->center - v.position) > kNearby))
+    return choose(Goal::Deliver, v.delivery);
 
   if (v.buildUpgrade && v.priceUpgrade > 0 && v.coins >= v.priceUpgrade) return choose(Goal::Build, v.buildUpgrade);
   if (v.buildHealth && v.priceHealth > 0 && v.coins >= v.priceHealth) return choose(Goal::Build, v.buildHealth);
@@ -195,6 +205,7 @@ Autoplay::Goal Autoplay::chooseGoal() {
 
   if (!basketFull)
     if (const Place* piece = nearest(v.pieces, v.position)) return choose(Goal::Collect, *piece);
+  if (const Place* dollar = nearest(v.dollars, v.position, givenUp_)) return choose(Goal::Collect, *dollar);
   if (deposit) return choose(Goal::Mine, *deposit);
   if (v.delivery && (v.basket.value > 0 || v.carried > 0)) return choose(Goal::Deliver, v.delivery);
   return choose(Goal::Leave, v.jump);
@@ -205,7 +216,8 @@ Autoplay::Goal Autoplay::chooseGoal() {
 void Autoplay::runGoal() {
   const AutoplayView& v = view_;
   if (goal_ != Goal::Land && goal_ != Goal::Sail && now() - goalSince_ > kWalkTimeout) {
-    if (goal_ == Goal::Mine && place_ && place_->object) givenUp_.insert(place_->object->uid());
+    if ((goal_ == Goal::Mine || goal_ == Goal::Collect) && place_ && place_->object)
+      givenUp_.insert(place_->object->uid());
     finishGoal(false);
     return;
   }
@@ -269,7 +281,8 @@ void Autoplay::runGoal() {
       runShop();
       return;
     case Goal::Collect:
-      if (place_) walkTo(place_->center, 1.0f);
+      // Pieces fly to a character that comes near; a dollar coin must be touched.
+      if (place_) walkTo(place_->center, place_->object && !place_->object->getComponent<game::Collectibl>() ? 0.2f : 1.0f);
       return;
     case Goal::Mine:
       runMine();
@@ -425,19 +438,40 @@ bool Autoplay::walkOut() {
 }
 
 engine::Vec2 Autoplay::steer(engine::Vec2 to) const {
-  const engine::Vec2 d = to - view_.position;
-  const float distance = length(d);
-  if (distance < 1e-4f) return engine::Vec2(0);
-  const engine::Vec2 dir = d / distance;
+  const engine::Vec2 from = view_.position;
+  // Build spots take every coin of a character that crosses them, and upgrade zones open
+  // their panel: unless one is the goal, a walk whose straight line would touch it aims
+  // past its side first.
+  engine::Vec2 aim = to;
+  for (const auto* zone : {&view_.buildUpgrade, &view_.buildHealth, &view_.zoneResources, &view_.zoneLasers}) {
+    if (!*zone || (place_ && place_->object.get() == (*zone)->object.get())) continue;
+    const Place& z = **zone;
+    const float clearance = length(z.half) + kZoneMargin;
+    const engine::Vec2 line = aim - from;
+    const float lineLength2 = dot(line, line);
+    if (lineLength2 < 1e-6f) continue;
+    const float t = std::clamp(dot(z.center - from, line) / lineLength2, 0.0f, 1.0f);
+    const engine::Vec2 closest = from + line * t;
+    if (t <= 0 || t >= 1 || length(closest - z.center) >= clearance) continue;
+    engine::Vec2 out = closest - z.center;
+    if (length(out) < 1e-3f) out = engine::Vec2(-line.y, line.x);
+    aim = z.center + out / length(out) * (clearance + 0.5f);
+    break;
+  }
+  const engine::Vec2 d = aim - from;
+  const float distance = length(to - from);
+  if (distance < 1e-4f || length(d) < 1e-4f) return engine::Vec2(0);
+  const engine::Vec2 dir = d / length(d);
   engine::Vec2 v = dir;
+  // Enemies push the walk away within their reach plus a margin, and one ahead is passed
+  // on the side the character already is on.
   for (const Place& e : view_.enemies) {
-    const engine::Vec2 off = view_.position - e.center;
+    const engine::Vec2 off = from - e.center;
     const float r = length(off);
     const float reach = e.radius() + kAvoidMargin;
     if (r >= reach || r < 1e-4f) continue;
     const float w = (reach - r) / reach;
     v += off / r * (w * 1.5f);
-    // An enemy ahead is passed on the side the character already is on.
     if (dot(-off, dir) > 0) {
       engine::Vec2 side(-dir.y, dir.x);
       if (dot(side, off) < 0) side = -side;

@@ -9,14 +9,15 @@
 //   Start    walk through the start marker (the run begins, the joystick shows)
 //   Heal     health at 40 % or less: walk onto the health pad
 //   Refill   laser energy used up while there is ore left: walk onto the energy pad
-//   Deliver  basket full (or nothing left to mine): walk into the delivery area and wait
-//            until the basket is empty
+//   Deliver  basket full, or nothing left to mine, or passing by with a deposit far away:
+//            walk into the delivery area and wait until the basket is empty
 //   Build    coins enough for the remaining price of a build spot: stand on it while the
 //            coins flow in
 //   Shop     coins enough for the cheapest thing an upgrade zone offered last time (or a
 //            zone not seen yet): walk in, click the affordable buttons (best first), close
 //            the panel, walk out
-//   Collect  pieces lying on the ground and room in the basket: walk to the nearest
+//   Collect  pieces lying on the ground and room in the basket, or dollar coins: walk to
+//            the nearest
 //   Mine     walk up to the deposit the beam points at, or the nearest one, and stand
 //            while the laser burns it; a deposit that takes no hit for 20 s is given up
 //   Leave    the island is mined out and delivered: walk into the jump cube

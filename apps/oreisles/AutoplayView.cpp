@@ -8,6 +8,7 @@
 #include "engine/ui/Text.h"
 #include "src/core/GameManager.h"
 #include "src/mining/Collectibl.h"
+#include "src/mining/DollarCoin.h"
 #include "src/player/PlayerMove.h"
 #include "src/ui/ButtonLaserUpgrade.h"
 #include "src/ui/ButtonUpgrade.h"
@@ -131,6 +132,8 @@ void AutoplayView::look(engine::Engine& e) {
     }
     if (!c->isCollectibleTrigger) pieces.push_back(placeOf(o));
   }
+  for (game::DollarCoin* d : e.findAllActive<game::DollarCoin>())
+    if (!d->object().isDestroying()) dollars.push_back(placeOf(d->object()));
   start = firstTagged(e, "CharacterStart");
   delivery = firstTagged(e, "Empty");
   energyPad = firstTagged(e, "Energy");

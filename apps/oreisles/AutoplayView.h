@@ -85,6 +85,7 @@ class AutoplayView {
   // The level.
   std::vector<Place> deposits;
   std::vector<Place> pieces;  // lying on the ground, not carried, not delivered
+  std::vector<Place> dollars;  // dollar coins to pick up
   std::vector<Place> enemies;
   std::optional<Place> start, delivery, energyPad, healthPad, jump;
   std::optional<Place> buildUpgrade, buildHealth;
