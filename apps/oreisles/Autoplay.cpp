@@ -19,6 +19,8 @@ constexpr double kWalkTimeout = 60;
 // A deposit that takes no hit (the energy label does not move) while the character stands
 // at it is given up after this long.
 constexpr double kDepositTimeout = 20;
+// Standing in range of a deposit without a beam for this long means the laser is empty.
+constexpr double kBeamTimeout = 3;
 // Seconds between two clicks on a panel: lets the purchase settle and the labels update.
 constexpr double kClickGap = 0.3;
 // Enemies closer than their reach plus this are walked around; closer than their reach
@@ -186,7 +188,8 @@ Autoplay::Goal Autoplay::chooseGoal() {
 
   const Place* deposit = v.target ? &*v.target : nearest(v.deposits, v.position, givenUp_);
   const bool basketFull = v.basket.known && v.basket.max > 0 && v.basket.value >= v.basket.max;
-  if (deposit && v.energyPad && v.energy.known && v.energy.value <= 0) return choose(Goal::Refill, v.energyPad);
+  if (deposit && v.energyPad && ((v.energy.known && v.energy.value <= 0) || beamDead_))
+    return choose(Goal::Refill, v.energyPad);
   if (basketFull && v.delivery) return choose(Goal::Deliver, v.delivery);
   // Passing by the delivery area (after a refill, on the way to a shop), a person empties
   // the basket even when it is not full.
@@ -241,7 +244,10 @@ void Autoplay::runGoal() {
       if (walkInto() && v.health.known && v.health.value >= v.health.max) finishGoal(true);
       return;
     case Goal::Refill:
-      if (walkInto() && v.energy.known && v.energy.value > 0) finishGoal(true);
+      if (walkInto() && v.energy.known && v.energy.value > 0) {
+        beamDead_ = false;
+        finishGoal(true);
+      }
       return;
     case Goal::Deliver:
       if (!walkInto()) return;
@@ -320,6 +326,10 @@ void Autoplay::runMine() {
     holdingSince_ = now();
     holdEnergy_ = view_.energy.text;
     goalSince_ = now();  // standing and burning is not a walk that takes too long
+  } else if (!view_.beamOn && view_.energyPad && now() - holdingSince_ > kBeamTimeout) {
+    // In range and no beam: the laser is out of energy, whatever the bar shows.
+    beamDead_ = true;
+    finishGoal(false);
   } else if (now() - holdingSince_ > kDepositTimeout) {
     givenUp_.insert(deposit.object->uid());
     finishGoal(false);

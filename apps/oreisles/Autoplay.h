@@ -8,7 +8,8 @@
 //   Land     wait until the arrival boat has put the character on the island
 //   Start    walk through the start marker (the run begins, the joystick shows)
 //   Heal     health at 40 % or less: walk onto the health pad
-//   Refill   laser energy used up while there is ore left: walk onto the energy pad
+//   Refill   laser energy used up (the bar is empty, or no beam shows while standing at
+//            a deposit) while there is ore left: walk onto the energy pad
 //   Deliver  basket full, or nothing left to mine, or passing by with a deposit far away:
 //            walk into the delivery area and wait until the basket is empty
 //   Build    coins enough for the remaining price of a build spot: stand on it while the
@@ -116,6 +117,8 @@ class Autoplay final : public engine::Service {
   // Building: the coins last seen while standing on the spot.
   int holdCoins_ = 0;
   std::set<std::uint64_t> givenUp_;
+  // The beam stayed off at a deposit: refill even when the energy bar looks full.
+  bool beamDead_ = false;
 
   // Landing: the last position and since when it has not changed.
   engine::Vec2 lastPosition_{0};

@@ -3,12 +3,14 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/Prefs.h"
+#include "engine/gfx/LineRenderer.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "src/core/GameManager.h"
 #include "src/mining/Collectibl.h"
 #include "src/mining/DollarCoin.h"
+#include "src/mining/LazerCollision.h"
 #include "src/player/PlayerMove.h"
 #include "src/ui/ButtonLaserUpgrade.h"
 #include "src/ui/ButtonUpgrade.h"
@@ -121,6 +123,8 @@ void AutoplayView::look(engine::Engine& e) {
       target = placeOf(*t);
   }
 
+  for (game::LazerCollision* l : e.findAllActive<game::LazerCollision>())
+    if (const engine::gfx::LineRenderer* line = l->Laser.get(); line && line->isActive()) beamOn = true;
   for (engine::Object* o : e.findAllWithTag("Container")) deposits.push_back(placeOf(*o));
   for (engine::Object* o : e.findAllWithTag("Enemies")) enemies.push_back(placeOf(*o));
   for (game::Collectibl* c : e.findAllActive<game::Collectibl>()) {

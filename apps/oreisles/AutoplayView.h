@@ -81,6 +81,8 @@ class AutoplayView {
   std::optional<Place> target;
   /// The targeting range of the character.
   float range = 0;
+  /// The laser's beam is showing.
+  bool beamOn = false;
 
   // The level.
   std::vector<Place> deposits;

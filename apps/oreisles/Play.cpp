@@ -38,8 +38,9 @@ int autoplayStatus(const Autoplay& bot, const PlayOptions& o, engine::Engine& en
     std::fprintf(stderr, "autoplay: %s\n", bot.reason().c_str());
     return kExitFailure;
   }
-  std::printf("autoplay: %d levels in %.1f s of game time (%.1f s wall), %d purchases\n", bot.levelsFinished(),
-              engine.time().time(), wallSeconds, bot.purchases());
+  std::printf("autoplay: %d levels in %.1f s of game time (%.1f s wall), %d purchases, saved LEVEL %d\n",
+              bot.levelsFinished(), engine.time().time(), wallSeconds, bot.purchases(),
+              engine::prefs().getInt("LEVEL"));
   std::fflush(stdout);
   if (o.levels > 0 && bot.levelsFinished() < o.levels) {
     std::fprintf(stderr, "autoplay: stopped after %.0f s with %d of %d levels played\n", o.seconds,
