@@ -60,10 +60,10 @@ PRICES = {
 }
 # Laser models: number, button price, energy per landed shot, seconds between shots, colour.
 LASERS = [
-    (0, 0, 10, 0.30, "#FF5A3A"),
-    (1, 150, 8, 0.22, "#3AD0FF"),
-    (2, 450, 6, 0.16, "#7CFF5A"),
-    (3, 1100, 5, 0.11, "#D36BFF"),
+    (0, 0, 5, 0.30, "#FF5A3A"),
+    (1, 150, 4, 0.22, "#3AD0FF"),
+    (2, 450, 3, 0.16, "#7CFF5A"),
+    (3, 1100, 2, 0.11, "#D36BFF"),
 ]
 
 
@@ -190,7 +190,7 @@ def rock_mesh(seed, lumps=0.28):
     # flat shading: separate triangles; front faces clockwise seen from outside
     positions, indices = [], []
     for a, b, c in faces:
-        for vid in (a, c, b):
+        for vid in (a, b, c):
             indices.append(len(positions))
             positions.append(out[vid])
     return {"format": "oreisles-mesh/1", "name": "Rock%d" % seed, "positions": positions,
@@ -240,11 +240,12 @@ def piece_template(level, row):
             "components": [
                 comp("MeshFilter", mesh="@meshes/ore_piece.json"),
                 comp("MeshRenderer", material="@materials/ore%d.json" % level),
-                comp("BoxCollider", size=[0.45, 0.3, 0.45], center=[0, 0.15, 0], isTrigger=True),
+                comp("BoxCollider", size=[1.4, 1.0, 1.4], center=[0, 0.3, 0], isTrigger=True),
                 comp("Collectibl", priceCoins=price, color1=ore, color2=mix(ore, "#FFFFFF", 0.5),
-                     moveDistance=4, speedCollect=9),
+                     moveDistance=6.5, speedCollect=9),
             ],
-            "scale": [1.2, 1.2, 1.2]}
+            # about a third of a metre across: three columns of them fit the basket
+            "scale": [0.34, 0.34, 0.34]}
 
 
 def deposit_template(level, row):
@@ -260,7 +261,7 @@ def deposit_template(level, row):
             crystals.append(mesh_obj("Crystal", "@meshes/crystal.json", "@materials/ore%d.json" % level,
                                      pos=(math.cos(a) * 0.42, 0.25 + rnd.uniform(0, 0.3), math.sin(a) * 0.42),
                                      rot=(math.cos(a) * 35, rnd.uniform(0, 360), -math.sin(a) * 35),
-                                     scale=(1.3, 1.3 + rnd.uniform(0, 0.6), 1.3)))
+                                     scale=(1.05, 1.05 + rnd.uniform(0, 0.5), 1.05)))
         looks.append({"id": "look%d" % look, "name": "Look%d" % look, "active": False,
                       "children": [mesh_obj("Boulder", "@meshes/rock%d.json" % look, "@materials/rock%d.json" % level,
                                             pos=(0.35, -0.25, -0.3), scale=(0.7, 0.7, 0.7))] + crystals})
@@ -439,7 +440,8 @@ def gun_panel():
 
 def pad(name, tag, pos, color_mat, size=(3, 2, 3), icon=None, extra=None):
     o = {"name": name, "tag": tag, "position": r3(pos),
-         "components": [comp("BoxCollider", size=list(size), center=[0, 1, 0], isTrigger=True)],
+         "components": [comp("RigidBody", isKinematic=True, useGravity=False),
+                        comp("BoxCollider", size=list(size), center=[0, size[1] / 2, 0], isTrigger=True)],
          "children": [mesh_obj(name + "Plate", "primitive:cylinder", color_mat, pos=(0, 0.02, 0),
                                scale=(size[0], 0.05, size[2]))]}
     if icon:
@@ -482,7 +484,9 @@ def level_template(level, row):
                                   pos=(0, 1.7, 0), scale=(1.5, 1.6, 1.5))]})
     objects.append({"name": "Trees", "children": deco})
     # Delivery area, energy and health pads, the two upgrade zones.
-    objects.append(pad("Delivery", "Empty", (-4.5, 0, 9), "@materials/delivery.json", size=(3.4, 2, 3.4),
+    # The delivery trigger is low so that the pieces on the character's back pass over it:
+    # they pay when the delivery throws them down onto the area, not on the way in.
+    objects.append(pad("Delivery", "Empty", (-4.5, 0, 9), "@materials/delivery.json", size=(3.4, 0.8, 3.4),
                        icon=mesh_obj("DeliveryCrate", "primitive:cube", "@materials/crate.json", pos=(0, 0.35, 1.1),
                                      scale=(1.6, 0.7, 0.6))))
     objects.append(pad("EnergyPad", "Energy", (4.5, 0, 6.5), "@materials/energy.json", size=(2.6, 2, 2.6),
@@ -515,9 +519,11 @@ def level_template(level, row):
         for xi in range(4):
             slots.append((-4.8 + xi * 3.2 + rnd.uniform(-0.5, 0.5), 27 + zi * 5.0 + rnd.uniform(-0.8, 0.8)))
     rnd.shuffle(slots)
+    taken = []
     for k, (x, z) in enumerate(sorted(slots[:ndep], key=lambda p: p[1])):
         w = island_outline(level, z) - 1.8
         x = max(-w, min(w, x))
+        taken.append((x, z))
         deposits.append({"template": "@templates/deposit%d.json" % level, "name": "Deposit%02d" % (k + 1),
                          "position": r3((x, 0.5, z)), "rotation": [0, round(rnd.uniform(0, 360), 1), 0]})
     objects.append({"name": "Deposits", "children": deposits})
@@ -529,14 +535,22 @@ def level_template(level, row):
     objects.append({"name": "Dollars", "children": coins})
     if printer:
         objects.append(printer_obj((-6.0 if level % 2 else 6.0, 0, 46)))
+    def free_spot(z0, spread, half):
+        # Enemies start clear of the deposits and of each other.
+        for _ in range(200):
+            x, z = rnd.uniform(-half, half), z0 + rnd.uniform(0, spread)
+            if all((x - a) ** 2 + (z - b) ** 2 > 2.2 ** 2 for a, b in taken):
+                taken.append((x, z))
+                return x, z
+        raise SystemExit("level %d: no free place for an enemy near z = %.1f" % (level, z0))
     if nguards or nmobs:
         enemies = []
         for k in range(nguards):
-            z = 34 + k * (30.0 / max(1, nguards)) + rnd.uniform(0, 4)
-            enemies.append(guard_obj("Guard%02d" % (k + 1), (rnd.uniform(-3, 3), 0, z)))
+            x, z = free_spot(34 + k * (30.0 / max(1, nguards)), 4, 3)
+            enemies.append(guard_obj("Guard%02d" % (k + 1), (x, 0, z)))
         for k in range(nmobs):
-            z = 30 + k * (36.0 / max(1, nmobs)) + rnd.uniform(0, 3)
-            enemies.append(mob_obj("Crab%02d" % (k + 1), (rnd.uniform(-4.5, 4.5), 0, z), rnd))
+            x, z = free_spot(30 + k * (36.0 / max(1, nmobs)), 3, 4.5)
+            enemies.append(mob_obj("Crab%02d" % (k + 1), (x, 0, z), rnd))
         objects.append({"name": "Enemies", "children": enemies})
     # The way off the island: the jump cube, the departure boat where the jump lands, and
     # the finish line the boat sails through.
@@ -662,7 +676,7 @@ def player_obj():
         guns.append(gun)
         beams.append({"id": "beam%d" % num, "name": "Beam%d" % num, "position": [0.4, 0.95, 0.6],
                       "components": [
-                          comp("LineRenderer", positions=[[0, 0, 0], [0, 0, 1]], width=0.16 + num * 0.03,
+                          comp("LineRenderer", positions=[[0, 0, 0], [0, 0, 1]], width=0.34 + num * 0.04,
                                material="@materials/beam%d.json" % num, useWorldSpace=True),
                           comp("LazerCollision", _forceLaser=cost, layerMask=[DEPOSIT_LAYER], fireRate=rate,
                                HitOffset=0.2, MaxLength=9, MainTextureLength=0.6, NoiseTextureLength=1.5,
@@ -721,7 +735,7 @@ def bar(prefix, y, color, icon, ids):
 def hint(ident, name, message, y):
     return {"id": ident, "name": name, "active": False,
             "rect": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "position": [0, y], "size": [900, 150]},
-            "components": [comp("Image", sprite="sprite:RoundedRect", color="#000000A0")],
+            "components": [comp("Image", sprite="sprite:RoundedRect", color="#000000A0", raycastTarget=False)],
             "children": [{"name": name + "Text", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [-40, 0]},
                           "components": [comp("Text", text=message, fontSize=50, fontStyle="Bold",
                                               alignment="MiddleCenter", color="#FFFFFF")]}]}
@@ -729,11 +743,14 @@ def hint(ident, name, message, y):
 
 def canvas_obj():
     kids = []
-    kids.append({"id": "levelText", "name": "LevelText",
-                 "rect": {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1], "position": [0, -40],
-                          "size": [420, 90]},
-                 "components": [comp("Text", text="LEVEL 1", fontSize=64, fontStyle="Bold",
-                                     alignment="MiddleCenter", color="#FFFFFF")]})
+    # A dark backing keeps the white label readable over the pale islands.
+    kids.append({"name": "LevelBox", "rect": {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1],
+                                             "position": [-20, -40], "size": [330, 96]},
+                 "components": [comp("Image", sprite="sprite:RoundedRect", color="#00000080", raycastTarget=False)],
+                 "children": [{"id": "levelText", "name": "LevelText",
+                               "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
+                               "components": [comp("Text", text="LEVEL 1", fontSize=60, fontStyle="Bold",
+                                                   alignment="MiddleCenter", color="#FFFFFF")]}]})
     kids.append({"name": "CoinBox", "rect": {"anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1],
                                             "position": [-40, -40], "size": [330, 96]},
                  "components": [comp("Image", sprite="sprite:RoundedRect", color="#00000080")],
@@ -778,7 +795,14 @@ def canvas_obj():
                                 comp("Button", onClick=[{"target": "#restart/RestartLevelGame", "op": "RestartLevels"}]),
                                 comp("RestartLevelGame")],
                  "children": [text("RestartLabel", "RETRY", 30, (0, 0), (110, 110))]})
-    kids.append({"id": "joystick", "name": "Joystick",
+    kids.append({"id": "mute", "name": "SoundButton",
+                 "rect": {"anchorMin": [1, 0], "anchorMax": [1, 0], "pivot": [1, 0], "position": [-30, 30],
+                          "size": [150, 120]},
+                 "components": [comp("Image", sprite="sprite:ButtonGrey"),
+                                comp("Button", onClick=[{"target": "#manager/GameSounds", "op": "ToggleMute"}])],
+                 "children": [text("SoundLabel", "SOUND", 30, (0, 0), (140, 110), ident="muteLabel")]})
+    # First, so that every button drawn after it takes its presses before the joystick.
+    kids.insert(0, {"id": "joystick", "name": "Joystick",
                  "rect": {"anchorMin": [0, 0], "anchorMax": [1, 0.62], "size": [0, 0]},
                  "components": [comp("FloatingJoystick", deadZone=0.08)],
                  "children": [{"name": "JoystickBack", "rect": {"size": [300, 300]},
@@ -791,11 +815,11 @@ def canvas_obj():
     kids.append(hint("hint3", "HintMine", "Walk up to ore: the laser mines it", -80))
     kids.append({"id": "levelComplete", "name": "LevelComplete", "active": False,
                  "rect": {"size": [800, 300]},
-                 "components": [comp("Image", sprite="sprite:RoundedRect", color="#000000A0")],
+                 "components": [comp("Image", sprite="sprite:RoundedRect", color="#000000A0", raycastTarget=False)],
                  "children": [text("LevelCompleteText", "LEVEL COMPLETE", 72, (0, 0), (760, 200))]})
     kids.append({"id": "banner", "name": "LevelBanner",
                  "rect": {"position": [0, 420], "size": [700, 260]},
-                 "components": [comp("Image", sprite="sprite:RoundedRect", color="#1B2A41C0"),
+                 "components": [comp("Image", sprite="sprite:RoundedRect", color="#1B2A41C0", raycastTarget=False),
                                 comp("LevelUp", levelText="#bannerNumber")],
                  "children": [text("BannerTitle", "LEVEL", 64, (0, 60), (600, 90), color="#FFE14A"),
                               text("BannerNumber", "1", 110, (0, -40), (600, 140), ident="bannerNumber")]})
@@ -856,7 +880,7 @@ def game_scene():
                  colorsHill=[LEVELS[0][1]] + [r[1] for r in LEVELS],
                  materialHill="@materials/hill.json"),
             comp("LevelAtmosphere", sky="#camera", **atmos),
-            comp("GameSounds")]},
+            comp("GameSounds", muteLabel="#muteLabel")]},
         {"id": "buildPoint", "name": "BuildPoint"},
         {"id": "camera", "name": "Main Camera", "tag": "MainCamera", "position": [0, 17, -17.5],
          "rotation": [45, 0, 0],
@@ -901,12 +925,12 @@ def materials(written):
         "ground.json": material("Standard", LEVELS[0][0]),
         "hill.json": material("Standard", LEVELS[0][1]),
         "trunk.json": material("Standard", "#7A5230"),
-        "delivery.json": material("Standard", "#F0A030"),
+        "delivery.json": material("Standard", "#FFF4D6"),
         "crate.json": material("Standard", "#A8743A"),
         "energy.json": material("Unlit", "#3AB8FF"),
         "health.json": material("Unlit", "#FF5A6A"),
         "zone_resources.json": material("Standard", "#6BE05A"),
-        "zone_laser.json": material("Standard", "#FF8A3A"),
+        "zone_laser.json": material("Standard", "#FF4FA0"),
         "spot.json": material("Transparent", "#FFFFFF88"),
         "station.json": material("Standard", "#E8E2D4"),
         "jump.json": material("Standard", "#FFD54A"),

@@ -5,7 +5,6 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
-#include "engine/core/Object.h"  // Ref<Object> needs the complete type
 #include "engine/core/ValueTraits.h"
 
 #include <memory>

@@ -1,11 +1,17 @@
 #include "engine/gfx/RenderService.h"
 
+#include "engine/core/DebugLines.h"
 #include "engine/core/Log.h"
+#include "engine/gfx/Camera.h"
 #include "engine/gfx/GpuRenderer.h"
 #include "engine/gfx/Overlay.h"
 #include "engine/gfx/StatsOverlay.h"
 
 namespace engine::gfx {
+namespace {
+// Over every UI layer, under the statistics panel.
+constexpr int kDebugLineLayer = 999999;
+}  // namespace
 
 RenderService::RenderService() = default;
 RenderService::RenderService(std::unique_ptr<GpuRenderer> gpu) : gpu_(std::move(gpu)) {}
@@ -40,12 +46,36 @@ void RenderService::onRender() {
 void RenderService::onPresent() {
   if (!prepared_) return;
   Overlay& overlay = Overlay::current();
-  if (statsOverlay_) drawStatsOverlay(overlay, formatStats(list_.stats, frameMs_), overlayScale_);
+  if (statsOverlay_) {
+    drawDebugLines(overlay);
+    drawStatsOverlay(overlay, formatStats(list_.stats, frameMs_), overlayScale_);
+  }
   if (gpu_) {
     list_.stats.drawCalls += gpu_->drawOverlay(overlay, framebuffer_, width_, height_);
     gpu_->endFrame();
   } else {
     list_.stats.drawCalls += static_cast<int>(overlay.commands().size());
+  }
+}
+
+void RenderService::drawDebugLines(Overlay& overlay) const {
+  const Camera* cam = Camera::rendering();
+  if (!cam) return;
+  const Vec2 screen(static_cast<float>(width_), static_cast<float>(height_));
+  for (const DebugLine& line : DebugLines::current().lines()) {
+    Vec3 a = cam->worldToScreenPoint(line.from, screen);
+    Vec3 b = cam->worldToScreenPoint(line.to, screen);
+    if (a.z <= 0 || b.z <= 0) continue;  // behind the camera
+    // Screen points count from the bottom left; the overlay from the top left.
+    const Vec2 pa(a.x, screen.y - a.y), pb(b.x, screen.y - b.y);
+    Vec2 d = pb - pa;
+    const float len = glm::length(d);
+    if (len < 0.5f) continue;
+    const Vec2 n = Vec2(-d.y, d.x) / len * (1.5f * overlayScale_);
+    const OverlayVertex v[4] = {{pa + n, {0, 0}, line.color}, {pb + n, {1, 0}, line.color},
+                                {pb - n, {1, 1}, line.color}, {pa - n, {0, 1}, line.color}};
+    const std::uint32_t idx[6] = {0, 1, 2, 0, 2, 3};
+    overlay.drawTriangles(nullptr, v, idx, kDebugLineLayer);
   }
 }
 

@@ -14,6 +14,7 @@
 namespace engine::gfx {
 
 class GpuRenderer;
+class Overlay;
 
 class RenderService final : public Service {
  public:
@@ -48,6 +49,8 @@ class RenderService final : public Service {
   void onInput() override;
   void onRender() override;
   void onPresent() override;
+  /// With the development overlay on: every debug line as a thin screen-space band.
+  void drawDebugLines(Overlay& overlay) const;
 
  private:
   std::unique_ptr<GpuRenderer> gpu_;

@@ -2,7 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/DebugLines.h"
+#include "engine/core/DebugLines.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace game {

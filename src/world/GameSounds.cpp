@@ -2,6 +2,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
+#include "engine/ui/Text.h"
 #include "src/mining/Collectibl.h"
 #include "src/mining/DollarCoin.h"
 #include "src/mining/LazerCollision.h"
@@ -17,6 +18,20 @@ ORE_DEFINE_COMPONENT(GameSounds)
 void GameSounds::describe(engine::TypeBuilder<GameSounds>& t) {
   t.field("volume", &GameSounds::volume).range(0, 1);
   t.field("coinInterval", &GameSounds::coinInterval).tooltip("Seconds between two coin sounds");
+  t.field("muteLabel", &GameSounds::muteLabel);
+  t.op("ToggleMute", &GameSounds::ToggleMute);
+}
+
+void GameSounds::onStarted() { showMute(); }
+
+void GameSounds::ToggleMute() {
+  if (auto* audio = engine::runtime().service<engine::audio::AudioService>()) audio->setMuted(!audio->muted());
+  showMute();
+}
+
+void GameSounds::showMute() {
+  auto* audio = engine::runtime().service<engine::audio::AudioService>();
+  if (engine::ui::Text* label = muteLabel.get()) label->setText(audio && audio->muted() ? "MUTED" : "SOUND");
 }
 
 void GameSounds::onEnabled() {

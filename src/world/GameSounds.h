@@ -9,9 +9,16 @@
 //   "purchase" an upgrade or laser bought (OnUpgrade, OnUpgradeLaser)
 //   "hit"      the character hurt by an enemy (HealthMinus)
 //   "levelEnd" the departure boat crossing the finish (OnGameOver)
+// `ToggleMute` (bound to the HUD's sound button) switches the service's saved mute setting
+// and shows the state in `muteLabel`.
 #include "engine/core/Component.h"
+#include "engine/core/Handle.h"
 
 #include <cstdint>
+
+namespace engine::ui {
+class Text;
+}
 
 namespace game {
 
@@ -22,7 +29,12 @@ class GameSounds final : public engine::Component {
   float volume = 0.8f;
   /// Shortest gap in game seconds between two coin sounds.
   float coinInterval = 0.06f;
+  /// Shows "SOUND" or "MUTED"; may be unset.
+  engine::Ref<engine::ui::Text> muteLabel;
 
+  void ToggleMute();
+
+  void onStarted() override;
   void onEnabled() override;
   void onDisabled() override;
 
@@ -35,6 +47,7 @@ class GameSounds final : public engine::Component {
 
  private:
   void play(const char* effect);
+  void showMute();
   double lastCoin_ = -1e9;
 };
 

@@ -46,6 +46,9 @@ TEST(ScreenshotCommand, FailsWithOneClearLine) {
       {{"0"}, {"ORE_HEADLESS_GL=none"}, 1, "error: screenshot: no GL available"},
       {{"scenes/none.json"}, {}, 3, "error: "},
       {{"0", "--size", "90000x16"}, {}, 1, "error: screenshot: render target 90000x16 exceeds"},
+      {{"0", "--set-prefs", "LEVEL"}, {}, 2, "error: --set-prefs: expected KEY=VALUE"},
+      {{"0", "--set-prefs", "LEVEL=nine"}, {}, 2, "error: --set-prefs: expected KEY=VALUE"},
+      {{"0", "--set-prefs", "LEVEL=99999999999"}, {}, 2, "error: --set-prefs: expected KEY=VALUE"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> argv = {oreislesBinary(), "screenshot", "--content", fixture(), "--out", "/tmp/never.png"};
@@ -65,6 +68,16 @@ TEST(PlayCommand, HeadlessRunPrintsFrameStatistics) {
   EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 2) << r.out;
   EXPECT_NE(r.out.find("draw calls 10"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("prepare "), std::string::npos) << r.out;
+}
+
+TEST(PlayCommand, StartsAtTheBootSceneAndReachesTheGame) {
+  const std::string data = ::testing::TempDir() + "/oreisles-play-" + std::to_string(::getpid());
+  const auto r = runProcess({oreislesBinary(), "play", "--headless", "--seconds", "0.5", "--content",
+                             projectRoot() + "/content", "--data-dir", data});
+  std::filesystem::remove_all(data);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  // The game scene's manager reports the level start once the boot scene has handed over.
+  EXPECT_NE(r.err.find("PellwickIntegration: level 1 started"), std::string::npos) << r.err;
 }
 
 }  // namespace

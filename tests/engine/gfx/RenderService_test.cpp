@@ -2,6 +2,7 @@
 #include "engine/gfx/RenderService.h"
 
 #include "engine/core/Assets.h"
+#include "engine/core/DebugLines.h"
 #include "engine/gfx/Camera.h"
 #include "engine/gfx/GfxTypes.h"
 #include "engine/gfx/MeshFilter.h"
@@ -64,6 +65,35 @@ TEST_F(Headless, StatisticsPanelGoesOnTopOfTheOverlayAndCounts) {
   render.setStatsOverlay(false);
   e.frame(1.0 / 60);
   EXPECT_TRUE(Overlay::current().commands().empty()) << "emptied when the next frame started";
+}
+
+TEST_F(Headless, DebugLinesShowOnlyInTheDevelopmentOverlay) {
+  render.setPrepareHeadless(true);
+  DebugLines::current().clear();
+  DebugLines::current().drawLine({-1, 0, 0}, {1, 0, 0}, Color(1, 0, 0, 1), 10);
+  DebugLines::current().drawLine({0, 0, -9}, {1, 0, -9}, Color(0, 1, 0, 1), 10);  // behind the camera
+  auto debugCommands = [] {
+    int n = 0;
+    for (const auto& c : Overlay::current().commands()) n += c.layer == 999999 ? static_cast<int>(c.indexCount / 6) : 0;
+    return n;
+  };
+  e.frame(1.0 / 60);
+  EXPECT_EQ(debugCommands(), 0);
+  render.setStatsOverlay(true);
+  e.frame(1.0 / 60);
+  EXPECT_EQ(debugCommands(), 1);
+  // The band runs across the middle of the picture, left to right.
+  const auto& v = Overlay::current().vertices();
+  float minX = 1e9f, maxX = -1e9f;
+  for (const auto& c : Overlay::current().commands())
+    if (c.layer == 999999)
+      for (std::uint32_t i = c.firstIndex; i < c.firstIndex + c.indexCount; ++i) {
+        minX = std::min(minX, v[Overlay::current().indices()[i]].position.x);
+        maxX = std::max(maxX, v[Overlay::current().indices()[i]].position.x);
+      }
+  EXPECT_LT(minX, 540 / 2.0f);
+  EXPECT_GT(maxX, 540 / 2.0f);
+  DebugLines::current().clear();
 }
 
 }  // namespace

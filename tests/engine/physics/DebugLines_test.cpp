@@ -1,6 +1,6 @@
 #include "PhysicsFixture.h"
 
-#include "engine/physics/DebugLines.h"
+#include "engine/core/DebugLines.h"
 
 namespace physics_test {
 namespace {

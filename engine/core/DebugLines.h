@@ -4,7 +4,7 @@
 //
 // A line drawn with duration 0 lasts until the end of the current frame; a longer one
 // until that much game time has passed. The physics world clears spent lines at every
-// frame end; a renderer overlay reads `lines()` while it draws the frame.
+// frame end; the renderer's development overlay (F3) draws `lines()` with the frame.
 #include "engine/core/Math.h"
 
 #include <vector>

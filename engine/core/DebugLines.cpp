@@ -1,4 +1,4 @@
-#include "engine/physics/DebugLines.h"
+#include "engine/core/DebugLines.h"
 
 #include "engine/core/Engine.h"
 

@@ -1,0 +1,91 @@
+// Pictures of the shipped game as `oreisles screenshot` takes them: on level 1 and level 9
+// the HUD bars, the island and the miner are where a player expects them.
+#include "support/Process.h"
+
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+using testing_support::oreislesBinary;
+using testing_support::projectRoot;
+using testing_support::runProcess;
+
+namespace {
+
+struct Rgb {
+  int r, g, b;
+};
+
+struct Picture {
+  int w = 0, h = 0;
+  unsigned char* px = nullptr;
+  ~Picture() {
+    if (px) stbi_image_free(px);
+  }
+  Rgb at(int x, int y) const {
+    const unsigned char* p = px + (static_cast<size_t>(y) * w + x) * 4;
+    return {p[0], p[1], p[2]};
+  }
+  // True when some pixel of the box passes `test`.
+  template <class F>
+  bool any(int x0, int y0, int x1, int y1, F test) const {
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
+        if (test(at(x, y))) return true;
+    return false;
+  }
+};
+
+// The level after the arrival: the miner stands on the island just past the start line.
+bool shoot(int level, Picture& pic, std::string& why) {
+  const std::string out =
+      ::testing::TempDir() + "/oreisles-level" + std::to_string(level) + "-" + std::to_string(::getpid()) + ".png";
+  const auto r = runProcess({oreislesBinary(), "screenshot", "1", "--content", projectRoot() + "/content", "--seconds",
+                             "5", "--set-prefs", "LEVEL=" + std::to_string(level), "--out", out, "--size", "540x960"});
+  if (r.exitCode != 0) {
+    why = r.err;
+    return false;
+  }
+  int n = 0;
+  pic.px = stbi_load(out.c_str(), &pic.w, &pic.h, &n, 4);
+  std::filesystem::remove(out);
+  return pic.px != nullptr;
+}
+
+TEST(LevelRender, HudIslandAndMinerOnLevels1And9) {
+  struct Case {
+    int level;
+    bool (*ground)(Rgb);
+  } cases[] = {
+      {1, [](Rgb c) { return c.g > c.r + 30 && c.g > c.b + 60; }},   // green grass
+      {9, [](Rgb c) { return c.r > c.g + 40 && c.g > c.b + 10; }},   // red-brown clay
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("level " + std::to_string(c.level));
+    Picture pic;
+    std::string why;
+    if (!shoot(c.level, pic, why)) {
+      if (why.find("no GL available") != std::string::npos) GTEST_SKIP() << why;
+      FAIL() << why;
+    }
+    ASSERT_EQ(pic.w, 540);
+    ASSERT_EQ(pic.h, 960);
+    // HUD, top left: the health bar is red, the energy bar blue, both full at the start.
+    const Rgb health = pic.at(240, 140), energy = pic.at(240, 185);
+    EXPECT_GT(health.r, health.g + 80);
+    EXPECT_GT(energy.b, energy.r + 80);
+    // Top right: the coin counter's yellow coin.
+    EXPECT_TRUE(pic.any(365, 30, 400, 60, [](Rgb p) { return p.r > 200 && p.g > 150 && p.b < 90; }));
+    // The island fills the middle of the screen in the level's ground colour.
+    EXPECT_TRUE(c.ground(pic.at(270, 330))) << pic.at(270, 330).r << "," << pic.at(270, 330).g << ","
+                                            << pic.at(270, 330).b;
+    // The miner stands in the middle, just past the start line: blue shirt, yellow helmet.
+    EXPECT_TRUE(pic.any(245, 380, 300, 450, [](Rgb p) { return p.b > p.r + 60 && p.b > 150; }));
+    EXPECT_TRUE(pic.any(245, 370, 300, 430, [](Rgb p) { return p.r > 200 && p.g > 170 && p.b < 90; }));
+  }
+}
+
+}  // namespace
