@@ -314,8 +314,17 @@ void Autoplay::runMine() {
   const Place& deposit = *place_;
   // Stand outside the rock (a beam that starts inside it hits nothing) and well within
   // the targeting range.
+  const float tooClose = deposit.radius() + 0.6f;
   float approach = deposit.radius() + 1.2f;
-  if (view_.range > 0) approach = std::max(deposit.radius() + 0.6f, std::min(approach, view_.range * 0.9f));
+  if (view_.range > 0) approach = std::max(tooClose, std::min(approach, view_.range * 0.9f));
+  const engine::Vec2 off = view_.position - deposit.center;
+  if (length(off) < tooClose) {
+    // Walked into the rock on the way here: back out to where the beam can reach it.
+    const engine::Vec2 out = length(off) > 1e-3f ? off / length(off) : engine::Vec2(0, -1);
+    walkTo(deposit.center + out * approach, 0.2f);
+    holdingSince_ = -1;
+    return;
+  }
   if (!walkTo(deposit.center, approach)) {
     holdingSince_ = -1;
     return;
