@@ -186,7 +186,8 @@ Autoplay::Goal Autoplay::chooseGoal() {
   if (v.healthPad && v.health.known && v.health.max > 0 && v.health.value * 10 <= v.health.max * 4)
     return choose(Goal::Heal, v.healthPad);
 
-  const Place* deposit = v.target ? &*v.target : nearest(v.deposits, v.position, givenUp_);
+  const bool targetGivenUp = v.target && v.target->object && givenUp_.count(v.target->object->uid());
+  const Place* deposit = v.target && !targetGivenUp ? &*v.target : nearest(v.deposits, v.position, givenUp_);
   const bool basketFull = v.basket.known && v.basket.max > 0 && v.basket.value >= v.basket.max;
   if (deposit && v.energyPad && ((v.energy.known && v.energy.value <= 0) || beamDead_))
     return choose(Goal::Refill, v.energyPad);
