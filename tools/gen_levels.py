@@ -801,6 +801,14 @@ def canvas_obj():
                  "components": [comp("Image", sprite="sprite:ButtonGrey"),
                                 comp("Button", onClick=[{"target": "#manager/GameSounds", "op": "ToggleMute"}])],
                  "children": [text("SoundLabel", "SOUND", 30, (0, 0), (140, 110), ident="muteLabel")]})
+    # The level banner lives under the joystick, which the start trigger shows: so the banner
+    # shows the level for its 1.5 s as the run begins, not under the opening fade.
+    banner = ({"id": "banner", "name": "LevelBanner",
+                 "rect": {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "position": [250, 100], "size": [460, 230]},
+                 "components": [comp("Image", sprite="sprite:RoundedRect", color="#1B2A41C0", raycastTarget=False),
+                                comp("LevelUp", levelText="#bannerNumber")],
+                 "children": [text("BannerTitle", "LEVEL", 56, (0, 55), (420, 80), color="#FFE14A"),
+                              text("BannerNumber", "1", 100, (0, -35), (420, 130), ident="bannerNumber")]})
     # First, so that every button drawn after it takes its presses before the joystick.
     kids.insert(0, {"id": "joystick", "name": "Joystick",
                  "rect": {"anchorMin": [0, 0], "anchorMax": [1, 0.62], "size": [0, 0]},
@@ -808,21 +816,16 @@ def canvas_obj():
                  "children": [{"name": "JoystickBack", "rect": {"size": [300, 300]},
                                "components": [comp("Image", sprite="sprite:Ring", color="#FFFFFFB0")],
                                "children": [{"name": "JoystickHandle", "rect": {"size": [130, 130]},
-                                             "components": [comp("Image", sprite="sprite:Knob")]}]}]})
-    kids.append(hint("hint0", "HintMove", "Drag anywhere to walk", 120))
-    kids.append(hint("hint1", "HintEnergy", "Out of energy! Step on the blue pad", -80))
-    kids.append(hint("hint2", "HintBasket", "Basket full! Bring ore to the crate", -260))
-    kids.append(hint("hint3", "HintMine", "Walk up to ore: the laser mines it", -80))
+                                             "components": [comp("Image", sprite="sprite:Knob")]}]},
+                              banner]})
+    kids.append(hint("hint0", "HintMove", "Drag anywhere to walk", -330))
+    kids.append(hint("hint1", "HintEnergy", "Out of energy! Step on the blue pad", -330))
+    kids.append(hint("hint2", "HintBasket", "Basket full! Bring ore to the crate", -520))
+    kids.append(hint("hint3", "HintMine", "Walk up to ore: the laser mines it", -520))
     kids.append({"id": "levelComplete", "name": "LevelComplete", "active": False,
                  "rect": {"size": [800, 300]},
                  "components": [comp("Image", sprite="sprite:RoundedRect", color="#000000A0", raycastTarget=False)],
                  "children": [text("LevelCompleteText", "LEVEL COMPLETE", 72, (0, 0), (760, 200))]})
-    kids.append({"id": "banner", "name": "LevelBanner",
-                 "rect": {"position": [0, 420], "size": [700, 260]},
-                 "components": [comp("Image", sprite="sprite:RoundedRect", color="#1B2A41C0", raycastTarget=False),
-                                comp("LevelUp", levelText="#bannerNumber")],
-                 "children": [text("BannerTitle", "LEVEL", 64, (0, 60), (600, 90), color="#FFE14A"),
-                              text("BannerNumber", "1", 110, (0, -40), (600, 140), ident="bannerNumber")]})
     return {"id": "canvas", "name": "CanvasGame",
             "components": [comp("Canvas", referenceResolution=[1080, 1920], matchWidthOrHeight=0.5)],
             "children": kids}
@@ -958,7 +961,7 @@ def materials(written):
         write("materials/beam%d.json" % num, {
             "format": "oreisles-material/1", "shader": "LaserBeam", "color": color,
             "textures": {"_MainTex": "texture:beam", "_Noise": "texture:noise"},
-            "properties": {"_Speed": [3 + num, 0]}}, written)
+            "properties": {"_Speed": 3 + num}}, written)
 
 
 def generate():
