@@ -42,13 +42,15 @@ int runSim(const SimOptions& options);
 
 struct PlayOptions {
   bool autoplay = false;
+  bool narrate = false;  // autoplay: tell the bot's goals on standard error
   bool headless = false;
   int levels = 0;
   unsigned seed = 1;
   std::string dataDir;
   std::string contentRoot;
   bool stats = false;
-  double seconds = 0;  // headless: real seconds to run (0: 10); windowed: 0 runs until closed
+  double seconds = 0;  // headless: real seconds to run (0: 10, autoplay: no limit); windowed: 0 runs until closed
+  double frameDt = 0;  // headless frame step in seconds (0: 1/60, autoplay 1/30)
   bool gles = false;
 };
 int runPlay(const PlayOptions& options);

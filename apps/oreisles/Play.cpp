@@ -1,5 +1,9 @@
 // oreisles play: the game in a window, or headless on a simulated clock when asked or when
 // there is no display. It starts at build index 0, the boot scene, which loads the game.
+// With --autoplay the bot plays (Autoplay.h); headless, it runs as fast as the computer
+// allows, one fixed frame step after the other, until it has played --levels levels or
+// gets stuck.
+#include "apps/oreisles/Autoplay.h"
 #include "apps/oreisles/Commands.h"
 #include "apps/oreisles/SceneRun.h"
 
@@ -11,12 +15,14 @@
 #include "engine/gfx/RenderService.h"
 #include "engine/gfx/StatsOverlay.h"
 
+#include <chrono>
 #include <cstdio>
 
 namespace ore {
 namespace {
 
 constexpr double kHeadlessFrameDt = 1.0 / 60.0;
+constexpr double kAutoplayFrameDt = 1.0 / 30.0;
 constexpr double kHeadlessDefaultSeconds = 10;
 
 void printStats(engine::Engine& engine, const engine::gfx::RenderStats& s) {
@@ -24,6 +30,24 @@ void printStats(engine::Engine& engine, const engine::gfx::RenderStats& s) {
               engine.time().time(), s.drawCalls, s.triangles, s.batches, s.staticBatches, s.instances, s.culled,
               s.prepareMs);
   std::fflush(stdout);
+}
+
+// The bot's last word: 0 when it played what it was asked to, 1 (with the reason) otherwise.
+int autoplayStatus(const Autoplay& bot, const PlayOptions& o, engine::Engine& engine, double wallSeconds) {
+  if (bot.outcome() == Autoplay::Outcome::Stuck) {
+    std::fprintf(stderr, "autoplay: %s\n", bot.reason().c_str());
+    return kExitFailure;
+  }
+  std::printf("autoplay: %d levels in %.1f s of game time (%.1f s wall), %d purchases, saved LEVEL %d\n",
+              bot.levelsFinished(), engine.time().time(), wallSeconds, bot.purchases(),
+              engine::prefs().getInt("LEVEL"));
+  std::fflush(stdout);
+  if (o.levels > 0 && bot.levelsFinished() < o.levels) {
+    std::fprintf(stderr, "autoplay: stopped after %.0f s with %d of %d levels played\n", o.seconds,
+                 bot.levelsFinished(), o.levels);
+    return kExitFailure;
+  }
+  return kExitOk;
 }
 
 }  // namespace
@@ -47,6 +71,9 @@ int runPlay(const PlayOptions& o) {
     return kExitContentError;
   }
   engine::Random::seed(o.seed);
+  Autoplay* bot = o.autoplay ? &engine.addService<Autoplay>(engine, AutoplayOptions{o.levels, 120, o.narrate}, stdout) : nullptr;
+  const auto wallStart = std::chrono::steady_clock::now();
+  auto wallSeconds = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count(); };
   // Every load of the game scene after its first is a finished level (the game reloads
   // itself); the boot scene's own load does not count.
   int loads = 0;
@@ -59,13 +86,27 @@ int runPlay(const PlayOptions& o) {
   }
   auto levelsDone = [&] { return o.levels > 0 && loads - 1 >= o.levels; };
 
+  if (headless && bot) {
+    render->setEnabled(o.stats);
+    render->setPrepareHeadless(o.stats);
+    const double dt = o.frameDt > 0 ? o.frameDt : kAutoplayFrameDt;
+    long frame = 0;
+    while (bot->outcome() == Autoplay::Outcome::Playing && (o.seconds <= 0 || engine.time().realtime() < o.seconds)) {
+      engine.frame(dt);
+      if (o.stats && ++frame % 60 == 0) printStats(engine, render->stats());
+    }
+    engine.appQuit();
+    return autoplayStatus(*bot, o, engine, wallSeconds());
+  }
+
   if (headless) {
     render->setEnabled(o.stats);
     render->setPrepareHeadless(o.stats);
     const double seconds = o.seconds > 0 ? o.seconds : kHeadlessDefaultSeconds;
-    const long frames = static_cast<long>(seconds / kHeadlessFrameDt + 0.5);
+    const double dt = o.frameDt > 0 ? o.frameDt : kHeadlessFrameDt;
+    const long frames = static_cast<long>(seconds / dt + 0.5);
     for (long i = 1; i <= frames && !levelsDone(); ++i) {
-      engine.frame(kHeadlessFrameDt);
+      engine.frame(dt);
       if (o.stats && i % 60 == 0) printStats(engine, render->stats());
     }
     engine.appQuit();
@@ -82,6 +123,10 @@ int runPlay(const PlayOptions& o) {
   render->setStatsOverlay(o.stats);
   double nextReport = 1;
   while (app->step()) {
+    if (bot && bot->outcome() != Autoplay::Outcome::Playing) {
+      engine.appQuit();
+      return autoplayStatus(*bot, o, engine, wallSeconds());
+    }
     if (levelsDone() || (o.seconds > 0 && engine.time().realtime() >= o.seconds)) {
       engine.appQuit();
       break;

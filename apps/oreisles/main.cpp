@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
   ore::PlayOptions play;
   auto* playCmd = app.add_subcommand("play", "Play the game (in a window, or headless).");
   playCmd->add_flag("--autoplay", play.autoplay, "Let the bot play through the joystick and the buttons");
+  playCmd->add_flag("--narrate", play.narrate, "With --autoplay: tell every goal and purchase of the bot on stderr");
   playCmd->add_flag("--headless", play.headless, "Run with no window");
   playCmd->add_option("--levels", play.levels, "Stop after this many finished levels")->check(CLI::NonNegativeNumber);
   playCmd->add_option("--seed", play.seed, "Seed of the global random generator");
@@ -54,6 +55,8 @@ int main(int argc, char** argv) {
   playCmd->add_flag("--stats", play.stats, "Print frame statistics (draw calls, triangles, preparation time)");
   playCmd->add_option("--seconds", play.seconds, "Stop after this many seconds (headless default 10)")
       ->check(CLI::NonNegativeNumber);
+  playCmd->add_option("--frame-dt", play.frameDt, "Headless: seconds per frame (default 1/60; autoplay 1/30)")
+      ->check(CLI::PositiveNumber);
   playCmd->add_flag("--gles", play.gles, "Render with OpenGL ES 3.0 instead of OpenGL 3.3");
 
   ore::ScreenshotOptions shot;

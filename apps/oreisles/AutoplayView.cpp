@@ -1,0 +1,184 @@
+#include "apps/oreisles/AutoplayView.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
+#include "engine/core/Prefs.h"
+#include "engine/gfx/LineRenderer.h"
+#include "engine/physics/Collider.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "src/core/GameManager.h"
+#include "src/mining/Collectibl.h"
+#include "src/mining/DollarCoin.h"
+#include "src/mining/LazerCollision.h"
+#include "src/player/PlayerMove.h"
+#include "src/ui/ButtonLaserUpgrade.h"
+#include "src/ui/ButtonUpgrade.h"
+#include "src/ui/DestroyPopup.h"
+#include "src/ui/UpgradeGun.h"
+#include "src/ui/UpgradeResources.h"
+#include "src/world/BoatFinish.h"
+#include "src/world/BoatMove.h"
+
+#include <cstdlib>
+
+namespace ore {
+namespace {
+
+engine::Vec2 flat(const engine::Vec3& v) { return {v.x, v.z}; }
+
+// The object's collider box on the ground plane, or its position when it has none.
+Place placeOf(engine::Object& o) {
+  Place p;
+  p.object = engine::Ref<engine::Object>(&o);
+  p.center = flat(o.transform().position());
+  if (const auto* c = o.getComponent<engine::Collider>()) {
+    const auto b = c->bounds();
+    const engine::Vec3 size = b.size();
+    if (size.x > 0 || size.z > 0) {
+      p.center = flat(b.center());
+      p.half = {size.x * 0.5f, size.z * 0.5f};
+    }
+  }
+  return p;
+}
+
+std::optional<Place> firstTagged(engine::Engine& e, const char* tag) {
+  if (engine::Object* o = e.findWithTag(tag)) return placeOf(*o);
+  return std::nullopt;
+}
+
+template <class Zone>
+std::optional<Place> firstZone(engine::Engine& e) {
+  if (Zone* z = e.findFirstActive<Zone>()) return placeOf(z->object());
+  return std::nullopt;
+}
+
+std::string labelOf(const engine::Ref<engine::ui::Text>& t) { return t ? t->text() : std::string(); }
+
+// The label on a panel button: the text on its first child.
+std::string faceLabel(engine::Object& button) {
+  for (engine::Transform* c : button.transform().children())
+    if (const auto* t = c->object().getComponent<engine::ui::Text>()) return t->text();
+  return {};
+}
+
+bool isBelow(engine::Object& o, const engine::Object& ancestor) {
+  for (const engine::Transform* t = o.transform().parent(); t; t = t->parent())
+    if (&t->object() == &ancestor) return true;
+  return false;
+}
+
+}  // namespace
+
+bool Place::contains(engine::Vec2 p, float margin) const {
+  return std::abs(p.x - center.x) <= half.x + margin && std::abs(p.y - center.y) <= half.y + margin;
+}
+
+bool parseGauge(const std::string& text, Gauge& out) {
+  const auto slash = text.find('/');
+  if (slash == std::string::npos) return false;
+  const auto v = parseNumber(text.substr(0, slash));
+  const auto m = parseNumber(text.substr(slash + 1));
+  if (!v || !m) return false;
+  out.known = true;
+  out.value = *v;
+  out.max = *m;
+  out.text = text;
+  return true;
+}
+
+std::optional<int> parseNumber(const std::string& text) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  size_t j = text.size();
+  while (j > i && text[j - 1] == ' ') --j;
+  if (i == j || j - i > 10) return std::nullopt;
+  size_t k = i;
+  if (text[k] == '-') ++k;
+  if (k == j) return std::nullopt;
+  for (size_t n = k; n < j; ++n)
+    if (text[n] < '0' || text[n] > '9') return std::nullopt;
+  return static_cast<int>(std::strtol(text.c_str() + i, nullptr, 10));
+}
+
+void AutoplayView::look(engine::Engine& e) {
+  *this = AutoplayView();
+  coins = engine::prefs().getInt("COIN");
+  level = engine::prefs().getInt("LEVEL");
+  activeLaser = engine::prefs().getInt("ACTIVE_LASER");
+
+  game::PlayerMove* pm = e.findFirstActive<game::PlayerMove>();
+  if (pm) {
+    engine::Object& o = pm->object();
+    hasPlayer = true;
+    player = engine::Ref<engine::Object>(&o);
+    position = flat(o.transform().position());
+    height = o.transform().position().y;
+    onArrivalBoat = o.getComponentInParent<game::BoatMove>() != nullptr;
+    onDepartureBoat = o.getComponentInParent<game::BoatFinish>() != nullptr;
+    dead = pm->isDead();
+    range = pm->distance;
+    if (engine::Object* t = pm->currentTarget.get(); t && t->activeInHierarchy() && !t->isDestroying())
+      target = placeOf(*t);
+  }
+
+  for (game::LazerCollision* l : e.findAllActive<game::LazerCollision>())
+    if (const engine::gfx::LineRenderer* line = l->Laser.get(); line && line->isActive()) beamOn = true;
+  for (engine::Object* o : e.findAllWithTag("Container")) deposits.push_back(placeOf(*o));
+  for (engine::Object* o : e.findAllWithTag("Enemies")) enemies.push_back(placeOf(*o));
+  for (game::Collectibl* c : e.findAllActive<game::Collectibl>()) {
+    engine::Object& o = c->object();
+    if (o.isDestroying()) continue;
+    if (pm && isBelow(o, pm->object())) {
+      ++carried;
+      continue;
+    }
+    if (!c->isCollectibleTrigger) pieces.push_back(placeOf(o));
+  }
+  for (game::DollarCoin* d : e.findAllActive<game::DollarCoin>())
+    if (!d->object().isDestroying()) dollars.push_back(placeOf(d->object()));
+  start = firstTagged(e, "CharacterStart");
+  delivery = firstTagged(e, "Empty");
+  energyPad = firstTagged(e, "Energy");
+  healthPad = firstTagged(e, "Health");
+  jump = firstTagged(e, "JumpCube");
+  buildUpgrade = firstTagged(e, "BuildUpgrade");
+  buildHealth = firstTagged(e, "BuildHealth");
+  zoneResources = firstZone<game::UpgradeResources>(e);
+  zoneLasers = firstZone<game::UpgradeGun>(e);
+
+  if (game::GameManager* gm = e.findFirstActive<game::GameManager>()) {
+    parseGauge(labelOf(gm->basketText), basket);
+    parseGauge(labelOf(gm->healthText), health);
+    parseGauge(labelOf(gm->energyText), energy);
+    priceUpgrade = parseNumber(labelOf(gm->dollarUpgradeTXT)).value_or(-1);
+    priceHealth = parseNumber(labelOf(gm->dollarHealthTXT)).value_or(-1);
+  }
+
+  for (game::ButtonUpgrade* b : e.findAllActive<game::ButtonUpgrade>()) {
+    Offer offer;
+    offer.button = b->object().getComponent<engine::ui::Button>();
+    offer.stat = b->namePrefs;
+    offer.price = parseNumber(labelOf(b->priceText)).value_or(-1);
+    const bool atMax = faceLabel(b->object()) == "MAX" || offer.price < 0;
+    offer.wanted = !atMax;
+    offer.clickable = offer.button && offer.button->interactable && !atMax;
+    offers.push_back(offer);
+  }
+  for (game::ButtonLaserUpgrade* b : e.findAllActive<game::ButtonLaserUpgrade>()) {
+    Offer offer;
+    offer.button = b->object().getComponent<engine::ui::Button>();
+    offer.laser = b->numberLaser;
+    offer.price = parseNumber(labelOf(b->priceText)).value_or(-1);
+    const bool bought = faceLabel(b->object()) == "PURCHASED";
+    offer.wanted = !bought && offer.price >= 0 && b->numberLaser > activeLaser;
+    offer.clickable = offer.button && offer.button->interactable && offer.wanted;
+    offers.push_back(offer);
+  }
+  for (game::DestroyPopup* d : e.findAllActive<game::DestroyPopup>())
+    if (auto* b = d->object().getComponent<engine::ui::Button>()) closeButtons.push_back(b);
+  panelOpen = !offers.empty() || !closeButtons.empty();
+}
+
+}  // namespace ore

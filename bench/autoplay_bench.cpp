@@ -1,0 +1,172 @@
+// The game as the autoplay bot plays it, on the real content:
+// - BM_AutoplayLevel1: headless autoplay of level 1 from an empty store; the counter
+//   game_s_per_wall_s is the speed of the simulated clock.
+// - BM_PeakMemoryAutoplay16Levels: a child `oreisles play --headless --autoplay` of all
+//   sixteen levels, and BM_PeakMemoryScreenshotLevel16, a child rendering level 16 with GL;
+//   the counter max_rss_mb is the child's peak resident memory (getrusage). Goal: < 200 MB.
+// - BM_StartupToFirstFrame: engine, services, content and the boot scene up to the first
+//   frame of the game scene, in process and headless; BM_StartupToFirstDrawnFrame: a child
+//   `oreisles screenshot` that renders and writes one frame (process start, GL context,
+//   content, first drawn frame).
+// - BM_FrameOnLevel/N: one frame of level N while the bot plays it (from 20 s in), with the
+//   renderer preparing the frame headless (culling, batching, draw list); counters
+//   drawCalls, triangles and prepare_ms. Level 16 is the busiest (the most deposits, guards
+//   and crabs); 1 and 9 are there to compare.
+#include "apps/oreisles/Autoplay.h"
+#include "apps/oreisles/Commands.h"
+#include "apps/oreisles/SceneRun.h"
+
+#include "engine/content/SceneLoader.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/Random.h"
+#include "engine/gfx/RenderService.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr double kFrameDt = 1.0 / 30.0;
+const std::string kContent = std::string(ORE_SOURCE_DIR) + "/content";
+
+// One game, headless, with the bot, in a fresh store; `level` is written before the load.
+struct Game {
+  explicit Game(int level = 1, int levels = 1) : data("") {
+    ore::registerAllTypes();
+    ore::installServices(engine, false);
+    std::string error;
+    if (!engine::content::installContent(engine, kContent, error)) throw std::runtime_error(error);
+    engine::Random::seed(1);
+    if (level != 1) engine::prefs().setInt("LEVEL", level);
+    bot = &engine.addService<ore::Autoplay>(engine, ore::AutoplayOptions{levels}, nullptr);
+    if (!engine.loadSceneNow(0, error)) throw std::runtime_error(error);
+  }
+  ore::RunData data;
+  engine::Engine engine;
+  ore::Autoplay* bot = nullptr;
+};
+
+double wallSince(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+}
+
+void BM_AutoplayLevel1(benchmark::State& state) {
+  double game = 0, wall = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto g = std::make_unique<Game>();
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    while (g->bot->outcome() == ore::Autoplay::Outcome::Playing) g->engine.frame(kFrameDt);
+    wall += wallSince(start);
+    game += g->engine.time().time();
+    if (g->bot->outcome() != ore::Autoplay::Outcome::Done) state.SkipWithError(g->bot->reason().c_str());
+    state.PauseTiming();
+    g.reset();
+    state.ResumeTiming();
+  }
+  state.counters["game_s"] = game / static_cast<double>(state.iterations());
+  state.counters["game_s_per_wall_s"] = game / wall;
+}
+BENCHMARK(BM_AutoplayLevel1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Runs a child process to its end; its peak resident memory in MB, or -1 when it failed.
+double childPeakMb(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(127);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return -1;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in kB on Linux
+}
+
+std::string tempDir() {
+  std::string t = "/tmp/oreisles-bench-XXXXXX";
+  return mkdtemp(t.data()) ? t : std::string("/tmp");
+}
+
+void BM_PeakMemoryAutoplay16Levels(benchmark::State& state) {
+  double mb = 0;
+  for (auto _ : state) {
+    const std::string dir = tempDir();
+    mb = childPeakMb({ORE_BINARY, "play", "--headless", "--autoplay", "--levels", "16", "--data-dir", dir});
+    if (mb < 0) state.SkipWithError("oreisles play failed");
+  }
+  state.counters["max_rss_mb"] = mb;
+}
+BENCHMARK(BM_PeakMemoryAutoplay16Levels)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_PeakMemoryScreenshotLevel16(benchmark::State& state) {
+  double mb = 0;
+  for (auto _ : state) {
+    mb = childPeakMb({ORE_BINARY, "screenshot", "0", "--seconds", "9", "--size", "540x960", "--set-prefs",
+                      "LEVEL=16", "--out", tempDir() + "/level16.png"});
+    if (mb < 0) state.SkipWithError("oreisles screenshot failed (no GL?)");
+  }
+  state.counters["max_rss_mb"] = mb;
+}
+BENCHMARK(BM_PeakMemoryScreenshotLevel16)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_StartupToFirstFrame(benchmark::State& state) {
+  for (auto _ : state) {
+    auto g = std::make_unique<Game>();
+    // The boot scene asks for the game scene in its first frame; the game's first frame
+    // follows.
+    while (g->engine.activeScene().buildIndex() != 1) g->engine.frame(kFrameDt);
+    g->engine.frame(kFrameDt);
+    state.PauseTiming();
+    g.reset();  // tearing the game down is not start-up
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_StartupToFirstDrawnFrame(benchmark::State& state) {
+  for (auto _ : state) {
+    const std::string out = tempDir() + "/first.png";
+    if (childPeakMb({ORE_BINARY, "screenshot", "0", "--seconds", "0.05", "--size", "540x960", "--out", out}) < 0)
+      state.SkipWithError("oreisles screenshot failed (no GL?)");
+  }
+}
+BENCHMARK(BM_StartupToFirstDrawnFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_FrameOnLevel(benchmark::State& state) {
+  Game g(static_cast<int>(state.range(0)), 0);
+  auto* render = g.engine.service<engine::gfx::RenderService>();
+  render->setEnabled(true);
+  render->setPrepareHeadless(true);
+  // Into the level: landed, the run begun, the bot mining.
+  while (g.engine.time().time() < 20) g.engine.frame(kFrameDt);
+  double prepare = 0, drawCalls = 0, triangles = 0;
+  for (auto _ : state) {
+    g.engine.frame(kFrameDt);
+    const auto& s = render->stats();
+    prepare += s.prepareMs;
+    drawCalls += s.drawCalls;
+    triangles += static_cast<double>(s.triangles);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["drawCalls"] = drawCalls / n;
+  state.counters["triangles"] = triangles / n;
+  state.counters["prepare_ms"] = prepare / n;
+}
+BENCHMARK(BM_FrameOnLevel)->Unit(benchmark::kMicrosecond)->Iterations(1500)->Arg(1)->Arg(9)->Arg(16);
+
+}  // namespace
