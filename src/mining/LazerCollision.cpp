@@ -1,5 +1,7 @@
 #include "src/mining/LazerCollision.h"
 
+#include <algorithm>
+
 #include "engine/core/Prefs.h"
 #include "src/mining/LaserBeam.h"
 #include "src/player/PlayerMove.h"
@@ -89,7 +91,10 @@ void LazerCollision::ChangeEnergy(std::int32_t value) {
     return;
   }
   _currentEnergy -= value;
-  EnergyChanqed.raise(_currentEnergy);
+  // The energy may fall below 0, but -1 on this channel means "refilled": a shot that
+  // ends below 0 reports 0, so the HUD never starts a recharge for an empty laser (and
+  // shows the empty hint).
+  EnergyChanqed.raise(std::max<std::int32_t>(_currentEnergy, 0));
   EnergyNull.raise(false);
 }
 
