@@ -2,6 +2,7 @@
 // Boost.Signals2, with 1, 4 and 16 listeners. Every benchmark reports the heap
 // allocations made inside its timed loop per call ("allocs/raise"); a raise must make none.
 // Run it from an optimised build: build/default/bench/channel_bench.
+#include "support/AllocationCounter.h"
 #include "src/core/Channel.h"
 
 #include <benchmark/benchmark.h>
@@ -13,29 +14,6 @@
 #include <new>
 #include <vector>
 
-namespace {
-
-std::atomic<std::uint64_t> g_allocations{0};
-
-}  // namespace
-
-// Every allocation of the program goes through these. Kept out of line so that the
-// compiler never pairs an inlined free() with a call of operator new.
-__attribute__((noinline)) void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-__attribute__((noinline)) void* operator new[](std::size_t size) { return ::operator new(size); }
-__attribute__((noinline)) void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size ? size : 1);
-}
-__attribute__((noinline)) void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return ::operator new(size, tag); }
-__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete[](void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -59,9 +37,9 @@ std::vector<Target> makeTargets(benchmark::State& state) {
 class AllocationCount {
  public:
   explicit AllocationCount(benchmark::State& state, const char* counter = "allocs/raise")
-      : state_(state), counter_(counter), start_(g_allocations.load()) {}
+      : state_(state), counter_(counter), start_(bench::allocations()) {}
   ~AllocationCount() {
-    const auto made = static_cast<double>(g_allocations.load() - start_);
+    const auto made = static_cast<double>(bench::allocations() - start_);
     state_.counters[counter_] = made / static_cast<double>(state_.iterations());
   }
 

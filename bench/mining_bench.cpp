@@ -6,6 +6,7 @@
 //     into 125 cubes each: the frame time and the physics world's step time over the next
 //     5 seconds of game time (300 frames of 1/60 s, 250 steps of 0.02 s).
 // Run it from an optimised build: build/default/bench/mining_bench.
+#include "support/AllocationCounter.h"
 #include "engine/content/ContentTypes.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
@@ -39,28 +40,6 @@
 #include <string>
 #include <vector>
 
-namespace {
-std::atomic<std::uint64_t> g_allocations{0};
-}  // namespace
-
-// Every allocation of the program goes through these.
-__attribute__((noinline)) void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-__attribute__((noinline)) void* operator new[](std::size_t size) { return ::operator new(size); }
-__attribute__((noinline)) void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size ? size : 1);
-}
-__attribute__((noinline)) void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-  return ::operator new(size, tag);
-}
-__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete[](void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -130,10 +109,10 @@ struct LaserScene {
 
 class AllocationCount {
  public:
-  explicit AllocationCount(benchmark::State& state) : state_(state), start_(g_allocations.load()) {}
+  explicit AllocationCount(benchmark::State& state) : state_(state), start_(bench::allocations()) {}
   ~AllocationCount() {
     state_.counters["allocs/frame"] =
-        static_cast<double>(g_allocations.load() - start_) / static_cast<double>(state_.iterations());
+        static_cast<double>(bench::allocations() - start_) / static_cast<double>(state_.iterations());
   }
 
  private:

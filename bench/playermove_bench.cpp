@@ -9,6 +9,7 @@
 // contacts) for scale. Every benchmark reports the heap allocations made inside its timed
 // loop per step ("allocs/step"); a step without pickups or spawns must make none.
 // Run it from an optimised build: build/default/bench/playermove_bench.
+#include "support/AllocationCounter.h"
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
@@ -32,31 +33,6 @@
 #include <memory>
 #include <new>
 
-namespace {
-
-std::atomic<std::uint64_t> g_allocations{0};
-
-}  // namespace
-
-// Every allocation of the program goes through these. Kept out of line so that the
-// compiler never pairs an inlined free() with a call of operator new.
-__attribute__((noinline)) void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-__attribute__((noinline)) void* operator new[](std::size_t size) { return ::operator new(size); }
-__attribute__((noinline)) void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size ? size : 1);
-}
-__attribute__((noinline)) void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-  return ::operator new(size, tag);
-}
-__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete[](void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -141,9 +117,9 @@ struct Level {
 // Allocations made inside the timed loop, per iteration.
 class AllocationCount {
  public:
-  explicit AllocationCount(benchmark::State& state) : state_(state), start_(g_allocations.load()) {}
+  explicit AllocationCount(benchmark::State& state) : state_(state), start_(bench::allocations()) {}
   ~AllocationCount() {
-    const auto made = static_cast<double>(g_allocations.load() - start_);
+    const auto made = static_cast<double>(bench::allocations() - start_);
     state_.counters["allocs/step"] = made / static_cast<double>(state_.iterations());
   }
 

@@ -1,5 +1,6 @@
 // The saved-progress store: a read against a plain std::unordered_map<std::string, int>
 // lookup, and the cost of a write, idle and while the writer thread is busy committing.
+#include "support/AllocationCounter.h"
 #include "engine/core/Prefs.h"
 
 #include <benchmark/benchmark.h>
@@ -14,21 +15,6 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-namespace {
-
-std::atomic<long> g_allocations{0};
-
-}  // namespace
-
-// Counts every allocation, so a benchmark can show that a read makes none.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -80,13 +66,13 @@ void BM_StoreRead(benchmark::State& state) {
   TempStore t;
   std::vector<std::string_view> keys(gameKeys().begin(), gameKeys().end());
   size_t k = 0;
-  const long before = g_allocations.load();
+  const long before = bench::allocations();
   for (auto _ : state) {
     benchmark::DoNotOptimize(t.store.getInt(keys[k]));
     if (++k == keys.size()) k = 0;
   }
   state.counters["allocs_per_read"] =
-      benchmark::Counter(static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
+      benchmark::Counter(static_cast<double>(bench::allocations() - before) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_StoreRead);
 
@@ -95,24 +81,24 @@ BENCHMARK(BM_StoreRead);
 void BM_MapReadLiteral(benchmark::State& state) {
   std::unordered_map<std::string, int> map;
   for (const auto& key : gameKeys()) map.emplace(key, 1);
-  const long before = g_allocations.load();
+  const long before = bench::allocations();
   for (auto _ : state) {
     benchmark::DoNotOptimize(map.find("Price_BUILD_Upgrade"));
     benchmark::DoNotOptimize(map.find("COIN"));
   }
-  state.counters["allocs_per_read"] = benchmark::Counter(static_cast<double>(g_allocations.load() - before) /
+  state.counters["allocs_per_read"] = benchmark::Counter(static_cast<double>(bench::allocations() - before) /
                                                          static_cast<double>(2 * state.iterations()));
 }
 BENCHMARK(BM_MapReadLiteral);
 
 void BM_StoreReadLiteral(benchmark::State& state) {
   TempStore t;
-  const long before = g_allocations.load();
+  const long before = bench::allocations();
   for (auto _ : state) {
     benchmark::DoNotOptimize(t.store.getInt("Price_BUILD_Upgrade"));
     benchmark::DoNotOptimize(t.store.getInt("COIN"));
   }
-  state.counters["allocs_per_read"] = benchmark::Counter(static_cast<double>(g_allocations.load() - before) /
+  state.counters["allocs_per_read"] = benchmark::Counter(static_cast<double>(bench::allocations() - before) /
                                                          static_cast<double>(2 * state.iterations()));
 }
 BENCHMARK(BM_StoreReadLiteral);
