@@ -612,6 +612,16 @@ void PhysicsWorld::add(Collider& c) {
   if (ref.isMesh) ++impl_->meshColliders;
 }
 
+namespace {
+// Removes the record in `slot` of a slot-indexed list by moving the last record there.
+template <class List>
+void removeFromSlot(List& list, size_t slot) {
+  std::swap(list[slot], list.back());
+  list[slot]->slot = slot;
+  list.pop_back();
+}
+}  // namespace
+
 void PhysicsWorld::remove(Collider& c) {
   ColliderRecord* r = Impl::rec(c);
   if (!r) return;
@@ -620,11 +630,7 @@ void PhysicsWorld::remove(Collider& c) {
   if (r->isMesh) --impl_->meshColliders;
   auto& pending = impl_->pendingColliders;
   pending.erase(std::remove(pending.begin(), pending.end(), r), pending.end());
-  auto& list = impl_->colliders;
-  const size_t slot = r->slot;
-  std::swap(list[slot], list.back());
-  list[slot]->slot = slot;
-  list.pop_back();
+  removeFromSlot(impl_->colliders, r->slot);
   c.world_ = nullptr;
   c.record_ = nullptr;
 }
@@ -693,11 +699,7 @@ void PhysicsWorld::remove(RigidBody& rb) {
   if (b->body->getBroadphaseHandle()) impl_->world.removeRigidBody(b->body.get());
   auto& pending = impl_->pendingBodies;
   pending.erase(std::remove(pending.begin(), pending.end(), b), pending.end());
-  auto& list = impl_->bodies;
-  const size_t slot = b->slot;
-  std::swap(list[slot], list.back());
-  list[slot]->slot = slot;
-  list.pop_back();
+  removeFromSlot(impl_->bodies, b->slot);
   rb.world_ = nullptr;
   rb.record_ = nullptr;
 }
