@@ -179,39 +179,32 @@ void TweenManager::compact() {
   pendingFree_.clear();
 }
 
-Tween TweenManager::move(Transform& target, const Vec3& to, float duration) {
+TweenManager::Data TweenManager::transformData(Transform& target, const Vec3& to, float duration) {
   Data d;
   d.transform = &target;
   d.to = to;
   d.duration = duration;
-  return start(Kind::Move, &target, Property::Position, std::move(d));
+  return d;
+}
+
+Tween TweenManager::move(Transform& target, const Vec3& to, float duration) {
+  return start(Kind::Move, &target, Property::Position, transformData(target, to, duration));
 }
 
 Tween TweenManager::localMove(Transform& target, const Vec3& to, float duration) {
-  Data d;
-  d.transform = &target;
-  d.to = to;
-  d.duration = duration;
-  return start(Kind::LocalMove, &target, Property::Position, std::move(d));
+  return start(Kind::LocalMove, &target, Property::Position, transformData(target, to, duration));
 }
 
 Tween TweenManager::jump(Transform& target, const Vec3& to, float height, int jumps, float duration, bool snapping) {
-  Data d;
-  d.transform = &target;
-  d.to = to;
+  Data d = transformData(target, to, duration);
   d.height = height;
   d.jumps = std::max(1, jumps);
-  d.duration = duration;
   d.snapping = snapping;
   return start(Kind::Jump, &target, Property::Position, std::move(d));
 }
 
 Tween TweenManager::scale(Transform& target, const Vec3& to, float duration) {
-  Data d;
-  d.transform = &target;
-  d.to = to;
-  d.duration = duration;
-  return start(Kind::Scale, &target, Property::Scale, std::move(d));
+  return start(Kind::Scale, &target, Property::Scale, transformData(target, to, duration));
 }
 
 Tween TweenManager::color(ColorTarget target, const Color& to, float duration) {

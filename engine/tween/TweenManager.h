@@ -132,6 +132,8 @@ class TweenManager final : public Service {
     }
   };
 
+  /// The fields every tween of a transform sets.
+  static Data transformData(Transform& target, const Vec3& to, float duration);
   Tween start(Kind kind, const void* key, Property property, Data&& data);
   Data* find(const Tween& handle);
   void release(std::uint32_t slot);

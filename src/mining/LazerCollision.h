@@ -8,7 +8,8 @@
 //   model listens, so all energy state belongs to it.
 // - A landed shot deals its hit first, then pays: with the energy at 0 or less the shot
 //   still hits, then the laser shuts down (`nullEnergy`) and reports `EnergyNull(true)`.
-//   Energy may therefore end below 0 and is reported as it is.
+//   Energy may therefore end below 0; `EnergyChanqed` then reports 0, because -1 on that
+//   channel means "refilled".
 // - An energy pad (`EnergyRestart`) refills a laser below the maximum; an upgrade
 //   announcement (`OnUpgrade`, `OnUpgradeLaser`) re-activates it at the new "ENERGYmax".
 // - The beam's material has the textures "_MainTex" and "_Noise"; their tiling follows the
