@@ -18,7 +18,8 @@ BaseGUIElement::BaseGUIElement(std::string text, const Rect& rect, FontStyle fon
 BaseGUIElement::BaseGUIElement(std::string text, const Vec3& position, const Color& color)
     : m_text(std::move(text)), m_position(position), m_color(color) {}
 
-BaseGUIElement::BaseGUIElement(std::string text, const Vec3& position, FontStyle fontStyle, const Color& color)
+BaseGUIElement::BaseGUIElement(std::string text, const Vec3& position, FontStyle fontStyle,
+                               const Color& color)
     : m_text(std::move(text)), m_position(position), m_fontStyle(fontStyle), m_color(color) {}
 
 BaseGUIElement::BaseGUIElement(std::string text, const Vec3& position, const Rect& rect, FontStyle fontStyle,

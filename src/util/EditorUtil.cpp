@@ -13,16 +13,25 @@ SceneGUIRoutine EditorUtil::guiRoutine_;
 
 void EditorUtil::Debug(std::string_view msg, DebugPreference pref) {
   switch (pref) {
-    case DebugPreference::Warning: engine::log::warning(msg); break;
-    case DebugPreference::Error: engine::log::error(msg); break;
-    case DebugPreference::Message: engine::log::info(msg); break;
+    case DebugPreference::Warning:
+      engine::log::warning(msg);
+      break;
+    case DebugPreference::Error:
+      engine::log::error(msg);
+      break;
+    case DebugPreference::Message:
+      engine::log::info(msg);
+      break;
   }
   if (debugLog) debugLog(std::string(msg));
 }
 
-void EditorUtil::DrawSceneElement(const std::shared_ptr<iGUIElement>& element) { guiQueue.SmartPush(element); }
+void EditorUtil::DrawSceneElement(const std::shared_ptr<iGUIElement>& element) {
+  guiQueue.SmartPush(element);
+}
 
-void EditorUtil::DrawSceneElement(const std::shared_ptr<iGUIElement>& element, const engine::ui::Rect& newRect) {
+void EditorUtil::DrawSceneElement(const std::shared_ptr<iGUIElement>& element,
+                                  const engine::ui::Rect& newRect) {
   if (element) element->setRect(newRect);
   DrawSceneElement(element);
 }

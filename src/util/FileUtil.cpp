@@ -14,7 +14,9 @@ namespace {
 constexpr std::string_view kLocalRoot = "Assets/";
 namespace fs = std::filesystem;
 
-bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+bool startsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
 
 std::string withExtension(std::string path, std::string_view extension) {
   path += '.';
@@ -24,7 +26,8 @@ std::string withExtension(std::string path, std::string_view extension) {
 }  // namespace
 
 std::string FileUtil::DataPath() {
-  if (engine::Engine::exists() && !engine::runtime().contentRoot().empty()) return engine::runtime().contentRoot();
+  if (engine::Engine::exists() && !engine::runtime().contentRoot().empty())
+    return engine::runtime().contentRoot();
   return ".";
 }
 
@@ -43,7 +46,9 @@ std::string FileUtil::ParseToLocalAssetPath(std::string_view path, std::string_v
   return NormalizeToLocalAssetPath(path);
 }
 
-std::string FileUtil::ParseToLocalAssetPath(std::string_view path) { return ParseToLocalAssetPath(path, DataPath()); }
+std::string FileUtil::ParseToLocalAssetPath(std::string_view path) {
+  return ParseToLocalAssetPath(path, DataPath());
+}
 
 std::string FileUtil::ParseToAbsolutePath(std::string_view path, std::string_view dataPath) {
   if (path.size() > 2 && startsWith(path.substr(1), ":/")) return std::string(path);
@@ -51,7 +56,9 @@ std::string FileUtil::ParseToAbsolutePath(std::string_view path, std::string_vie
   return std::string(dataPath) + "/" + local.substr(kLocalRoot.size());
 }
 
-std::string FileUtil::ParseToAbsolutePath(std::string_view path) { return ParseToAbsolutePath(path, DataPath()); }
+std::string FileUtil::ParseToAbsolutePath(std::string_view path) {
+  return ParseToAbsolutePath(path, DataPath());
+}
 
 std::string FileUtil::CreateFolderPathString(std::string_view folderName, bool relativePath) {
   return relativePath ? ParseToLocalAssetPath(folderName) : ParseToAbsolutePath(folderName);

@@ -22,7 +22,8 @@ class GUIImage : public BaseGUIElement {
       : BaseGUIElement(std::string(), rect, engine::ui::FontStyle::Normal, color), image(std::move(image)) {}
   GUIImage(const engine::Vec3& position, std::shared_ptr<const engine::gfx::Texture> image,
            const engine::Color& color = {})
-      : BaseGUIElement(std::string(), position, engine::ui::FontStyle::Normal, color), image(std::move(image)) {}
+      : BaseGUIElement(std::string(), position, engine::ui::FontStyle::Normal, color),
+        image(std::move(image)) {}
   GUIImage(const engine::Vec3& position, const engine::ui::Rect& rect,
            std::shared_ptr<const engine::gfx::Texture> image, const engine::Color& color = {})
       : BaseGUIElement(std::string(), position, rect, engine::ui::FontStyle::Normal, color),

@@ -18,13 +18,21 @@ namespace game {
 
 namespace managed {
 template <class P>
-const void* address(P* p) { return p; }
+const void* address(P* p) {
+  return p;
+}
 template <class P>
-const void* address(const std::shared_ptr<P>& p) { return p.get(); }
+const void* address(const std::shared_ptr<P>& p) {
+  return p.get();
+}
 template <class P>
-const void* address(const std::weak_ptr<P>& p) { return p.lock().get(); }
+const void* address(const std::weak_ptr<P>& p) {
+  return p.lock().get();
+}
 template <class P>
-const void* address(const engine::Ref<P>& p) { return p.get(); }
+const void* address(const engine::Ref<P>& p) {
+  return p.get();
+}
 }  // namespace managed
 
 /// One entry: the stored reference and the ageing passes since it was last added.

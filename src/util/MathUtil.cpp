@@ -4,26 +4,16 @@
 
 #include <stb_perlin.h>
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace game {
 
-namespace {
-// The angle between two vectors in degrees, or 0 when either is too short to tell.
-float angleBetween(const engine::Vec3& a, const engine::Vec3& b) {
-  const float root = std::sqrt(glm::dot(a, a) * glm::dot(b, b));
-  if (root < 1e-15f) return 0;
-  return std::acos(std::clamp(glm::dot(a, b) / root, -1.0f, 1.0f)) * 57.29578f;
-}
-}  // namespace
-
 float MathUtil::Map(float val, float low1, float high1, float low2, float high2) {
   return (val - low1) * ((high2 - low2) / (high1 - low1)) + low2;
 }
 
-float MathUtil::Saturate(float val) { return val < 0 ? 0 : (val > 1 ? 1 : val); }
+float MathUtil::Saturate(float val) { return engine::math::clamp01(val); }
 
 float MathUtil::PerlinNoise(float x, float y) { return 0.5f + 0.5f * stb_perlin_noise3(x, y, 0, 0, 0, 0); }
 
@@ -52,10 +42,10 @@ float MathUtil::GetSignedAngle(const TransformData& transformData, const engine:
   const engine::Vec3 up = transformData.up();
   const float upLength = glm::dot(up, up);
   if (upLength >= std::numeric_limits<float>::epsilon()) d -= up * (glm::dot(d, up) / upLength);
-  const engine::Vec3 right = transformData.right();
-  float sign = 1;
-  if (std::sqrt(glm::dot(d, d) * glm::dot(right, right)) >= 1e-15f) sign = angleBetween(d, right) < 90 ? 1.0f : -1.0f;
-  return sign * angleBetween(d, transformData.forward());
+  // engine::math::angle reads 0 for a vector too short to tell (straight above or below),
+  // which keeps the sign at +1 there; straight ahead is 90 from right, so it reads -0.
+  const float sign = engine::math::angle(d, transformData.right()) < 90 ? 1.0f : -1.0f;
+  return sign * engine::math::angle(d, transformData.forward());
 }
 
 }  // namespace game

@@ -17,9 +17,11 @@ struct Registry {
       if (t.moduleName == moduleName && t.fullName == fullName) return &t;
     return nullptr;
   }
-  RuntimeType& add(std::string_view moduleName, std::string_view fullName, const engine::TypeInfo* component) {
+  RuntimeType& add(std::string_view moduleName, std::string_view fullName,
+                   const engine::TypeInfo* component) {
     if (RuntimeType* existing = find(moduleName, fullName)) return *existing;
-    types.push_back({std::string(RuntimeTypes::ShortName(fullName)), std::string(fullName), std::string(moduleName), component});
+    types.push_back({std::string(RuntimeTypes::ShortName(fullName)), std::string(fullName),
+                     std::string(moduleName), component});
     return types.back();
   }
   // Takes over descriptors the engine registered since the last look.
@@ -30,7 +32,8 @@ struct Registry {
   }
 };
 
-constexpr std::string_view kOwnTypes[] = {"game::TransformData", "game::SerializableSystemType", "game::OrderElement"};
+constexpr std::string_view kOwnTypes[] = {"game::TransformData", "game::SerializableSystemType",
+                                          "game::OrderElement"};
 
 // The registry, with the library's own types entered on first use.
 Registry& registry() {
@@ -45,15 +48,18 @@ Registry& registry() {
 }  // namespace
 
 std::string_view RuntimeTypes::ShortName(std::string_view fullName) {
-  if (const size_t colons = fullName.rfind("::"); colons != std::string_view::npos) fullName = fullName.substr(colons + 2);
-  if (const size_t dot = fullName.rfind('.'); dot != std::string_view::npos) fullName = fullName.substr(dot + 1);
+  if (const size_t colons = fullName.rfind("::"); colons != std::string_view::npos)
+    fullName = fullName.substr(colons + 2);
+  if (const size_t dot = fullName.rfind('.'); dot != std::string_view::npos)
+    fullName = fullName.substr(dot + 1);
   return fullName;
 }
 
 bool RuntimeTypes::HasModule(std::string_view moduleName) {
   if (moduleName == kProgramModule) return true;
   const auto& types = registry().types;
-  return std::any_of(types.begin(), types.end(), [&](const RuntimeType& t) { return t.moduleName == moduleName; });
+  return std::any_of(types.begin(), types.end(),
+                     [&](const RuntimeType& t) { return t.moduleName == moduleName; });
 }
 
 const RuntimeType* RuntimeTypes::Find(std::string_view moduleName, std::string_view fullName) {
@@ -70,8 +76,12 @@ const RuntimeType& RuntimeTypes::Of(const engine::TypeInfo& component) {
   return r.add(kProgramModule, component.name(), &component);
 }
 
-const RuntimeType& RuntimeTypes::TransformDataType() { return *registry().find(kProgramModule, kOwnTypes[0]); }
-const RuntimeType& RuntimeTypes::SerializableSystemTypeType() { return *registry().find(kProgramModule, kOwnTypes[1]); }
+const RuntimeType& RuntimeTypes::TransformDataType() {
+  return *registry().find(kProgramModule, kOwnTypes[0]);
+}
+const RuntimeType& RuntimeTypes::SerializableSystemTypeType() {
+  return *registry().find(kProgramModule, kOwnTypes[1]);
+}
 const RuntimeType& RuntimeTypes::OrderElementType() { return *registry().find(kProgramModule, kOwnTypes[2]); }
 
 const RuntimeType& RuntimeTypes::Register(std::string_view moduleName, std::string_view fullName) {

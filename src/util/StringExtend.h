@@ -13,7 +13,9 @@ class StringExtend {
   StringExtend() = delete;
 
   /// `left` when `condition` holds, else the empty text.
-  static std::string ShowIf(std::string_view left, bool condition) { return condition ? std::string(left) : std::string(); }
+  static std::string ShowIf(std::string_view left, bool condition) {
+    return condition ? std::string(left) : std::string();
+  }
   /// The same as StringUtil::ToPathArray.
   static std::vector<std::string> ToPathArray(std::string_view path) { return StringUtil::ToPathArray(path); }
 };

@@ -21,14 +21,17 @@ std::string StringUtil::WordSplit(std::string_view str, bool firstIsUpper) {
   return out;
 }
 
-std::string StringUtil::WordSplit(std::string_view str) { return WordSplit(str, !str.empty() && isUpper(str[0])); }
+std::string StringUtil::WordSplit(std::string_view str) {
+  return WordSplit(str, !str.empty() && isUpper(str[0]));
+}
 
 std::vector<std::string> StringUtil::ToPathArray(std::string_view path) {
   std::vector<std::string> pieces;
   size_t start = 0;
   for (size_t i = 0; i <= path.size(); ++i) {
-    const bool separator = i < path.size() && std::find(defaultPathSeparators.begin(), defaultPathSeparators.end(),
-                                                        path[i]) != defaultPathSeparators.end();
+    const bool separator =
+        i < path.size() && std::find(defaultPathSeparators.begin(), defaultPathSeparators.end(), path[i]) !=
+                               defaultPathSeparators.end();
     if (i == path.size() || separator) {
       if (i > start) pieces.emplace_back(path.substr(start, i - start));
       start = i + 1;

@@ -59,7 +59,8 @@ TEST(FileUtilTest, AbsolutePaths) {
       {"content/levels/x.json", "content", "content/levels/x.json"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(FileUtil::ParseToAbsolutePath(c.in, c.dataPath), c.out) << '"' << c.in << "\" in " << c.dataPath;
+    EXPECT_EQ(FileUtil::ParseToAbsolutePath(c.in, c.dataPath), c.out)
+        << '"' << c.in << "\" in " << c.dataPath;
 }
 
 TEST(FileUtilTest, PathStringsUseTheEnginesContentRoot) {
@@ -67,7 +68,8 @@ TEST(FileUtilTest, PathStringsUseTheEnginesContentRoot) {
   engine::Engine e;
   e.setContentRoot("/work/content");
   EXPECT_EQ(FileUtil::CreateFilePathString("rock", "obj", true), "Assets/rock.obj");
-  EXPECT_EQ(FileUtil::CreateFilePathString("/work/content/Models/rock", "obj", true), "Assets/Models/rock.obj");
+  EXPECT_EQ(FileUtil::CreateFilePathString("/work/content/Models/rock", "obj", true),
+            "Assets/Models/rock.obj");
   EXPECT_EQ(FileUtil::CreateFilePathString("rock", "obj", false), "/work/content/rock.obj");
   EXPECT_EQ(FileUtil::CreateFolderPathString("Models", true), "Assets/Models");
   EXPECT_EQ(FileUtil::CreateFolderPathString("Models", false), "/work/content/Models");
@@ -110,7 +112,8 @@ TEST_F(FileUtilFiles, MissingOrUnwritableFilesReportAndKeepWhatWasThere) {
   // A folder where the file should go: the write fails with one line and changes nothing.
   FileUtil::WriteTextToFile("folder.txt", "text");
   ASSERT_EQ(log.lines.size(), 1u);
-  EXPECT_EQ(log.lines[0].rfind("[FileUtil.WriteTextToFile ERROR] Cannot write " + (root / "folder.txt").string(), 0),
+  EXPECT_EQ(log.lines[0].rfind(
+                "[FileUtil.WriteTextToFile ERROR] Cannot write " + (root / "folder.txt").string(), 0),
             0u)
       << log.lines[0];
   EXPECT_TRUE(fs::is_directory(root / "folder.txt"));

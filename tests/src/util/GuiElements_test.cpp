@@ -51,12 +51,13 @@ TEST(GuiElementTest, ConstructorsStartFromTheDefaults) {
   expectFields(GUILabel("t", r, B, kRed), {"t", {}, r, B, kRed}, "label(text, rect, style, color)");
   expectFields(GUILabel("t", p), {"t", p, {}, N, kWhite}, "label(text, position)");
   expectFields(GUILabel("t", p, B), {"t", p, {}, B, kWhite}, "label(text, position, style)");
-  expectFields(GUILabel("t", p, r, B, kRed), {"t", p, r, B, kRed}, "label(text, position, rect, style, color)");
+  expectFields(GUILabel("t", p, r, B, kRed), {"t", p, r, B, kRed},
+               "label(text, position, rect, style, color)");
 
-  const GUIButton buttons[] = {GUIButton("b", click),           GUIButton("b", r, click, kRed),
-                               GUIButton("b", r, click, B),     GUIButton("b", p, click),
-                               GUIButton("b", p, click, B, kRed), GUIButton("b", p, r, click, B)};
-  const Expected buttonFields[] = {{"b", {}, {}, N, kWhite}, {"b", {}, r, N, kRed},  {"b", {}, r, B, kWhite},
+  const GUIButton buttons[] = {
+      GUIButton("b", click),    GUIButton("b", r, click, kRed),    GUIButton("b", r, click, B),
+      GUIButton("b", p, click), GUIButton("b", p, click, B, kRed), GUIButton("b", p, r, click, B)};
+  const Expected buttonFields[] = {{"b", {}, {}, N, kWhite}, {"b", {}, r, N, kRed}, {"b", {}, r, B, kWhite},
                                    {"b", p, {}, N, kWhite},  {"b", p, {}, B, kRed}, {"b", p, r, B, kWhite}};
   for (size_t i = 0; i < std::size(buttons); ++i) {
     expectFields(buttons[i], buttonFields[i], ("button " + std::to_string(i)).c_str());
@@ -64,8 +65,10 @@ TEST(GuiElementTest, ConstructorsStartFromTheDefaults) {
   }
   EXPECT_EQ(clicks, 6);
 
-  const GUIImage images[] = {GUIImage(nullptr), GUIImage(r, nullptr, kRed), GUIImage(p, nullptr), GUIImage(p, r, nullptr)};
-  const Expected imageFields[] = {{"", {}, {}, N, kWhite}, {"", {}, r, N, kRed}, {"", p, {}, N, kWhite}, {"", p, r, N, kWhite}};
+  const GUIImage images[] = {GUIImage(nullptr), GUIImage(r, nullptr, kRed), GUIImage(p, nullptr),
+                             GUIImage(p, r, nullptr)};
+  const Expected imageFields[] = {
+      {"", {}, {}, N, kWhite}, {"", {}, r, N, kRed}, {"", p, {}, N, kWhite}, {"", p, r, N, kWhite}};
   for (size_t i = 0; i < std::size(images); ++i)
     expectFields(images[i], imageFields[i], ("image " + std::to_string(i)).c_str());
 }
@@ -76,7 +79,9 @@ TEST(GuiElementTest, StylesComeFromTheSkinWithRichTextAndTheFontStyle) {
   skin.label.fontSize = 13;
   skin.button.fontSize = 21;
   const auto label = GUILabel("l", Vec3(0), FontStyle::Italic).guiStyle();
-  const auto button = GUIButton("b", Vec3(0), [] {}, FontStyle::Bold).guiStyle();
+  const auto button = GUIButton(
+                          "b", Vec3(0), [] {}, FontStyle::Bold)
+                          .guiStyle();
   const auto image = GUIImage(nullptr).guiStyle();
   skin.label = savedLabel;
   skin.button = savedButton;

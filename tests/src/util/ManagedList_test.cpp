@@ -34,7 +34,13 @@ TEST(ManagedListTest, AgeingSequences) {
   const Case cases[] = {
       {"pushed twice", {{A, {0}, {&a}}, {A, {0}, {&a}}}},
       {"one entry",
-       {{A, {0}, {&a}}, {G, {1}, {&a}}, {G, {2}, {&a}}, {G, {3}, {&a}}, {G, {4}, {&a}}, {G, {5}, {&a}}, {G, {}, {}}}},
+       {{A, {0}, {&a}},
+        {G, {1}, {&a}},
+        {G, {2}, {&a}},
+        {G, {3}, {&a}},
+        {G, {4}, {&a}},
+        {G, {5}, {&a}},
+        {G, {}, {}}}},
       {"two entries expire one per pass",
        {{A, {0}, {&a}},
         {B, {0, 0}, {&a, &b}},
@@ -58,7 +64,8 @@ TEST(ManagedListTest, AgeingSequences) {
       ++n;
       EXPECT_EQ(lives(list), s.livesAfter) << c.name << ", step " << n;
       ASSERT_EQ(list.Count(), static_cast<int>(s.present.size())) << c.name << ", step " << n;
-      for (size_t i = 0; i < s.present.size(); ++i) EXPECT_EQ(list[static_cast<int>(i)], *s.present[i]) << c.name;
+      for (size_t i = 0; i < s.present.size(); ++i)
+        EXPECT_EQ(list[static_cast<int>(i)], *s.present[i]) << c.name;
     }
   }
 }

@@ -45,7 +45,8 @@ TEST(MathUtilTest, PerlinVolumeIsSmoothDeterministicNoiseAroundOneHalf) {
   EXPECT_GT(low, 0.0f);
   EXPECT_LT(high, 1.0f);
   EXPECT_GT(high - low, 0.1f);  // it does vary
-  EXPECT_NE(MathUtil::PerlinVolume({0.3f, 0.6f, 0.2f}, 1, 1), MathUtil::PerlinVolume({0.3f, 0.6f, 0.2f}, 1, 2));
+  EXPECT_NE(MathUtil::PerlinVolume({0.3f, 0.6f, 0.2f}, 1, 1),
+            MathUtil::PerlinVolume({0.3f, 0.6f, 0.2f}, 1, 2));
   // Fixed across runs and machines: values written down once.
   EXPECT_FLOAT_EQ(MathUtil::PerlinNoise(0.5f, 0.25f), 0.461181641f);
   EXPECT_FLOAT_EQ(MathUtil::PerlinVolume({0.3f, 0.6f, 0.2f}, 1, 1), 0.533683598f);
@@ -73,9 +74,11 @@ TEST(MathUtilTest, FindRelativeRotationIsFromTimesInverseTo) {
   a.transform().setEulerAngles({0, 90, 0});
   b.transform().setEulerAngles({30, 0, 0});
   const Quat expected = a.transform().rotation() * glm::inverse(b.transform().rotation());
-  EXPECT_NEAR(engine::math::angle(MathUtil::FindRelativeRotation(a.transform(), b.transform()), expected), 0, 1e-3f);
-  EXPECT_NEAR(engine::math::angle(MathUtil::FindRelativeRotation(a.transform(), a.transform()), Quat(1, 0, 0, 0)), 0,
+  EXPECT_NEAR(engine::math::angle(MathUtil::FindRelativeRotation(a.transform(), b.transform()), expected), 0,
               1e-3f);
+  EXPECT_NEAR(
+      engine::math::angle(MathUtil::FindRelativeRotation(a.transform(), a.transform()), Quat(1, 0, 0, 0)), 0,
+      1e-3f);
 }
 
 TEST(MathUtilTest, SignedAngleTable) {
@@ -85,9 +88,9 @@ TEST(MathUtilTest, SignedAngleTable) {
     bool negativeZero;
   };
   const Case cases[] = {
-      {{1, 0, 1}, 45, false},   {{-1, 0, 1}, -45, false}, {{1, 0, 0}, 90, false}, {{-1, 0, 0}, -90, false},
-      {{0, 0, -1}, -180, false}, {{0, 0, 5}, 0, true},     {{0, 3, 0}, 0, false},  {{0, 0, 0}, 0, false},
-      {{1, 7, 1}, 45, false},  // height does not count
+      {{1, 0, 1}, 45, false},   {{-1, 0, 1}, -45, false},  {{1, 0, 0}, 90, false},
+      {{-1, 0, 0}, -90, false}, {{0, 0, -1}, -180, false}, {{0, 0, 5}, 0, true},
+      {{0, 3, 0}, 0, false},    {{0, 0, 0}, 0, false},     {{1, 7, 1}, 45, false},  // height does not count
   };
   const TransformData pose;
   for (const Case& c : cases) {

@@ -45,8 +45,8 @@ TEST(TransformDataTest, ConstructorsAndSetReadWorldPose) {
 }
 
 TEST(TransformDataTest, AxesFollowTheRotationAndOppositesAreNegations) {
-  const Quat rotations[] = {Quat(1, 0, 0, 0), engine::math::euler({0, 90, 0}), engine::math::euler({30, 45, 60}),
-                            engine::math::euler({-80, 200, 10})};
+  const Quat rotations[] = {Quat(1, 0, 0, 0), engine::math::euler({0, 90, 0}),
+                            engine::math::euler({30, 45, 60}), engine::math::euler({-80, 200, 10})};
   for (const Quat& r : rotations) {
     const TransformData t(Vec3(0), r);
     EXPECT_NEAR(glm::length(t.left() + t.right()), 0, 1e-6f);
@@ -82,14 +82,16 @@ TEST(TransformDataTest, LerpClampsItsFactor) {
 TEST(TransformDataTest, DebugWritesOneLine) {
   MessageCapture log;
   TransformData(Vec3(1, 2.5f, -3), Quat(1, 0, 0, 0)).Debug();
-  EXPECT_EQ(log.lines, std::vector<std::string>{"[Varnel.TransformData] Position: (1.00, 2.50, -3.00) Rotation: "
-                                                "(0.00, 0.00, 0.00, 1.00)"});
+  EXPECT_EQ(log.lines,
+            std::vector<std::string>{"[Varnel.TransformData] Position: (1.00, 2.50, -3.00) Rotation: "
+                                     "(0.00, 0.00, 0.00, 1.00)"});
 }
 
 TEST(SerializableSystemTypeTest, RoundTripsThroughItsTextsAfterTheCacheIsCleared) {
   const RuntimeType& transformType = RuntimeTypes::Of(engine::Transform::staticType());
   const RuntimeType* records[] = {&transformType, &RuntimeTypes::TransformDataType(),
-                                  &RuntimeTypes::OrderElementType(), &RuntimeTypes::SerializableSystemTypeType()};
+                                  &RuntimeTypes::OrderElementType(),
+                                  &RuntimeTypes::SerializableSystemTypeType()};
   for (const RuntimeType* t : records) {
     SerializableSystemType stored(*t);
     EXPECT_EQ(stored.typeName, t->fullName);
