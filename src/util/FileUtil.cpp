@@ -103,8 +103,9 @@ bool FileUtil::ReadTextFromFile(std::string_view path, std::string& content) {
   std::error_code ec;
   if (!fs::is_regular_file(source, ec)) return false;
   std::ifstream in(source, std::ios::binary);
+  if (!in) return false;
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad() || !in.is_open()) return false;
+  if (in.bad()) return false;
   content = std::move(text);
   return true;
 }
