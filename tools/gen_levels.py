@@ -452,24 +452,29 @@ def gun_panel():
 # coins stay triggers. The jumps to and from the boats are tweens that clear the rim.
 
 RIM_BOTTOM, RIM_TOP = -0.5, 1.5
-
-
-def rim_mesh(level):
-    # An invisible wall standing on the top's edge, faced both ways.
-    loop = island_loop(island_top(level))
-    positions, indices = [], []
-    for p in loop:
-        positions += [[p[0], RIM_BOTTOM, p[2]], [p[0], RIM_TOP, p[2]]]
-    n = len(loop)
-    for k in range(n):
-        a, b = 2 * k, 2 * ((k + 1) % n)
-        indices += [a, a + 1, b + 1, a, b + 1, b, a, b + 1, a + 1, a, b, b + 1]
-    return {"format": "oreisles-mesh/1", "name": "Rim%d" % level, "positions": positions, "indices": indices}
+RIM_THICKNESS = 1.0
 
 
 def rim_obj(level):
-    return {"name": "Rim", "layer": GROUND_LAYER,
-            "components": [comp("MeshCollider", mesh="@meshes/rim%d.json" % level)]}
+    # Invisible walls standing outside the top's edge, one box per edge segment, each a
+    # little longer than its segment so that they overlap at the corners. Boxes are solid
+    # through: a miner squeezed against one by a shore rock is pushed back, not through.
+    loop = island_loop(island_top(level))
+    walls = []
+    for k, a in enumerate(loop):
+        b = loop[(k + 1) % len(loop)]
+        dx, dz = b[0] - a[0], b[2] - a[2]
+        length = math.hypot(dx, dz)
+        if length < 1e-6:
+            continue
+        ox, oz = -dz / length, dx / length  # outward for a loop that runs clockwise seen from above
+        half = RIM_THICKNESS / 2
+        walls.append({"name": "RimWall", "layer": GROUND_LAYER,
+                      "position": r3(((a[0] + b[0]) / 2 + ox * half, (RIM_BOTTOM + RIM_TOP) / 2,
+                                      (a[2] + b[2]) / 2 + oz * half)),
+                      "rotation": [0, round(math.degrees(math.atan2(dx, dz)), 2), 0],
+                      "components": [comp("BoxCollider", size=r3((RIM_THICKNESS, RIM_TOP - RIM_BOTTOM, length + 0.3)))]})
+    return {"name": "Rim", "layer": GROUND_LAYER, "children": walls}
 
 
 def miner_body():
@@ -1039,7 +1044,6 @@ def generate():
     write("meshes/ore_piece.json", dict(rock_mesh(7, lumps=0.4), name="OrePiece"), written)
     for level, row in enumerate(LEVELS, 1):
         write("meshes/island%d.json" % level, island_mesh(level), written)
-        write("meshes/rim%d.json" % level, rim_mesh(level), written)
         write("templates/level%d.json" % level, level_template(level, row), written)
         write("templates/piece%d.json" % level, piece_template(level, row), written)
         write("templates/deposit%d.json" % level, deposit_template(level, row), written)
