@@ -449,7 +449,8 @@ def gun_panel():
 # collider stops it: a rim along the island's edge keeps it on land (on the Ground layer,
 # so the guards' navigation mesh ends there too), and trees, shore rocks, deposits,
 # stations, the printer and the departure boat's hull are solid. Pads, zones, pieces and
-# coins stay triggers. The jumps to and from the boats are tweens that clear the rim.
+# coins stay triggers. The jumps off and onto the boats are tweens of the transform, which
+# carry the miner across the rim.
 
 RIM_BOTTOM, RIM_TOP = -0.5, 1.5
 RIM_THICKNESS = 1.0
