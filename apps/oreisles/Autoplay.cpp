@@ -27,7 +27,8 @@ constexpr double kClickGap = 0.3;
 // plus kFleeMargin they are run from.
 constexpr float kAvoidMargin = 3.0f;
 constexpr float kFleeMargin = 1.2f;
-// Zones that are not the goal are passed at this distance beyond their corners.
+// Zones that are not the goal are crossed only when there is no other way: their box,
+// grown by this beyond the character's radius.
 constexpr float kZoneMargin = 0.5f;
 // The walking grid reaches this far beyond the outermost places of a level.
 constexpr float kPathMargin = 6.0f;

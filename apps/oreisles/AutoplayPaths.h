@@ -5,10 +5,10 @@
 // The ground is a grid of half-metre cells over the level. A cell is blocked when a
 // character standing there would touch a solid collider without a body (the island's rim,
 // trees, rocks, stations, the printer): that much is asked of the physics world once per
-// `build`. Deposits come and go during a level, and zones are places a walk must not
-// cross unless they are its goal, so both are laid over the grid by the caller at each
-// `plan`. The plan is an A* path (8 neighbours); `aim` is the farthest point along it that
-// the character can walk to in a straight line.
+// `build`. Deposits come and go during a level, and zones and enemies are places a walk
+// should not cross unless they are its goal, so the caller lays them over the grid before
+// each `aim`. The plan is an A* path (8 neighbours, no cut corners); `aim` is the farthest
+// point along it that the character can walk to in a straight line.
 #include "apps/oreisles/AutoplayView.h"
 
 #include <cstdint>
