@@ -24,7 +24,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/tween/TweenManager.h"
-#include "src/core/GameTypes.h"
+#include "src/game/GameTypes.h"
 #include "src/mining/ContainerResource.h"
 #include "src/mining/CubExplosion.h"
 #include "src/mining/LazerCollision.h"

@@ -11,7 +11,7 @@
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiTypes.h"
-#include "src/core/GameTypes.h"
+#include "src/game/GameTypes.h"
 
 namespace ore {
 

@@ -19,9 +19,11 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstring>
 #include <new>
 #include <thread>
 #include <type_traits>
+#include <vector>
 
 namespace game {
 
@@ -237,6 +239,55 @@ class Channel {
   mutable std::atomic<List*> retired_{nullptr};
   mutable std::atomic<int> writers_{0};
   mutable int raising_ = 0;  // main thread only
+};
+
+/// The subscriptions a listener holds: each one made through `add` leaves its channel when
+/// `clear` is called or the holder is destroyed, so a component calls `clear` from
+/// `onDisabled` and needs no mirrored list of unsubscribes. Leaving removes the last
+/// equal entry, as `unsubscribe` does.
+class Subscriptions {
+ public:
+  Subscriptions() = default;
+  Subscriptions(const Subscriptions&) = delete;
+  Subscriptions& operator=(const Subscriptions&) = delete;
+  ~Subscriptions() { clear(); }
+
+  /// Subscribes `target`'s member function `Method` to `channel`.
+  template <auto Method, class Ch, class C>
+  void add(Ch& channel, C* target) {
+    using L = typename Ch::ListenerType;
+    static_assert(sizeof(L) <= sizeof(Entry::listener) && alignof(L) <= alignof(Entry));
+    const L listener = L::template of<Method>(target);
+    channel.subscribe(listener);
+    Entry e{&channel, &leave<Ch>, {}};
+    std::memcpy(e.listener, &listener, sizeof(L));
+    entries_.push_back(e);
+  }
+
+  /// Leaves every channel, the latest subscription first.
+  void clear() {
+    while (!entries_.empty()) {
+      const Entry e = entries_.back();
+      entries_.pop_back();
+      e.leave(e.channel, e.listener);
+    }
+  }
+
+  std::size_t size() const { return entries_.size(); }
+
+ private:
+  struct alignas(void*) Entry {
+    void* channel;
+    void (*leave)(void* channel, const unsigned char* listener);
+    unsigned char listener[2 * sizeof(void*)];
+  };
+  template <class Ch>
+  static void leave(void* channel, const unsigned char* bytes) {
+    typename Ch::ListenerType listener;
+    std::memcpy(&listener, bytes, sizeof(listener));
+    static_cast<Ch*>(channel)->unsubscribe(listener);
+  }
+  std::vector<Entry> entries_;
 };
 
 }  // namespace game

@@ -3,22 +3,23 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
-#include "engine/core/Prefs.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "src/mining/Collectibl.h"
-#include "src/mining/DollarCoin.h"
-#include "src/mining/LazerCollision.h"
-#include "src/player/PlayerMove.h"
+#include "src/core/Progress.h"
+#include "src/core/events/ButtonLaserUpgradeEvents.h"
+#include "src/core/events/ButtonUpgradeEvents.h"
+#include "src/core/events/CollectiblEvents.h"
+#include "src/core/events/DollarCoinEvents.h"
+#include "src/core/events/LazerCollisionEvents.h"
+#include "src/core/events/PlayerMoveEvents.h"
+#include "src/core/events/UpgradeGunEvents.h"
+#include "src/core/events/UpgradeResourcesEvents.h"
 #include "src/sdk/PellwickIntegration.h"
-#include "src/ui/ButtonLaserUpgrade.h"
-#include "src/ui/ButtonUpgrade.h"
-#include "src/ui/UpgradeGun.h"
-#include "src/ui/UpgradeResources.h"
 
 #include <string>
+#include <string_view>
 
 namespace game {
 
@@ -76,8 +77,6 @@ void GameManager::describe(engine::TypeBuilder<GameManager>& t) {
 
 namespace {
 
-std::int32_t stored(const char* key) { return engine::prefs().getInt(key); }
-
 void show(const engine::Ref<engine::Object>& o, bool on) {
   if (engine::Object* obj = o.get()) obj->setActive(on);
 }
@@ -107,49 +106,36 @@ struct GameManager::Spot {
   bool GameManager::*entered;
   engine::Ref<engine::ui::Text> GameManager::*priceLabel;
   void (GameManager::*build)();
-  const char* builtKey;
-  const char* priceKey;
+  std::string_view builtKey;
+  std::string_view priceKey;
 };
 
 void GameManager::onEnabled() {
-  PlayerMove::OnTutorialStart.subscribe<&GameManager::TutorialStart>(this);
-  PlayerMove::OnGameRestart.subscribe<&GameManager::LevelRestart>(this);
-  PlayerMove::BasketChanqed.subscribe<&GameManager::OnBasketChanged>(this);
-  LazerCollision::EnergyChanqed.subscribe<&GameManager::OnEnergyChanged>(this);
-  Collectibl::OnCoinCollect.subscribe<&GameManager::OnCoinChanged>(this);
-  DollarCoin::OnDollarCollect.subscribe<&GameManager::OnCoinChanged>(this);
-  UpgradeResources::UpgradeOpenResources.subscribe<&GameManager::OpenUpgradeResources>(this);
-  UpgradeGun::UpgradeOpenGun.subscribe<&GameManager::OpenUpgradeGun>(this);
-  ButtonUpgrade::OnUpgrade.subscribe<&GameManager::UpgradeResourceUI>(this);
-  ButtonLaserUpgrade::OnUpgradeLaser.subscribe<&GameManager::UpgradeResourceUI>(this);
-  PlayerMove::HealthRegeneration.subscribe<&GameManager::OnHealthRegeneration>(this);
-  PlayerMove::HealthMinus.subscribe<&GameManager::OnHealthChanged>(this);
-  PlayerMove::OnBilUpgrade.subscribe<&GameManager::OnBuildUpgrade>(this);
-  PlayerMove::OnBilHealth.subscribe<&GameManager::OnBuildHealth>(this);
+  subs_.add<&GameManager::TutorialStart>(PlayerMoveEvents::OnTutorialStart, this);
+  subs_.add<&GameManager::LevelRestart>(PlayerMoveEvents::OnGameRestart, this);
+  subs_.add<&GameManager::OnBasketChanged>(PlayerMoveEvents::BasketChanqed, this);
+  subs_.add<&GameManager::OnEnergyChanged>(LazerCollisionEvents::EnergyChanqed, this);
+  subs_.add<&GameManager::OnCoinChanged>(CollectiblEvents::OnCoinCollect, this);
+  subs_.add<&GameManager::OnCoinChanged>(DollarCoinEvents::OnDollarCollect, this);
+  subs_.add<&GameManager::OpenUpgradeResources>(UpgradeResourcesEvents::UpgradeOpenResources, this);
+  subs_.add<&GameManager::OpenUpgradeGun>(UpgradeGunEvents::UpgradeOpenGun, this);
+  subs_.add<&GameManager::UpgradeResourceUI>(ButtonUpgradeEvents::OnUpgrade, this);
+  subs_.add<&GameManager::UpgradeResourceUI>(ButtonLaserUpgradeEvents::OnUpgradeLaser, this);
+  subs_.add<&GameManager::OnHealthRegeneration>(PlayerMoveEvents::HealthRegeneration, this);
+  subs_.add<&GameManager::OnHealthChanged>(PlayerMoveEvents::HealthMinus, this);
+  subs_.add<&GameManager::OnBuildUpgrade>(PlayerMoveEvents::OnBilUpgrade, this);
+  subs_.add<&GameManager::OnBuildHealth>(PlayerMoveEvents::OnBilHealth, this);
 }
 
 void GameManager::onDisabled() {
-  PlayerMove::OnTutorialStart.unsubscribe<&GameManager::TutorialStart>(this);
-  PlayerMove::OnGameRestart.unsubscribe<&GameManager::LevelRestart>(this);
-  PlayerMove::BasketChanqed.unsubscribe<&GameManager::OnBasketChanged>(this);
-  LazerCollision::EnergyChanqed.unsubscribe<&GameManager::OnEnergyChanged>(this);
-  Collectibl::OnCoinCollect.unsubscribe<&GameManager::OnCoinChanged>(this);
-  DollarCoin::OnDollarCollect.unsubscribe<&GameManager::OnCoinChanged>(this);
-  UpgradeResources::UpgradeOpenResources.unsubscribe<&GameManager::OpenUpgradeResources>(this);
-  UpgradeGun::UpgradeOpenGun.unsubscribe<&GameManager::OpenUpgradeGun>(this);
-  ButtonUpgrade::OnUpgrade.unsubscribe<&GameManager::UpgradeResourceUI>(this);
-  ButtonLaserUpgrade::OnUpgradeLaser.unsubscribe<&GameManager::UpgradeResourceUI>(this);
-  PlayerMove::HealthRegeneration.unsubscribe<&GameManager::OnHealthRegeneration>(this);
-  PlayerMove::HealthMinus.unsubscribe<&GameManager::OnHealthChanged>(this);
-  PlayerMove::OnBilUpgrade.unsubscribe<&GameManager::OnBuildUpgrade>(this);
-  PlayerMove::OnBilHealth.unsubscribe<&GameManager::OnBuildHealth>(this);
+  subs_.clear();
 }
 
 void GameManager::onStarted() {
   BildLevel();
-  label(levelText, "LEVEL " + std::to_string(stored("LEVEL")));
-  label(dollarUpgradeTXT, std::to_string(stored("Price_BUILD_Upgrade")));
-  label(dollarHealthTXT, std::to_string(stored("Price_BUILD_Health")));
+  label(levelText, "LEVEL " + std::to_string(progress::level()));
+  label(dollarUpgradeTXT, std::to_string(progress::upgradeStationOwed()));
+  label(dollarHealthTXT, std::to_string(progress::healthStationOwed()));
   UpgradeResourceUI();
   show(basketFull, false);
   show(_levelComplete, false);
@@ -158,18 +144,18 @@ void GameManager::onStarted() {
   stateHealth = false;
   BuildUpgrade();
   BuildHealth();
-  cauntDollar = stored("COIN");
-  priceUpgrade = stored("Price_BUILD_Upgrade");
-  priceHealth = stored("Price_BUILD_Health");
+  cauntDollar = progress::coins();
+  priceUpgrade = progress::upgradeStationOwed();
+  priceHealth = progress::healthStationOwed();
 
   m_canvas = nullptr;
   if (engine::Object* canvas = engine::runtime().find("CanvasGame")) m_canvas = canvas->getComponent<engine::ui::Canvas>();
 
-  PellwickIntegration::RaiseLevelStartEvent(std::to_string(stored("LEVEL")), true, "skinName", "runner");
+  PellwickIntegration::RaiseLevelStartEvent(std::to_string(progress::level()), true, "skinName", "runner");
 }
 
 void GameManager::BildLevel() {
-  const std::int32_t level = stored("LEVEL");
+  const std::int32_t level = progress::level();
   const engine::Prefab* layout =
       level >= 0 && static_cast<std::size_t>(level) < _level.size() ? &_level[static_cast<std::size_t>(level)] : nullptr;
   if (!layout || !layout->valid()) {
@@ -183,43 +169,43 @@ void GameManager::BildLevel() {
 }
 
 void GameManager::UpgradeResourceUI() {
-  label(coinText, std::to_string(stored("COIN")));
+  label(coinText, std::to_string(progress::coins()));
   bar(basketBarFilling, 0);
-  label(basketText, "0/" + std::to_string(stored("BASKETmax")));
+  label(basketText, "0/" + std::to_string(progress::basketMax()));
   bar(healthBarFilling, 1);
-  label(healthText, ratio(stored("HEALTHmax"), stored("HEALTHmax")));
+  label(healthText, ratio(progress::healthMax(), progress::healthMax()));
   bar(energyBarFilling, 1);
-  label(energyText, ratio(stored("ENERGYmax"), stored("ENERGYmax")));
+  label(energyText, ratio(progress::energyMax(), progress::energyMax()));
 }
 
 void GameManager::OnBasketChanged(std::int32_t valueAsBasket) {
-  const std::int32_t max = stored("BASKETmax");
+  const std::int32_t max = progress::basketMax();
   bar(basketBarFilling, fraction(valueAsBasket, max));
   label(basketText, ratio(valueAsBasket, max));
   show(basketFull, valueAsBasket == max);
-  if (stored("LEVEL") == 1)
+  if (progress::level() == 1)
     if (engine::Object* hint = at(tutorial, 2)) hint->setActive(valueAsBasket == max);
 }
 
 void GameManager::OnEnergyChanged(std::int32_t valueAsEnergy) {
-  const std::int32_t max = stored("ENERGYmax");
+  const std::int32_t max = progress::energyMax();
   if (valueAsEnergy == -1) {
     const float shown = energyBarFilling ? energyBarFilling->fillAmount() : 0.0f;
     startRoutine(BatteryCharging(static_cast<std::int32_t>(shown * static_cast<float>(max))));
-    if (stored("LEVEL") == 1)
+    if (progress::level() == 1)
       if (engine::Object* hint = at(tutorial, 1)) hint->setActive(false);
     return;
   }
   bar(energyBarFilling, fraction(valueAsEnergy, max));
   label(energyText, ratio(valueAsEnergy, max));
-  if (valueAsEnergy == 0 && stored("LEVEL") == 1)
+  if (valueAsEnergy == 0 && progress::level() == 1)
     if (engine::Object* hint = at(tutorial, 1)) hint->setActive(true);
 }
 
 // Counts the bar up in steps of 10, about one per frame, and ends on the maximum itself.
 engine::Routine GameManager::BatteryCharging(std::int32_t fillEnergy) {
   for (std::int32_t i = fillEnergy;; i += 10) {
-    const std::int32_t max = stored("ENERGYmax");
+    const std::int32_t max = progress::energyMax();
     const std::int32_t shown = i < max ? i : max;
     bar(energyBarFilling, fraction(shown, max));
     label(energyText, ratio(shown, max));
@@ -229,20 +215,20 @@ engine::Routine GameManager::BatteryCharging(std::int32_t fillEnergy) {
 }
 
 void GameManager::OnCoinChanged(std::int32_t coinCaunt) {
-  const std::int32_t coins = stored("COIN") + coinCaunt;
-  engine::prefs().setInt("COIN", coins);
+  const std::int32_t coins = progress::coins() + coinCaunt;
+  progress::setCoins(coins);
   showCoins(coins);
 }
 
 void GameManager::OnHealthChanged(std::int32_t valueHealth) {
-  const std::int32_t max = stored("HEALTHmax");
+  const std::int32_t max = progress::healthMax();
   bar(healthBarFilling, fraction(valueHealth, max));
   label(healthText, ratio(valueHealth, max));
 }
 
 void GameManager::OnHealthRegeneration() {
   bar(healthBarFilling, 1);
-  label(healthText, ratio(stored("HEALTHmax"), stored("HEALTHmax")));
+  label(healthText, ratio(progress::healthMax(), progress::healthMax()));
 }
 
 void GameManager::OpenUpgradeResources() {
@@ -263,7 +249,7 @@ void GameManager::TutorialStart() {
 void GameManager::StartTutorial(std::int32_t caunt) {
   engine::Object* hint = at(tutorial, caunt);
   if (!hint) return;
-  if (stored("LEVEL") != 1) {
+  if (progress::level() != 1) {
     hint->setActive(false);
     return;
   }
@@ -277,7 +263,7 @@ engine::Routine GameManager::Tutorial(std::int32_t caunt) {
 }
 
 void GameManager::CoinPluss() {
-  engine::prefs().setInt("COIN", 10000);
+  progress::setCoins(10000);
   showCoins(10000);
 }
 
@@ -288,7 +274,7 @@ void GameManager::showCoins(std::int32_t coins) { label(coinText, std::to_string
 // Build spots ---------------------------------------------------------------------------
 
 void GameManager::BuildUpgrade() {
-  const std::int32_t built = stored("BUILD_Upgrade");
+  const std::int32_t built = progress::upgradeStationBuilt();
   if (built == 0) {
     show(contactZonaUpgrade, true);
     show(contactUpgradeTXT, true);
@@ -304,7 +290,7 @@ void GameManager::BuildUpgrade() {
 }
 
 void GameManager::BuildHealth() {
-  const std::int32_t built = stored("BUILD_Health");
+  const std::int32_t built = progress::healthStationBuilt();
   if (built == 0) {
     show(contactZonaHealth, true);
     show(contactHealthTXT, true);
@@ -321,25 +307,25 @@ void GameManager::BuildHealth() {
 
 void GameManager::OnBuildUpgrade() {
   stateUpgrade = true;
-  cauntDollar = stored("COIN");
-  priceUpgrade = stored("Price_BUILD_Upgrade");
+  cauntDollar = progress::coins();
+  priceUpgrade = progress::upgradeStationOwed();
   upgradeEntered_ = true;
 }
 
 void GameManager::OnBuildHealth() {
   stateHealth = true;
-  cauntDollar = stored("COIN");
-  priceHealth = stored("Price_BUILD_Health");
+  cauntDollar = progress::coins();
+  priceHealth = progress::healthStationOwed();
   healthEntered_ = true;
 }
 
 void GameManager::onPhysicsStep() {
   static const Spot upgrade{&GameManager::stateUpgrade, &GameManager::priceUpgrade, &GameManager::upgradeEntered_,
-                            &GameManager::dollarUpgradeTXT, &GameManager::BuildUpgrade, "BUILD_Upgrade",
-                            "Price_BUILD_Upgrade"};
+                            &GameManager::dollarUpgradeTXT, &GameManager::BuildUpgrade,
+                            progress::kBuiltUpgrade, progress::kOwedUpgrade};
   static const Spot health{&GameManager::stateHealth, &GameManager::priceHealth, &GameManager::healthEntered_,
-                           &GameManager::dollarHealthTXT, &GameManager::BuildHealth, "BUILD_Health",
-                           "Price_BUILD_Health"};
+                           &GameManager::dollarHealthTXT, &GameManager::BuildHealth, progress::kBuiltHealth,
+                           progress::kOwedHealth};
   payIn(upgrade);
   payIn(health);
 }
@@ -348,15 +334,14 @@ void GameManager::onPhysicsStep() {
 // count made earlier, so coins credited or spent while the pay-in runs are kept.
 void GameManager::payIn(const Spot& spot) {
   if (!(this->*spot.state)) return;
-  auto& store = engine::prefs();
-  if (store.getInt(spot.priceKey) == 0) {
-    store.setInt(spot.builtKey, 1);
+  if (progress::read(spot.priceKey) == 0) {
+    progress::write(spot.builtKey, 1);
     (this->*spot.build)();
     return;
   }
   if (cauntDollar < 0) return;
-  std::int32_t coins = store.getInt("COIN");
-  std::int32_t price = store.getInt(spot.priceKey);
+  std::int32_t coins = progress::coins();
+  std::int32_t price = progress::read(spot.priceKey);
   bool& entered = this->*spot.entered;
   if (entered) {
     entered = false;
@@ -367,9 +352,9 @@ void GameManager::payIn(const Spot& spot) {
     --coins;
     --price;
   }
-  store.setInt("COIN", coins);
+  progress::setCoins(coins);
   showCoins(coins);
-  store.setInt(spot.priceKey, price);
+  progress::write(spot.priceKey, price);
   label(this->*spot.priceLabel, std::to_string(price));
   cauntDollar = coins - 1;
   this->*spot.price = price - 1;

@@ -16,6 +16,7 @@
 // pay-ins take two coins per step.
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "src/core/Channel.h"
 #include "engine/core/Prefab.h"
 
 #include <cstdint>
@@ -108,6 +109,7 @@ class GameManager final : public engine::Component {
   void onPhysicsStep() override;
 
  private:
+  Subscriptions subs_;
   struct Spot;
   engine::Routine Tutorial(std::int32_t caunt);
   engine::Routine BatteryCharging(std::int32_t fillEnergy);

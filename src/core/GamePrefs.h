@@ -2,6 +2,7 @@
 // Seeds the saved-progress defaults when its object is created: every fixed key that
 // reads 0 is written with its default, in a fixed order; other values are left alone.
 #include "engine/core/Component.h"
+#include "src/core/Progress.h"
 
 #include <array>
 #include <cstdint>
@@ -16,19 +17,19 @@ class GamePrefs final : public engine::Component {
  public:
   /// The fixed keys and their defaults, in seeding order.
   static constexpr std::array<std::pair<std::string_view, std::int32_t>, 13> kDefaults{{
-      {"LEVEL", 1},
-      {"COIN", 0},
-      {"BASKETmax", 30},
-      {"HEALTHmax", 100},
-      {"SPEEDMoveMax", 1},
-      {"STARTcauntBASKET", 0},
-      {"FINISHcauntBASKET", 0},
-      {"ACTIVE_LASER", 0},
-      {"ENERGYmax", 100},
-      {"BUILD_Upgrade", 0},
-      {"BUILD_Health", 0},
-      {"Price_BUILD_Upgrade", 50},
-      {"Price_BUILD_Health", 50},
+      {progress::kLevel, 1},
+      {progress::kCoins, 0},
+      {progress::kBasketMax, 30},
+      {progress::kHealthMax, 100},
+      {progress::kSpeedLevel, 1},
+      {progress::kCarriedOther, 0},
+      {progress::kCarriedThisLevel, 0},
+      {progress::kActiveLaser, 0},
+      {progress::kEnergyMax, 100},
+      {progress::kBuiltUpgrade, 0},
+      {progress::kBuiltHealth, 0},
+      {progress::kOwedUpgrade, 50},
+      {progress::kOwedHealth, 50},
   }};
 
   /// Writes the default of every fixed key that reads 0.

@@ -5,7 +5,7 @@
 #include "engine/gfx/Renderer.h"
 #include "engine/physics/Collider.h"
 #include "engine/tween/TweenManager.h"
-#include "src/player/PlayerMove.h"
+#include "src/core/events/PlayerMoveEvents.h"
 
 #include <glm/geometric.hpp>
 
@@ -39,7 +39,7 @@ void Collectibl::NoCollider() { isCollectibleTrigger = true; }
 void Collectibl::onPhysicsStep() {
   if (!isCollectibleTrigger) {
     engine::Transform* player = _player.get();
-    if (PlayerMove::fullBasket || !player) return;
+    if (PlayerMoveEvents::fullBasket || !player) return;
     const engine::Vec3 here = transform().position();
     const engine::Vec3 target = player->position();
     if (glm::distance(here, target) < moveDistance)

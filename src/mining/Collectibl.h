@@ -12,7 +12,7 @@
 // The piece's tag is the number of the level it belongs to, in decimal.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "src/core/Channel.h"
+#include "src/core/events/CollectiblEvents.h"
 
 #include <cstdint>
 
@@ -25,12 +25,11 @@ class Renderer;
 
 namespace game {
 
-class Collectibl final : public engine::Component {
+class Collectibl final : public engine::Component, public CollectiblEvents {
   ORE_COMPONENT(Collectibl)
 
  public:
-  /// The piece's price in coins, when it lands in the delivery area.
-  static inline Channel<std::int32_t> OnCoinCollect{"Collectibl", "OnCoinCollect"};
+  // Its channels (`Collectibl::<name>`) are inherited from CollectiblEvents.
 
   /// True once the piece has been picked up.
   bool isCollectibleTrigger = false;

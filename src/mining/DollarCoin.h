@@ -6,7 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"  // Prefab needs the complete Object
 #include "engine/core/Prefab.h"
-#include "src/core/Channel.h"
+#include "src/core/events/DollarCoinEvents.h"
 
 #include <cstdint>
 
@@ -16,12 +16,11 @@ class Collider;
 
 namespace game {
 
-class DollarCoin final : public engine::Component {
+class DollarCoin final : public engine::Component, public DollarCoinEvents {
   ORE_COMPONENT(DollarCoin)
 
  public:
-  /// The coin's value, when the player touches it.
-  static inline Channel<std::int32_t> OnDollarCollect{"DollarCoin", "OnDollarCollect"};
+  // Its channels (`DollarCoin::<name>`) are inherited from DollarCoinEvents.
 
   /// Coins paid by this pickup.
   std::int32_t dollarValue = 0;

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "engine/core/Prefs.h"
+#include "src/core/Progress.h"
+#include "src/core/events/ButtonLaserUpgradeEvents.h"
+#include "src/core/events/ButtonUpgradeEvents.h"
+#include "src/core/events/PlayerMoveEvents.h"
 #include "src/mining/LaserBeam.h"
-#include "src/player/PlayerMove.h"
-#include "src/ui/ButtonLaserUpgrade.h"
-#include "src/ui/ButtonUpgrade.h"
 
 namespace game {
 
@@ -42,17 +42,14 @@ void LazerCollision::describe(engine::TypeBuilder<LazerCollision>& t) {
 }
 
 void LazerCollision::onEnabled() {
-  ButtonUpgrade::OnUpgrade.subscribe<&LazerCollision::ActiveEnergy>(this);
-  ButtonLaserUpgrade::OnUpgradeLaser.subscribe<&LazerCollision::ActiveEnergy>(this);
-  PlayerMove::EnergyRestart.subscribe<&LazerCollision::RestartEnergy>(this);
-  PlayerMove::OnPlayLazer.subscribe<&LazerCollision::PlayLazer>(this);
+  subs_.add<&LazerCollision::ActiveEnergy>(ButtonUpgradeEvents::OnUpgrade, this);
+  subs_.add<&LazerCollision::ActiveEnergy>(ButtonLaserUpgradeEvents::OnUpgradeLaser, this);
+  subs_.add<&LazerCollision::RestartEnergy>(PlayerMoveEvents::EnergyRestart, this);
+  subs_.add<&LazerCollision::PlayLazer>(PlayerMoveEvents::OnPlayLazer, this);
 }
 
 void LazerCollision::onDisabled() {
-  ButtonUpgrade::OnUpgrade.unsubscribe<&LazerCollision::ActiveEnergy>(this);
-  ButtonLaserUpgrade::OnUpgradeLaser.unsubscribe<&LazerCollision::ActiveEnergy>(this);
-  PlayerMove::EnergyRestart.unsubscribe<&LazerCollision::RestartEnergy>(this);
-  PlayerMove::OnPlayLazer.unsubscribe<&LazerCollision::PlayLazer>(this);
+  subs_.clear();
 }
 
 void LazerCollision::onStarted() {
@@ -61,7 +58,7 @@ void LazerCollision::onStarted() {
 }
 
 void LazerCollision::ActiveEnergy() {
-  maxEnergy = _currentEnergy = engine::prefs().getInt("ENERGYmax");
+  maxEnergy = _currentEnergy = progress::energyMax();
   nullEnergy = false;
   _currentLazerPlay = false;
   lineOff();
@@ -99,11 +96,11 @@ void LazerCollision::ChangeEnergy(std::int32_t value) {
 }
 
 void LazerCollision::RestartEnergy() {
-  if (_currentEnergy >= engine::prefs().getInt("ENERGYmax")) return;
+  if (_currentEnergy >= progress::energyMax()) return;
   nullEnergy = false;
   EnergyChanqed.raise(-1);
   EnergyNull.raise(false);
-  _currentEnergy = engine::prefs().getInt("ENERGYmax");
+  _currentEnergy = progress::energyMax();
 }
 
 void LazerCollision::DisablePrepare() { beam::retire(*this); }

@@ -18,7 +18,7 @@
 //   lands; fire orders still switch the line and the two particle systems.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "src/core/Channel.h"
+#include "src/core/events/LazerCollisionEvents.h"
 
 #include <cstdint>
 #include <vector>
@@ -33,15 +33,11 @@ class ParticleSystem;
 
 namespace game {
 
-class LazerCollision final : public engine::Component {
+class LazerCollision final : public engine::Component, public LazerCollisionEvents {
   ORE_COMPONENT(LazerCollision)
 
  public:
-  /// The energy after a shot, or -1 after a refill at an energy pad.
-  static inline Channel<std::int32_t> EnergyChanqed{"LazerCollision", "EnergyChanqed"};
-  /// True when a shot is attempted with no energy left; false after a shot with energy,
-  /// at activation and after a refill.
-  static inline Channel<bool> EnergyNull{"LazerCollision", "EnergyNull"};
+  // Its channels (`LazerCollision::<name>`) are inherited from LazerCollisionEvents.
 
   /// Energy cost of one landed shot.
   std::int32_t _forceLaser = 0;
@@ -100,6 +96,7 @@ class LazerCollision final : public engine::Component {
   void onFrame() override;
 
  private:
+  Subscriptions subs_;
   void lineOff();
   void stopAndClearParticles();
 };

@@ -6,7 +6,6 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
-#include "engine/core/Prefs.h"
 #include "engine/core/Transform.h"
 #include "engine/gfx/Camera.h"
 #include "engine/physics/Collider.h"
@@ -14,11 +13,12 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FloatingJoystick.h"
-#include "src/mining/LazerCollision.h"
+#include "src/core/Progress.h"
+#include "src/core/events/ButtonLaserUpgradeEvents.h"
+#include "src/core/events/ButtonUpgradeEvents.h"
+#include "src/core/events/FinishLevelEvents.h"
+#include "src/core/events/LazerCollisionEvents.h"
 #include "src/player/Player.h"
-#include "src/ui/ButtonLaserUpgrade.h"
-#include "src/ui/ButtonUpgrade.h"
-#include "src/world/FinishLevel.h"
 
 namespace game {
 
@@ -81,8 +81,6 @@ void PlayerMove::describe(engine::TypeBuilder<PlayerMove>& t) {
 
 namespace {
 
-std::int32_t stored(const char* key) { return engine::prefs().getInt(key); }
-
 const std::string kIdle = "Idle";
 const std::string kDying = "Dying";
 
@@ -99,29 +97,26 @@ void PlayerMove::onCreated() {
 }
 
 void PlayerMove::onEnabled() {
-  ButtonUpgrade::OnUpgrade.subscribe<&PlayerMove::ActiveResources>(this);
-  ButtonLaserUpgrade::OnUpgradeLaser.subscribe<&PlayerMove::ActiveResources>(this);
-  FinishLevel::OnGameOver.subscribe<&PlayerMove::PlayerStop>(this);
-  LazerCollision::EnergyNull.subscribe<&PlayerMove::ActiveEnergy>(this);
+  subs_.add<&PlayerMove::ActiveResources>(ButtonUpgradeEvents::OnUpgrade, this);
+  subs_.add<&PlayerMove::ActiveResources>(ButtonLaserUpgradeEvents::OnUpgradeLaser, this);
+  subs_.add<&PlayerMove::PlayerStop>(FinishLevelEvents::OnGameOver, this);
+  subs_.add<&PlayerMove::ActiveEnergy>(LazerCollisionEvents::EnergyNull, this);
   // Switching the object off stops its routines: one that was down still gets up.
   if (dead_) startRoutine(StandUp(), "StandUp");
 }
 
 void PlayerMove::onDisabled() {
-  ButtonUpgrade::OnUpgrade.unsubscribe<&PlayerMove::ActiveResources>(this);
-  ButtonLaserUpgrade::OnUpgradeLaser.unsubscribe<&PlayerMove::ActiveResources>(this);
-  FinishLevel::OnGameOver.unsubscribe<&PlayerMove::PlayerStop>(this);
-  LazerCollision::EnergyNull.unsubscribe<&PlayerMove::ActiveEnergy>(this);
+  subs_.clear();
 }
 
 void PlayerMove::onStarted() {
   _rigidbody = getComponent<engine::RigidBody>();
   animationPlay = getComponent<engine::anim::Animator>();
   ChangeAnimation(kIdle);
-  maxBasket = stored("BASKETmax");
-  maxHealth = stored("HEALTHmax");
+  maxBasket = progress::basketMax();
+  maxHealth = progress::healthMax();
   energyLazer = false;
-  maxSpeedMove = stored("SPEEDMoveMax") + 4;
+  maxSpeedMove = progress::moveSpeed();
   movePlayer = false;
   dead_ = false;
   _currentHealth = maxHealth;
@@ -170,9 +165,8 @@ void PlayerMove::MoveCharacter(engine::Vec3 moveDirection) {
     const engine::Vec3 p = transform().position();
     transform().setPosition({p.x + step.x, 0, p.z + step.z});
   }
-  const std::int32_t speedLevel = stored("SPEEDMoveMax");
-  maxSpeedMove = speedLevel + 4;
-  _rotateSpeed = static_cast<float>(speedLevel + 7);
+  maxSpeedMove = progress::moveSpeed();
+  _rotateSpeed = progress::turnSpeed();
 }
 
 void PlayerMove::RotateCharacter(engine::Vec3 moveDirection) {
@@ -190,7 +184,7 @@ void PlayerMove::ChangeAnimation(const std::string& animation) {
   if (animation == currentAnimation) return;
   if (engine::anim::Animator* animator = animationPlay.get()) {
     animator->play(animation);
-    animator->speed = static_cast<float>(stored("SPEEDMoveMax") + 5) / 3.5f;
+    animator->speed = progress::animationSpeed();
   }
   currentAnimation = animation;
 }

@@ -23,7 +23,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/core/Prefab.h"
-#include "src/core/Channel.h"
+#include "src/core/events/PlayerMoveEvents.h"
 #include "src/core/Singleton.h"
 
 #include <cstdint>
@@ -52,25 +52,11 @@ namespace game {
 class CameraControl;
 class Player;
 
-class PlayerMove final : public Singleton<Player> {
+class PlayerMove final : public Singleton<Player>, public PlayerMoveEvents {
   ORE_COMPONENT(PlayerMove)
 
  public:
-  static inline Channel<> OnTutorialStart{"PlayerMove", "OnTutorialStart"};
-  /// The new number of pieces in the basket.
-  static inline Channel<std::int32_t> BasketChanqed{"PlayerMove", "BasketChanqed"};
-  /// Fire order of the targeting step, every physics step.
-  static inline Channel<bool> OnPlayLazer{"PlayerMove", "OnPlayLazer"};
-  static inline Channel<> OnGameRestart{"PlayerMove", "OnGameRestart"};
-  static inline Channel<> EnergyRestart{"PlayerMove", "EnergyRestart"};
-  static inline Channel<> HealthRegeneration{"PlayerMove", "HealthRegeneration"};
-  /// The health after the hit.
-  static inline Channel<std::int32_t> HealthMinus{"PlayerMove", "HealthMinus"};
-  static inline Channel<> OnBilUpgrade{"PlayerMove", "OnBilUpgrade"};
-  static inline Channel<> OnBilHealth{"PlayerMove", "OnBilHealth"};
-
-  /// True while the basket is full: no pickups, and pieces stop flying to the player.
-  static inline bool fullBasket = false;
+  // Its channels (`PlayerMove::<name>`) are inherited from PlayerMoveEvents.
 
   PlayerMove();
 
@@ -162,6 +148,7 @@ class PlayerMove final : public Singleton<Player> {
   void onCollisionEnter(const engine::Collision& collision) override;
 
  private:
+  Subscriptions subs_;
   engine::Routine RemoveObjAreal(engine::Ref<engine::Transform> objAreal);
   engine::Routine StandUp();
   CameraControl* cameraControl() const;

@@ -5,12 +5,12 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
-#include "engine/core/Prefs.h"
 #include "engine/core/Transform.h"
 #include "engine/gfx/Camera.h"
 #include "engine/physics/Collider.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Canvas.h"
+#include "src/core/Progress.h"
 #include "src/mining/Collectibl.h"
 #include "src/world/BoatFinish.h"
 #include "src/world/CameraControl.h"
@@ -23,8 +23,6 @@ namespace {
 const std::string kFallLoop = "FallLoop";
 // Where the jump from the jump cube lands: the same world point in every level.
 const engine::Vec3 kBoatLanding{-0.14f, -0.23f, 80.84f};
-
-std::int32_t stored(const char* key) { return engine::prefs().getInt(key); }
 
 void setActive(const engine::Ref<engine::Object>& o, bool on) {
   if (engine::Object* obj = o.get()) obj->setActive(on);
@@ -47,7 +45,6 @@ CameraControl* PlayerMove::cameraControl() const {
 void PlayerMove::onTriggerEnter(engine::Collider& other) {
   engine::Object& zone = other.object();
   const engine::Ref<engine::Object> alive(&zone);
-  auto& store = engine::prefs();
 
   if (zone.compareTag("CharacterStart")) {
     if (CameraControl* camera = cameraControl()) camera->startMove = true;
@@ -60,8 +57,8 @@ void PlayerMove::onTriggerEnter(engine::Collider& other) {
     YAxis = 0;
     isInTrigger = true;
     ChangeBasket(0);
-    store.setInt("STARTcauntBASKET", 0);
-    store.setInt("FINISHcauntBASKET", 0);
+    progress::setCarriedOther(0);
+    progress::setCarriedThisLevel(0);
   }
   if (!alive) return;
   if (Collectibl* piece = zone.getComponent<Collectibl>(); piece && !piece->isCollectibleTrigger && !fullBasket) {
@@ -78,12 +75,12 @@ void PlayerMove::onTriggerEnter(engine::Collider& other) {
     HealthRegeneration.raise();
     _currentHealth = maxHealth;
   }
-  if (zone.compareTag("BuildUpgrade") && store.getInt("COIN") > 0) {
+  if (zone.compareTag("BuildUpgrade") && progress::coins() > 0) {
     const engine::Vec3 p = transform().position();
     engine::instantiate(_dollarEffect, {p.x, 2, p.z}, engine::Quat(1, 0, 0, 0));
     OnBilUpgrade.raise();
   }
-  if (zone.compareTag("BuildHealth") && store.getInt("COIN") > 0) {
+  if (zone.compareTag("BuildHealth") && progress::coins() > 0) {
     const engine::Vec3 p = transform().position();
     engine::instantiate(_dollarEffect, {p.x, 2, p.z}, engine::Quat(1, 0, 0, 0));
     OnBilHealth.raise();
@@ -92,15 +89,15 @@ void PlayerMove::onTriggerEnter(engine::Collider& other) {
     ChangeAnimation(kFallLoop);
     engine::tween::jump(transform(), kBoatLanding, 3, 1, 1).ease(engine::tween::Ease::OutQuad);
     // The counts describe what this jump carries, and nothing carried before.
-    store.setInt("STARTcauntBASKET", 0);
-    store.setInt("FINISHcauntBASKET", 0);
+    progress::setCarriedOther(0);
+    progress::setCarriedThisLevel(0);
     for (const engine::Ref<engine::Object>& carried : collectibles) {
       engine::Object* piece = carried.get();
       if (!piece) continue;
       std::int32_t level = 0;
-      const bool thisLevel = levelOfTag(piece->tag(), level) && level == store.getInt("LEVEL");
+      const bool thisLevel = levelOfTag(piece->tag(), level) && level == progress::level();
       const char* key = thisLevel ? "FINISHcauntBASKET" : "STARTcauntBASKET";
-      store.setInt(key, store.getInt(key) + 1);
+      progress::write(key, progress::read(key) + 1);
     }
     startBASKET = true;
   }
@@ -190,10 +187,10 @@ void PlayerMove::CoinMove() {
 }
 
 void PlayerMove::StartBasket() {
-  const std::int32_t level = stored("LEVEL");
+  const std::int32_t level = progress::level();
   const engine::Vec3 at = transform().position() + engine::Vec3(0, 0, 1.5f);
-  for (std::int32_t k = stored("STARTcauntBASKET"); k > 0; --k) spawnPiece(level, at);
-  for (std::int32_t k = stored("FINISHcauntBASKET"); k > 0; --k) spawnPiece(level - 1, at);
+  for (std::int32_t k = progress::carriedOther(); k > 0; --k) spawnPiece(level, at);
+  for (std::int32_t k = progress::carriedThisLevel(); k > 0; --k) spawnPiece(level - 1, at);
 }
 
 void PlayerMove::spawnPiece(std::int32_t level, const engine::Vec3& at) {

@@ -3,10 +3,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
-#include "engine/core/Prefs.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "src/core/Progress.h"
 
 #include <limits>
 
@@ -70,11 +70,11 @@ void PlayerMove::SegmentHitDetect() {
 }
 
 engine::Object* PlayerMove::activeGun() const {
-  return at(_laserCannon, engine::prefs().getInt("ACTIVE_LASER"));
+  return at(_laserCannon, progress::activeLaser());
 }
 
 void PlayerMove::ActiveLaser() {
-  const std::int32_t active = engine::prefs().getInt("ACTIVE_LASER");
+  const std::int32_t active = progress::activeLaser();
   for (std::int32_t i = 0; static_cast<std::size_t>(i) < _laserCannon.size(); ++i) {
     if (i == active) {
       setActive(at(_laserRYA, i), true);
@@ -86,11 +86,10 @@ void PlayerMove::ActiveLaser() {
 }
 
 void PlayerMove::ActiveResources() {
-  auto& store = engine::prefs();
-  maxBasket = store.getInt("BASKETmax");
-  maxHealth = store.getInt("HEALTHmax");
-  maxSpeedMove = store.getInt("SPEEDMoveMax") + 5;
-  const std::int32_t active = store.getInt("ACTIVE_LASER");
+  maxBasket = progress::basketMax();
+  maxHealth = progress::healthMax();
+  maxSpeedMove = progress::moveSpeedAfterUpgrade();
+  const std::int32_t active = progress::activeLaser();
   for (std::int32_t i = 0; static_cast<std::size_t>(i) < _laserRYA.size(); ++i) {
     setActive(at(_laserCannon, i), i == active);
     setActive(at(_laserRYA, i), i == active);

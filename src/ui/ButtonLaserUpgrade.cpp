@@ -2,11 +2,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
-#include "engine/core/Prefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
+#include "src/core/Progress.h"
 
 #include <string>
 
@@ -27,36 +27,33 @@ void ButtonLaserUpgrade::describe(engine::TypeBuilder<ButtonLaserUpgrade>& t) {
 }
 
 void ButtonLaserUpgrade::onEnabled() {
-  OnButtonLaserRestart.subscribe<&ButtonLaserUpgrade::DisableCoinButton>(this);
+  subs_.add<&ButtonLaserUpgrade::DisableCoinButton>(ButtonLaserUpgradeEvents::OnButtonLaserRestart, this);
 }
 void ButtonLaserUpgrade::onDisabled() {
-  OnButtonLaserRestart.unsubscribe<&ButtonLaserUpgrade::DisableCoinButton>(this);
+  subs_.clear();
 }
 
 void ButtonLaserUpgrade::onStarted() {
-  auto& store = engine::prefs();
   buyBtn = getComponent<engine::ui::Button>();
-  if (store.getInt(object().name()) == 0) store.setInt(object().name(), 0);
+  if (!progress::laserBought(object().name())) progress::setLaserBought(object().name(), false);
   if (auto* label = priceText.get()) label->setText(std::to_string(_price));
   DisableCoinButton();
   engine::log::info("{}", object().name());
 }
 
 void ButtonLaserUpgrade::DisableCoinButton() {
-  auto& store = engine::prefs();
-  if (store.getInt("COIN") < _price) setFace(_imageNot, "NOT ENOUGH");
-  if (store.getInt(object().name()) != 0) setFace(_imagePurch, "PURCHASED");
+  if (!progress::canAfford(_price)) setFace(_imageNot, "NOT ENOUGH");
+  if (progress::laserBought(object().name())) setFace(_imagePurch, "PURCHASED");
 }
 
 void ButtonLaserUpgrade::UpgradeResource() {
-  auto& store = engine::prefs();
-  if (store.getInt("COIN") < _price) return setFace(_imageNot, "NOT ENOUGH");
-  if (store.getInt("COIN") > 0) store.setInt("COIN", store.getInt("COIN") - _price);
+  if (!progress::canAfford(_price)) return setFace(_imageNot, "NOT ENOUGH");
+  progress::spend(_price);
   invoke("PrefsControl", 0.05f);
-  if (store.getInt(object().name()) == 0) {
+  if (!progress::laserBought(object().name())) {
     setFace(_imagePurch, "PURCHASED");
-    store.setInt(object().name(), 1);
-    store.setInt("ACTIVE_LASER", numberLaser);
+    progress::setLaserBought(object().name(), true);
+    progress::setActiveLaser(numberLaser);
   }
   OnButtonLaserRestart.raise();
 }

@@ -9,7 +9,7 @@
 //   `OnUpgradeLaser` 0.05 s later.
 // - A bought laser shows PURCHASED even when the balance is below its price.
 #include "engine/core/Component.h"
-#include "src/core/Channel.h"
+#include "src/core/events/ButtonLaserUpgradeEvents.h"
 
 #include <cstdint>
 #include <memory>
@@ -22,14 +22,11 @@ class Text;
 
 namespace game {
 
-class ButtonLaserUpgrade final : public engine::Component {
+class ButtonLaserUpgrade final : public engine::Component, public ButtonLaserUpgradeEvents {
   ORE_COMPONENT(ButtonLaserUpgrade)
 
  public:
-  /// 0.05 s after a laser purchase.
-  static inline Channel<> OnUpgradeLaser{"ButtonLaserUpgrade", "OnUpgradeLaser"};
-  /// Right after a laser purchase: every laser button re-checks its price.
-  static inline Channel<> OnButtonLaserRestart{"ButtonLaserUpgrade", "OnButtonLaserRestart"};
+  // Its channels (`ButtonLaserUpgrade::<name>`) are inherited from ButtonLaserUpgradeEvents.
 
   /// Price of the laser.
   std::int32_t _price = 0;
@@ -53,6 +50,7 @@ class ButtonLaserUpgrade final : public engine::Component {
   void onStarted() override;
 
  private:
+  Subscriptions subs_;
   void setFace(const std::shared_ptr<engine::ui::Sprite>& face, const char* label);
 };
 

@@ -2,11 +2,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
-#include "engine/core/Prefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
+#include "src/core/Progress.h"
 #include "src/mining/LazerCollision.h"
 
 #include <string>
@@ -35,64 +35,61 @@ void ButtonUpgrade::describe(engine::TypeBuilder<ButtonUpgrade>& t) {
   t.op("DisableCoinButton", &ButtonUpgrade::DisableCoinButton);
 }
 
-void ButtonUpgrade::onEnabled() { OnButtonRestart.subscribe<&ButtonUpgrade::DisableCoinButton>(this); }
-void ButtonUpgrade::onDisabled() { OnButtonRestart.unsubscribe<&ButtonUpgrade::DisableCoinButton>(this); }
-
-std::string ButtonUpgrade::countKey() const { return object().name() + "_PRICE_CAUNT"; }
+void ButtonUpgrade::onEnabled() {
+  subs_.add<&ButtonUpgrade::DisableCoinButton>(ButtonUpgradeEvents::OnButtonRestart, this);
+}
+void ButtonUpgrade::onDisabled() { subs_.clear(); }
 
 void ButtonUpgrade::onStarted() {
-  auto& store = engine::prefs();
   buyBtn = getComponent<engine::ui::Button>();
-  const std::string key = countKey();
-  if (store.getInt(key) != 0)
-    priceCaunt = store.getInt(key);
+  const std::string& name = object().name();
+  if (progress::purchaseCount(name) != 0)
+    priceCaunt = progress::purchaseCount(name);
   else
-    store.setInt(key, priceCaunt);
+    progress::setPurchaseCount(name, priceCaunt);
   if (hasNextPrice())
     if (auto* label = priceText.get()) label->setText(std::to_string(_price[static_cast<size_t>(priceCaunt)]));
   maxPrice = static_cast<float>(priceValue * length());
   showStat();
-  if (store.getInt(key) >= length()) showMax();
+  if (progress::purchaseCount(name) >= length()) showMax();
   DisableCoinButton();
 }
 
 void ButtonUpgrade::DisableCoinButton() {
-  auto& store = engine::prefs();
-  if (store.getInt(countKey()) < length() && hasNextPrice() &&
-      store.getInt("COIN") < _price[static_cast<size_t>(priceCaunt)])
+  if (progress::purchaseCount(object().name()) < length() && hasNextPrice() &&
+      !progress::canAfford(_price[static_cast<size_t>(priceCaunt)]))
     showNotEnough();
 }
 
 void ButtonUpgrade::UpgradeResource() {
-  auto& store = engine::prefs();
   if (!hasNextPrice()) return;
   const std::int32_t price = _price[static_cast<size_t>(priceCaunt)];
-  if (store.getInt("COIN") < price) return showNotEnough();
+  if (!progress::canAfford(price)) return showNotEnough();
 
-  store.setInt(namePrefs, store.getInt(namePrefs) + priceValue);
+  progress::raiseStat(namePrefs, priceValue);
   showStat();
-  if (store.getInt("COIN") > 0) store.setInt("COIN", store.getInt("COIN") - price);
+  progress::spend(price);
   invoke("PrefsControl", 0.05f);
-  const std::string key = countKey();
-  if (store.getInt(key) < length() - 1) {
+  const std::string& name = object().name();
+  if (progress::purchaseCount(name) < length() - 1) {
     showUpgrade();
     ++priceCaunt;
-    store.setInt(key, priceCaunt);
+    progress::setPurchaseCount(name, priceCaunt);
     if (auto* label = priceText.get()) label->setText(std::to_string(_price[static_cast<size_t>(priceCaunt)]));
   } else {
-    store.setInt(key, length());
+    progress::setPurchaseCount(name, length());
     showMax();
   }
   OnButtonRestart.raise();
 }
 
 void ButtonUpgrade::PrefsControl() {
-  engine::log::info("{}", engine::prefs().getInt(namePrefs));
+  engine::log::info("{}", progress::stat(namePrefs));
   OnUpgrade.raise();
 }
 
 void ButtonUpgrade::showStat() {
-  const std::int32_t stat = engine::prefs().getInt(namePrefs);
+  const std::int32_t stat = progress::stat(namePrefs);
   if (auto* header = zagolovokText.get()) header->setText(headerString + std::to_string(stat));
   if (auto* bar = fillingImage.get(); bar && maxPrice > 0)
     bar->setFillAmount(static_cast<float>(stat - priceValue) / maxPrice);

@@ -14,7 +14,7 @@
 //   clickable again when its panel is created anew.
 // - The fill bar shows (stat − priceValue) / (priceValue × L).
 #include "engine/core/Component.h"
-#include "src/core/Channel.h"
+#include "src/core/events/ButtonUpgradeEvents.h"
 
 #include <cstdint>
 #include <memory>
@@ -32,14 +32,11 @@ namespace game {
 
 class LazerCollision;
 
-class ButtonUpgrade final : public engine::Component {
+class ButtonUpgrade final : public engine::Component, public ButtonUpgradeEvents {
   ORE_COMPONENT(ButtonUpgrade)
 
  public:
-  /// 0.05 s after a purchase.
-  static inline Channel<> OnUpgrade{"ButtonUpgrade", "OnUpgrade"};
-  /// Right after a purchase: every button re-checks its price.
-  static inline Channel<> OnButtonRestart{"ButtonUpgrade", "OnButtonRestart"};
+  // Its channels (`ButtonUpgrade::<name>`) are inherited from ButtonUpgradeEvents.
 
   /// The price of the first, second, ... purchase.
   std::vector<std::int32_t> _price;
@@ -78,7 +75,7 @@ class ButtonUpgrade final : public engine::Component {
   void onStarted() override;
 
  private:
-  std::string countKey() const;
+  Subscriptions subs_;
   std::int32_t length() const { return static_cast<std::int32_t>(_price.size()); }
   bool hasNextPrice() const { return priceCaunt >= 0 && priceCaunt < length(); }
   void showStat();

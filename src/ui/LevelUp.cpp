@@ -1,8 +1,8 @@
 #include "src/ui/LevelUp.h"
 
 #include "engine/core/Object.h"
-#include "engine/core/Prefs.h"
 #include "engine/ui/Text.h"
+#include "src/core/Progress.h"
 
 #include <string>
 
@@ -16,7 +16,7 @@ void LevelUp::describe(engine::TypeBuilder<LevelUp>& t) {
 }
 
 void LevelUp::onStarted() {
-  if (auto* label = levelText.get()) label->setText(std::to_string(engine::prefs().getInt("LEVEL")));
+  if (auto* label = levelText.get()) label->setText(std::to_string(progress::level()));
   invoke("CloseLevelUp", 1.5f);
 }
 

@@ -3,7 +3,7 @@
 // "Player") entering it raises `UpgradeOpenGun` once per visit; staying inside or other
 // objects entering raise nothing, and leaving ends the visit.
 #include "engine/core/Component.h"
-#include "src/core/Channel.h"
+#include "src/core/events/UpgradeGunEvents.h"
 
 namespace engine {
 class Collider;
@@ -11,12 +11,11 @@ class Collider;
 
 namespace game {
 
-class UpgradeGun final : public engine::Component {
+class UpgradeGun final : public engine::Component, public UpgradeGunEvents {
   ORE_COMPONENT(UpgradeGun)
 
  public:
-  /// The character entered the zone: open the laser panel.
-  static inline Channel<> UpgradeOpenGun{"UpgradeGun", "UpgradeOpenGun"};
+  // Its channels (`UpgradeGun::<name>`) are inherited from UpgradeGunEvents.
 
   /// True while the character is inside.
   bool playerContact = false;

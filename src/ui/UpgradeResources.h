@@ -3,7 +3,7 @@
 // "Player") entering it raises `UpgradeOpenResources` once per visit; staying inside or other
 // objects entering raise nothing, and leaving ends the visit.
 #include "engine/core/Component.h"
-#include "src/core/Channel.h"
+#include "src/core/events/UpgradeResourcesEvents.h"
 
 namespace engine {
 class Collider;
@@ -11,12 +11,11 @@ class Collider;
 
 namespace game {
 
-class UpgradeResources final : public engine::Component {
+class UpgradeResources final : public engine::Component, public UpgradeResourcesEvents {
   ORE_COMPONENT(UpgradeResources)
 
  public:
-  /// The character entered the zone: open the resource panel.
-  static inline Channel<> UpgradeOpenResources{"UpgradeResources", "UpgradeOpenResources"};
+  // Its channels (`UpgradeResources::<name>`) are inherited from UpgradeResourcesEvents.
 
   /// True while the character is inside.
   bool playerContact = false;

@@ -1,8 +1,8 @@
 #include "src/world/CameraControl.h"
 
 #include "engine/core/Engine.h"
-#include "src/ui/UpgradeGun.h"
-#include "src/ui/UpgradeResources.h"
+#include "src/core/events/UpgradeGunEvents.h"
+#include "src/core/events/UpgradeResourcesEvents.h"
 
 namespace game {
 
@@ -22,13 +22,12 @@ void CameraControl::describe(engine::TypeBuilder<CameraControl>& t) {
 }
 
 void CameraControl::onEnabled() {
-  UpgradeResources::UpgradeOpenResources.subscribe<&CameraControl::MoveUpgrade>(this);
-  UpgradeGun::UpgradeOpenGun.subscribe<&CameraControl::MoveUpgrade>(this);
+  subs_.add<&CameraControl::MoveUpgrade>(UpgradeResourcesEvents::UpgradeOpenResources, this);
+  subs_.add<&CameraControl::MoveUpgrade>(UpgradeGunEvents::UpgradeOpenGun, this);
 }
 
 void CameraControl::onDisabled() {
-  UpgradeResources::UpgradeOpenResources.unsubscribe<&CameraControl::MoveUpgrade>(this);
-  UpgradeGun::UpgradeOpenGun.unsubscribe<&CameraControl::MoveUpgrade>(this);
+  subs_.clear();
 }
 
 void CameraControl::onStarted() {

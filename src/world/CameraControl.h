@@ -10,6 +10,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Math.h"
+#include "src/core/Channel.h"
 
 namespace game {
 
@@ -36,6 +37,9 @@ class CameraControl final : public engine::Component {
   void onDisabled() override;
   void onStarted() override;
   void onPhysicsStep() override;
+
+ private:
+  Subscriptions subs_;
 };
 
 }  // namespace game

@@ -1,9 +1,9 @@
 #include "src/world/FinishLevel.h"
 
 #include "engine/core/Engine.h"
-#include "engine/core/Prefs.h"
 #include "engine/gfx/Camera.h"
 #include "engine/physics/Collider.h"
+#include "src/core/Progress.h"
 #include "src/sdk/PellwickIntegration.h"
 #include "src/world/BoatFinish.h"
 #include "src/world/Fading.h"
@@ -27,11 +27,10 @@ void FinishLevel::onTriggerEnter(engine::Collider& other) {
 }
 
 void FinishLevel::LevelLoading() {
-  auto& store = engine::prefs();
-  const std::int32_t n = store.getInt("LEVEL");
+  const std::int32_t n = progress::level();
   PellwickIntegration::RaiseLevelFinishedEvent(std::to_string(n), LevelFinishedResult::win, "", "", "");
-  store.setInt("LEVEL", n + 1);
-  if (store.getInt("LEVEL") > kLevelCount) store.setInt("LEVEL", 1);
+  progress::setLevel(n + 1);
+  if (progress::level() > kLevelCount) progress::setLevel(1);
   engine::runtime().reloadActiveScene();
 }
 

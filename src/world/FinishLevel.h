@@ -5,15 +5,15 @@
 // comes 1) and loads the active scene again. The sequence runs once per scene: later
 // entries (a boat's second collider, a boat that leaves and comes back) do nothing.
 #include "engine/core/Component.h"
-#include "src/core/Channel.h"
+#include "src/core/events/FinishLevelEvents.h"
 
 namespace game {
 
-class FinishLevel final : public engine::Component {
+class FinishLevel final : public engine::Component, public FinishLevelEvents {
   ORE_COMPONENT(FinishLevel)
 
  public:
-  static inline Channel<> OnGameOver{"FinishLevel", "OnGameOver"};
+  // Its channels (`FinishLevel::<name>`) are inherited from FinishLevelEvents.
 
   static constexpr float kLoadingDelay = 1.3f;
   static constexpr int kLevelCount = 16;

@@ -3,13 +3,13 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Text.h"
-#include "src/mining/Collectibl.h"
-#include "src/mining/DollarCoin.h"
-#include "src/mining/LazerCollision.h"
-#include "src/player/PlayerMove.h"
-#include "src/ui/ButtonLaserUpgrade.h"
-#include "src/ui/ButtonUpgrade.h"
-#include "src/world/FinishLevel.h"
+#include "src/core/events/ButtonLaserUpgradeEvents.h"
+#include "src/core/events/ButtonUpgradeEvents.h"
+#include "src/core/events/CollectiblEvents.h"
+#include "src/core/events/DollarCoinEvents.h"
+#include "src/core/events/FinishLevelEvents.h"
+#include "src/core/events/LazerCollisionEvents.h"
+#include "src/core/events/PlayerMoveEvents.h"
 
 namespace game {
 
@@ -35,25 +35,18 @@ void GameSounds::showMute() {
 }
 
 void GameSounds::onEnabled() {
-  LazerCollision::EnergyChanqed.subscribe<&GameSounds::OnShot>(this);
-  PlayerMove::BasketChanqed.subscribe<&GameSounds::OnBasket>(this);
-  Collectibl::OnCoinCollect.subscribe<&GameSounds::OnCoin>(this);
-  DollarCoin::OnDollarCollect.subscribe<&GameSounds::OnCoin>(this);
-  ButtonUpgrade::OnUpgrade.subscribe<&GameSounds::OnPurchase>(this);
-  ButtonLaserUpgrade::OnUpgradeLaser.subscribe<&GameSounds::OnPurchase>(this);
-  PlayerMove::HealthMinus.subscribe<&GameSounds::OnHit>(this);
-  FinishLevel::OnGameOver.subscribe<&GameSounds::OnLevelEnd>(this);
+  subs_.add<&GameSounds::OnShot>(LazerCollisionEvents::EnergyChanqed, this);
+  subs_.add<&GameSounds::OnBasket>(PlayerMoveEvents::BasketChanqed, this);
+  subs_.add<&GameSounds::OnCoin>(CollectiblEvents::OnCoinCollect, this);
+  subs_.add<&GameSounds::OnCoin>(DollarCoinEvents::OnDollarCollect, this);
+  subs_.add<&GameSounds::OnPurchase>(ButtonUpgradeEvents::OnUpgrade, this);
+  subs_.add<&GameSounds::OnPurchase>(ButtonLaserUpgradeEvents::OnUpgradeLaser, this);
+  subs_.add<&GameSounds::OnHit>(PlayerMoveEvents::HealthMinus, this);
+  subs_.add<&GameSounds::OnLevelEnd>(FinishLevelEvents::OnGameOver, this);
 }
 
 void GameSounds::onDisabled() {
-  LazerCollision::EnergyChanqed.unsubscribe<&GameSounds::OnShot>(this);
-  PlayerMove::BasketChanqed.unsubscribe<&GameSounds::OnBasket>(this);
-  Collectibl::OnCoinCollect.unsubscribe<&GameSounds::OnCoin>(this);
-  DollarCoin::OnDollarCollect.unsubscribe<&GameSounds::OnCoin>(this);
-  ButtonUpgrade::OnUpgrade.unsubscribe<&GameSounds::OnPurchase>(this);
-  ButtonLaserUpgrade::OnUpgradeLaser.unsubscribe<&GameSounds::OnPurchase>(this);
-  PlayerMove::HealthMinus.unsubscribe<&GameSounds::OnHit>(this);
-  FinishLevel::OnGameOver.unsubscribe<&GameSounds::OnLevelEnd>(this);
+  subs_.clear();
 }
 
 // A refill reports -1; only a shot leaves a real energy value.

@@ -13,6 +13,7 @@
 // and shows the state in `muteLabel`.
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "src/core/Channel.h"
 
 #include <cstdint>
 
@@ -46,6 +47,7 @@ class GameSounds final : public engine::Component {
   void OnLevelEnd();
 
  private:
+  Subscriptions subs_;
   void play(const char* effect);
   void showMute();
   double lastCoin_ = -1e9;

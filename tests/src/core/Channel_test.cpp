@@ -205,6 +205,54 @@ TEST_F(ChannelTest, ComponentDisabledAndEnabledAgainIsCalledOncePerRaise) {
   EXPECT_EQ(c.listenerCount(), 0u);
 }
 
+// A component that holds its subscriptions: they leave when it is disabled or destroyed.
+class ScopedProbe : public engine::Component {
+  ORE_COMPONENT(ScopedProbe)
+
+ public:
+  Channel<int>* ints = nullptr;
+  Channel<>* plain = nullptr;
+  int plainCalls = 0;
+
+  void f(int v) { g_calls.push_back(object().name() + ".f" + std::to_string(v)); }
+  void hit() { ++plainCalls; }
+  void onEnabled() override {
+    subs_.add<&ScopedProbe::f>(*ints, this);
+    subs_.add<&ScopedProbe::hit>(*plain, this);
+  }
+  void onDisabled() override { subs_.clear(); }
+
+ private:
+  Subscriptions subs_;
+};
+ORE_DEFINE_COMPONENT(ScopedProbe)
+void ScopedProbe::describe(engine::TypeBuilder<ScopedProbe>&) {}
+
+TEST_F(ChannelTest, ScopedSubscriptionsLeaveWhenDisabledOrDestroyed) {
+  Channel<int> ints("Owner", "Ints");
+  Channel<> plain("Owner", "Plain");
+  auto& obj = e.activeScene().createObject("P");
+  obj.setActive(false);
+  auto& p = obj.addComponent<ScopedProbe>();
+  p.ints = &ints;
+  p.plain = &plain;
+  // The same listener subscribed by hand stays when the scoped one leaves.
+  ints.subscribe<&ScopedProbe::f>(&p);
+  obj.setActive(true);
+  EXPECT_EQ(raised(ints, 1), (Calls{"P.f1", "P.f1"}));
+  plain.raise();
+  EXPECT_EQ(p.plainCalls, 1);
+  obj.setActive(false);
+  EXPECT_EQ(raised(ints, 2), (Calls{"P.f2"}));
+  EXPECT_EQ(plain.listenerCount(), 0u);
+  ints.unsubscribe<&ScopedProbe::f>(&p);
+  obj.setActive(true);
+  EXPECT_EQ(ints.listenerCount(), 1u);
+  e.destroyImmediate(obj);
+  EXPECT_EQ(ints.listenerCount(), 0u);
+  EXPECT_EQ(plain.listenerCount(), 0u);
+}
+
 TEST(ChannelTeardown, DestroyingTheEngineLeavesTheChannels) {
   Channel<int> c("Owner", "Ch");
   {
@@ -232,6 +280,22 @@ struct Counter {
   int calls = 0;
   void hit() { ++calls; }
 };
+
+TEST(ChannelSubscriptions, LeaveAtTheEndOfTheirHoldersScope) {
+  Channel<> c("Owner", "Ch");
+  Counter n;
+  {
+    Subscriptions subs;
+    subs.add<&Counter::hit>(c, &n);
+    subs.add<&Counter::hit>(c, &n);
+    c.raise();
+    EXPECT_EQ(n.calls, 2);
+    EXPECT_EQ(subs.size(), 2u);
+  }
+  c.raise();
+  EXPECT_EQ(n.calls, 2);
+  EXPECT_EQ(c.listenerCount(), 0u);
+}
 
 TEST(ChannelConcurrency, ChangesFromFourThreadsAreAllKept) {
   Channel<> c("Owner", "Ch");

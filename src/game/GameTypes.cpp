@@ -1,9 +1,8 @@
-#include "src/core/GameTypes.h"
+#include "src/game/GameTypes.h"
 
 #include "src/core/DemoTicker.h"
 #include "src/core/GameManager.h"
 #include "src/core/GamePrefs.h"
-#include "src/core/GameTypes.h"
 #include "src/mining/BrokenForce.h"
 #include "src/mining/Collectibl.h"
 #include "src/mining/ContainerResource.h"
