@@ -1,7 +1,7 @@
 // World components that work with bodies and channels: the development mover and the
 // camera's reaction to the upgrade zones.
+#include "src/dressing/PlayerMover.h"
 #include "src/world/CameraControl.h"
-#include "src/world/PlayerMover.h"
 
 #include "engine/core/Engine.h"
 #include "engine/physics/PhysicsTypes.h"

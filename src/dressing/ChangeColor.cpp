@@ -1,4 +1,4 @@
-#include "src/world/ChangeColor.h"
+#include "src/dressing/ChangeColor.h"
 
 #include "engine/core/Object.h"
 #include "engine/tween/TweenManager.h"

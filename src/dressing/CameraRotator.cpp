@@ -1,4 +1,4 @@
-#include "src/world/CameraRotator.h"
+#include "src/dressing/CameraRotator.h"
 
 #include "engine/core/Engine.h"
 

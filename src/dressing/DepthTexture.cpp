@@ -1,4 +1,4 @@
-#include "src/world/DepthTexture.h"
+#include "src/dressing/DepthTexture.h"
 
 #include "engine/core/Object.h"
 

@@ -1,4 +1,4 @@
-#include "src/world/DestroyGO.h"
+#include "src/dressing/DestroyGO.h"
 
 #include "engine/core/Engine.h"
 

@@ -6,7 +6,7 @@
 // Apply() does it again after the fields changed.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "src/world/MaterialPropertyBlock.h"
+#include "src/dressing/MaterialPropertyBlock.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "src/world/MaterialPropertyBlock.h"
+#include "src/dressing/MaterialPropertyBlock.h"
 
 #include "engine/gfx/Material.h"
 

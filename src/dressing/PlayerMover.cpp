@@ -1,4 +1,4 @@
-#include "src/world/PlayerMover.h"
+#include "src/dressing/PlayerMover.h"
 
 #include "engine/core/Engine.h"
 

@@ -1,4 +1,4 @@
-#include "src/world/Animation.h"
+#include "src/dressing/Animation.h"
 
 #include "engine/core/Object.h"
 

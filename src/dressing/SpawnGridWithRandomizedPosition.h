@@ -1,7 +1,7 @@
 #pragma once
 // The grid of SpawnPrefabGrid with every cell jittered: before a cell's template is picked,
 // an offset within ± positionRandomization is drawn (x, then y, then z) and added.
-#include "src/world/SpawnPrefabGrid.h"
+#include "src/dressing/SpawnPrefabGrid.h"
 
 namespace game {
 

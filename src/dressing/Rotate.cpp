@@ -1,4 +1,4 @@
-#include "src/world/Rotate.h"
+#include "src/dressing/Rotate.h"
 
 #include "engine/core/Engine.h"
 

@@ -1,4 +1,4 @@
-#include "src/world/WaterPropertyBlockSetter.h"
+#include "src/dressing/WaterPropertyBlockSetter.h"
 
 #include "engine/core/Object.h"
 #include "engine/gfx/Renderer.h"

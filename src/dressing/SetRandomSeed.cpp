@@ -1,4 +1,4 @@
-#include "src/world/SetRandomSeed.h"
+#include "src/dressing/SetRandomSeed.h"
 
 #include "engine/core/Random.h"
 

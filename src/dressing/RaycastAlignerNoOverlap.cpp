@@ -1,11 +1,11 @@
-#include "src/world/RaycastAlignerNoOverlap.h"
+#include "src/dressing/RaycastAlignerNoOverlap.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "src/dressing/TemplatePicking.h"
 #include "src/util/ListExtend.h"
-#include "src/world/TemplatePicking.h"
 
 namespace game {
 

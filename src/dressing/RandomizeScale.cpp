@@ -1,4 +1,4 @@
-#include "src/world/RandomizeScale.h"
+#include "src/dressing/RandomizeScale.h"
 
 #include "engine/core/Object.h"
 #include "engine/core/Random.h"

@@ -1,8 +1,8 @@
-#include "src/world/SpawnPrefabGrid.h"
+#include "src/dressing/SpawnPrefabGrid.h"
 
 #include "engine/core/Object.h"
+#include "src/dressing/TemplatePicking.h"
 #include "src/util/ListExtend.h"
-#include "src/world/TemplatePicking.h"
 
 namespace game {
 

@@ -1,9 +1,9 @@
 // Seeding and the placement components that need no physics.
-#include "src/world/ItemAreaSpawner.h"
-#include "src/world/RandomizeRotation.h"
-#include "src/world/RandomizeScale.h"
-#include "src/world/SetRandomSeed.h"
-#include "src/world/SpawnPrefabGrid.h"
+#include "src/dressing/ItemAreaSpawner.h"
+#include "src/dressing/RandomizeRotation.h"
+#include "src/dressing/RandomizeScale.h"
+#include "src/dressing/SetRandomSeed.h"
+#include "src/dressing/SpawnPrefabGrid.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"

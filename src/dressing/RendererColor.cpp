@@ -1,4 +1,4 @@
-#include "src/world/RendererColor.h"
+#include "src/dressing/RendererColor.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"

@@ -1,4 +1,4 @@
-#include "src/world/RandomizeRotation.h"
+#include "src/dressing/RandomizeRotation.h"
 
 #include "engine/core/Object.h"
 #include "engine/core/Random.h"

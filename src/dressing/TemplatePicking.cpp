@@ -1,4 +1,4 @@
-#include "src/world/TemplatePicking.h"
+#include "src/dressing/TemplatePicking.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"

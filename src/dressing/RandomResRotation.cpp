@@ -1,4 +1,4 @@
-#include "src/world/RandomResRotation.h"
+#include "src/dressing/RandomResRotation.h"
 
 #include "engine/core/Object.h"
 #include "engine/core/Random.h"

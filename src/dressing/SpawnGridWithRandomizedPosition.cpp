@@ -1,4 +1,4 @@
-#include "src/world/SpawnGridWithRandomizedPosition.h"
+#include "src/dressing/SpawnGridWithRandomizedPosition.h"
 
 #include "engine/core/Random.h"
 

@@ -1,4 +1,4 @@
-#include "src/world/WaterArea.h"
+#include "src/dressing/WaterArea.h"
 
 namespace game {
 

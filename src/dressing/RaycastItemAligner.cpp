@@ -1,8 +1,8 @@
-#include "src/world/RaycastItemAligner.h"
+#include "src/dressing/RaycastItemAligner.h"
 
 #include "engine/core/Object.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "src/world/TemplatePicking.h"
+#include "src/dressing/TemplatePicking.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "src/world/Rotator.h"
+#include "src/dressing/Rotator.h"
 
 #include "engine/core/Object.h"
 

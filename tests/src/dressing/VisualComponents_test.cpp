@@ -1,14 +1,14 @@
 // The small visual components that are easiest to see from code: colours, animation
 // states, motion per frame or per physics step.
-#include "src/world/Animation.h"
-#include "src/world/CameraRotator.h"
-#include "src/world/ChangeColor.h"
-#include "src/world/RandomResRotation.h"
-#include "src/world/RendererColor.h"
-#include "src/world/Rotate.h"
-#include "src/world/Rotator.h"
-#include "src/world/WaterArea.h"
-#include "src/world/WaterPropertyBlockSetter.h"
+#include "src/dressing/Animation.h"
+#include "src/dressing/CameraRotator.h"
+#include "src/dressing/ChangeColor.h"
+#include "src/dressing/RandomResRotation.h"
+#include "src/dressing/RendererColor.h"
+#include "src/dressing/Rotate.h"
+#include "src/dressing/Rotator.h"
+#include "src/dressing/WaterArea.h"
+#include "src/dressing/WaterPropertyBlockSetter.h"
 
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Engine.h"

@@ -1,4 +1,4 @@
-#include "src/world/ItemAreaSpawner.h"
+#include "src/dressing/ItemAreaSpawner.h"
 
 #include "engine/core/Object.h"
 #include "engine/core/Random.h"

@@ -2,7 +2,7 @@
 // Marks a stretch of water and gives access to its look: `WaterPropertyBlock()` is the
 // property block held by `waterProperties` (null when that is not set).
 #include "engine/core/Component.h"
-#include "src/world/WaterPropertyBlockSetter.h"
+#include "src/dressing/WaterPropertyBlockSetter.h"
 
 namespace game {
 
