@@ -17,8 +17,13 @@ inline constexpr int kExitFailure = 1;
 inline constexpr int kExitBadArguments = 2;
 inline constexpr int kExitContentError = 3;
 
-/// The installed content folder (the source tree's content/ in a build tree).
+/// The content folder when no --content is given: the nearest "content" folder holding a
+/// build.json in the executable's folder or one of its parents (a build tree lies inside the
+/// source tree), else "content" in the working folder. Nothing of the build machine is
+/// baked into the program.
 std::string defaultContentRoot();
+/// The same search from a given executable path.
+std::string contentRootNear(const std::string& executable);
 
 /// Registers every engine and game component type (idempotent).
 void registerAllTypes();

@@ -13,14 +13,29 @@
 #include "engine/ui/UiTypes.h"
 #include "src/game/GameTypes.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace ore {
 
-std::string defaultContentRoot() {
-#ifdef ORE_DEFAULT_CONTENT
-  return ORE_DEFAULT_CONTENT;
-#else
+std::string contentRootNear(const std::string& executable) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path dir = fs::absolute(fs::path(executable), ec).parent_path();
+  if (ec) return "content";
+  for (; !dir.empty(); dir = dir.parent_path()) {
+    // A folder that cannot be read is passed over like one without content.
+    std::error_code unreadable;
+    if (fs::is_regular_file(dir / "content" / "build.json", unreadable)) return (dir / "content").string();
+    if (dir == dir.parent_path()) break;
+  }
   return "content";
-#endif
+}
+
+std::string defaultContentRoot() {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string("content") : contentRootNear(self.string());
 }
 
 void installServices(engine::Engine& engine, bool withRenderer) {
