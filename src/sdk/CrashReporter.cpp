@@ -98,7 +98,6 @@ void onFatalSignal(int sig) {
 
 void CrashReporter::SetUserId(const std::string& id) {
   copyCut(g_userId, sizeof g_userId, id);
-  if (g_started) return;
   const std::filesystem::path folder = sdk::dataFolder() / "crash";
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
@@ -107,6 +106,7 @@ void CrashReporter::SetUserId(const std::string& id) {
     return;
   }
   copyCut(g_folder, sizeof g_folder, folder.string());
+  if (g_started) return;
   // The first backtrace loads the unwinder, which may allocate: do it here, not in the handler.
   void* warm[4];
   backtrace(warm, 4);

@@ -14,7 +14,8 @@ namespace game {
 
 class CrashReporter {
  public:
-  /// Starts reporting (or updates the user id of a started reporter).
+  /// Starts reporting, or updates a started reporter's user id and folder (the data
+  /// folder may have changed since).
   static void SetUserId(const std::string& id);
   static bool Started();
 };

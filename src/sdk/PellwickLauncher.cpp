@@ -60,6 +60,11 @@ void PellwickLauncher::onDestroyed() {
   if (instance == this) instance = nullptr;
 }
 
+// An engine torn down without removing its objects (a test's) leaves no dangling instance.
+PellwickLauncher::~PellwickLauncher() {
+  if (instance == this) instance = nullptr;
+}
+
 bool PellwickLauncher::CreateInstance() {
   if (!instance) {
     instance = this;

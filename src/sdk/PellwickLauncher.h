@@ -51,6 +51,8 @@ class PellwickLauncher final : public engine::Component {
   static inline Channel<std::string, std::int32_t> m_OnRemoteConfigRecived{"PellwickLauncher",
                                                                            "m_OnRemoteConfigRecived"};
 
+  ~PellwickLauncher() override;
+
   static PellwickLauncher* Instance() { return instance; }
   /// The saved user id (empty without a user record).
   std::string UUID() const;
