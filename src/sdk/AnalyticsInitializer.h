@@ -11,7 +11,7 @@
 
 namespace game {
 
-class AnalyticsInitializer final : public IInitilizable {
+class AnalyticsInitializer final : public IInitilizable<> {
  public:
   /// The analytics session time-out: 20 minutes, in milliseconds.
   static constexpr std::int64_t SESSION_TIMEOUT_DURATION = 1200000;

@@ -1,6 +1,6 @@
 #pragma once
 // The launcher's initialisers: each brings up one platform SDK for a user id as a timed
-// routine the launcher awaits. `IInitilizable` completes with no value; `IInitilizableOf<T>`
+// routine the launcher awaits. `IInitilizable<>` completes with no value; `IInitilizable<T>`
 // fills a result the launcher reads once the routine has ended.
 #include "engine/core/Routine.h"
 #include "src/sdk/PellwickTypes.h"
@@ -11,33 +11,34 @@
 
 namespace game {
 
+template <class T = void>
 class IInitilizable {
+ public:
+  virtual ~IInitilizable() = default;
+  virtual engine::Routine Initilize(std::string uuid, T& result) = 0;
+};
+
+template <>
+class IInitilizable<void> {
  public:
   virtual ~IInitilizable() = default;
   virtual engine::Routine Initilize(std::string uuid) = 0;
 };
 
-template <class T>
-class IInitilizableOf {
- public:
-  virtual ~IInitilizableOf() = default;
-  virtual engine::Routine Initilize(std::string uuid, T& result) = 0;
-};
-
 /// Starts the mediation SDK; the result carries the user's country code.
-class MediationInitializer final : public IInitilizableOf<MediationSdkConfiguration> {
+class MediationInitializer final : public IInitilizable<MediationSdkConfiguration> {
  public:
   engine::Routine Initilize(std::string uuid, MediationSdkConfiguration& result) override;
 };
 
 /// Fetches the remote configuration; nothing when none arrived.
-class RemoteConfigInitializer final : public IInitilizableOf<std::optional<RemoteConfigInitResult>> {
+class RemoteConfigInitializer final : public IInitilizable<std::optional<RemoteConfigInitResult>> {
  public:
   engine::Routine Initilize(std::string uuid, std::optional<RemoteConfigInitResult>& result) override;
 };
 
 /// Starts install attribution.
-class AttributionInitializer final : public IInitilizable {
+class AttributionInitializer final : public IInitilizable<> {
  public:
   engine::Routine Initilize(std::string uuid) override;
 };

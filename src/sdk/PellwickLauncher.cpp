@@ -206,6 +206,8 @@ engine::Routine PellwickLauncher::GDRP_ConsentDialogue(ConsentValue& result) {
   }
   engine::Ref<GDPR_screen_handler> screenHandler(handler);
   while (screenHandler && screenHandler->m_currentConsent == ConsentValue::none) co_await engine::nextFrame();
+  // A screen removed by someone else before an answer counts as a decline: nothing is
+  // collected on a consent nobody gave.
   const ConsentValue answer = screenHandler ? screenHandler->m_currentConsent : ConsentValue::declined;
   if (answer == ConsentValue::accepted) {
     log("======[CONSENT_RECIVED!_ACTIVATING_ANALITIC_SDK!]======", PellwickLogLevel::Verbose);
