@@ -14,6 +14,7 @@
 #include "engine/core/Random.h"
 #include "engine/gfx/RenderService.h"
 #include "engine/gfx/StatsOverlay.h"
+#include "src/world/FinishLevel.h"
 
 #include <chrono>
 #include <cstdio>
@@ -50,6 +51,14 @@ int autoplayStatus(const Autoplay& bot, const PlayOptions& o, engine::Engine& en
   return kExitOk;
 }
 
+// A scene the game asked for that cannot be loaded ends the run: the old scene would only
+// play on without it.
+bool loadFailed(engine::Engine& engine) {
+  if (engine.sceneLoadFailure().empty()) return false;
+  std::fprintf(stderr, "error: %s\n", engine.sceneLoadFailure().c_str());
+  return true;
+}
+
 }  // namespace
 
 int runPlay(const PlayOptions& o) {
@@ -71,6 +80,8 @@ int runPlay(const PlayOptions& o) {
     return kExitContentError;
   }
   engine::Random::seed(o.seed);
+  if (o.autoplay && o.levels > game::FinishLevel::kLevelCount)
+    std::printf("autoplay: %d levels: the %d islands repeat from the first after the last\n", o.levels, game::FinishLevel::kLevelCount);
   Autoplay* bot = o.autoplay ? &engine.addService<Autoplay>(engine, AutoplayOptions{o.levels, 120, o.narrate}, stdout) : nullptr;
   const auto wallStart = std::chrono::steady_clock::now();
   auto wallSeconds = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count(); };
@@ -93,6 +104,7 @@ int runPlay(const PlayOptions& o) {
     long frame = 0;
     while (bot->outcome() == Autoplay::Outcome::Playing && (o.seconds <= 0 || engine.time().realtime() < o.seconds)) {
       engine.frame(dt);
+      if (loadFailed(engine)) return kExitContentError;
       if (o.stats && ++frame % 60 == 0) printStats(engine, render->stats());
     }
     engine.appQuit();
@@ -107,6 +119,7 @@ int runPlay(const PlayOptions& o) {
     const long frames = static_cast<long>(seconds / dt + 0.5);
     for (long i = 1; i <= frames && !levelsDone(); ++i) {
       engine.frame(dt);
+      if (loadFailed(engine)) return kExitContentError;
       if (o.stats && i % 60 == 0) printStats(engine, render->stats());
     }
     engine.appQuit();
@@ -123,6 +136,7 @@ int runPlay(const PlayOptions& o) {
   render->setStatsOverlay(o.stats);
   double nextReport = 1;
   while (app->step()) {
+    if (loadFailed(engine)) return kExitContentError;
     if (bot && bot->outcome() != Autoplay::Outcome::Playing) {
       engine.appQuit();
       return autoplayStatus(*bot, o, engine, wallSeconds());
