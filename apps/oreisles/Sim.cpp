@@ -322,10 +322,14 @@ int runSim(const SimOptions& o) {
           const double start = static_cast<double>(frame) * o.frameDt;
           if (start >= o.seconds - 1e-9) break;
           while (next < steps.size() && steps[next].at <= start + 1e-9) {
-            if (!runner.perform(steps[next++])) {
-              stopped = true;
-              break;
+            const Step& step = steps[next++];
+            try {
+              stopped = !runner.perform(step);
+            } catch (const json::exception& e) {
+              // A value of a type no check above foresaw: still the script's fault.
+              throw ScriptError{o.scriptPath + ": " + step.pointer + ": a value of the wrong type (" + e.what() + ")"};
             }
+            if (stopped) break;
           }
           if (stopped) break;
           engine.frame(o.frameDt);
