@@ -39,10 +39,16 @@ int autoplayStatus(const Autoplay& bot, const PlayOptions& o, engine::Engine& en
     std::fprintf(stderr, "autoplay: %s\n", bot.reason().c_str());
     return kExitFailure;
   }
-  std::printf("autoplay: %d levels in %.1f s of game time (%.1f s wall), %d purchases, saved LEVEL %d\n",
-              bot.levelsFinished(), engine.time().time(), wallSeconds, bot.purchases(),
+  // "saved" only when the store has it on disk: a full disk or a read-only store says so.
+  const bool saved = engine::prefs().saved();
+  std::printf("autoplay: %d levels in %.1f s of game time (%.1f s wall), %d purchases, %s LEVEL %d\n",
+              bot.levelsFinished(), engine.time().time(), wallSeconds, bot.purchases(), saved ? "saved" : "unsaved",
               engine::prefs().getInt("LEVEL"));
   std::fflush(stdout);
+  if (!saved) {
+    std::fprintf(stderr, "autoplay: the progress could not be saved\n");
+    return kExitFailure;
+  }
   if (o.levels > 0 && bot.levelsFinished() < o.levels) {
     std::fprintf(stderr, "autoplay: stopped after %.0f s with %d of %d levels played\n", o.seconds,
                  bot.levelsFinished(), o.levels);

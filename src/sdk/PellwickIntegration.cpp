@@ -45,7 +45,7 @@ void append(const char* event, const std::string& levelId, nlohmann::json args) 
 }  // namespace
 
 std::filesystem::path PellwickIntegration::eventsFile() {
-  std::filesystem::path dir = engine::prefs().databasePath().parent_path();
+  std::filesystem::path dir = engine::prefs().dataDir();
   if (dir.empty()) dir = engine::PrefsStore::defaultDataDir();
   return dir / "analytics" / "events.jsonl";
 }

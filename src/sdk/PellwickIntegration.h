@@ -3,8 +3,8 @@
 // a level starts and one when it is finished.
 //
 // This stand-in appends each report as one JSON line (event, level id, arguments, time) to
-// `analytics/events.jsonl` in the data folder (the folder of the progress store, or the
-// default data folder while the store is closed), logs one line and returns. A report that
+// `analytics/events.jsonl` in the data folder (the folder the progress store was opened in,
+// also when it works in memory only; the default data folder before it was ever opened), logs one line and returns. A report that
 // cannot be written is logged as a warning; the game never depends on the outcome.
 #include "engine/core/ValueTraits.h"
 
