@@ -203,6 +203,7 @@ struct PrefsStore::Impl {
   bool stopping = false;
   std::string writeError;  // the last failed commit, logged by the next flush or close
   bool failing = false;    // the last commit failed (cleared by one that succeeds)
+  std::uint64_t attempts = 0;  // commits tried
   WriterStats stats;
 
   // Main thread only.
@@ -418,6 +419,7 @@ void PrefsStore::Impl::runWriter() {
 
     lock.lock();
     stats.busySeconds += spent.count();
+    ++attempts;
     failing = !ok;
     if (ok) {
       ++stats.batches;
@@ -578,10 +580,13 @@ void PrefsStore::flush() {
   {
     std::unique_lock lock(m.mutex);
     const std::uint64_t target = m.queued;
-    if (m.settled < target) {
+    // Changes put back by a failed commit are tried once more now, not only next batch.
+    const bool retry = m.failing && !m.pending.empty();
+    const std::uint64_t attempt = m.attempts;
+    if (m.settled < target || retry) {
       m.flushWanted = true;
       m.wake.notify_one();
-      m.settle.wait(lock, [&] { return m.settled >= target; });
+      m.settle.wait(lock, [&] { return m.settled >= target && (!retry || m.attempts > attempt); });
     }
   }
   m.reportWriteError();

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -370,6 +372,37 @@ TEST_F(PrefsTest, ASecondProcessOnTheFolderIsRefused) {
   store.close();
   ASSERT_TRUE(store.open(dir));
   EXPECT_EQ(store.all(), (std::vector<std::pair<std::string, std::int32_t>>{{"LEVEL", 3}}));
+}
+
+// A full disk mid-game (here a file size limit): the store says so once, never reports the
+// failing commits as saved, and keeps the queued values until a commit succeeds again.
+TEST_F(PrefsTest, AFullDiskIsNeverReportedAsSavedAndLosesNothingQueued) {
+  engine::PrefsStore store;
+  ASSERT_TRUE(store.open(dir));
+  store.setInt("LEVEL", 4);
+  ASSERT_TRUE(store.saved());
+
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit full = before;
+  full.rlim_cur = 64 * 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+  int writes = 0;
+  for (; writes < 200 && store.saved(); ++writes) store.setInt("COIN_" + std::to_string(writes), writes);
+  store.setInt("LEVEL", 5);
+  for (int i = 0; i < 5; ++i) EXPECT_FALSE(store.saved()) << "nothing was freed, so nothing commits";
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &before), 0);
+  std::signal(SIGXFSZ, oldHandler);
+
+  ASSERT_LT(writes, 200) << "the limit never stopped a commit";
+  ASSERT_EQ(errors.size(), 1u) << "one line, not one per flush";
+  EXPECT_NE(errors[0].find(db().string() + ": cannot save progress: "), std::string::npos) << errors[0];
+  EXPECT_TRUE(store.saved()) << "the queued values commit once there is room";
+  store.close();
+  ASSERT_TRUE(store.open(dir));
+  EXPECT_EQ(store.getInt("LEVEL"), 5);
+  for (int i = 0; i < writes; ++i) EXPECT_EQ(store.getInt("COIN_" + std::to_string(i)), i) << i;
 }
 
 TEST_F(PrefsTest, OlderDamagedFilesAreNeverReplaced) {
