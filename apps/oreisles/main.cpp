@@ -34,6 +34,9 @@ CLI::Validator finiteNumber(bool positive) {
       positive ? "POSITIVE" : "NONNEGATIVE");
 }
 
+// A day of frames at 1/1000 s: a run asking for more would never end in practice.
+constexpr double kMaxSimFrames = 1e8;
+
 // A SCENE of digits is a build index; one too long for any index is a bad argument.
 std::string checkScene(const std::string& scene) {
   if (ore::isBuildIndex(scene) && scene.size() > 9) return "SCENE: no build index " + scene;
@@ -113,6 +116,11 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "error: %s\n", problem.c_str());
       return ore::kExitBadArguments;
     }
+  }
+  if (simCmd->parsed() && sim.seconds / sim.frameDt > kMaxSimFrames) {
+    std::fprintf(stderr, "error: --seconds %g at --frame-dt %g is more than %g frames\n", sim.seconds, sim.frameDt,
+                 kMaxSimFrames);
+    return ore::kExitBadArguments;
   }
   if (simCmd->parsed()) return ore::runSim(sim);
   if (playCmd->parsed()) return ore::runPlay(play);

@@ -31,6 +31,7 @@ TEST(Cli, HelpAndBadArguments) {
       {{"sim", "0", "--frame-dt", "nan"}, 2, "expected a finite number, got \"nan\""},
       {{"sim", "0", "--seconds", "1e308", "--frame-dt", "inf"}, 2, "expected a finite number"},
       {{"sim", "0", "--frame-dt", "0"}, 2, "expected a number above 0, got \"0\""},
+      {{"sim", "0", "--seconds", "1e308", "--frame-dt", "1e-300"}, 2, "error: --seconds 1e+308 at --frame-dt 1e-300 is more than 1e+08 frames"},
       {{"play", "--levels", "0"}, 2, "error: --levels: Value 0 not in range 1 to 1000"},
       {{"play", "--levels", "1000000"}, 2, "not in range 1 to 1000"},
   };
