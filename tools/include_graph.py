@@ -22,11 +22,11 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # Bottom first. Folders on one floor may not include each other.
 FLOORS = [
     ("engine", ["engine"]),
-    ("helpers", ["src/util", "src/sdk"]),
-    ("events and progress", ["src/core"]),
+    ("events and progress, helpers", ["src/core", "src/util"]),
+    ("the SDK facade", ["src/sdk"]),
     ("rooms", ["src/mining", "src/world", "src/dressing"]),
     ("rooms that reach into rooms", ["src/ui", "src/player"]),
-    ("the registry of types", ["src/game"]),
+    ("the game manager and the registry of types", ["src/game"]),
     ("the program", ["apps/oreisles"]),
 ]
 

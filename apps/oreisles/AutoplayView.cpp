@@ -7,7 +7,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "src/core/GameManager.h"
+#include "src/game/GameManager.h"
 #include "src/mining/Collectibl.h"
 #include "src/mining/DollarCoin.h"
 #include "src/mining/LazerCollision.h"

@@ -1,10 +1,11 @@
 #include "src/core/Progress.h"
 
 #include "engine/core/Prefs.h"
+#include "src/core/GamePrefs.h"
 
 namespace game::progress {
 
-std::int32_t read(std::string_view key) { return engine::prefs().getInt(key); }
+std::int32_t read(std::string_view key) { return GamePrefs::Read(key); }
 void write(std::string_view key, std::int32_t value) { engine::prefs().setInt(key, value); }
 
 std::int32_t level() { return read(kLevel); }
@@ -40,7 +41,7 @@ std::int32_t carriedThisLevel() { return read(kCarriedThisLevel); }
 void setCarriedThisLevel(std::int32_t count) { write(kCarriedThisLevel, count); }
 
 std::int32_t stat(std::string_view key) { return read(key); }
-void raiseStat(std::string_view key, std::int32_t by) { write(key, read(key) + by); }
+void raiseStat(std::string_view key, std::int32_t by) { write(key, GamePrefs::SaturatingAdd(read(key), by)); }
 
 std::string purchaseCountKey(std::string_view buttonName) {
   return std::string(buttonName) + "_PRICE_CAUNT";

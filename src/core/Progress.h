@@ -5,6 +5,8 @@
 // it the moment it changes, so two readers never disagree.
 //
 // - A key that was never written reads as 0 (the store's rule); `GamePrefs` seeds the defaults.
+// - Reads go through `GamePrefs::Read`: a fixed key's value outside its range reads as the
+//   nearest end (with one warning); sums saturate at the 32-bit limits.
 // - The button families: a laser button's key is its object's name (1 once bought), an upgrade
 //   button's purchase count is its object's name followed by "_PRICE_CAUNT", and the stat it
 //   raises is a key named in the scene (one of `kBasketMax`, `kHealthMax`, `kSpeedLevel`,

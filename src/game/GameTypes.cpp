@@ -1,7 +1,6 @@
 #include "src/game/GameTypes.h"
 
 #include "src/core/DemoTicker.h"
-#include "src/core/GameManager.h"
 #include "src/core/GamePrefs.h"
 #include "src/dressing/Animation.h"
 #include "src/dressing/CameraRotator.h"
@@ -24,6 +23,7 @@
 #include "src/dressing/SpawnPrefabGrid.h"
 #include "src/dressing/WaterArea.h"
 #include "src/dressing/WaterPropertyBlockSetter.h"
+#include "src/game/GameManager.h"
 #include "src/mining/BrokenForce.h"
 #include "src/mining/Collectibl.h"
 #include "src/mining/ContainerResource.h"
@@ -36,6 +36,9 @@
 #include "src/player/Area.h"
 #include "src/player/Player.h"
 #include "src/player/PlayerMove.h"
+#include "src/sdk/DebugConsole.h"
+#include "src/sdk/GDPR_screen_handler.h"
+#include "src/sdk/PellwickLauncher.h"
 #include "src/ui/ButtonLaserUpgrade.h"
 #include "src/ui/ButtonUpgrade.h"
 #include "src/ui/DestroyPopup.h"
@@ -103,6 +106,9 @@ void registerGameTypes() {
   CameraRotator::staticType();
   WaterPropertyBlockSetter::staticType();
   BootLoader::staticType();
+  PellwickLauncher::staticType();
+  GDPR_screen_handler::staticType();
+  DebugConsole::staticType();
   EnemyTarget::staticType();
   GameSounds::staticType();
   LevelAtmosphere::staticType();

@@ -10,6 +10,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Canvas.h"
+#include "src/core/GamePrefs.h"
 #include "src/core/Progress.h"
 #include "src/mining/Collectibl.h"
 #include "src/world/BoatFinish.h"
@@ -97,7 +98,7 @@ void PlayerMove::onTriggerEnter(engine::Collider& other) {
       std::int32_t level = 0;
       const bool thisLevel = levelOfTag(piece->tag(), level) && level == progress::level();
       const char* key = thisLevel ? "FINISHcauntBASKET" : "STARTcauntBASKET";
-      progress::write(key, progress::read(key) + 1);
+      progress::write(key, GamePrefs::SaturatingAdd(progress::read(key), 1));
     }
     startBASKET = true;
   }

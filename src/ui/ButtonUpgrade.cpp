@@ -9,6 +9,7 @@
 #include "src/core/Progress.h"
 #include "src/mining/LazerCollision.h"
 
+#include <algorithm>
 #include <string>
 
 namespace game {
@@ -43,8 +44,8 @@ void ButtonUpgrade::onDisabled() { subs_.clear(); }
 void ButtonUpgrade::onStarted() {
   buyBtn = getComponent<engine::ui::Button>();
   const std::string& name = object().name();
-  if (progress::purchaseCount(name) != 0)
-    priceCaunt = progress::purchaseCount(name);
+  // The saved count indexes the prices: one past them (every purchase made) at most.
+  if (progress::purchaseCount(name) != 0) priceCaunt = std::clamp(progress::purchaseCount(name), 0, length());
   else
     progress::setPurchaseCount(name, priceCaunt);
   if (hasNextPrice())

@@ -30,7 +30,8 @@ void FinishLevel::LevelLoading() {
   const std::int32_t n = progress::level();
   PellwickIntegration::RaiseLevelFinishedEvent(std::to_string(n), LevelFinishedResult::win, "", "", "");
   progress::setLevel(n + 1);
-  if (progress::level() > kLevelCount) progress::setLevel(1);
+  // Decided from the level read above: the stored 17 would read back as 16, within range.
+  if (n + 1 > kLevelCount) progress::setLevel(1);
   engine::runtime().reloadActiveScene();
 }
 

@@ -10,7 +10,7 @@
 #include "engine/gfx/Mesh.h"
 #include "engine/gfx/MeshFilter.h"
 #include "engine/physics/BoxCollider.h"
-#include "src/core/GameManager.h"
+#include "src/game/GameManager.h"
 #include "src/mining/Collectibl.h"
 #include "src/mining/ContainerResource.h"
 #include "src/player/PlayerMove.h"

@@ -47,7 +47,8 @@ TEST_F(ProgressTest, SpeedsDeriveFromTheStoredLevelOnEveryRead) {
   }
 }
 
-// A purchase takes its price only from a balance above 0, and may leave it below 0.
+// A purchase takes its price only from a balance above 0, and may leave it below 0 (the
+// stored value; it reads as 0).
 TEST_F(ProgressTest, SpendTakesThePriceFromAPositiveBalanceOnly) {
   struct Case {
     std::int32_t balance, price, after;
@@ -67,7 +68,7 @@ TEST_F(ProgressTest, SpendTakesThePriceFromAPositiveBalanceOnly) {
     writes.clear();
     EXPECT_EQ(progress::canAfford(c.price), c.affordable) << c.balance;
     progress::spend(c.price);
-    EXPECT_EQ(progress::coins(), c.after) << c.balance;
+    EXPECT_EQ(store.getInt("COIN"), c.after) << c.balance;
     EXPECT_EQ(writes, c.writes) << c.balance;
   }
 }

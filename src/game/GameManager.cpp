@@ -1,4 +1,4 @@
-#include "src/core/GameManager.h"
+#include "src/game/GameManager.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -7,6 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "src/core/GamePrefs.h"
 #include "src/core/Progress.h"
 #include "src/core/events/ButtonLaserUpgradeEvents.h"
 #include "src/core/events/ButtonUpgradeEvents.h"
@@ -215,7 +216,7 @@ engine::Routine GameManager::BatteryCharging(std::int32_t fillEnergy) {
 }
 
 void GameManager::OnCoinChanged(std::int32_t coinCaunt) {
-  const std::int32_t coins = progress::coins() + coinCaunt;
+  const std::int32_t coins = GamePrefs::SaturatingAdd(progress::coins(), coinCaunt);
   progress::setCoins(coins);
   showCoins(coins);
 }
