@@ -3,8 +3,7 @@
 // systems at start, the texture tiling, the per-frame ray cast that moves the line and the
 // impact effect, and the retirement. Included only by those two components' sources.
 //
-// `L` has the beam fields of both (Laser, HitEffect, HitOffset, MaxLength, layerMask,
-// fireRate, nextFire, the texture lengths, Length, LaserSaver, Effects, Hit).
+// `L` is one of them: a component that holds the `Beam` fields.
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/gfx/LineRenderer.h"

@@ -17,23 +17,18 @@
 // - `DisablePrepare` retires the beam for good: the line is no longer moved and no shot
 //   lands; fire orders still switch the line and the two particle systems.
 #include "engine/core/Component.h"
-#include "engine/core/Math.h"
 #include "src/core/events/LazerCollisionEvents.h"
+#include "src/mining/Beam.h"
 
 #include <cstdint>
-#include <vector>
 
-namespace engine {
-class Object;
-namespace gfx {
-class LineRenderer;
+namespace engine::gfx {
 class ParticleSystem;
-}  // namespace gfx
-}  // namespace engine
+}
 
 namespace game {
 
-class LazerCollision final : public engine::Component, public LazerCollisionEvents {
+class LazerCollision final : public engine::Component, public LazerCollisionEvents, public Beam {
   ORE_COMPONENT(LazerCollision)
 
  public:
@@ -48,36 +43,9 @@ class LazerCollision final : public engine::Component, public LazerCollisionEven
   bool nullEnergy = false;
   /// The last fire order received.
   bool _currentLazerPlay = false;
-  /// Layers the beam's ray can hit.
-  engine::LayerMask layerMask{0};
-  /// Seconds of game time between landed shots.
-  float fireRate = 0;
-  /// Game time after which the next shot may land.
-  float nextFire = 0;
   /// Muzzle and impact particles, played and stopped with the fire order.
   engine::Ref<engine::gfx::ParticleSystem> effectsParticle;
   engine::Ref<engine::gfx::ParticleSystem> hitParticle;
-  /// The impact effect, moved to the beam's end every frame.
-  engine::Ref<engine::Object> HitEffect;
-  /// Distance along the surface normal at which the impact effect sits.
-  float HitOffset = 0;
-  /// Range of the beam in world units.
-  float MaxLength = 0;
-  /// The beam line on this object (found at start): point 0 at the muzzle, 1 at the end.
-  engine::Ref<engine::gfx::LineRenderer> Laser;
-  /// Tiling per world unit of beam length of the main and the noise texture.
-  float MainTextureLength = 1;
-  float NoiseTextureLength = 1;
-  /// Current tiling: x, y for "_MainTex", z, w for "_Noise". Only x and z change.
-  engine::Vec4 Length{1, 1, 1, 1};
-  /// Set once the beam update has switched the line on by itself.
-  bool LaserSaver = false;
-  /// Set by DisablePrepare: the beam update never runs again.
-  bool UpdateSaver = false;
-  /// Particle systems of this object and its children, and of HitEffect and its children,
-  /// that were active at start.
-  std::vector<engine::Ref<engine::gfx::ParticleSystem>> Effects;
-  std::vector<engine::Ref<engine::gfx::ParticleSystem>> Hit;
 
   /// Energy to "ENERGYmax", the beam off, `EnergyNull(false)`.
   void ActiveEnergy();
