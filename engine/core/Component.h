@@ -7,6 +7,7 @@
 //   onPhysicsStep / onFrame        every physics step / every frame, while active
 //   onTriggerEnter/Stay/Exit, onCollisionEnter   after the physics step that caused them
 //   onGui                          once per frame in the immediate-mode GUI pass
+//   onDrawGizmos                   the editor only: add editor-view drawings to Gizmos::current()
 //   onDisabled, onDestroyed        when it stops being active, when it is removed
 //   onAppPaused/onAppResumed/onAppQuit, onEditorReset
 // "Active" means enabled and the object active in the hierarchy; only active components
@@ -72,6 +73,7 @@ class Component : public Tracked {
   virtual void onTriggerExit(Collider&) {}
   virtual void onCollisionEnter(const Collision&) {}
   virtual void onGui() {}
+  virtual void onDrawGizmos() {}
   virtual void onDisabled() {}
   virtual void onDestroyed() {}
   virtual void onAppPaused() {}

@@ -26,6 +26,8 @@ struct FieldHints {
   std::string heading;
   std::string tooltip;
   bool hidden = false;
+  /// A read-only text the editor shows as a warning when it is not empty.
+  bool warning = false;
   std::vector<std::string> formerNames;
 };
 
@@ -104,6 +106,7 @@ class FieldHintBuilder {
   FieldHintBuilder& heading(std::string h) { f_.hints.heading = std::move(h); return *this; }
   FieldHintBuilder& tooltip(std::string t) { f_.hints.tooltip = std::move(t); return *this; }
   FieldHintBuilder& hidden() { f_.hints.hidden = true; return *this; }
+  FieldHintBuilder& warning() { f_.hints.warning = true; return *this; }
   FieldHintBuilder& formerly(std::string n) { f_.hints.formerNames.push_back(std::move(n)); return *this; }
 
  private:
