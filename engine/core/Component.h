@@ -8,7 +8,9 @@
 //   onTriggerEnter/Stay/Exit, onCollisionEnter   after the physics step that caused them
 //   onGui                          once per frame in the immediate-mode GUI pass
 //   onDisabled, onDestroyed        when it stops being active, when it is removed
-//   onAppPaused/onAppResumed/onAppQuit, onEditorReset
+//   onAppPaused/onAppResumed/onAppQuit
+//   onEditorReset                  when the editor adds the component to an object or resets
+//                                  it (engine/core/Editor.h); never in a running game
 // "Active" means enabled and the object active in the hierarchy; only active components
 // get frame, physics and GUI hooks.
 #include "engine/core/Handle.h"
