@@ -9,7 +9,9 @@
 //   onGui                          once per frame in the immediate-mode GUI pass
 //   onDrawGizmos                   the editor only: add editor-view drawings to Gizmos::current()
 //   onDisabled, onDestroyed        when it stops being active, when it is removed
-//   onAppPaused/onAppResumed/onAppQuit, onEditorReset
+//   onAppPaused/onAppResumed/onAppQuit
+//   onEditorReset                  when the editor adds the component to an object or resets
+//                                  it (engine/core/Editor.h); never in a running game
 // "Active" means enabled and the object active in the hierarchy; only active components
 // get frame, physics and GUI hooks.
 #include "engine/core/Handle.h"
