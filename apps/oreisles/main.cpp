@@ -12,14 +12,6 @@ namespace {
 // bad argument, with one clear line.
 int badArguments(const CLI::Error& e) {
   std::fprintf(stderr, "error: %s\n", e.what());
-  if (paletteCmd->parsed()) return ore::runPalette(palette);
-  if (editCmd->parsed()) {
-    if (!editSize.empty() && !parseSize(editSize, edit.width, edit.height)) {
-      std::fprintf(stderr, "error: --size: expected WxH, got \"%s\"\n", editSize.c_str());
-      return ore::kExitBadArguments;
-    }
-    return ore::runEdit(edit);
-  }
   return ore::kExitBadArguments;
 }
 

@@ -34,6 +34,8 @@ struct FieldHints {
 struct FieldInfo {
   std::string name;
   std::string typeName;
+  /// An enumeration's value names, in order (empty for other types).
+  std::vector<std::string> enumNames;
   FieldHints hints;
   bool readOnly = false;
   std::function<Value(const Component&)> get;
@@ -134,6 +136,8 @@ class TypeBuilder {
     FieldInfo f;
     f.name = std::move(name);
     f.typeName = ValueTraits<F>::name();
+    if constexpr (std::is_enum_v<F>)
+      for (const auto& [n, v] : EnumNames<F>::values) f.enumNames.emplace_back(n);
     f.get = [member](const Component& c) { return ValueTraits<F>::to(static_cast<const T&>(c).*member); };
     f.set = [member](Component& c, const Value& v, ValueContext& ctx, std::string& err) {
       F tmp{};

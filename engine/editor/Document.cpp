@@ -66,16 +66,6 @@ bool splitPointer(const std::string& ptr, std::string& array, size_t& index) {
   return true;
 }
 
-// A pointer after the entry at (array, index) was removed: later siblings move up one.
-std::string afterRemoval(const std::string& ptr, const std::string& array, size_t index) {
-  const std::string prefix = array + "/";
-  if (ptr.compare(0, prefix.size(), prefix) != 0) return ptr;
-  const size_t end = ptr.find('/', prefix.size());
-  const size_t j = std::stoul(ptr.substr(prefix.size(), end - prefix.size()));
-  if (j <= index) return ptr;
-  return prefix + std::to_string(j - 1) + (end == std::string::npos ? "" : ptr.substr(end));
-}
-
 bool isRect(const Component& c) { return c.typeInfo().name() == "RectLayout"; }
 
 }  // namespace
@@ -299,7 +289,8 @@ struct Document::Impl {
       ojson entry = ojson::object();
       entry["type"] = c->typeInfo().name();
       if (!c->enabled()) entry["enabled"] = false;
-      for (auto& [k, v] : fieldsJson(*c, fingerprint).items()) entry[k] = v;
+      const ojson fields = fieldsJson(*c, fingerprint);
+      for (auto it = fields.begin(); it != fields.end(); ++it) entry[it.key()] = it.value();
       comps.push_back(std::move(entry));
     }
     if (!comps.empty()) e["components"] = std::move(comps);

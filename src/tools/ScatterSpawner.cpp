@@ -148,10 +148,9 @@ bool ScatterSpawner::CreateAndBindInstance(PositioningParams& params) {
   for (const engine::Prefab& p : prefabs)
     if (p.valid()) candidates.push_back(p);
   if (candidates.empty()) return false;
-  const engine::Prefab chosen = ListExtend::SelectRandom(candidates);
-  if (!chosen.valid()) return false;
-  engine::Object* copy = SceneUtil::CreateCopy(chosen);
-  if (!copy) return false;
+  const engine::Prefab* chosen = ListExtend::SelectRandom(candidates);
+  if (!chosen || !chosen->valid()) return false;
+  engine::Object* copy = &SceneUtil::CreateCopy(*chosen);
   copy->setEditorLocked(true);
   copy->transform().setParent(&transform(), true);
   params.gameObjectBinding = copy;
@@ -198,7 +197,7 @@ void ScatterSpawner::UpdateData() {
     const Vec3 from = origin + right * p.point.x + forward * p.point.y;
     if (!world->raycast(from, {0, -1, 0}, hit, std::numeric_limits<float>::infinity(), castMask)) continue;
     const int layer = hit.collider->object().layer();
-    if (EnumExtend::ContainsFlag(avoidMask.bits, 1u << layer)) continue;
+    if (EnumExtend::ContainsFlag(avoidMask, engine::LayerMask{1u << layer})) continue;
     const Vec3 up = followNormalsOrientation ? hit.normal : engine::math::up();
     engine::Transform& t = o->transform();
     t.setPosition(hit.point + offset * up);
