@@ -161,15 +161,26 @@ bool ScatterSpawner::CreateAndBindInstance(PositioningParams& params) {
 
 void ScatterSpawner::ValidatePositioningInstances() {
   const std::vector<engine::Object*> children = liveChildren();
+  const auto isChild = [&children](engine::Object* o) {
+    return o && std::find(children.begin(), children.end(), o) != children.end();
+  };
   bool allBound = true;
-  for (const PositioningParams& p : positioningParams) allBound = allBound && p.gameObjectBinding;
+  for (const PositioningParams& p : positioningParams) allBound = allBound && isChild(p.gameObjectBinding.get());
   if (children.size() == positioningParams.size() && allBound) return;
-  std::vector<engine::Object*> spare = children;
+  // Every child a record keeps is taken out of the spare list before any record is given a
+  // spare one. Taken record by record, a record early in the list could be handed a child
+  // that a later record is bound to (two records on one instance, and a child destroyed
+  // that no record had).
+  std::vector<engine::Object*> spare;
+  for (engine::Object* c : children) {
+    bool bound = false;
+    for (const PositioningParams& p : positioningParams) bound = bound || p.gameObjectBinding.get() == c;
+    if (!bound) spare.push_back(c);
+  }
   for (PositioningParams& p : positioningParams) {
+    if (isChild(p.gameObjectBinding.get())) continue;
     if (spare.empty()) {
       if (!CreateAndBindInstance(p)) break;
-    } else if (engine::Object* bound = p.gameObjectBinding.get()) {
-      spare.erase(std::remove(spare.begin(), spare.end(), bound), spare.end());
     } else {
       p.gameObjectBinding = spare.front();
       spare.erase(spare.begin());

@@ -9,8 +9,9 @@
 // call it; the instances it leaves are ordinary scene objects.
 //
 // What callers may rely on:
-//   - every bound instance is a child of the spawner; reconciliation destroys every child
-//     no record is bound to, and binds spare children to unbound records first;
+//   - every bound instance is a child of the spawner; reconciliation keeps every record's
+//     own child, hands spare children to unbound records (in child order), makes new
+//     instances only when no spare child is left, and destroys the spares nobody took;
 //   - an instance is active only when its last placement found an acceptable surface
 //     (a hit, not on an `avoidMask` layer); `ignoreMask` layers are looked through;
 //   - while rays are cast every instance is inactive, so instances never land on another;
