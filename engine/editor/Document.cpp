@@ -132,21 +132,22 @@ struct Document::Impl {
     for (size_t i = 0; i < objs->size() && i < roots.size(); ++i) mapEntry((*objs)[i], *roots[i], childPointer("", i));
   }
 
-  /// Makes `next` the current document (a new undo step, or the same one when merging).
-  bool commit(ojson next, const std::string& mergeKey, std::string& error) {
+  /// Makes `next` the current document: a new undo step, or (with `merge`, when the last
+  /// step changed the same `key` and nothing came after it) that same step.
+  bool commit(ojson next, const std::string& key, std::string& error, bool merge = false) {
     if (!build(next, error)) {
       std::string ignored;
       build(doc(), ignored);  // the live scene goes back to the document
       return false;
     }
-    const bool merging = !mergeKey.empty() && history[cursor].mergeKey == mergeKey && cursor + 1 == history.size() &&
-                         cursor > 0;
+    const bool merging =
+        merge && !key.empty() && history[cursor].mergeKey == key && cursor + 1 == history.size() && cursor > 0;
     if (merging) {
       history[cursor].doc = std::move(next);
       history[cursor].id = nextId++;
     } else {
       history.resize(cursor + 1);
-      history.push_back({std::move(next), nextId++, mergeKey});
+      history.push_back({std::move(next), nextId++, key});
       ++cursor;
     }
     return true;
@@ -526,8 +527,7 @@ bool Document::setField(Object& object, size_t componentIndex, const std::string
       break;
     }
   }
-  const std::string key = merge ? ptr + "#" + std::to_string(componentIndex) + "." + field : "";
-  return impl_->commit(std::move(next), key, error);
+  return impl_->commit(std::move(next), ptr + "#" + std::to_string(componentIndex) + "." + field, error, merge);
 }
 
 bool Document::setComponentEnabled(Object& object, size_t componentIndex, bool enabled, std::string& error) {
@@ -562,7 +562,7 @@ bool Document::setTransform(Object& object, const Vec3& position, const Vec3& eu
   put("position", position, Vec3(0));
   put("rotation", euler, Vec3(0));
   put("scale", scale, Vec3(1));
-  return impl_->commit(std::move(next), merge ? ptr + "#transform" : "", error);
+  return impl_->commit(std::move(next), ptr + "#transform", error, merge);
 }
 
 namespace {
