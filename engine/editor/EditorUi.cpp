@@ -141,7 +141,7 @@ void EditorUi::frame(Vec2 size) {
   for (Panel& p : panels_) {
     if (!p.open) continue;
     ImGui::SetNextWindowPos(ImVec2(std::min(310.0f, size.x * 0.31f), y), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(ImVec2(360, 320), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(340, 220), ImGuiCond_FirstUseEver);
     if (ImGui::Begin(p.title.c_str(), &p.open)) p.draw();
     ImGui::End();
     y += 30;

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <unordered_set>
 
 namespace game {
 
@@ -161,9 +163,8 @@ bool ScatterSpawner::CreateAndBindInstance(PositioningParams& params) {
 
 void ScatterSpawner::ValidatePositioningInstances() {
   const std::vector<engine::Object*> children = liveChildren();
-  const auto isChild = [&children](engine::Object* o) {
-    return o && std::find(children.begin(), children.end(), o) != children.end();
-  };
+  const std::unordered_set<engine::Object*> childSet(children.begin(), children.end());
+  const auto isChild = [&childSet](engine::Object* o) { return o && childSet.count(o) > 0; };
   bool allBound = true;
   for (const PositioningParams& p : positioningParams) allBound = allBound && isChild(p.gameObjectBinding.get());
   if (children.size() == positioningParams.size() && allBound) return;
@@ -171,19 +172,18 @@ void ScatterSpawner::ValidatePositioningInstances() {
   // spare one. Taken record by record, a record early in the list could be handed a child
   // that a later record is bound to (two records on one instance, and a child destroyed
   // that no record had).
-  std::vector<engine::Object*> spare;
-  for (engine::Object* c : children) {
-    bool bound = false;
-    for (const PositioningParams& p : positioningParams) bound = bound || p.gameObjectBinding.get() == c;
-    if (!bound) spare.push_back(c);
-  }
+  std::unordered_set<engine::Object*> bound;
+  for (const PositioningParams& p : positioningParams) bound.insert(p.gameObjectBinding.get());
+  std::deque<engine::Object*> spare;
+  for (engine::Object* c : children)
+    if (!bound.count(c)) spare.push_back(c);
   for (PositioningParams& p : positioningParams) {
     if (isChild(p.gameObjectBinding.get())) continue;
     if (spare.empty()) {
       if (!CreateAndBindInstance(p)) break;
     } else {
       p.gameObjectBinding = spare.front();
-      spare.erase(spare.begin());
+      spare.pop_front();
     }
   }
   for (engine::Object* o : spare) {

@@ -12,6 +12,7 @@
 #include "src/tools/ScatterSpawner.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <stb_image.h>
 
 #include <filesystem>
@@ -261,6 +262,47 @@ TEST(EditCommand, ScreenshotShowsTheSceneViewAndTheInspector) {
   EXPECT_GT(green, 50);
   stbi_image_free(px);
   fs::remove(out);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PaletteCommand, GeneratesSavesPrintsAndDrawsThePalette) {
+  const fs::path dir = fs::path(::testing::TempDir()) / ("oreisles-palette-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string file = (dir / "p.json").string(), png = (dir / "p.png").string();
+  std::ofstream(file) << R"({"format": "oreisles-palette/1", "inputColors": [{"color": [0.2, 0.5, 0.8, 1]},
+    {"color": [0.9, 0.7, 0.3, 1], "variationsToGenerate": 4}], "addGoldenRatioColor": true})";
+  auto r = runProcess({oreislesBinary(), "palette", file, "--generate", "--seed", "1", "--json", "--png", png});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const auto printed = nlohmann::json::parse(r.out);
+  ASSERT_EQ(printed.at("outputColors").size(), 26u);  // 2 x 8 + 1, then 2 x 4 + 1
+  EXPECT_EQ(printed["outputColors"][8], nlohmann::json({0.0, 0.0, 0.0, 1.0}));  // the value block starts black
+  // Saved: the same seed reproduces the fixture's stored colours.
+  EXPECT_EQ(readFile(file).substr(readFile(file).find("\"outputColors\"")),
+            readFile(projectRoot() + "/tests/fixtures/editor/palettes/sea.json")
+                .substr(readFile(projectRoot() + "/tests/fixtures/editor/palettes/sea.json").find("\"outputColors\"")));
+  int w = 0, h = 0, n = 0;
+  unsigned char* px = stbi_load(png.c_str(), &w, &h, &n, 4);
+  ASSERT_TRUE(px);
+  EXPECT_EQ(w, 8 * 32);
+  EXPECT_EQ(h, 4 * 32);
+  EXPECT_EQ(px[0], 204);  // the first swatch: the first input fully grey at its value 0.8
+  stbi_image_free(px);
+
+  // Without --generate nothing is written; a listing is printed.
+  const std::string saved = readFile(file);
+  r = runProcess({oreislesBinary(), "palette", file});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("26 output colours"), std::string::npos) << r.out;
+  EXPECT_EQ(readFile(file), saved);
+
+  r = runProcess({oreislesBinary(), "palette", (dir / "none.json").string()});
+  EXPECT_EQ(r.exitCode, 3);
+  EXPECT_EQ(r.err.rfind("error: ", 0), 0u) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  fs::remove_all(dir);
 }
 
 }  // namespace
