@@ -43,9 +43,9 @@ int runEdit(const EditOptions& o) {
   PaletteView palettes(contentRoot);
   ui.addPanel({"Palettes", [&palettes] { palettes.draw(); }});
   ui.addAssetKind({"Palette", "palettes", &PaletteView::createPalette});
+  ui.frameSelection();  // the whole scene first, then the first object is the selection
   const auto roots = doc.roots();
   if (!roots.empty()) ui.select(doc.pointerOf(*roots.front()));
-  ui.frameSelection();
 
   engine::editor::HostOptions host;
   host.width = o.width;

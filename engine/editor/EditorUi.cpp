@@ -137,14 +137,15 @@ void EditorUi::frame(Vec2 size) {
     drawInspector();
   ImGui::End();
 
-  float y = top + 10;
+  // The program's panels start along the bottom of the scene view, out of its middle.
+  float y = size.y - bottom - 230;
   for (Panel& p : panels_) {
     if (!p.open) continue;
     ImGui::SetNextWindowPos(ImVec2(std::min(310.0f, size.x * 0.31f), y), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(340, 220), ImGuiCond_FirstUseEver);
     if (ImGui::Begin(p.title.c_str(), &p.open)) p.draw();
     ImGui::End();
-    y += 30;
+    y -= 30;
   }
 
   ImGui::SetNextWindowPos(ImVec2(0, size.y - bottom), ImGuiCond_Always);
