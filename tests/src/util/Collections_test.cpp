@@ -31,11 +31,8 @@ TEST(ArrUtilTest, ResizeKeepsLeadingElementsAndRefusesNegativeLengths) {
     std::vector<std::string> messages;
   };
   const Case cases[] = {
-      {{1, 2}, 0, {1, 2}, {}},
-      {{1, 2}, 2, {1, 2, 0, 0}, {}},
-      {{1, 2, 3}, -2, {1}, {}},
-      {{1, 2}, -2, {}, {}},
-      {{1, 2}, -5, {1, 2}, {kNegative}},
+      {{1, 2}, 0, {1, 2}, {}}, {{1, 2}, 2, {1, 2, 0, 0}, {}},     {{1, 2, 3}, -2, {1}, {}},
+      {{1, 2}, -2, {}, {}},    {{1, 2}, -5, {1, 2}, {kNegative}},
   };
   for (const Case& c : cases) {
     MessageCapture log;
@@ -86,7 +83,8 @@ TEST(ArrUtilTest, RemoveElementByIdOrLastAndReportsBadIds) {
     std::vector<std::string> messages;
   };
   const auto outside = [](int id) {
-    return std::vector<std::string>{"[ArrUtil.RemoveElement ERROR] id " + std::to_string(id) + " outside array bounds!"};
+    return std::vector<std::string>{"[ArrUtil.RemoveElement ERROR] id " + std::to_string(id) +
+                                    " outside array bounds!"};
   };
   const Case cases[] = {
       {{1, 2, 3}, 1, {1, 3}, {}},
@@ -183,9 +181,10 @@ TEST(EnumExtendTest, ContainsFlagNeedsEveryBitOfTheFlag) {
     int lhs, flag;
     bool contains;
   };
-  const Case cases[] = {{6, 2, true}, {6, 3, false}, {6, 0, true}, {0, 0, true}, {0, 1, false}, {-1, -1, true},
-                        {1, -1, false}};
-  for (const Case& c : cases) EXPECT_EQ(EnumExtend::ContainsFlag(c.lhs, c.flag), c.contains) << c.lhs << "/" << c.flag;
+  const Case cases[] = {{6, 2, true},  {6, 3, false},  {6, 0, true},  {0, 0, true},
+                        {0, 1, false}, {-1, -1, true}, {1, -1, false}};
+  for (const Case& c : cases)
+    EXPECT_EQ(EnumExtend::ContainsFlag(c.lhs, c.flag), c.contains) << c.lhs << "/" << c.flag;
   EXPECT_TRUE(EnumExtend::ContainsFlag(Flags::All, Flags::C));
   EXPECT_FALSE(EnumExtend::ContainsFlag(Flags::B, Flags::All));
   EXPECT_TRUE(EnumExtend::ContainsFlag(Flags::A, Flags::None));
