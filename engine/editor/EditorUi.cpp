@@ -82,6 +82,15 @@ gfx::Camera& EditorUi::camera() const { return *cameraObject_->getComponent<gfx:
 
 Object* EditorUi::selected() const { return selection_.empty() ? nullptr : doc_.objectAt(selection_); }
 
+void EditorUi::edit(const std::string& pointer, std::function<bool(Object&, std::string&)> change, std::string done) {
+  pending_.push_back([this, pointer, change = std::move(change), done = std::move(done)] {
+    Object* o = doc_.objectAt(pointer);
+    if (!o) return;
+    std::string error;
+    report(change(*o, error), error, done);
+  });
+}
+
 void EditorUi::report(bool ok, const std::string& error, const std::string& done) {
   if (!ok)
     status_ = "error: " + error;
@@ -160,6 +169,11 @@ void EditorUi::frame(Vec2 size) {
   ImGui::End();
 
   drawPopups();
+  // Edits run once every panel is drawn: each one rebuilds the scene, and no panel may
+  // still hold an object of the old one.
+  std::vector<std::function<void()>> edits = std::move(pending_);
+  pending_.clear();
+  for (auto& e : edits) e();
 }
 
 // Menu -------------------------------------------------------------------------------------
@@ -205,7 +219,7 @@ void EditorUi::drawMenu() {
     if (ImGui::MenuItem("Redo", "Ctrl+Y", false, doc_.canRedo())) doc_.redo();
     Object* o = selected();
     if (ImGui::MenuItem("Delete", "Del", false, o && doc_.editable(*o))) {
-      report(doc_.destroyObject(*o, error), error, "deleted");
+      edit(selection_, [this](Object& x, std::string& err) { return doc_.destroyObject(x, err); }, "deleted");
       selection_.clear();
     }
     ImGui::EndMenu();
@@ -309,12 +323,11 @@ void EditorUi::drawPopups() {
 // Object tree ------------------------------------------------------------------------------
 
 void EditorUi::drawTree() {
-  std::string error;
   ImGui::TextDisabled("Drag onto an object to re-parent; onto this line for the roots.");
   if (ImGui::BeginDragDropTarget()) {
     if (const ImGuiPayload* p = ImGui::AcceptDragDropPayload("ore-object")) {
       const std::string from(static_cast<const char*>(p->Data), static_cast<size_t>(p->DataSize));
-      if (Object* o = doc_.objectAt(from)) report(doc_.reparent(*o, nullptr, error), error, "moved to the roots");
+      edit(from, [this](Object& x, std::string& err) { return doc_.reparent(x, nullptr, err); }, "moved to the roots");
     }
     ImGui::EndDragDropTarget();
   }
@@ -351,8 +364,10 @@ void EditorUi::drawTreeNode(Object& o) {
   if (editable && ImGui::BeginDragDropTarget()) {
     if (const ImGuiPayload* p = ImGui::AcceptDragDropPayload("ore-object")) {
       const std::string from(static_cast<const char*>(p->Data), static_cast<size_t>(p->DataSize));
-      std::string error;
-      if (Object* moved = doc_.objectAt(from)) report(doc_.reparent(*moved, &o, error), error, "re-parented");
+      edit(from, [this, to = ptr](Object& x, std::string& err) {
+        Object* parent = doc_.objectAt(to);
+        return parent && doc_.reparent(x, parent, err);
+      }, "re-parented");
     }
     ImGui::EndDragDropTarget();
   }
@@ -370,19 +385,19 @@ void EditorUi::drawInspector() {
     ImGui::TextDisabled("Nothing selected.");
     return;
   }
-  std::string error;
   const bool editable = doc_.editable(*o);
   if (!editable) ImGui::TextColored(kWarning, o->editorLocked() ? "Locked: a tool owns this object." : "Part of a template copy.");
   ImGui::BeginDisabled(!editable);
   std::string name = o->name();
-  if (inputText("Name", name)) report(doc_.setName(*o, name, error), error);
+  if (inputText("Name", name)) edit(selection_, [this, name](Object& x, std::string& err) { return doc_.setName(x, name, err); });
   std::string tag = o->tag();
-  if (inputText("Tag", tag)) report(doc_.setTag(*o, tag, error), error);
+  if (inputText("Tag", tag)) edit(selection_, [this, tag](Object& x, std::string& err) { return doc_.setTag(x, tag, err); });
   int layer = o->layer();
   if (ImGui::InputInt("Layer", &layer, 1, 1, ImGuiInputTextFlags_EnterReturnsTrue))
-    report(doc_.setLayer(*o, layer, error), error);
+    edit(selection_, [this, layer](Object& x, std::string& err) { return doc_.setLayer(x, layer, err); });
   bool active = o->activeSelf();
-  if (ImGui::Checkbox("Active", &active)) report(doc_.setActive(*o, active, error), error);
+  if (ImGui::Checkbox("Active", &active))
+    edit(selection_, [this, active](Object& x, std::string& err) { return doc_.setActive(x, active, err); });
 
   if (ImGui::CollapsingHeader("Transform", ImGuiTreeNodeFlags_DefaultOpen)) {
     Transform& t = o->transform();
@@ -391,21 +406,21 @@ void EditorUi::drawInspector() {
     const bool first = ImGui::IsItemActivated();
     changed |= ImGui::DragFloat3("Rotation", &r.x, 0.5f);
     changed |= ImGui::DragFloat3("Scale", &s.x, 0.01f);
-    if (changed) report(doc_.setTransform(*o, p, r, s, !first, error), error);
+    if (changed)
+      edit(selection_, [this, p, r, s, merge = !first](Object& x, std::string& err) {
+        return doc_.setTransform(x, p, r, s, merge, err);
+      });
   }
-  for (size_t i = 1; i < o->components().size() && doc_.objectAt(selection_) == o; ++i) drawComponent(*o, i);
-  o = doc_.objectAt(selection_);
-  if (!o) {
-    ImGui::EndDisabled();
-    return;
-  }
+  for (size_t i = 1; i < o->components().size(); ++i) drawComponent(*o, i);
   ImGui::Separator();
   if (ImGui::BeginCombo("##add", "Add component")) {
     std::vector<const TypeInfo*> types = TypeRegistry::global().all();
     std::sort(types.begin(), types.end(), [](const TypeInfo* a, const TypeInfo* b) { return a->name() < b->name(); });
     for (const TypeInfo* type : types) {
       if (!type->creatable() || type->name() == "Transform") continue;
-      if (ImGui::Selectable(type->name().c_str())) report(doc_.addComponent(*o, *type, error), error, "added " + type->name());
+      if (ImGui::Selectable(type->name().c_str()))
+        edit(selection_, [this, type](Object& x, std::string& err) { return doc_.addComponent(x, *type, err); },
+             "added " + type->name());
     }
     ImGui::EndCombo();
   }
@@ -416,21 +431,17 @@ void EditorUi::drawComponent(Object& o, size_t index) {
   Component& c = *o.components()[index];
   const TypeInfo& type = c.typeInfo();
   ImGui::PushID(static_cast<int>(index));
-  std::string error;
   const bool open = ImGui::CollapsingHeader(type.name().c_str(), ImGuiTreeNodeFlags_DefaultOpen | ImGuiTreeNodeFlags_AllowItemOverlap);
   ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - 70);
   bool enabled = c.enabled();
-  if (ImGui::Checkbox("##on", &enabled)) {
-    report(doc_.setComponentEnabled(o, index, enabled, error), error);
-    ImGui::PopID();
-    return;
-  }
+  if (ImGui::Checkbox("##on", &enabled))
+    edit(selection_, [this, index, enabled](Object& x, std::string& err) {
+      return doc_.setComponentEnabled(x, index, enabled, err);
+    });
   ImGui::SameLine();
-  if (ImGui::SmallButton("x")) {
-    report(doc_.removeComponent(o, index, error), error, "removed " + type.name());
-    ImGui::PopID();
-    return;
-  }
+  if (ImGui::SmallButton("x"))
+    edit(selection_, [this, index](Object& x, std::string& err) { return doc_.removeComponent(x, index, err); },
+         "removed " + type.name());
   if (open) {
     bool hiddenOnes = false;
     for (const FieldInfo& f : type.fields()) {
@@ -438,27 +449,19 @@ void EditorUi::drawComponent(Object& o, size_t index) {
         hiddenOnes = true;
         continue;
       }
-      if (drawField(o, index, f)) {
-        ImGui::PopID();
-        return;
-      }
+      drawField(o, index, f);
     }
     if (hiddenOnes && ImGui::TreeNode("Tool settings")) {
       for (const FieldInfo& f : type.fields())
-        if (f.hints.hidden && drawField(o, index, f)) {
-          ImGui::TreePop();
-          ImGui::PopID();
-          return;
-        }
+        if (f.hints.hidden) drawField(o, index, f);
       ImGui::TreePop();
     }
     for (const OperationInfo& op : type.operations()) {
       if (op.arity != 0) continue;
-      if (ImGui::Button(op.name.c_str())) {
-        report(doc_.callOperation(o, index, op.name, error), error, type.name() + "." + op.name + " done");
-        ImGui::PopID();
-        return;
-      }
+      if (ImGui::Button(op.name.c_str()))
+        edit(selection_, [this, index, name = op.name](Object& x, std::string& err) {
+          return doc_.callOperation(x, index, name, err);
+        }, type.name() + "." + op.name + " done");
       ImGui::SameLine();
     }
     ImGui::NewLine();
@@ -466,8 +469,7 @@ void EditorUi::drawComponent(Object& o, size_t index) {
   ImGui::PopID();
 }
 
-// Returns true when the edit rebuilt the scene (the caller stops drawing this object).
-bool EditorUi::drawField(Object& o, size_t index, const FieldInfo& f) {
+void EditorUi::drawField(Object& o, size_t index, const FieldInfo& f) {
   Component& c = *o.components()[index];
   if (!f.hints.heading.empty()) {
     ImGui::Spacing();
@@ -485,7 +487,7 @@ bool EditorUi::drawField(Object& o, size_t index, const FieldInfo& f) {
     } else {
       ImGui::Text("%s: %s", label, shown.c_str());
     }
-    return false;
+    return;
   }
   if (f.typeName == "bool" && v.isBool()) {
     bool b = v.asBool();
@@ -537,10 +539,10 @@ bool EditorUi::drawField(Object& o, size_t index, const FieldInfo& f) {
     commit = inputText(label, text);
   }
   if (!f.hints.tooltip.empty() && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", f.hints.tooltip.c_str());
-  if (!commit) return false;
-  std::string error;
-  report(doc_.setField(o, index, f.name, text, merge, error), error);
-  return true;
+  if (!commit) return;
+  edit(selection_, [this, index, name = f.name, text, merge](Object& x, std::string& err) {
+    return doc_.setField(x, index, name, text, merge, err);
+  });
 }
 
 // Scene view --------------------------------------------------------------------------------
@@ -569,11 +571,10 @@ float distanceToSegment(ImVec2 p, ImVec2 a, ImVec2 b) {
 void EditorUi::sceneViewInput(Vec2 size) {
   ImGuiIO& io = ImGui::GetIO();
   if (!io.WantTextInput) {
-    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Delete)))
-      if (Object* o = selected()) {
-        std::string error;
-        report(doc_.destroyObject(*o, error), error, "deleted");
-      }
+    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Delete)) && selected()) {
+      edit(selection_, [this](Object& x, std::string& err) { return doc_.destroyObject(x, err); }, "deleted");
+      selection_.clear();
+    }
     if (!io.KeyCtrl) {
       if (letterPressed('W')) mode_ = HandleMode::Move;
       if (letterPressed('E')) mode_ = HandleMode::Rotate;
@@ -688,8 +689,9 @@ bool EditorUi::drawHandles(Vec2 size) {
     case HandleMode::Rotate: euler[i] += along * 0.5f; break;
     case HandleMode::Scale: scale[i] = std::max(0.001f, scale[i] * (1 + along / pixels)); break;
   }
-  std::string error;
-  report(doc_.setTransform(*o, position, euler, scale, !dragStarted_, error), error);
+  edit(selection_, [this, position, euler, scale, merge = !dragStarted_](Object& x, std::string& err) {
+    return doc_.setTransform(x, position, euler, scale, merge, err);
+  });
   dragStarted_ = false;
   return true;
 }

@@ -77,13 +77,15 @@ class EditorUi {
   void drawTreeNode(Object& object);
   void drawInspector();
   void drawComponent(Object& object, size_t index);
-  bool drawField(Object& object, size_t index, const FieldInfo& field);
+  void drawField(Object& object, size_t index, const FieldInfo& field);
   void drawPopups();
   void sceneViewInput(Vec2 size);
   void drawGizmos(Vec2 size);
   bool drawHandles(Vec2 size);
   void placeCamera();
   void report(bool ok, const std::string& error, const std::string& done = {});
+  /// Queues an edit of the object at `pointer` for the end of the frame.
+  void edit(const std::string& pointer, std::function<bool(Object&, std::string&)> change, std::string done = {});
   Object* selected() const;
 
   Engine& engine_;
@@ -104,6 +106,7 @@ class EditorUi {
   std::string popup_;  // the text-input popup being shown: "open", "saveas", "template", "asset:N"
   std::string popupText_;
   std::string popupKind_;
+  std::vector<std::function<void()>> pending_;
 };
 
 }  // namespace engine::editor

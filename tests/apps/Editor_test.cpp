@@ -9,9 +9,11 @@
 #include "engine/editor/Document.h"
 #include "engine/editor/EditorHost.h"
 #include "engine/editor/EditorUi.h"
+#include "engine/gfx/Camera.h"
 #include "src/tools/ScatterSpawner.h"
 
 #include <gtest/gtest.h>
+#include <imgui.h>
 #include <nlohmann/json.hpp>
 #include <stb_image.h>
 
@@ -226,6 +228,39 @@ TEST_F(EditorDoc, AnEditorFrameDrawsWithoutARenderer) {
   for (int i = 0; i < 3; ++i) engine::editor::headlessEditorFrame(ui, {1280, 720}, 1.0f / 60);
   EXPECT_EQ(ui.selection(), "/objects/3");
   EXPECT_EQ(ui.status(), "");
+}
+
+// A person's clicks and keys, through ImGui's input as the window feeds it.
+TEST_F(EditorDoc, ClickingTheViewPicksAndCtrlZUndoes) {
+  std::string error;
+  ASSERT_TRUE(doc->open(scene("island.json"), error)) << error;
+  engine::editor::EditorUi ui(e, *doc);
+  const engine::Vec2 size(1280, 720);
+  engine::editor::headlessEditorFrame(ui, size, 1.0f / 60);
+  ImGuiIO& io = ImGui::GetIO();
+  const auto frame = [&] { engine::editor::headlessEditorFrame(ui, size, 1.0f / 60); };
+
+  const engine::Vec3 at = ui.camera().worldToScreenPoint({-5, 0, 0}, size);  // a spot of open ground
+  ASSERT_GT(at.x, 320);
+  ASSERT_LT(at.x, 880);
+  io.MousePos = ImVec2(at.x, size.y - at.y);
+  frame();
+  io.MouseDown[0] = true;
+  frame();
+  io.MouseDown[0] = false;
+  frame();
+  EXPECT_EQ(ui.selection(), "/objects/2");
+  EXPECT_EQ(doc->objectAt(ui.selection())->name(), "Ground");
+
+  ASSERT_TRUE(doc->setName(*doc->objectAt("/objects/2"), "Meadow", error)) << error;
+  io.KeyCtrl = true;
+  io.KeysDown[4 + ('Z' - 'A')] = true;  // the SDL scancode of Z
+  frame();
+  io.KeysDown[4 + ('Z' - 'A')] = false;
+  io.KeyCtrl = false;
+  frame();
+  EXPECT_EQ(doc->objectAt("/objects/2")->name(), "Ground");
+  EXPECT_FALSE(doc->dirty());
 }
 
 TEST(EditCommand, ScreenshotShowsTheSceneViewAndTheInspector) {
