@@ -638,10 +638,11 @@ bool Document::destroyObject(Object& object, std::string& error) {
   std::string ptr, array;
   size_t index = 0;
   if (!impl_->editableEntry(object, ptr, error) || !splitPointer(ptr, array, index)) return false;
+  const std::string name = object.name();  // the object is gone once the scene is rebuilt
   ojson next = impl_->doc();
   impl_->entryAt(next, array)->erase(index);
   if (!impl_->commit(std::move(next), "", error)) {
-    error = "cannot delete \"" + object.name() + "\": " + error;
+    error = "cannot delete \"" + name + "\": " + error;
     return false;
   }
   return true;
