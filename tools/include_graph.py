@@ -24,7 +24,7 @@ FLOORS = [
     ("engine", ["engine"]),
     ("events and progress, helpers", ["src/core", "src/util"]),
     ("the SDK facade", ["src/sdk"]),
-    ("rooms", ["src/mining", "src/world", "src/dressing"]),
+    ("rooms", ["src/mining", "src/world", "src/dressing", "src/tools"]),
     ("rooms that reach into rooms", ["src/ui", "src/player"]),
     ("the game manager and the registry of types", ["src/game"]),
     ("the program", ["apps/oreisles"]),

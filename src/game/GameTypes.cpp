@@ -5,11 +5,15 @@
 #include "src/dressing/Animation.h"
 #include "src/dressing/CameraRotator.h"
 #include "src/dressing/ChangeColor.h"
+#include "src/dressing/ChooseRandomMaterial.h"
+#include "src/dressing/CreatePaletteMaterial.h"
 #include "src/dressing/DepthTexture.h"
 #include "src/dressing/DestroyGO.h"
 #include "src/dressing/ItemAreaSpawner.h"
+#include "src/dressing/MultiColorPalette.h"
 #include "src/dressing/PickItem.h"
 #include "src/dressing/PlayerMover.h"
+#include "src/dressing/RandomColoredMaterial.h"
 #include "src/dressing/RandomResRotation.h"
 #include "src/dressing/RandomizeRotation.h"
 #include "src/dressing/RandomizeScale.h"
@@ -23,6 +27,7 @@
 #include "src/dressing/SpawnPrefabGrid.h"
 #include "src/dressing/WaterArea.h"
 #include "src/dressing/WaterPropertyBlockSetter.h"
+#include "src/dressing/WorldColors.h"
 #include "src/game/GameManager.h"
 #include "src/mining/BrokenForce.h"
 #include "src/mining/Collectibl.h"
@@ -39,6 +44,7 @@
 #include "src/sdk/DebugConsole.h"
 #include "src/sdk/GDPR_screen_handler.h"
 #include "src/sdk/PellwickLauncher.h"
+#include "src/tools/ScatterSpawner.h"
 #include "src/ui/ButtonLaserUpgrade.h"
 #include "src/ui/ButtonUpgrade.h"
 #include "src/ui/DestroyPopup.h"
@@ -126,6 +132,12 @@ void registerGameTypes() {
   RaycastAlignerNoOverlap::staticType();
   RandomizeRotation::staticType();
   RandomizeScale::staticType();
+  CreatePaletteMaterial::staticType();
+  RandomColoredMaterial::staticType();
+  WorldColors::staticType();
+  ChooseRandomMaterial::staticType();
+  ScatterSpawner::staticType();
+  registerPaletteAssets();
 }
 
 }  // namespace game
