@@ -7,6 +7,7 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "src/core/Progress.h"
+#include "src/ui/ButtonFace.h"
 
 #include <string>
 
@@ -61,10 +62,7 @@ void ButtonLaserUpgrade::UpgradeResource() {
 void ButtonLaserUpgrade::PrefsControl() { OnUpgradeLaser.raise(); }
 
 void ButtonLaserUpgrade::setFace(const std::shared_ptr<engine::ui::Sprite>& face, const char* label) {
-  if (auto* button = buyBtn.get()) button->interactable = false;
-  if (auto* image = getComponent<engine::ui::Image>()) image->sprite = face;
-  if (transform().childCount() > 0)
-    if (auto* text = transform().child(0)->object().getComponent<engine::ui::Text>()) text->setText(label);
+  showButtonFace(*this, buyBtn.get(), face, label, false);
 }
 
 }  // namespace game

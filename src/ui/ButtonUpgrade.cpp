@@ -7,6 +7,7 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "src/core/Progress.h"
+#include "src/ui/ButtonFace.h"
 #include "src/mining/LazerCollision.h"
 
 #include <algorithm>
@@ -97,10 +98,7 @@ void ButtonUpgrade::showStat() {
 }
 
 void ButtonUpgrade::setFace(const std::shared_ptr<engine::ui::Sprite>& face, const char* label, bool clickable) {
-  if (auto* button = buyBtn.get()) button->interactable = clickable;
-  if (auto* image = getComponent<engine::ui::Image>()) image->sprite = face;
-  if (transform().childCount() > 0)
-    if (auto* text = transform().child(0)->object().getComponent<engine::ui::Text>()) text->setText(label);
+  showButtonFace(*this, buyBtn.get(), face, label, clickable);
 }
 
 void ButtonUpgrade::showUpgrade() { setFace(_imageUpgrade, "UPGRADE", true); }
