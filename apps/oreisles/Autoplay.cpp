@@ -1,9 +1,9 @@
 #include "apps/oreisles/Autoplay.h"
 
 #include "engine/core/Object.h"
-#include "engine/core/Prefs.h"
 #include "engine/core/Reflection.h"
 #include "engine/ui/Button.h"
+#include "src/core/Progress.h"
 #include "src/game/GameManager.h"
 #include "src/mining/Collectibl.h"
 
@@ -51,7 +51,8 @@ bool click(engine::ui::Button& button) {
 
 // The stats in the order the bot buys them when it can afford several.
 int statRank(const std::string& stat) {
-  static const char* order[] = {"BASKETmax", "ENERGYmax", "SPEEDMoveMax", "HEALTHmax"};
+  static const std::string_view order[] = {game::progress::kBasketMax, game::progress::kEnergyMax,
+                                           game::progress::kSpeedLevel, game::progress::kHealthMax};
   for (int i = 0; i < 4; ++i)
     if (stat == order[i]) return i;
   return 4;
@@ -102,7 +103,7 @@ void Autoplay::onSceneLoaded(engine::Scene&) {
   if (!engine_.findFirstActive<game::GameManager>()) return;
   if (++loads_ > 1) finishLevel();
   if (options_.levels > 0 && levelsFinished_ >= options_.levels) outcome_ = Outcome::Done;
-  level_ = engine::prefs().getInt("LEVEL");
+  level_ = game::progress::level();
   levelStart_ = now();
   lastProgress_ = now();
   purchasesLevel_ = 0;
@@ -116,7 +117,7 @@ void Autoplay::finishLevel() {
   ++levelsFinished_;
   if (!out_) return;
   std::fprintf(out_, "level %d  time %.1f s  coins %d  purchases %d  (total: %.1f s, %d purchases)\n", level_,
-               now() - levelStart_, engine::prefs().getInt("COIN"), purchasesLevel_, now(), purchasesTotal_);
+               now() - levelStart_, game::progress::coins(), purchasesLevel_, now(), purchasesTotal_);
   std::fflush(out_);
 }
 
@@ -398,12 +399,12 @@ void Autoplay::runShop() {
   for (const Offer& o : view_.offers)
     if (o.clickable && o.wanted && (!best || better(o, *best))) best = &o;
   if (best) {
-    const int before = engine::prefs().getInt("COIN");
+    const int before = game::progress::coins();
     click(*best->button);
     if (options_.narrate)
       std::fprintf(stderr, "autoplay: %.2f bought %s%s for %d\n", now(), best->stat.c_str(),
                    best->laser >= 0 ? ("laser " + std::to_string(best->laser)).c_str() : "", best->price);
-    if (engine::prefs().getInt("COIN") < before) {
+    if (game::progress::coins() < before) {
       ++purchasesLevel_;
       ++purchasesTotal_;
       lastProgress_ = now();

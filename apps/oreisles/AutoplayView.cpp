@@ -2,11 +2,11 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
-#include "engine/core/Prefs.h"
 #include "engine/gfx/LineRenderer.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "src/core/Progress.h"
 #include "src/game/GameManager.h"
 #include "src/mining/Collectibl.h"
 #include "src/mining/DollarCoin.h"
@@ -104,9 +104,9 @@ std::optional<int> parseNumber(const std::string& text) {
 
 void AutoplayView::look(engine::Engine& e) {
   *this = AutoplayView();
-  coins = engine::prefs().getInt("COIN");
-  level = engine::prefs().getInt("LEVEL");
-  activeLaser = engine::prefs().getInt("ACTIVE_LASER");
+  coins = game::progress::coins();
+  level = game::progress::level();
+  activeLaser = game::progress::activeLaser();
 
   game::PlayerMove* pm = e.findFirstActive<game::PlayerMove>();
   if (pm) {

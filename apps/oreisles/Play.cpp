@@ -14,6 +14,7 @@
 #include "engine/core/Random.h"
 #include "engine/gfx/RenderService.h"
 #include "engine/gfx/StatsOverlay.h"
+#include "src/core/Progress.h"
 #include "src/world/FinishLevel.h"
 
 #include <chrono>
@@ -43,7 +44,7 @@ int autoplayStatus(const Autoplay& bot, const PlayOptions& o, engine::Engine& en
   const bool saved = engine::prefs().saved();
   std::printf("autoplay: %d levels in %.1f s of game time (%.1f s wall), %d purchases, %s LEVEL %d\n",
               bot.levelsFinished(), engine.time().time(), wallSeconds, bot.purchases(), saved ? "saved" : "unsaved",
-              engine::prefs().getInt("LEVEL"));
+              game::progress::level());
   std::fflush(stdout);
   if (!saved) {
     std::fprintf(stderr, "autoplay: the progress could not be saved\n");
