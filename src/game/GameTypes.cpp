@@ -1,12 +1,12 @@
 #include "src/game/GameTypes.h"
 
-#include "src/core/DemoTicker.h"
 #include "src/core/GamePrefs.h"
 #include "src/dressing/Animation.h"
 #include "src/dressing/CameraRotator.h"
 #include "src/dressing/ChangeColor.h"
 #include "src/dressing/ChooseRandomMaterial.h"
 #include "src/dressing/CreatePaletteMaterial.h"
+#include "src/dressing/DemoTicker.h"
 #include "src/dressing/DepthTexture.h"
 #include "src/dressing/DestroyGO.h"
 #include "src/dressing/ItemAreaSpawner.h"

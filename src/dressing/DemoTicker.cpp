@@ -1,4 +1,4 @@
-#include "src/core/DemoTicker.h"
+#include "src/dressing/DemoTicker.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
