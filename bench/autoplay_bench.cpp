@@ -48,6 +48,7 @@ struct Game {
     engine::Random::seed(1);
     if (level != 1) engine::prefs().setInt("LEVEL", level);
     bot = &engine.addService<ore::Autoplay>(engine, ore::AutoplayOptions{levels}, nullptr);
+    ore::headlessDrawing(engine, false);  // as `oreisles play --headless`
     if (!engine.loadSceneNow(0, error)) throw std::runtime_error(error);
   }
   ore::RunData data;
@@ -150,8 +151,7 @@ BENCHMARK(BM_StartupToFirstDrawnFrame)->Unit(benchmark::kMillisecond)->Iteration
 void BM_FrameOnLevel(benchmark::State& state) {
   Game g(static_cast<int>(state.range(0)), 0);
   auto* render = g.engine.service<engine::gfx::RenderService>();
-  render->setEnabled(true);
-  render->setPrepareHeadless(true);
+  ore::headlessDrawing(g.engine, true);
   // Into the level: landed, the run begun, the bot mining.
   while (g.engine.time().time() < 20) g.engine.frame(kFrameDt);
   double prepare = 0, drawCalls = 0, triangles = 0;

@@ -216,7 +216,7 @@ void UiSystem::draw(gfx::Overlay& overlay) {
 
 void UiSystem::onRender() {
   layout();
-  draw(gfx::Overlay::current());
+  if (drawing_) draw(gfx::Overlay::current());
   Gui::beginFrame(engine_.input().screenSize(), std::move(guiPointers_));
   guiPointers_.clear();
 }
