@@ -27,6 +27,7 @@ class Overlay;
 namespace engine::ui {
 
 class Button;
+class Canvas;
 class FloatingJoystick;
 class HorizontalLayoutGroup;
 class Image;
@@ -88,6 +89,7 @@ class UiSystem final : public Service {
   };
 
   bool drawing_ = true;
+  std::vector<Canvas*> canvasOrder_;
   void visitChildren(int parent);
   void placeGroup(const Node& node, std::vector<Placement>& out) const;
   void applyTints();
