@@ -14,7 +14,8 @@
 //   frames_allocating. The bot's own look at the scene is not counted. Goal: none.
 // - BM_FrameOnLevel/N: one frame of level N while the bot plays it (from 20 s in), with the
 //   renderer preparing the frame headless (culling, batching, draw list); counters
-//   drawCalls, triangles and prepare_ms. Level 16 is the busiest (the most deposits, guards
+//   drawCalls (mean, with drawCalls_p99 and drawCalls_max over the frames), triangles and
+//   prepare_ms. Level 16 is the busiest (the most deposits, guards
 //   and crabs); 1 and 9 are there to compare.
 #include "support/AllocationCounter.h"
 
@@ -193,16 +194,23 @@ void BM_FrameOnLevel(benchmark::State& state) {
   ore::headlessDrawing(g.engine, true);
   // Into the level: landed, the run begun, the bot mining.
   while (g.engine.time().time() < 20) g.engine.frame(kFrameDt);
-  double prepare = 0, drawCalls = 0, triangles = 0;
+  double prepare = 0, triangles = 0;
+  std::vector<int> drawCalls;
+  drawCalls.reserve(static_cast<size_t>(state.max_iterations));
   for (auto _ : state) {
     g.engine.frame(kFrameDt);
     const auto& s = render->stats();
     prepare += s.prepareMs;
-    drawCalls += s.drawCalls;
+    drawCalls.push_back(s.drawCalls);
     triangles += static_cast<double>(s.triangles);
   }
   const double n = static_cast<double>(state.iterations());
-  state.counters["drawCalls"] = drawCalls / n;
+  double sum = 0;
+  for (int d : drawCalls) sum += d;
+  std::sort(drawCalls.begin(), drawCalls.end());
+  state.counters["drawCalls"] = sum / n;
+  state.counters["drawCalls_p99"] = drawCalls[(drawCalls.size() * 99) / 100];
+  state.counters["drawCalls_max"] = drawCalls.back();
   state.counters["triangles"] = triangles / n;
   state.counters["prepare_ms"] = prepare / n;
 }
