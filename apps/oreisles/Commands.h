@@ -30,6 +30,9 @@ void registerAllTypes();
 /// Adds the engine services (physics, navigation, rendering, UI, tweens) to a new engine.
 /// `withRenderer` is false for headless runs that draw nothing.
 void installServices(engine::Engine& engine, bool withRenderer);
+/// For a headless run: prepare frames (draw lists, UI triangles, statistics) only when
+/// `prepare`; otherwise the render step builds nothing at all.
+void headlessDrawing(engine::Engine& engine, bool prepare);
 
 struct SimOptions {
   std::string scene;  // a scene file path or a build index
