@@ -17,6 +17,7 @@
 #include "src/world/CameraControl.h"
 
 #include <charconv>
+#include <string_view>
 
 namespace game {
 namespace {
@@ -97,7 +98,7 @@ void PlayerMove::onTriggerEnter(engine::Collider& other) {
       if (!piece) continue;
       std::int32_t level = 0;
       const bool thisLevel = levelOfTag(piece->tag(), level) && level == progress::level();
-      const char* key = thisLevel ? "FINISHcauntBASKET" : "STARTcauntBASKET";
+      const std::string_view key = thisLevel ? progress::kCarriedThisLevel : progress::kCarriedOther;
       progress::write(key, GamePrefs::SaturatingAdd(progress::read(key), 1));
     }
     startBASKET = true;
