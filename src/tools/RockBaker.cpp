@@ -1,0 +1,414 @@
+#include "src/tools/RockBaker.h"
+
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+#include "engine/gfx/MeshFilter.h"
+#include "engine/physics/Collider.h"
+#include "src/tools/MeshSplitter.h"
+
+#include <meshoptimizer.h>
+#include <tiny_gltf.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+namespace game {
+
+using engine::Color;
+using engine::Vec3;
+using engine::gfx::Mesh;
+
+namespace {
+
+// What a bake changed and still has to finish or undo. Owned by the phase-2 routine: when
+// the routine is dropped before it ran (the holder was destroyed or switched off), the
+// state restores the scene and reports the failure.
+struct BakeState {
+  engine::Ref<engine::Transform> root;
+  engine::Ref<engine::gfx::MeshFilter> holder;
+  std::string path;
+  float precision = 0;
+  bool optimize = false;
+  RockBaker::Done done;
+  RockBaker::Progress progress;
+  std::shared_ptr<Mesh> combined;
+  Vec3 rootPosition{0}, holderPosition{0};
+  std::vector<std::pair<engine::Ref<engine::Transform>, Vec3>> shrunk;  // rocks and their scales before
+  bool finished = false;
+
+  BakeState() = default;
+  BakeState(const BakeState&) = delete;
+  BakeState& operator=(const BakeState&) = delete;
+  ~BakeState() {
+    if (!finished) fail("the bake was stopped before its second phase (the mesh holder went away)");
+  }
+
+  void report(float fraction, std::string_view step) const {
+    if (progress) progress(fraction, step);
+  }
+  void fail(std::string error) {
+    for (auto& [rock, scale] : shrunk)
+      if (rock) rock->setLocalScale(scale);
+    shrunk.clear();
+    if (root) root->setPosition(rootPosition);
+    if (holder) holder->transform().setPosition(holderPosition);
+    finished = true;
+    if (done) done({false, std::move(error), nullptr});
+  }
+};
+
+void phaseTwo(BakeState& s) {
+  if (!s.root) return s.fail("the root went away before the second phase");
+  engine::Transform& root = *s.root;
+  engine::gfx::MeshFilter& holder = *s.holder;
+  s.report(0.2f, "clearing buried faces");
+  std::shared_ptr<Mesh> combined = RockBaker::CleanInsidePolygons(root, *s.combined, [&](float f, std::string_view) {
+    s.report(0.2f + 0.5f * f, "clearing buried faces");
+  });
+  RockBaker::ResizeChildren(root, RockBaker::kRestoreFactor);
+  s.shrunk.clear();
+  if (s.optimize) {
+    s.report(0.7f, "welding");
+    combined = RockBaker::MeshCleanup(*combined, s.precision);
+    combined = RockBaker::SeparateTriangles(*combined);
+  }
+  s.report(0.85f, "optimising");
+  if (!combined->indices.empty())
+    meshopt_optimizeVertexCache(combined->indices.data(), combined->indices.data(), combined->indices.size(),
+                                combined->positions.size());
+  combined->recalculateNormals();
+  if (!combined->uv1.empty()) combined->uv0 = std::move(combined->uv1);
+  combined->uv1.clear();
+  combined->name = holder.object().name();
+  combined->markChanged();
+  const std::shared_ptr<Mesh> old = holder.mesh;
+  holder.mesh = combined;
+  if (!s.path.empty()) {
+    s.report(0.95f, "saving");
+    std::string error;
+    if (!RockBaker::SaveMesh(holder, s.path, error)) {
+      holder.mesh = old;
+      return s.fail(error);
+    }
+  }
+  s.finished = true;
+  s.report(1.0f, "done");
+  if (s.done) s.done({true, {}, combined});
+}
+
+engine::Routine phaseTwoAfterPause(std::shared_ptr<BakeState> state) {
+  co_await engine::waitRealSeconds(RockBaker::kPauseSeconds);
+  phaseTwo(*state);
+}
+
+}  // namespace
+
+bool RockBaker::Bake(engine::Transform& root, engine::gfx::MeshFilter& meshFilter, std::string path,
+                     float optimizePrecision, bool optimize, Done done, Progress progress) {
+  auto s = std::make_shared<BakeState>();
+  s->root = &root;
+  s->holder = &meshFilter;
+  s->path = std::move(path);
+  s->precision = optimizePrecision;
+  s->optimize = optimize;
+  s->done = std::move(done);
+  s->progress = std::move(progress);
+  s->rootPosition = root.position();
+  s->holderPosition = meshFilter.transform().position();
+  s->report(0, "combining");
+
+  if (root.childCount() == 0) return s->fail("there is no rock under \"" + root.object().name() + "\""), false;
+  meshFilter.transform().setPosition(Vec3(0));
+  root.setPosition(Vec3(0));
+  std::shared_ptr<Mesh> combined = CombineAllMeshes(root);
+  root.setPosition(s->rootPosition);
+  meshFilter.transform().setPosition(s->rootPosition);
+  if (combined->positions.empty())
+    return s->fail("no shown rock under \"" + root.object().name() + "\" has a mesh"), false;
+  s->report(0.1f, "cutting at the ground");
+  std::string error;
+  combined = MeshSplitter::Split(*combined, SplitPlane::through({0, 1, 0}, Vec3(0)), error);
+  if (!combined) return s->fail("the rocks' meshes cannot be cut: " + error), false;
+  s->combined = std::move(combined);
+  for (engine::Transform* child : root.children())
+    if (child->object().activeSelf()) s->shrunk.emplace_back(child, child->localScale());
+  ResizeChildren(root, kShrinkFactor);
+  meshFilter.startRoutine(phaseTwoAfterPause(std::move(s)));
+  return true;
+}
+
+std::shared_ptr<Mesh> RockBaker::CombineAllMeshes(const engine::Transform& root) {
+  std::vector<engine::gfx::CombineInstance> parts;
+  for (engine::Transform* child : root.children()) {
+    if (!child->object().activeSelf()) continue;
+    for (engine::gfx::MeshFilter* f : child->object().getComponentsInChildren<engine::gfx::MeshFilter>(false))
+      if (f->mesh) parts.push_back({f->mesh.get(), f->transform().localToWorld()});
+  }
+  return Mesh::combine(parts);
+}
+
+std::shared_ptr<Mesh> RockBaker::CleanInsidePolygons(const engine::Transform& root, const Mesh& mesh,
+                                                     const Progress& progress) {
+  std::vector<engine::Collider*> colliders;
+  for (engine::Collider* c : root.object().getComponentsInChildren<engine::Collider>(false))
+    if (c->object().activeSelf() && c->isActive()) colliders.push_back(c);
+  // Only colliders whose box (with the convex rounding and the tolerance) holds a point can
+  // hold it, so each point asks those alone; the answer is the same as asking them all.
+  struct Box {
+    Vec3 min, max;
+  };
+  std::vector<Box> boxes;
+  boxes.reserve(colliders.size());
+  for (engine::Collider* c : colliders) {
+    const engine::gfx::Bounds b = c->bounds();
+    const Vec3 pad(0.02f);
+    boxes.push_back({b.min - pad, b.max + pad});
+  }
+  std::vector<engine::Collider*> near;
+  auto inside = [&](const Vec3& p) {
+    near.clear();
+    for (size_t i = 0; i < colliders.size(); ++i)
+      if (glm::all(glm::greaterThanEqual(p, boxes[i].min)) && glm::all(glm::lessThanEqual(p, boxes[i].max)))
+        near.push_back(colliders[i]);
+    return CollisionCheck(near, p);
+  };
+
+  const Vec3 origin = root.position();
+  const std::vector<std::uint32_t>& tri = mesh.indices;
+  std::vector<char> removed(tri.size() / 3, 0);
+  if (tri.size() >= 3) {
+    const size_t count = tri.size() / 3;
+    for (size_t k = count; k-- > 0;) {
+      if (progress && (count - k) % 512 == 0) progress(static_cast<float>(count - k) / static_cast<float>(count), {});
+      removed[k] = inside(mesh.positions[tri[3 * k]] + origin) && inside(mesh.positions[tri[3 * k + 1]] + origin) &&
+                   inside(mesh.positions[tri[3 * k + 2]] + origin);
+    }
+  }
+  auto out = std::make_shared<Mesh>();
+  out->positions = mesh.positions;
+  out->colors = mesh.colors;
+  out->indices.reserve(tri.size());
+  for (size_t k = 0; k < removed.size(); ++k)
+    if (!removed[k]) out->indices.insert(out->indices.end(), {tri[3 * k], tri[3 * k + 1], tri[3 * k + 2]});
+  return out;
+}
+
+bool RockBaker::CollisionCheck(std::span<engine::Collider* const> colliders, const Vec3& point) {
+  for (engine::Collider* c : colliders) {
+    const Vec3 d = c->closestPoint(point) - point;
+    if (glm::dot(d, d) < kSamePointSqr) return true;
+  }
+  return false;
+}
+
+void RockBaker::ResizeChildren(engine::Transform& root, float factor) {
+  for (engine::Transform* child : root.children())
+    if (child->object().activeSelf()) child->setLocalScale(child->localScale() * factor);
+}
+
+namespace {
+
+struct CellKey {
+  std::int64_t x, y, z;
+  bool operator==(const CellKey&) const = default;
+};
+struct CellHash {
+  size_t operator()(const CellKey& k) const {
+    std::uint64_t h = static_cast<std::uint64_t>(k.x) * 0x9E3779B97F4A7C15ULL;
+    h ^= static_cast<std::uint64_t>(k.y) * 0xC2B2AE3D27D4EB4FULL + (h << 6) + (h >> 2);
+    h ^= static_cast<std::uint64_t>(k.z) * 0x165667B19E3779F9ULL + (h << 6) + (h >> 2);
+    return static_cast<size_t>(h ^ (h >> 29));
+  }
+};
+struct TriangleKey {
+  std::uint32_t a, b, c;
+  bool operator==(const TriangleKey&) const = default;
+};
+struct TriangleHash {
+  size_t operator()(const TriangleKey& k) const {
+    std::uint64_t h = (static_cast<std::uint64_t>(k.a) << 32 | k.b) * 0x9E3779B97F4A7C15ULL;
+    h ^= static_cast<std::uint64_t>(k.c) * 0xC2B2AE3D27D4EB4FULL;
+    return static_cast<size_t>(h ^ (h >> 31));
+  }
+};
+
+float sqrDistance(const Vec3& a, const Vec3& b) {
+  const Vec3 d = a - b;
+  return d.x * d.x + d.y * d.y + d.z * d.z;
+}
+
+}  // namespace
+
+std::shared_ptr<Mesh> RockBaker::MeshCleanup(const Mesh& mesh, float precision) {
+  auto out = std::make_shared<Mesh>();
+  std::vector<Vec3>& vertices = out->positions;
+  std::vector<Color>& colors = out->colors;
+  const float range = precision * precision;
+  // Two points closer than `precision` differ by less than a cell in every axis, so the
+  // 27 cells around a corner hold every output vertex in range; the cell is a little larger
+  // than `precision` so that float rounding of the distance cannot reach past them.
+  const bool weld = range > 0 && std::isfinite(range);
+  const double cell = weld ? static_cast<double>(precision) * 1.001 : 1.0;
+  auto cellOf = [&](float v) {
+    const double c = std::floor(static_cast<double>(v) / cell);
+    return static_cast<std::int64_t>(std::clamp(c, -4e18, 4e18));
+  };
+  std::unordered_map<CellKey, std::vector<std::uint32_t>, CellHash> grid;
+  auto vertexFor = [&](const Vec3& p, const Color& c) -> std::uint32_t {
+    CellKey home{0, 0, 0};
+    if (weld) {
+      home = {cellOf(p.x), cellOf(p.y), cellOf(p.z)};
+      std::uint32_t best = UINT32_MAX;
+      for (std::int64_t dx = -1; dx <= 1; ++dx)
+        for (std::int64_t dy = -1; dy <= 1; ++dy)
+          for (std::int64_t dz = -1; dz <= 1; ++dz) {
+            auto it = grid.find({home.x + dx, home.y + dy, home.z + dz});
+            if (it == grid.end()) continue;
+            for (std::uint32_t i : it->second) {
+              if (i >= best) break;  // a cell's entries are in increasing order
+              if (sqrDistance(vertices[i], p) < range) {
+                best = i;
+                break;
+              }
+            }
+          }
+      if (best != UINT32_MAX) return best;
+    }
+    const auto index = static_cast<std::uint32_t>(vertices.size());
+    vertices.push_back(p);
+    colors.push_back(c);
+    if (weld) grid[home].push_back(index);
+    return index;
+  };
+  const bool hasColors = mesh.colors.size() >= mesh.positions.size();
+  std::unordered_set<TriangleKey, TriangleHash> keys;
+  for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+    std::uint32_t i[3];
+    for (int k = 0; k < 3; ++k) {
+      const std::uint32_t v = mesh.indices[t + static_cast<size_t>(k)];
+      i[k] = vertexFor(mesh.positions[v], hasColors ? mesh.colors[v] : Color());
+    }
+    if (sqrDistance(vertices[i[0]], vertices[i[1]]) < kSamePointSqr ||
+        sqrDistance(vertices[i[1]], vertices[i[2]]) < kSamePointSqr ||
+        sqrDistance(vertices[i[2]], vertices[i[0]]) < kSamePointSqr)
+      continue;
+    if (!keys.insert({i[0], i[1], i[2]}).second) continue;
+    out->indices.insert(out->indices.end(), {i[0], i[1], i[2]});
+  }
+  if (!hasColors) colors.clear();
+  return out;
+}
+
+std::shared_ptr<Mesh> RockBaker::SeparateTriangles(const Mesh& mesh) {
+  auto out = std::make_shared<Mesh>();
+  const bool hasColors = mesh.colors.size() >= mesh.positions.size();
+  out->positions.reserve(mesh.indices.size());
+  out->indices.reserve(mesh.indices.size());
+  if (hasColors) out->colors.reserve(mesh.indices.size());
+  for (std::uint32_t v : mesh.indices) {
+    out->indices.push_back(static_cast<std::uint32_t>(out->positions.size()));
+    out->positions.push_back(mesh.positions[v]);
+    if (hasColors) out->colors.push_back(mesh.colors[v]);
+  }
+  return out;
+}
+
+namespace {
+
+template <class T>
+int appendView(tinygltf::Model& model, const std::vector<T>& data, int target) {
+  std::vector<unsigned char>& buffer = model.buffers[0].data;
+  while (buffer.size() % 4) buffer.push_back(0);
+  tinygltf::BufferView view;
+  view.buffer = 0;
+  view.byteOffset = buffer.size();
+  view.byteLength = data.size() * sizeof(T);
+  view.target = target;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
+  buffer.insert(buffer.end(), bytes, bytes + view.byteLength);
+  model.bufferViews.push_back(view);
+  return static_cast<int>(model.bufferViews.size() - 1);
+}
+
+int appendAccessor(tinygltf::Model& model, int view, int componentType, int type, size_t count) {
+  tinygltf::Accessor a;
+  a.bufferView = view;
+  a.componentType = componentType;
+  a.type = type;
+  a.count = count;
+  model.accessors.push_back(a);
+  return static_cast<int>(model.accessors.size() - 1);
+}
+
+}  // namespace
+
+bool RockBaker::SaveMesh(const engine::gfx::MeshFilter& meshFilter, const std::string& path, std::string& error) {
+  if (!meshFilter.mesh) return error = path + ": the mesh holder has no mesh to store", false;
+  const Mesh& mesh = *meshFilter.mesh;
+  // glTF is right-handed and the engine left-handed: z is mirrored and the winding reversed,
+  // as the engine's glTF reader undoes.
+  std::vector<Vec3> positions = mesh.positions, normals = mesh.normals;
+  for (Vec3& p : positions) p.z = -p.z;
+  for (Vec3& n : normals) n.z = -n.z;
+  std::vector<std::uint32_t> indices = mesh.indices;
+  for (size_t t = 0; t + 2 < indices.size(); t += 3) std::swap(indices[t + 1], indices[t + 2]);
+  std::vector<glm::vec4> colors;
+  colors.reserve(mesh.colors.size());
+  for (const Color& c : mesh.colors) colors.push_back(c.vec());
+
+  tinygltf::Model model;
+  model.asset.version = "2.0";
+  model.asset.generator = "oreisles rocks";
+  model.buffers.emplace_back();
+  tinygltf::Primitive prim;
+  prim.mode = TINYGLTF_MODE_TRIANGLES;
+  const int pos = appendAccessor(model, appendView(model, positions, TINYGLTF_TARGET_ARRAY_BUFFER),
+                                 TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, positions.size());
+  if (!positions.empty()) {
+    Vec3 lo = positions[0], hi = positions[0];
+    for (const Vec3& p : positions) lo = glm::min(lo, p), hi = glm::max(hi, p);
+    model.accessors[static_cast<size_t>(pos)].minValues = {lo.x, lo.y, lo.z};
+    model.accessors[static_cast<size_t>(pos)].maxValues = {hi.x, hi.y, hi.z};
+  }
+  prim.attributes["POSITION"] = pos;
+  if (normals.size() == positions.size() && !normals.empty())
+    prim.attributes["NORMAL"] = appendAccessor(model, appendView(model, normals, TINYGLTF_TARGET_ARRAY_BUFFER),
+                                               TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, normals.size());
+  if (colors.size() == positions.size() && !colors.empty())
+    prim.attributes["COLOR_0"] = appendAccessor(model, appendView(model, colors, TINYGLTF_TARGET_ARRAY_BUFFER),
+                                                TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC4, colors.size());
+  prim.indices = appendAccessor(model, appendView(model, indices, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER),
+                                TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TYPE_SCALAR, indices.size());
+  tinygltf::Mesh m;
+  m.name = mesh.name;
+  m.primitives.push_back(prim);
+  model.meshes.push_back(m);
+  tinygltf::Node node;
+  node.mesh = 0;
+  node.name = mesh.name;
+  model.nodes.push_back(node);
+  tinygltf::Scene scene;
+  scene.nodes.push_back(0);
+  model.scenes.push_back(scene);
+  model.defaultScene = 0;
+
+  std::ostringstream glb;
+  tinygltf::TinyGLTF writer;
+  if (!writer.WriteGltfSceneToStream(&model, glb, false, true)) return error = path + ": cannot encode the mesh", false;
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  if (!file) return error = path + ": cannot be written (" + std::strerror(errno) + ")", false;
+  const std::string bytes = glb.str();
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  file.close();
+  if (!file) return error = path + ": cannot be written (" + std::strerror(errno) + ")", false;
+  return true;
+}
+
+}  // namespace game
