@@ -202,7 +202,8 @@ std::shared_ptr<Mesh> RockBaker::CleanInsidePolygons(const engine::Transform& ro
 
 bool RockBaker::CollisionCheck(std::span<engine::Collider* const> colliders, const Vec3& point) {
   for (engine::Collider* c : colliders) {
-    const Vec3 d = c->closestPoint(point) - point;
+    // The hull itself: its rounding would swallow the 1 % the rocks are shrunk by.
+    const Vec3 d = c->closestPoint(point, false) - point;
     if (glm::dot(d, d) < kSamePointSqr) return true;
   }
   return false;

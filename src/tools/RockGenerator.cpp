@@ -236,6 +236,30 @@ void RockGenerator::UpdateMaterials() {
     r->setSharedMaterial(material);
 }
 
+bool RockGenerator::OnFieldChanged(std::string_view field) {
+  if (field == "density") {
+    UpdateDensities();
+  } else if (field == "radius") {
+    UpdateRadius();
+    UpdateScales();
+  } else if (field == "decentralize") {
+    UpdatePositions();
+  } else if (field == "asymmetry") {
+    UpdateScales();
+    UpdateRotations();
+  } else if (field == "wave" || field == "scaleLocal" || field == "scaleByDistance" || field == "tallness" ||
+             field == "flatness" || field == "wideness") {
+    UpdateScales();
+  } else if (field == "rotation" || field == "rotationLocal" || field == "rotationRnd") {
+    UpdateRotations();
+  } else if (field == "material") {
+    UpdateMaterials();
+  } else {
+    return false;
+  }
+  return true;
+}
+
 void RockGenerator::Bake(std::string path) {
   const std::string name = object().name();
   BakeWith(path, [name](const RockBaker::Result& result) {

@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -85,6 +86,13 @@ class RockGenerator final : public engine::Component {
   void Bake(std::string path);
   /// As Bake, telling `done` how it ended and `progress` how far it is.
   void BakeWith(const std::string& path, RockBaker::Done done, RockBaker::Progress progress = {});
+
+  /// Runs the update steps that follow a change of the named parameter, as the inspector
+  /// does when its control moves: `density` UpdateDensities; `radius` UpdateRadius and
+  /// UpdateScales; `decentralize` UpdatePositions; `asymmetry` UpdateScales and
+  /// UpdateRotations; `wave` and the "Scale" group UpdateScales; the "Rotation" group
+  /// UpdateRotations; `material` UpdateMaterials. False for a name that is no parameter.
+  bool OnFieldChanged(std::string_view field);
 
   /// True with 150 rocks under `root` and every per-rock list full.
   bool prepared() const;
