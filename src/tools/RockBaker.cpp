@@ -1,5 +1,6 @@
 #include "src/tools/RockBaker.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/gfx/MeshFilter.h"
@@ -15,8 +16,6 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 namespace game {
@@ -27,9 +26,7 @@ using engine::gfx::Mesh;
 
 namespace {
 
-// What a bake changed and still has to finish or undo. Owned by the phase-2 routine: when
-// the routine is dropped before it ran (the holder was destroyed or switched off), the
-// state restores the scene and reports the failure.
+// What a bake changed and still has to finish or undo.
 struct BakeState {
   engine::Ref<engine::Transform> root;
   engine::Ref<engine::gfx::MeshFilter> holder;
@@ -42,13 +39,6 @@ struct BakeState {
   Vec3 rootPosition{0}, holderPosition{0};
   std::vector<std::pair<engine::Ref<engine::Transform>, Vec3>> shrunk;  // rocks and their scales before
   bool finished = false;
-
-  BakeState() = default;
-  BakeState(const BakeState&) = delete;
-  BakeState& operator=(const BakeState&) = delete;
-  ~BakeState() {
-    if (!finished) fail("the bake was stopped before its second phase (the mesh holder went away)");
-  }
 
   void report(float fraction, std::string_view step) const {
     if (progress) progress(fraction, step);
@@ -66,6 +56,7 @@ struct BakeState {
 
 void phaseTwo(BakeState& s) {
   if (!s.root) return s.fail("the root went away before the second phase");
+  if (!s.holder) return s.fail("the mesh holder went away before the second phase");
   engine::Transform& root = *s.root;
   engine::gfx::MeshFilter& holder = *s.holder;
   s.report(0.2f, "clearing buried faces");
@@ -103,16 +94,36 @@ void phaseTwo(BakeState& s) {
   if (s.done) s.done({true, {}, combined});
 }
 
-engine::Routine phaseTwoAfterPause(std::shared_ptr<BakeState> state) {
-  co_await engine::waitRealSeconds(RockBaker::kPauseSeconds);
-  phaseTwo(*state);
-}
-
 }  // namespace
+
+// The bake between its phases: a component on the holder's object that owns the bake's
+// state and resumes it after the pause. Switched off or removed before that (the holder
+// went away), it restores the scene and reports the failure. It removes itself when done.
+class RockBakeJob final : public engine::Component {
+  ORE_COMPONENT(RockBakeJob)
+
+ public:
+  BakeState state;
+
+  engine::Routine Pause() {
+    co_await engine::waitRealSeconds(RockBaker::kPauseSeconds);
+    phaseTwo(state);
+    engine::Engine::current().destroy(*this);
+  }
+  void onDisabled() override {
+    if (state.finished) return;
+    state.fail("the bake was stopped before its second phase (the mesh holder went away)");
+    engine::Engine::current().destroy(*this);
+  }
+};
+
+ORE_DEFINE_COMPONENT(RockBakeJob)
+void RockBakeJob::describe(engine::TypeBuilder<RockBakeJob>&) {}
 
 bool RockBaker::Bake(engine::Transform& root, engine::gfx::MeshFilter& meshFilter, std::string path,
                      float optimizePrecision, bool optimize, Done done, Progress progress) {
-  auto s = std::make_shared<BakeState>();
+  auto owned = std::make_unique<BakeState>();
+  BakeState* s = owned.get();
   s->root = &root;
   s->holder = &meshFilter;
   s->path = std::move(path);
@@ -137,10 +148,13 @@ bool RockBaker::Bake(engine::Transform& root, engine::gfx::MeshFilter& meshFilte
   combined = MeshSplitter::Split(*combined, SplitPlane::through({0, 1, 0}, Vec3(0)), error);
   if (!combined) return s->fail("the rocks' meshes cannot be cut: " + error), false;
   s->combined = std::move(combined);
+  if (!meshFilter.isActive()) return s->fail("the mesh holder is switched off"), false;
   for (engine::Transform* child : root.children())
     if (child->object().activeSelf()) s->shrunk.emplace_back(child, child->localScale());
   ResizeChildren(root, kShrinkFactor);
-  meshFilter.startRoutine(phaseTwoAfterPause(std::move(s)));
+  auto& job = meshFilter.object().addComponent<RockBakeJob>();
+  job.state = std::move(*owned);
+  job.startRoutine(job.Pause());
   return true;
 }
 
@@ -216,28 +230,132 @@ void RockBaker::ResizeChildren(engine::Transform& root, float factor) {
 
 namespace {
 
-struct CellKey {
-  std::int64_t x, y, z;
-  bool operator==(const CellKey&) const = default;
-};
-struct CellHash {
-  size_t operator()(const CellKey& k) const {
-    std::uint64_t h = static_cast<std::uint64_t>(k.x) * 0x9E3779B97F4A7C15ULL;
-    h ^= static_cast<std::uint64_t>(k.y) * 0xC2B2AE3D27D4EB4FULL + (h << 6) + (h >> 2);
-    h ^= static_cast<std::uint64_t>(k.z) * 0x165667B19E3779F9ULL + (h << 6) + (h >> 2);
-    return static_cast<size_t>(h ^ (h >> 29));
+// Open-addressing tables for the weld: one probe sequence per lookup, no allocation per
+// entry, doubled when half full.
+std::uint64_t mix(std::uint64_t h) {
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdULL;
+  h ^= h >> 33;
+  h *= 0xc4ceb9fe1a85ec53ULL;
+  return h ^ (h >> 33);
+}
+
+// Grid cell -> the output vertices in it, as a chain in increasing index order. Cell
+// coordinates are clamped to 32 bits: cells far out may share an entry, which only adds
+// candidates (every one is tested by distance) and keeps each chain in index order.
+class CellTable {
+ public:
+  static constexpr std::uint32_t kNone = UINT32_MAX;
+  CellTable() : slots_(1024), mask_(slots_.size() - 1) {}
+  /// The first vertex of the cell, or kNone.
+  std::uint32_t first(std::int32_t x, std::int32_t y, std::int32_t z) const {
+    for (std::size_t i = hash(x, y, z);; i = (i + 1) & mask_) {
+      const Slot& s = slots_[i];
+      if (s.head == kNone) return kNone;
+      if (s.x == x && s.y == y && s.z == z) return s.head;
+    }
   }
-};
-struct TriangleKey {
-  std::uint32_t a, b, c;
-  bool operator==(const TriangleKey&) const = default;
-};
-struct TriangleHash {
-  size_t operator()(const TriangleKey& k) const {
-    std::uint64_t h = (static_cast<std::uint64_t>(k.a) << 32 | k.b) * 0x9E3779B97F4A7C15ULL;
-    h ^= static_cast<std::uint64_t>(k.c) * 0xC2B2AE3D27D4EB4FULL;
-    return static_cast<size_t>(h ^ (h >> 31));
+  /// Appends vertex v to its cell's chain.
+  void add(std::int32_t x, std::int32_t y, std::int32_t z, std::uint32_t v, std::vector<std::uint32_t>& next) {
+    for (std::size_t i = hash(x, y, z);; i = (i + 1) & mask_) {
+      Slot& s = slots_[i];
+      if (s.head == kNone) {
+        s = {x, y, z, v, v};
+        if (++used_ * 2 > slots_.size()) grow();
+        return;
+      }
+      if (s.x == x && s.y == y && s.z == z) {
+        next[s.tail] = v;
+        s.tail = v;
+        return;
+      }
+    }
   }
+
+ private:
+  struct Slot {
+    std::int32_t x = 0, y = 0, z = 0;
+    std::uint32_t head = kNone, tail = kNone;
+  };
+  std::size_t hash(std::int32_t x, std::int32_t y, std::int32_t z) const {
+    const std::uint64_t h = mix((static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32 |
+                                 static_cast<std::uint32_t>(y)) ^
+                                static_cast<std::uint64_t>(static_cast<std::uint32_t>(z)) * 0x9E3779B97F4A7C15ULL);
+    return static_cast<std::size_t>(h) & mask_;
+  }
+  void grow() {
+    std::vector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    mask_ = slots_.size() - 1;
+    for (const Slot& s : old) {
+      if (s.head == kNone) continue;
+      std::size_t i = hash(s.x, s.y, s.z);
+      while (slots_[i].head != kNone) i = (i + 1) & mask_;
+      slots_[i] = s;
+    }
+  }
+  std::vector<Slot> slots_;
+  std::size_t mask_;
+  std::size_t used_ = 0;
+};
+
+// Exact corner position -> the vertex it welded to. A position met again welds to the same
+// vertex: outputs are only ever appended, so the first one in range stays the first.
+class PositionTable {
+ public:
+  static constexpr std::uint32_t kNone = UINT32_MAX;
+  PositionTable() : slots_(1024), mask_(slots_.size() - 1) {}
+  std::uint32_t find(const Vec3& p) const {
+    const Key k = key(p);
+    for (std::size_t i = hash(k);; i = (i + 1) & mask_) {
+      const Slot& s = slots_[i];
+      if (s.vertex == kNone) return kNone;
+      if (s.k == k) return s.vertex;
+    }
+  }
+  void add(const Vec3& p, std::uint32_t vertex) {
+    const Key k = key(p);
+    std::size_t i = hash(k);
+    while (slots_[i].vertex != kNone) i = (i + 1) & mask_;
+    slots_[i] = {k, vertex};
+    if (++used_ * 2 > slots_.size()) grow();
+  }
+
+ private:
+  struct Key {
+    std::uint32_t x, y, z;
+    bool operator==(const Key&) const = default;
+  };
+  struct Slot {
+    Key k{0, 0, 0};
+    std::uint32_t vertex = kNone;
+  };
+  static Key key(const Vec3& p) {
+    Key k;
+    std::memcpy(&k.x, &p.x, 4);
+    std::memcpy(&k.y, &p.y, 4);
+    std::memcpy(&k.z, &p.z, 4);
+    return k;
+  }
+  std::size_t hash(const Key& k) const {
+    return static_cast<std::size_t>(mix((static_cast<std::uint64_t>(k.x) << 32 | k.y) ^
+                                        static_cast<std::uint64_t>(k.z) * 0x9E3779B97F4A7C15ULL)) &
+           mask_;
+  }
+  void grow() {
+    std::vector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    mask_ = slots_.size() - 1;
+    for (const Slot& s : old) {
+      if (s.vertex == kNone) continue;
+      std::size_t i = hash(s.k);
+      while (slots_[i].vertex != kNone) i = (i + 1) & mask_;
+      slots_[i] = s;
+    }
+  }
+  std::vector<Slot> slots_;
+  std::size_t mask_;
+  std::size_t used_ = 0;
 };
 
 float sqrDistance(const Vec3& a, const Vec3& b) {
@@ -252,45 +370,73 @@ std::shared_ptr<Mesh> RockBaker::MeshCleanup(const Mesh& mesh, float precision) 
   std::vector<Vec3>& vertices = out->positions;
   std::vector<Color>& colors = out->colors;
   const float range = precision * precision;
-  // Two points closer than `precision` differ by less than a cell in every axis, so the
-  // 27 cells around a corner hold every output vertex in range; the cell is a little larger
-  // than `precision` so that float rounding of the distance cannot reach past them.
+  // Cells are a little over twice the precision: the points within `precision` of a corner
+  // then lie in its own cell or, along each axis, in the one neighbour on the side it is
+  // near, so at most 8 cells hold every candidate. "A little over" keeps float rounding of
+  // the distance test from reaching past them.
   const bool weld = range > 0 && std::isfinite(range);
-  const double cell = weld ? static_cast<double>(precision) * 1.001 : 1.0;
-  auto cellOf = [&](float v) {
-    const double c = std::floor(static_cast<double>(v) / cell);
-    return static_cast<std::int64_t>(std::clamp(c, -4e18, 4e18));
-  };
-  std::unordered_map<CellKey, std::vector<std::uint32_t>, CellHash> grid;
-  auto vertexFor = [&](const Vec3& p, const Color& c) -> std::uint32_t {
-    CellKey home{0, 0, 0};
+  const double cell = weld ? 2.002 * static_cast<double>(precision) : 1.0;
+  const double reach = weld ? 1.001 * static_cast<double>(precision) : 0.0;
+  const size_t corners = mesh.indices.size();
+  vertices.reserve(corners);
+  colors.reserve(corners);
+  CellTable grid;
+  std::vector<std::uint32_t> next;
+  if (weld) next.reserve(corners);
+  PositionTable seen;
+  // The kept triangles by their first corner, chained: a repeat has the same first corner,
+  // and that vertex was just looked at, so the test stays in cache.
+  constexpr std::uint32_t kNoTriangle = UINT32_MAX;
+  std::vector<std::uint32_t> firstKept, nextKept;
+  firstKept.reserve(corners);
+  nextKept.reserve(corners / 3);
+  auto search = [&](const Vec3& p, const Color& c) -> std::uint32_t {
+    std::int32_t home[3] = {0, 0, 0};
     if (weld) {
-      home = {cellOf(p.x), cellOf(p.y), cellOf(p.z)};
-      std::uint32_t best = UINT32_MAX;
-      for (std::int64_t dx = -1; dx <= 1; ++dx)
-        for (std::int64_t dy = -1; dy <= 1; ++dy)
-          for (std::int64_t dz = -1; dz <= 1; ++dz) {
-            auto it = grid.find({home.x + dx, home.y + dy, home.z + dz});
-            if (it == grid.end()) continue;
-            for (std::uint32_t i : it->second) {
-              if (i >= best) break;  // a cell's entries are in increasing order
+      std::int32_t lo[3], hi[3];
+      for (int k = 0; k < 3; ++k) {
+        const double v = static_cast<double>(p[k]) / cell;
+        const double f = std::floor(v);
+        home[k] = static_cast<std::int32_t>(std::clamp(f, -2147483647.0, 2147483646.0));
+        const double offset = (v - f) * cell;
+        lo[k] = home[k] - (offset < reach ? 1 : 0);
+        hi[k] = home[k] + (offset > cell - reach ? 1 : 0);
+      }
+      std::uint32_t best = CellTable::kNone;
+      for (std::int32_t x = lo[0]; x <= hi[0]; ++x)
+        for (std::int32_t y = lo[1]; y <= hi[1]; ++y)
+          for (std::int32_t z = lo[2]; z <= hi[2]; ++z)
+            for (std::uint32_t i = grid.first(x, y, z); i != CellTable::kNone && i < best; i = next[i])
               if (sqrDistance(vertices[i], p) < range) {
                 best = i;
                 break;
               }
-            }
-          }
-      if (best != UINT32_MAX) return best;
+      if (best != CellTable::kNone) return best;
     }
     const auto index = static_cast<std::uint32_t>(vertices.size());
     vertices.push_back(p);
     colors.push_back(c);
-    if (weld) grid[home].push_back(index);
+    firstKept.push_back(kNoTriangle);
+    if (weld) {
+      next.push_back(CellTable::kNone);
+      grid.add(home[0], home[1], home[2], index, next);
+    }
     return index;
   };
+  // NaN corners never weld, so only finite positions go through the exact table.
+  auto vertexFor = [&](const Vec3& p, const Color& c) -> std::uint32_t {
+    if (!weld || !std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return search(p, c);
+    std::uint32_t v = seen.find(p);
+    if (v == PositionTable::kNone) {
+      v = search(p, c);
+      seen.add(p, v);
+    }
+    return v;
+  };
   const bool hasColors = mesh.colors.size() >= mesh.positions.size();
-  std::unordered_set<TriangleKey, TriangleHash> keys;
-  for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+  std::vector<std::uint32_t>& kept = out->indices;
+  kept.reserve(corners);
+  for (size_t t = 0; t + 2 < corners; t += 3) {
     std::uint32_t i[3];
     for (int k = 0; k < 3; ++k) {
       const std::uint32_t v = mesh.indices[t + static_cast<size_t>(k)];
@@ -300,8 +446,14 @@ std::shared_ptr<Mesh> RockBaker::MeshCleanup(const Mesh& mesh, float precision) 
         sqrDistance(vertices[i[1]], vertices[i[2]]) < kSamePointSqr ||
         sqrDistance(vertices[i[2]], vertices[i[0]]) < kSamePointSqr)
       continue;
-    if (!keys.insert({i[0], i[1], i[2]}).second) continue;
-    out->indices.insert(out->indices.end(), {i[0], i[1], i[2]});
+    bool repeat = false;
+    for (std::uint32_t k = firstKept[i[0]]; k != kNoTriangle && !repeat; k = nextKept[k])
+      repeat = kept[3 * k + 1] == i[1] && kept[3 * k + 2] == i[2];
+    if (repeat) continue;
+    const auto triangle = static_cast<std::uint32_t>(kept.size() / 3);
+    nextKept.push_back(firstKept[i[0]]);
+    firstKept[i[0]] = triangle;
+    kept.insert(kept.end(), {i[0], i[1], i[2]});
   }
   if (!hasColors) colors.clear();
   return out;

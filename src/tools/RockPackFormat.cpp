@@ -59,6 +59,13 @@ std::uint64_t processHashKey() {
   return key;
 }
 
+// Room for `more` entries without giving up geometric growth (an exact reserve per array
+// would copy the whole pool again for every array).
+template <class T>
+void grow(std::vector<T>& v, std::size_t more) {
+  if (v.capacity() - v.size() < more) v.reserve(std::max(v.size() + more, 2 * v.capacity()));
+}
+
 enum class Layout : std::uint8_t { List, Mesh, Vector3, Color };
 
 const char* layoutName(Layout l) {
@@ -377,7 +384,7 @@ bool Reader::binaryArray() {
       if (a.kind == ElementKind::None) {
         a.first = floats_.size();
         const std::size_t fit = left() / (vector ? kMinVectorRecord : kMinColorRecord) + 1;
-        floats_.reserve(floats_.size() + n * std::min<std::size_t>(a.length - done, fit));
+        grow(floats_, n * std::min<std::size_t>(a.length - done, fit));
       }
       const std::size_t base = floats_.size();
       floats_.resize(base + n);
@@ -411,7 +418,7 @@ bool Reader::binaryArray() {
       }
       if (a.kind == ElementKind::None) {
         a.first = items_.size();
-        items_.reserve(items_.size() + std::min<std::size_t>(a.length - done, left() / kMinItem + 1));
+        grow(items_, std::min<std::size_t>(a.length - done, left() / kMinItem + 1));
       }
       items_.push_back(item);
       ++a.count;

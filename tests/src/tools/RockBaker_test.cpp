@@ -10,10 +10,9 @@
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "src/tools/RockShapes.h"
+#include "support/LiteralMeshCleanup.h"
 
 #include <gtest/gtest.h>
-
-#include <fmt/format.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -160,44 +159,6 @@ TEST_F(Baker, AFailedBakeRestoresTheSceneAndKeepsTheOldMesh) {
 
 // ---- The weld, against the literal definition ---------------------------------------------
 
-// The cleanup exactly as defined: a linear search for the first output vertex in range and
-// a list of text keys searched linearly.
-std::shared_ptr<Mesh> literalCleanup(const Mesh& mesh, float precision) {
-  auto out = std::make_shared<Mesh>();
-  std::vector<std::string> keys;
-  for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
-    std::uint32_t i[3];
-    for (int k = 0; k < 3; ++k) {
-      const std::uint32_t v = mesh.indices[t + static_cast<size_t>(k)];
-      const Vec3 p = mesh.positions[v];
-      std::uint32_t found = UINT32_MAX;
-      for (size_t j = 0; j < out->positions.size(); ++j) {
-        const Vec3 d = out->positions[j] - p;
-        if (d.x * d.x + d.y * d.y + d.z * d.z < precision * precision) {
-          found = static_cast<std::uint32_t>(j);
-          break;
-        }
-      }
-      if (found == UINT32_MAX) {
-        found = static_cast<std::uint32_t>(out->positions.size());
-        out->positions.push_back(p);
-        out->colors.push_back(mesh.colors[v]);
-      }
-      i[k] = found;
-    }
-    auto same = [&](std::uint32_t x, std::uint32_t y) {
-      const Vec3 d = out->positions[x] - out->positions[y];
-      return d.x * d.x + d.y * d.y + d.z * d.z < 1e-10f;
-    };
-    if (same(i[0], i[1]) || same(i[1], i[2]) || same(i[2], i[0])) continue;
-    const std::string key = fmt::format("{}-{}-{}/{}-{}-{}/{}-{}-{}", i[0], i[1], i[2], i[1], i[2], i[0], i[2], i[0], i[1]);
-    if (std::find(keys.begin(), keys.end(), key) != keys.end()) continue;
-    keys.push_back(key);
-    out->indices.insert(out->indices.end(), {i[0], i[1], i[2]});
-  }
-  return out;
-}
-
 Mesh separated(const std::vector<Vec3>& corners) {
   Mesh m;
   for (const Vec3& p : corners) {
@@ -269,7 +230,7 @@ TEST(Weld, MatchesTheLiteralDefinitionOnRandomAndAdversarialMeshes) {
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    expectSameMesh(*RockBaker::MeshCleanup(c.mesh, precision), *literalCleanup(c.mesh, precision));
+    expectSameMesh(*RockBaker::MeshCleanup(c.mesh, precision), *testing_support::literalMeshCleanup(c.mesh, precision));
   }
   const auto firstWins = RockBaker::MeshCleanup(cases[3].mesh, precision);
   EXPECT_EQ(firstWins->indices[3], 0u);  // (0.09, 0, 0) joins (0, 0, 0), not the nearer (0.15, 0, 0)
