@@ -5,7 +5,7 @@
 #include <map>
 #include <random>
 #include <string_view>
-#include <unordered_map>
+#include <type_traits>
 
 namespace game {
 
@@ -59,12 +59,60 @@ std::uint64_t processHashKey() {
   return key;
 }
 
+// Object id -> value, open addressing with the keyed hash; doubled when half full.
+template <class V>
+class IdTable {
+ public:
+  IdTable() : slots_(64) {}
+  const V* find(std::int32_t id) const {
+    for (std::size_t i = hash_(id) & mask();; i = (i + 1) & mask()) {
+      const Slot& s = slots_[i];
+      if (!s.used) return nullptr;
+      if (s.id == id) return &s.value;
+    }
+  }
+  /// False when the id is already there.
+  bool insert(std::int32_t id, const V& value) {
+    std::size_t i = hash_(id) & mask();
+    for (; slots_[i].used; i = (i + 1) & mask())
+      if (slots_[i].id == id) return false;
+    slots_[i] = {id, true, value};
+    if (++used_ * 2 > slots_.size()) grow();
+    return true;
+  }
+
+ private:
+  struct Slot {
+    std::int32_t id = 0;
+    bool used = false;
+    V value{};
+  };
+  std::size_t mask() const { return slots_.size() - 1; }
+  void grow() {
+    std::vector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    for (const Slot& s : old) {
+      if (!s.used) continue;
+      std::size_t i = hash_(s.id) & mask();
+      while (slots_[i].used) i = (i + 1) & mask();
+      slots_[i] = s;
+    }
+  }
+  KeyedIdHash hash_{processHashKey()};
+  std::vector<Slot> slots_;
+  std::size_t used_ = 0;
+};
+
 // Room for `more` entries without giving up geometric growth (an exact reserve per array
 // would copy the whole pool again for every array).
 template <class T>
 void grow(std::vector<T>& v, std::size_t more) {
   if (v.capacity() - v.size() < more) v.reserve(std::max(v.size() + more, 2 * v.capacity()));
 }
+
+static_assert(sizeof(sVector3) == 12 && sizeof(sColor) == 16 && std::is_trivially_copyable_v<sVector3> &&
+                  std::is_trivially_copyable_v<sColor>,
+              "records are copied as packed floats");
 
 enum class Layout : std::uint8_t { List, Mesh, Vector3, Color };
 
@@ -111,8 +159,7 @@ struct Object {
 class Reader {
  public:
   explicit Reader(std::span<const std::uint8_t> bytes)
-      : begin_(bytes.data()), p_(bytes.data()), end_(bytes.data() + bytes.size()),
-        objects_(16, KeyedIdHash{processHashKey()}), layouts_(16, KeyedIdHash{processHashKey()}) {}
+      : begin_(bytes.data()), p_(bytes.data()), end_(bytes.data() + bytes.size()) {}
 
   bool read(RockPackContents& out);
   const RockPackError& error() const { return error_; }
@@ -125,10 +172,10 @@ class Reader {
     if (error_.cause.empty()) error_ = {std::move(cause), at};
     return false;
   }
-  bool need(std::size_t n) {
-    if (left() < n) return fail("the data ends early (" + std::to_string(n) + " bytes needed, " +
-                                std::to_string(left()) + " left)", offset());
-    return true;
+  bool need(std::size_t n) { return left() >= n || endsEarly(n); }
+  [[gnu::noinline]] bool endsEarly(std::size_t n) {
+    return fail("the data ends early (" + std::to_string(n) + " bytes needed, " + std::to_string(left()) + " left)",
+                offset());
   }
   bool u8(std::uint8_t& v) {
     if (!need(1)) return false;
@@ -151,8 +198,8 @@ class Reader {
   bool defineObject(std::int32_t id, Object::Kind kind, std::size_t index);
   bool defineLayout(std::int32_t id, Layout layout);
   bool libraryKnown(std::int32_t id) {
-    auto it = objects_.find(id);
-    if (it == objects_.end() || it->second.kind != Object::Kind::Library)
+    const Object* o = objects_.find(id);
+    if (!o || o->kind != Object::Kind::Library)
       return fail("library id " + std::to_string(id) + " names no library", offset() - 4);
     return true;
   }
@@ -171,8 +218,8 @@ class Reader {
   const std::uint8_t* end_;
   std::size_t record_ = 0;
   RockPackError error_;
-  std::unordered_map<std::int32_t, Object, KeyedIdHash> objects_;
-  std::unordered_map<std::int32_t, Layout, KeyedIdHash> layouts_;
+  IdTable<Object> objects_;
+  IdTable<Layout> layouts_;
   std::int32_t lastLayoutId_ = 0;
   Layout lastLayout_ = Layout::List;
   bool haveLastLayout_ = false;
@@ -202,13 +249,13 @@ bool Reader::string(std::string_view& s) {
 
 bool Reader::defineObject(std::int32_t id, Object::Kind kind, std::size_t index) {
   if (id == 0) return fail("object id 0");
-  if (!objects_.emplace(id, Object{kind, index, record_}).second)
+  if (!objects_.insert(id, Object{kind, index, record_}))
     return fail("object id " + std::to_string(id) + " defined twice");
   return true;
 }
 
 bool Reader::defineLayout(std::int32_t id, Layout layout) {
-  if (!layouts_.emplace(id, layout).second) return fail("object id " + std::to_string(id) + " defined twice");
+  if (!layouts_.insert(id, layout)) return fail("object id " + std::to_string(id) + " defined twice");
   return true;
 }
 
@@ -297,6 +344,9 @@ bool Reader::classWithMembers(bool hasLibrary, Layout& layout, std::int32_t& id)
     std::int32_t lib;
     if (!i32(lib) || !libraryKnown(lib)) return false;
   }
+  lastLayoutId_ = id;
+  lastLayout_ = layout;
+  haveLastLayout_ = true;
   return defineLayout(id, layout);
 }
 
@@ -307,9 +357,9 @@ bool Reader::classWithId(Layout& layout, std::int32_t& id) {
     layout = lastLayout_;
     return true;
   }
-  auto it = layouts_.find(meta);
-  if (it == layouts_.end()) return fail("metadata id " + std::to_string(meta) + " names no earlier class");
-  layout = it->second;
+  const Layout* found = layouts_.find(meta);
+  if (!found) return fail("metadata id " + std::to_string(meta) + " names no earlier class");
+  layout = *found;
   lastLayoutId_ = meta;
   lastLayout_ = layout;
   haveLastLayout_ = true;
@@ -386,11 +436,41 @@ bool Reader::binaryArray() {
         const std::size_t fit = left() / (vector ? kMinVectorRecord : kMinColorRecord) + 1;
         grow(floats_, n * std::min<std::size_t>(a.length - done, fit));
       }
-      const std::size_t base = floats_.size();
+      std::size_t base = floats_.size();
       floats_.resize(base + n);
       std::memcpy(&floats_[base], p_, 4 * n);
       p_ += 4 * n;
       a.count += n;
+      // The elements after it are, as writers emit them, records of the same layout given by
+      // metadata id: read that run without the general path.
+      if (haveLastLayout_ && lastLayout_ == layout) {
+        const std::size_t record = 9 + 4 * n;
+        const std::size_t most = std::min<std::size_t>(a.length - done - 1, left() / record);
+        std::uint8_t meta[4];
+        std::memcpy(meta, &lastLayoutId_, 4);
+        base = floats_.size();
+        floats_.resize(base + n * most);
+        std::size_t run = 0;
+        const std::uint8_t* q = p_;
+        float* out = floats_.data() + base;
+        if (vector) {
+          while (run < most && q[0] == kClassWithId && std::memcmp(q + 5, meta, 4) == 0) {
+            std::memcpy(out + 3 * run, q + 9, 12);
+            q += 21;
+            ++run;
+          }
+        } else {
+          while (run < most && q[0] == kClassWithId && std::memcmp(q + 5, meta, 4) == 0) {
+            std::memcpy(out + 4 * run, q + 9, 16);
+            q += 25;
+            ++run;
+          }
+        }
+        p_ = q;
+        floats_.resize(base + n * run);
+        a.count += n * run;
+        elements += static_cast<std::uint32_t>(run);
+      }
     } else if (kind == kMemberReference || kind == kObjectNull || kind == kObjectNullMultiple256 ||
                kind == kObjectNullMultiple) {
       elementKind = ElementKind::References;
@@ -451,41 +531,36 @@ bool Reader::primitiveArray() {
   a.first = ints_.size();
   a.count = a.length;
   ints_.resize(ints_.size() + a.length);
-  for (std::size_t i = 0; i < a.length; ++i) {
-    const std::uint8_t* q = p_ + 4 * i;
-    const std::uint32_t u = static_cast<std::uint32_t>(q[0]) | static_cast<std::uint32_t>(q[1]) << 8 |
-                            static_cast<std::uint32_t>(q[2]) << 16 | static_cast<std::uint32_t>(q[3]) << 24;
-    std::memcpy(&ints_[a.first + i], &u, 4);
-  }
+  if (a.length) std::memcpy(&ints_[a.first], p_, bytes);  // little-endian, as the format
   p_ += bytes;
   arrays_.push_back(a);
   return defineObject(id, Object::Kind::Array, arrays_.size() - 1);
 }
 
 const ArrayObject* Reader::array(std::int32_t id, const char* role, std::size_t at) {
-  auto it = objects_.find(id);
-  if (it == objects_.end()) {
+  const Object* it = objects_.find(id);
+  if (!it) {
     fail(std::string(role) + " refers to id " + std::to_string(id) + ", which is never defined", at);
     return nullptr;
   }
-  if (it->second.kind != Object::Kind::Array) {
+  if (it->kind != Object::Kind::Array) {
     fail(std::string(role) + " refers to id " + std::to_string(id) + ", which is not an array", at);
     return nullptr;
   }
-  return &arrays_[it->second.index];
+  return &arrays_[it->index];
 }
 
 bool Reader::resolve(RockPackContents& out) {
-  auto root = objects_.find(rootId_);
-  if (root == objects_.end()) return fail("the root id " + std::to_string(rootId_) + " is never defined", 0);
-  if (root->second.kind != Object::Kind::List) return fail("the root is not a list of meshes", root->second.offset);
-  const ListObject& list = lists_[root->second.index];
-  const std::size_t listAt = root->second.offset;
+  const Object* root = objects_.find(rootId_);
+  if (!root) return fail("the root id " + std::to_string(rootId_) + " is never defined", 0);
+  if (root->kind != Object::Kind::List) return fail("the root is not a list of meshes", root->offset);
+  const ListObject& list = lists_[root->index];
+  const std::size_t listAt = root->offset;
   if (list.items == 0) return fail("the list's items are null", listAt);
   const ArrayObject* items = array(list.items, "the list's items", listAt);
   if (!items) return false;
   if (items->kind != ElementKind::References && items->kind != ElementKind::None)
-    return fail("the list's items are not references", objects_.find(list.items)->second.offset);
+    return fail("the list's items are not references", objects_.find(list.items)->offset);
   if (list.size < 0 || static_cast<std::uint32_t>(list.size) > items->length)
     return fail("the list's size " + std::to_string(list.size) + " is outside its capacity " +
                     std::to_string(items->length),
@@ -500,15 +575,15 @@ bool Reader::resolve(RockPackContents& out) {
   for (std::size_t k = 0; element < static_cast<std::size_t>(list.size); ++k) {
     const Item& item = items_[items->first + k];
     if (item.nulls) return fail("list entry " + std::to_string(element) + " is null", listAt);
-    auto it = objects_.find(item.id);
-    if (it == objects_.end())
+    const Object* it = objects_.find(item.id);
+    if (!it)
       return fail("list entry " + std::to_string(element) + " refers to id " + std::to_string(item.id) +
                       ", which is never defined",
                   listAt);
-    if (it->second.kind != Object::Kind::Mesh)
-      return fail("list entry " + std::to_string(element) + " is not a mesh", it->second.offset);
-    const MeshObject& m = meshes_[it->second.index];
-    const std::size_t at = it->second.offset;
+    if (it->kind != Object::Kind::Mesh)
+      return fail("list entry " + std::to_string(element) + " is not a mesh", it->offset);
+    const MeshObject& m = meshes_[it->index];
+    const std::size_t at = it->offset;
     const ArrayObject* parts[4] = {nullptr, nullptr, nullptr, nullptr};
     static const char* const kRoles[4] = {"vertices", "triangles", "colors", "normals"};
     static const ElementKind kKinds[4] = {ElementKind::Vectors, ElementKind::Ints, ElementKind::Colors,
@@ -547,20 +622,15 @@ bool Reader::resolve(RockPackContents& out) {
     auto vectors = [&](const ArrayObject* a, std::vector<sVector3>& dst) {
       if (!a) return;
       dst.resize(a->length);
-      for (std::size_t j = 0; j < a->length; ++j) {
-        const float* f = &floats_[a->first + 3 * j];
-        dst[j] = sVector3(f[0], f[1], f[2]);
-      }
+      if (a->length) std::memcpy(static_cast<void*>(dst.data()), &floats_[a->first], sizeof(sVector3) * a->length);
     };
     vectors(parts[0], mesh.vertices);
     mesh.triangles.assign(ints_.begin() + static_cast<std::ptrdiff_t>(parts[1]->first),
                           ints_.begin() + static_cast<std::ptrdiff_t>(parts[1]->first + parts[1]->length));
     if (parts[2]) {
       mesh.colors.resize(parts[2]->length);
-      for (std::size_t j = 0; j < parts[2]->length; ++j) {
-        const float* f = &floats_[parts[2]->first + 4 * j];
-        mesh.colors[j] = sColor(f[0], f[1], f[2], f[3]);
-      }
+      if (parts[2]->length)
+        std::memcpy(static_cast<void*>(mesh.colors.data()), &floats_[parts[2]->first], sizeof(sColor) * parts[2]->length);
     }
     vectors(parts[3], mesh.normals);
     meshes.push_back(std::move(mesh));
