@@ -1,6 +1,7 @@
 #include "src/tools/RockPackFormat.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <map>
 #include <random>
@@ -103,12 +104,6 @@ class IdTable {
   std::size_t used_ = 0;
 };
 
-// Room for `more` entries without giving up geometric growth (an exact reserve per array
-// would copy the whole pool again for every array).
-template <class T>
-void grow(std::vector<T>& v, std::size_t more) {
-  if (v.capacity() - v.size() < more) v.reserve(std::max(v.size() + more, 2 * v.capacity()));
-}
 
 static_assert(sizeof(sVector3) == 12 && sizeof(sColor) == 16 && std::is_trivially_copyable_v<sVector3> &&
                   std::is_trivially_copyable_v<sColor>,
@@ -146,8 +141,15 @@ struct MeshObject {
 struct ArrayObject {
   ElementKind kind = ElementKind::None;
   std::uint32_t length = 0;
-  std::size_t first = 0;  // into the pool of its kind (floats, ints or items)
-  std::size_t count = 0;  // pool entries (items: entries, not elements)
+  // The elements, in the form the meshes take them (moved out at an array's last use).
+  std::vector<sVector3> vectors;
+  std::vector<sColor> colors;
+  std::vector<std::int32_t> ints;
+  std::vector<Item> items;  // entries, not elements: a null run is one entry
+  std::uint32_t uses = 0;
+  std::size_t elementBytes() const {
+    return sizeof(sVector3) * vectors.size() + sizeof(sColor) * colors.size() + 4 * ints.size();
+  }
 };
 
 struct Object {
@@ -211,7 +213,7 @@ class Reader {
   bool binaryArray();
   bool primitiveArray();
   bool resolve(RockPackContents& out);
-  const ArrayObject* array(std::int32_t id, const char* role, std::size_t at);
+  ArrayObject* array(std::int32_t id, const char* role, std::size_t at);
 
   const std::uint8_t* begin_;
   const std::uint8_t* p_;
@@ -226,9 +228,6 @@ class Reader {
   std::vector<ListObject> lists_;
   std::vector<MeshObject> meshes_;
   std::vector<ArrayObject> arrays_;
-  std::vector<float> floats_;
-  std::vector<std::int32_t> ints_;
-  std::vector<Item> items_;
   std::int32_t rootId_ = 0;
 };
 
@@ -431,16 +430,26 @@ bool Reader::binaryArray() {
       elementKind = vector ? ElementKind::Vectors : ElementKind::Colors;
       const std::size_t n = vector ? 3 : 4;
       if (!need(4 * n)) return false;
+      // Records copy as packed floats into the vectors the meshes take.
+      auto resize = [&](std::size_t size) -> unsigned char* {
+        if (vector) {
+          a.vectors.resize(size);
+          return reinterpret_cast<unsigned char*>(a.vectors.data());
+        }
+        a.colors.resize(size);
+        return reinterpret_cast<unsigned char*>(a.colors.data());
+      };
+      std::size_t have = vector ? a.vectors.size() : a.colors.size();
       if (a.kind == ElementKind::None) {
-        a.first = floats_.size();
         const std::size_t fit = left() / (vector ? kMinVectorRecord : kMinColorRecord) + 1;
-        grow(floats_, n * std::min<std::size_t>(a.length - done, fit));
+        if (vector)
+          a.vectors.reserve(std::min<std::size_t>(a.length - done, fit));
+        else
+          a.colors.reserve(std::min<std::size_t>(a.length - done, fit));
       }
-      std::size_t base = floats_.size();
-      floats_.resize(base + n);
-      std::memcpy(&floats_[base], p_, 4 * n);
+      std::memcpy(resize(have + 1) + 4 * n * have, p_, 4 * n);
       p_ += 4 * n;
-      a.count += n;
+      ++have;
       // The elements after it are, as writers emit them, records of the same layout given by
       // metadata id: read that run without the general path.
       if (haveLastLayout_ && lastLayout_ == layout) {
@@ -448,27 +457,28 @@ bool Reader::binaryArray() {
         const std::size_t most = std::min<std::size_t>(a.length - done - 1, left() / record);
         std::uint8_t meta[4];
         std::memcpy(meta, &lastLayoutId_, 4);
-        base = floats_.size();
-        floats_.resize(base + n * most);
         std::size_t run = 0;
         const std::uint8_t* q = p_;
-        float* out = floats_.data() + base;
         if (vector) {
+          a.vectors.reserve(have + most);
           while (run < most && q[0] == kClassWithId && std::memcmp(q + 5, meta, 4) == 0) {
-            std::memcpy(out + 3 * run, q + 9, 12);
+            sVector3 v;
+            std::memcpy(static_cast<void*>(&v), q + 9, 12);
+            a.vectors.push_back(v);
             q += 21;
             ++run;
           }
         } else {
+          a.colors.reserve(have + most);
           while (run < most && q[0] == kClassWithId && std::memcmp(q + 5, meta, 4) == 0) {
-            std::memcpy(out + 4 * run, q + 9, 16);
+            sColor c;
+            std::memcpy(static_cast<void*>(&c), q + 9, 16);
+            a.colors.push_back(c);
             q += 25;
             ++run;
           }
         }
         p_ = q;
-        floats_.resize(base + n * run);
-        a.count += n * run;
         elements += static_cast<std::uint32_t>(run);
       }
     } else if (kind == kMemberReference || kind == kObjectNull || kind == kObjectNullMultiple256 ||
@@ -496,12 +506,8 @@ bool Reader::binaryArray() {
         if (item.nulls == 0) return fail("a run of 0 nulls", at);
         elements = item.nulls;
       }
-      if (a.kind == ElementKind::None) {
-        a.first = items_.size();
-        grow(items_, std::min<std::size_t>(a.length - done, left() / kMinItem + 1));
-      }
-      items_.push_back(item);
-      ++a.count;
+      if (a.kind == ElementKind::None) a.items.reserve(std::min<std::size_t>(a.length - done, left() / kMinItem + 1));
+      a.items.push_back(item);
     } else if (kind == kBinaryLibrary) {
       if (!library()) return false;
       continue;
@@ -528,16 +534,14 @@ bool Reader::primitiveArray() {
   ArrayObject a;
   a.kind = ElementKind::Ints;
   a.length = static_cast<std::uint32_t>(length);
-  a.first = ints_.size();
-  a.count = a.length;
-  ints_.resize(ints_.size() + a.length);
-  if (a.length) std::memcpy(&ints_[a.first], p_, bytes);  // little-endian, as the format
+  a.ints.resize(a.length);
+  if (a.length) std::memcpy(a.ints.data(), p_, bytes);  // little-endian, as the format
   p_ += bytes;
   arrays_.push_back(a);
   return defineObject(id, Object::Kind::Array, arrays_.size() - 1);
 }
 
-const ArrayObject* Reader::array(std::int32_t id, const char* role, std::size_t at) {
+ArrayObject* Reader::array(std::int32_t id, const char* role, std::size_t at) {
   const Object* it = objects_.find(id);
   if (!it) {
     fail(std::string(role) + " refers to id " + std::to_string(id) + ", which is never defined", at);
@@ -567,13 +571,18 @@ bool Reader::resolve(RockPackContents& out) {
                 listAt);
   if (list.size == 0) return fail("the pack holds no meshes", listAt);
 
+  // First every listed mesh is checked and its arrays counted, then the meshes are built,
+  // each array moved into its last user and copied into the others.
   const std::size_t budget = kExpansionFactor * static_cast<std::size_t>(end_ - begin_) + kExpansionSlack;
   std::size_t expanded = 0;
-  std::vector<sMesh> meshes;
-  meshes.reserve(static_cast<std::size_t>(list.size));
-  std::size_t element = 0;
-  for (std::size_t k = 0; element < static_cast<std::size_t>(list.size); ++k) {
-    const Item& item = items_[items->first + k];
+  static const char* const kRoles[4] = {"vertices", "triangles", "colors", "normals"};
+  static const ElementKind kKinds[4] = {ElementKind::Vectors, ElementKind::Ints, ElementKind::Colors,
+                                        ElementKind::Vectors};
+  std::vector<std::array<ArrayObject*, 4>> listed;
+  listed.reserve(static_cast<std::size_t>(list.size));
+  for (std::size_t k = 0; listed.size() < static_cast<std::size_t>(list.size); ++k) {
+    const std::size_t element = listed.size();
+    const Item& item = items->items[k];
     if (item.nulls) return fail("list entry " + std::to_string(element) + " is null", listAt);
     const Object* it = objects_.find(item.id);
     if (!it)
@@ -584,10 +593,7 @@ bool Reader::resolve(RockPackContents& out) {
       return fail("list entry " + std::to_string(element) + " is not a mesh", it->offset);
     const MeshObject& m = meshes_[it->index];
     const std::size_t at = it->offset;
-    const ArrayObject* parts[4] = {nullptr, nullptr, nullptr, nullptr};
-    static const char* const kRoles[4] = {"vertices", "triangles", "colors", "normals"};
-    static const ElementKind kKinds[4] = {ElementKind::Vectors, ElementKind::Ints, ElementKind::Colors,
-                                          ElementKind::Vectors};
+    std::array<ArrayObject*, 4> parts = {nullptr, nullptr, nullptr, nullptr};
     for (int i = 0; i < 4; ++i) {
       if (m.members[i] == 0) {
         if (i < 2) return fail(std::string("a mesh's ") + kRoles[i] + " are null", at);
@@ -607,34 +613,33 @@ bool Reader::resolve(RockPackContents& out) {
     if (parts[1]->length % 3 != 0)
       return fail("a mesh's triangle list has " + std::to_string(parts[1]->length) + " entries, not a multiple of 3",
                   at);
-    for (std::size_t i = 0; i < parts[1]->length; ++i) {
-      const std::int32_t index = ints_[parts[1]->first + i];
+    for (const std::int32_t index : parts[1]->ints)
       if (index < 0 || static_cast<std::uint32_t>(index) >= nv)
         return fail("a mesh's triangle index " + std::to_string(index) + " is outside its " + std::to_string(nv) +
                         " vertices",
                     at);
-    }
-    for (const ArrayObject* a : parts)
-      if (a) expanded += 4 * a->count;
+    for (ArrayObject* a : parts)
+      if (a) {
+        expanded += a->elementBytes();
+        ++a->uses;
+      }
     if (expanded > budget) return fail("shared references expand the pack beyond a sane size", at);
-
-    sMesh mesh;
-    auto vectors = [&](const ArrayObject* a, std::vector<sVector3>& dst) {
-      if (!a) return;
-      dst.resize(a->length);
-      if (a->length) std::memcpy(static_cast<void*>(dst.data()), &floats_[a->first], sizeof(sVector3) * a->length);
-    };
-    vectors(parts[0], mesh.vertices);
-    mesh.triangles.assign(ints_.begin() + static_cast<std::ptrdiff_t>(parts[1]->first),
-                          ints_.begin() + static_cast<std::ptrdiff_t>(parts[1]->first + parts[1]->length));
-    if (parts[2]) {
-      mesh.colors.resize(parts[2]->length);
-      if (parts[2]->length)
-        std::memcpy(static_cast<void*>(mesh.colors.data()), &floats_[parts[2]->first], sizeof(sColor) * parts[2]->length);
-    }
-    vectors(parts[3], mesh.normals);
-    meshes.push_back(std::move(mesh));
-    ++element;
+    listed.push_back(parts);
+  }
+  auto take = [](ArrayObject* a, auto member, auto& dst) {
+    if (!a) return;
+    if (--a->uses == 0)
+      dst = std::move(a->*member);
+    else
+      dst = a->*member;
+  };
+  std::vector<sMesh> meshes(listed.size());
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    const auto& parts = listed[i];
+    take(parts[0], &ArrayObject::vectors, meshes[i].vertices);
+    take(parts[1], &ArrayObject::ints, meshes[i].triangles);
+    take(parts[2], &ArrayObject::colors, meshes[i].colors);
+    take(parts[3], &ArrayObject::vectors, meshes[i].normals);
   }
   out.meshes = std::move(meshes);
   out.listCapacity = static_cast<std::int32_t>(items->length);
