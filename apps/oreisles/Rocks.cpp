@@ -20,6 +20,7 @@
 #include "src/tools/RockPackFormat.h"
 #include "src/tools/RockShapes.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
@@ -42,9 +43,13 @@ bool readFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::st
   return true;
 }
 
+// A float as the shortest decimal that reads back as the same float (0.1f is 0.1, not
+// 0.10000000149011612).
+double shortest(float f) { return std::stod(fmt::format("{}", f)); }
+
 nlohmann::json vectorJson(const std::optional<game::sVector3>& v) {
   if (!v) return nullptr;
-  return nlohmann::json::array({static_cast<double>(v->x), static_cast<double>(v->y), static_cast<double>(v->z)});
+  return nlohmann::json::array({shortest(v->x), shortest(v->y), shortest(v->z)});
 }
 
 // A one-line bar on standard error, redrawn in place; only on a terminal.
@@ -238,7 +243,8 @@ int runRocksGenerate(const RocksGenerateOptions& o) {
     const nlohmann::json out = {{"vertexCount", mesh.vertexCount()},
                                 {"triangleCount", mesh.triangleCount()},
                                 {"bounds",
-                                 {{"min", {b.min.x, b.min.y, b.min.z}}, {"max", {b.max.x, b.max.y, b.max.z}}}}};
+                                 {{"min", {shortest(b.min.x), shortest(b.min.y), shortest(b.min.z)}},
+                                  {"max", {shortest(b.max.x), shortest(b.max.y), shortest(b.max.z)}}}}};
     std::printf("%s\n", out.dump().c_str());
   } else {
     std::printf("rocks generate: %s: %zu vertices, %zu triangles, %.2f x %.2f x %.2f\n", o.out.c_str(),
