@@ -3,24 +3,23 @@
 // writes again and the reader reads back the same.
 #include "src/tools/RockPackFormat.h"
 
+#include <sanitizer/allocator_interface.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 namespace {
+// Every allocation made while the reader runs, seen through the sanitizer's hooks.
 bool g_counting = false;
 std::size_t g_allocated = 0;
-}  // namespace
-
-void* operator new(std::size_t n) {
-  if (g_counting) g_allocated += n;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
+void onMalloc(const volatile void*, std::size_t size) {
+  if (g_counting) g_allocated += size;
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void onFree(const volatile void*) {}
+const int g_hooks = __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree);
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   game::RockPackContents pack;
