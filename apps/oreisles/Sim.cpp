@@ -12,6 +12,7 @@
 #include "engine/core/Prefs.h"
 #include "engine/core/Random.h"
 #include "engine/core/Trace.h"
+#include "src/sdk/DebugConsole.h"
 
 #include <nlohmann/json.hpp>
 
@@ -84,8 +85,8 @@ std::vector<Step> readScript(const std::string& path) {
   }
   if (!root.is_object() || !root.contains("steps") || !root["steps"].is_array())
     throw ScriptError{path + ": /steps: expected { \"steps\": [ ... ] }"};
-  static const std::set<std::string> actions = {"joystick", "click", "call", "set",   "move", "timeScale",
-                                                "key",      "prefs", "spawn", "stop"};
+  static const std::set<std::string> actions = {"joystick", "click", "call",  "set",  "move",   "timeScale",
+                                                "key",      "prefs", "spawn", "stop", "console"};
   std::vector<Step> steps;
   for (size_t i = 0; i < root["steps"].size(); ++i) {
     const json& s = root["steps"][i];
@@ -95,7 +96,7 @@ std::vector<Step> readScript(const std::string& path) {
       throw ScriptError{path + ": " + ptr + "/at: expected a time in seconds"};
     int count = 0;
     for (auto it = s.begin(); it != s.end(); ++it) count += actions.count(it.key()) ? 1 : 0;
-    if (count != 1) throw ScriptError{path + ": " + ptr + ": expected exactly one action of: joystick, click, call, set, move, timeScale, key, prefs, spawn, stop"};
+    if (count != 1) throw ScriptError{path + ": " + ptr + ": expected exactly one action of: joystick, click, call, set, move, timeScale, key, prefs, spawn, stop, console"};
     steps.push_back({s["at"].get<double>(), s, ptr});
   }
   // Steps run in order of time, then of the file.
@@ -169,6 +170,9 @@ class Runner {
       if (!s.contains("value")) fail("set needs a \"value\"");
       std::string err;
       if (!f->set(*member.component, engine::content::toValue(s["value"]), refs_, err)) fail(member.name + ": " + err);
+    } else if (s.contains("console")) {
+      // As typed into the debug console: a bad line is an error line in the log, not the end of the run.
+      game::DebugConsole::Execute(textOf(s["console"], fail, "console"));
     } else if (s.contains("spawn")) {
       const std::string path = textOf(s["spawn"], fail, "spawn");
       std::string err;

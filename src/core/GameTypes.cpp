@@ -14,6 +14,9 @@
 #include "src/mining/LazerCollision.h"
 #include "src/mining/Printer.h"
 #include "src/player/Area.h"
+#include "src/sdk/DebugConsole.h"
+#include "src/sdk/GDPR_screen_handler.h"
+#include "src/sdk/PellwickLauncher.h"
 #include "src/player/Player.h"
 #include "src/player/PlayerMove.h"
 #include "src/tools/RockGenerator.h"
@@ -106,6 +109,9 @@ void registerGameTypes() {
   CameraRotator::staticType();
   WaterPropertyBlockSetter::staticType();
   BootLoader::staticType();
+  PellwickLauncher::staticType();
+  GDPR_screen_handler::staticType();
+  DebugConsole::staticType();
   EnemyTarget::staticType();
   GameSounds::staticType();
   LevelAtmosphere::staticType();
