@@ -305,17 +305,24 @@ class PositionTable {
  public:
   static constexpr std::uint32_t kNone = UINT32_MAX;
   PositionTable() : slots_(1024), mask_(slots_.size() - 1) {}
-  std::uint32_t find(const Vec3& p) const {
+  // A small direct-mapped cache in front of the table: the faces around a corner come close
+  // together in a mesh's triangle list, so most repeats are found without a cache miss.
+  std::uint32_t find(const Vec3& p) {
     const Key k = key(p);
-    for (std::size_t i = hash(k);; i = (i + 1) & mask_) {
+    const std::uint64_t h = hash(k);
+    Slot& r = recent_[h & (kRecent - 1)];
+    if (r.vertex != kNone && r.k == k) return r.vertex;
+    for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
       const Slot& s = slots_[i];
       if (s.vertex == kNone) return kNone;
-      if (s.k == k) return s.vertex;
+      if (s.k == k) return (r = s).vertex;
     }
   }
   void add(const Vec3& p, std::uint32_t vertex) {
     const Key k = key(p);
-    std::size_t i = hash(k);
+    const std::uint64_t h = hash(k);
+    recent_[h & (kRecent - 1)] = {k, vertex};
+    std::size_t i = h & mask_;
     while (slots_[i].vertex != kNone) i = (i + 1) & mask_;
     slots_[i] = {k, vertex};
     if (++used_ * 2 > slots_.size()) grow();
@@ -337,10 +344,8 @@ class PositionTable {
     std::memcpy(&k.z, &p.z, 4);
     return k;
   }
-  std::size_t hash(const Key& k) const {
-    return static_cast<std::size_t>(mix((static_cast<std::uint64_t>(k.x) << 32 | k.y) ^
-                                        static_cast<std::uint64_t>(k.z) * 0x9E3779B97F4A7C15ULL)) &
-           mask_;
+  static std::uint64_t hash(const Key& k) {
+    return mix((static_cast<std::uint64_t>(k.x) << 32 | k.y) ^ static_cast<std::uint64_t>(k.z) * 0x9E3779B97F4A7C15ULL);
   }
   void grow() {
     std::vector<Slot> old(slots_.size() * 2);
@@ -348,12 +353,14 @@ class PositionTable {
     mask_ = slots_.size() - 1;
     for (const Slot& s : old) {
       if (s.vertex == kNone) continue;
-      std::size_t i = hash(s.k);
+      std::size_t i = hash(s.k) & mask_;
       while (slots_[i].vertex != kNone) i = (i + 1) & mask_;
       slots_[i] = s;
     }
   }
+  static constexpr std::size_t kRecent = 1024;
   std::vector<Slot> slots_;
+  std::vector<Slot> recent_ = std::vector<Slot>(kRecent);
   std::size_t mask_;
   std::size_t used_ = 0;
 };
