@@ -579,7 +579,9 @@ bool Reader::resolve(RockPackContents& out) {
   static const ElementKind kKinds[4] = {ElementKind::Vectors, ElementKind::Ints, ElementKind::Colors,
                                         ElementKind::Vectors};
   std::vector<std::array<ArrayObject*, 4>> listed;
-  listed.reserve(static_cast<std::size_t>(list.size));
+  // Not the declared size: a long null run lets it dwarf the bytes; every listed mesh needs an
+  // item entry of its own.
+  listed.reserve(std::min(static_cast<std::size_t>(list.size), items->items.size()));
   for (std::size_t k = 0; listed.size() < static_cast<std::size_t>(list.size); ++k) {
     const std::size_t element = listed.size();
     const Item& item = items->items[k];

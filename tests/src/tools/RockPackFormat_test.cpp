@@ -243,6 +243,17 @@ TEST(RockPackReader, RefusesMalformedAndHostileInput) {
   }
 }
 
+TEST(RockPackReader, AHugeSizeOverALongNullRunReservesNothing) {
+  game::RockPackWriteOptions o;
+  o.capacity = 0x40000000;  // the unused slots are one four-byte null run
+  Bytes b = WriteRockPack({tetra(0)}, o);
+  const size_t size = find(b, {0x09, 0x03, 0, 0, 0}) + 5;
+  putI32(b, size, 0x3fffffff);
+  RockPackError e;
+  EXPECT_FALSE(accepts(b, nullptr, &e));
+  EXPECT_NE(e.cause.find("list entry 1 is null"), std::string::npos) << e.cause;
+}
+
 TEST(RockPackReader, SharedReferencesCannotBlowUpTheOutput) {
   // One mesh referenced from every slot of a long list: small on disk, huge expanded.
   sMesh big;
