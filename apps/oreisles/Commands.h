@@ -40,6 +40,9 @@ struct SimOptions {
 };
 int runSim(const SimOptions& options);
 
+/// The most levels one `play --levels` may ask for.
+inline constexpr int kMaxLevels = 1000;
+
 struct PlayOptions {
   bool autoplay = false;
   bool narrate = false;  // autoplay: tell the bot's goals on standard error

@@ -6,6 +6,61 @@
 #include <cmath>
 
 namespace engine::content {
+namespace {
+
+std::string lineAndColumn(std::string_view text, size_t byte) {
+  size_t line = 1, column = 1;
+  for (size_t i = 0; i + 1 < byte && i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+  return "(line " + std::to_string(line) + ", column " + std::to_string(column) + ")";
+}
+
+// The byte (1-based, as the parser counts) where nesting first passes the bound; 0 if never.
+size_t tooDeepAt(std::string_view text) {
+  int depth = 0;
+  bool inString = false, escaped = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxJsonDepth) return i + 1;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool parseJson(std::string_view text, nlohmann::json& out, std::string& error) {
+  if (const size_t at = tooDeepAt(text)) {
+    error = "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels " + lineAndColumn(text, at + 1);
+    return false;
+  }
+  try {
+    out = nlohmann::json::parse(text.begin(), text.end());
+    return true;
+  } catch (const nlohmann::json::exception& e) {
+    const auto* parse = dynamic_cast<const nlohmann::json::parse_error*>(&e);
+    error = parse ? "not valid JSON " + lineAndColumn(text, parse->byte) : std::string("not valid JSON: ") + e.what();
+    return false;
+  }
+}
 
 Value toValue(const nlohmann::json& j) {
   switch (j.type()) {

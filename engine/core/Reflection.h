@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include <fmt/format.h>
+
 namespace engine {
 
 class Component;
@@ -101,6 +103,17 @@ class FieldHintBuilder {
  public:
   explicit FieldHintBuilder(FieldInfo& f) : f_(f) {}
   FieldHintBuilder& range(float lo, float hi) { f_.hints.hasRange = true; f_.hints.rangeMin = lo; f_.hints.rangeMax = hi; return *this; }
+  /// A range the field holds for sure: a number outside [lo, hi] is refused when written
+  /// ("expected LO to HI"), so content cannot ask for more than the engine can give.
+  FieldHintBuilder& limit(double lo, double hi) {
+    range(static_cast<float>(lo), static_cast<float>(hi));
+    f_.set = [set = std::move(f_.set), lo, hi](Component& c, const Value& v, ValueContext& ctx, std::string& err) {
+      if (v.isNumber() && !(v.asDouble() >= lo && v.asDouble() <= hi))
+        return err = fmt::format("expected {} to {}", lo, hi), false;
+      return set(c, v, ctx, err);
+    };
+    return *this;
+  }
   FieldHintBuilder& heading(std::string h) { f_.hints.heading = std::move(h); return *this; }
   FieldHintBuilder& tooltip(std::string t) { f_.hints.tooltip = std::move(t); return *this; }
   FieldHintBuilder& hidden() { f_.hints.hidden = true; return *this; }

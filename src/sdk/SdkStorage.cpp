@@ -16,7 +16,7 @@ namespace game::sdk {
 namespace fs = std::filesystem;
 
 fs::path dataFolder() {
-  fs::path dir = engine::prefs().databasePath().parent_path();
+  fs::path dir = engine::prefs().dataDir();
   if (dir.empty()) dir = engine::PrefsStore::defaultDataDir();
   return dir;
 }
