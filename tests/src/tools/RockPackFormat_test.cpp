@@ -131,9 +131,12 @@ void expectSame(const sMesh& a, const sMesh& b) {
   ASSERT_EQ(a.colors.size(), b.colors.size());
   ASSERT_EQ(a.normals.size(), b.normals.size());
   EXPECT_EQ(a.triangles, b.triangles);
-  EXPECT_EQ(std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(sVector3)), 0);
-  EXPECT_EQ(std::memcmp(a.colors.data(), b.colors.data(), a.colors.size() * sizeof(sColor)), 0);
-  EXPECT_EQ(std::memcmp(a.normals.data(), b.normals.data(), a.normals.size() * sizeof(sVector3)), 0);
+  auto same = [](const auto& x, const auto& y) {
+    return x.empty() || std::memcmp(x.data(), y.data(), x.size() * sizeof(x[0])) == 0;
+  };
+  EXPECT_TRUE(same(a.vertices, b.vertices));
+  EXPECT_TRUE(same(a.colors, b.colors));
+  EXPECT_TRUE(same(a.normals, b.normals));
 }
 
 TEST(RockPackWriter, RoundTripsBitExactWithWhatWritersEmit) {
