@@ -25,6 +25,9 @@ void registerAllTypes();
 /// Adds the engine services (physics, navigation, rendering, UI, tweens) to a new engine.
 /// `withRenderer` is false for headless runs that draw nothing.
 void installServices(engine::Engine& engine, bool withRenderer);
+/// For a headless run: prepare frames (draw lists, UI triangles, statistics) only when
+/// `prepare`; otherwise the render step builds nothing at all.
+void headlessDrawing(engine::Engine& engine, bool prepare);
 
 struct SimOptions {
   std::string scene;  // a scene file path or a build index
@@ -94,5 +97,24 @@ struct RocksGenerateOptions {
   std::string contentRoot;
 };
 int runRocksGenerate(const RocksGenerateOptions& options);
+
+struct PaletteOptions {
+  std::string file;       // a palette file ("oreisles-palette/1")
+  bool generate = false;  // run Generate and save the file
+  unsigned seed = 1;      // of the global random generator, for Generate
+  bool json = false;      // print {"outputColors": [[r, g, b, a], ...]}
+  std::string png;        // swatch picture to write
+};
+int runPalette(const PaletteOptions& options);
+
+struct EditOptions {
+  std::string scene;        // a scene file to open (empty: a new scene)
+  std::string contentRoot;
+  std::string screenshot;   // render the editor once to this PNG and exit
+  double seconds = 0;       // with screenshot: seconds of editor time before the picture
+  int width = 1280, height = 720;
+  std::string dataDir;
+};
+int runEdit(const EditOptions& options);
 
 }  // namespace ore

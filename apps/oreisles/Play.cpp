@@ -104,8 +104,7 @@ int runPlay(const PlayOptions& o) {
   auto levelsDone = [&] { return o.levels > 0 && loads - 1 >= o.levels; };
 
   if (headless && bot) {
-    render->setEnabled(o.stats);
-    render->setPrepareHeadless(o.stats);
+    headlessDrawing(engine, o.stats);
     const double dt = o.frameDt > 0 ? o.frameDt : kAutoplayFrameDt;
     long frame = 0;
     while (bot->outcome() == Autoplay::Outcome::Playing && (o.seconds <= 0 || engine.time().realtime() < o.seconds)) {
@@ -118,8 +117,7 @@ int runPlay(const PlayOptions& o) {
   }
 
   if (headless) {
-    render->setEnabled(o.stats);
-    render->setPrepareHeadless(o.stats);
+    headlessDrawing(engine, o.stats);
     const double seconds = o.seconds > 0 ? o.seconds : kHeadlessDefaultSeconds;
     const double dt = o.frameDt > 0 ? o.frameDt : kHeadlessFrameDt;
     const long frames = static_cast<long>(seconds / dt + 0.5);

@@ -121,6 +121,25 @@ int main(int argc, char** argv) {
   genCmd->add_flag("--json", rocksGen.json, "Print the baked mesh's vertex and triangle counts and bounds as JSON");
   genCmd->add_option("--content", rocksGen.contentRoot, "Content root folder (default: the installed content)");
 
+  ore::PaletteOptions palette;
+  auto* paletteCmd = app.add_subcommand("palette", "Load a palette file, generate it if asked, print and draw its colours.");
+  paletteCmd->add_option("FILE", palette.file, "Palette file (\"oreisles-palette/1\")")->required();
+  paletteCmd->add_flag("--generate", palette.generate, "Run Generate and save the palette file");
+  paletteCmd->add_option("--seed", palette.seed, "Seed of the global random generator for Generate (default 1)");
+  paletteCmd->add_flag("--json", palette.json, "Print {\"outputColors\": [[r, g, b, a], ...]}");
+  paletteCmd->add_option("--png", palette.png, "Write a swatch picture of the output colours");
+
+  ore::EditOptions edit;
+  std::string editSize;
+  auto* editCmd = app.add_subcommand("edit", "Open the content editor on a scene.");
+  editCmd->add_option("SCENE", edit.scene, "Scene file to open (default: a new, empty scene)");
+  editCmd->add_option("--content", edit.contentRoot, "Content root folder");
+  editCmd->add_option("--screenshot", edit.screenshot, "Render the editor once to this PNG and exit");
+  editCmd->add_option("--seconds", edit.seconds, "With --screenshot: seconds of editor time before the picture")
+      ->check(CLI::NonNegativeNumber);
+  editCmd->add_option("--size", editSize, "WxH of the window in pixels (default 1280x720)");
+  editCmd->add_option("--data-dir", edit.dataDir, "Saved-progress folder (default: a fresh temporary one)");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -153,6 +172,14 @@ int main(int argc, char** argv) {
       return ore::kExitBadArguments;
     }
     return ore::runScreenshot(shot);
+  }
+  if (paletteCmd->parsed()) return ore::runPalette(palette);
+  if (editCmd->parsed()) {
+    if (!editSize.empty() && !parseSize(editSize, edit.width, edit.height)) {
+      std::fprintf(stderr, "error: --size: expected WxH, got \"%s\"\n", editSize.c_str());
+      return ore::kExitBadArguments;
+    }
+    return ore::runEdit(edit);
   }
   return ore::kExitBadArguments;
 }

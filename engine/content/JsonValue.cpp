@@ -4,6 +4,10 @@
 #include "engine/core/Object.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 namespace engine::content {
 namespace {
@@ -117,6 +121,43 @@ nlohmann::json toJson(const Value& v) {
                              : nlohmann::json(nullptr);
   }
   return nullptr;
+}
+
+std::string contentText(const nlohmann::ordered_json& document) { return document.dump(1) + "\n"; }
+
+nlohmann::ordered_json floatJson(double value) {
+  if (!std::isfinite(value)) return nullptr;
+  const float f = static_cast<float>(value);
+  if (std::floor(f) == f && std::fabs(f) < 9.0e15f) return static_cast<std::int64_t>(f);
+  char text[32];
+  for (int digits = 1; digits <= 9; ++digits) {
+    std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(f));
+    if (std::strtof(text, nullptr) == f) break;
+  }
+  return std::strtod(text, nullptr);
+}
+
+bool writeTextFile(const std::string& file, const std::string& text, std::string& error) {
+  namespace fs = std::filesystem;
+  const std::string temporary = file + ".saving";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.flush();
+    if (!out) {
+      std::error_code ec;
+      fs::remove(temporary, ec);
+      return error = file + ": cannot write the file", false;
+    }
+  }
+  std::error_code ec;
+  fs::rename(temporary, file, ec);
+  if (ec) {
+    error = file + ": cannot replace the file (" + ec.message() + ")";
+    fs::remove(temporary, ec);
+    return false;
+  }
+  return true;
 }
 
 std::string pointerToken(const std::string& key) {

@@ -27,4 +27,20 @@ nlohmann::json toJson(const Value& v);
 /// Escapes a key for a JSON pointer ("~" -> "~0", "/" -> "~1").
 std::string pointerToken(const std::string& key);
 
+// Writing content files ------------------------------------------------------------------
+// Tools that save content (the editor, `oreisles palette`) write one layout: keys in the
+// document's own order, one space of indent per level, one value per line, a final newline
+// (the layout tools/gen_levels.py writes too). Text read and written back unchanged
+// therefore keeps every byte.
+
+/// The content layout of a document.
+std::string contentText(const nlohmann::ordered_json& document);
+/// A float field's value as the shortest decimal that reads back as the same float, and as
+/// an integer when it is whole, so saved files carry no float noise ("0.3", not
+/// "0.30000001192092896").
+nlohmann::ordered_json floatJson(double value);
+/// Writes through a temporary file beside `file` and a rename: a failed write leaves the
+/// old file whole. `error` starts with the file name.
+bool writeTextFile(const std::string& file, const std::string& text, std::string& error);
+
 }  // namespace engine::content

@@ -241,7 +241,7 @@ std::shared_ptr<Asset> Builder::Context::asset(std::string_view path, std::type_
 }
 
 const std::vector<std::string> kObjectKeys = {"id", "name", "tag", "layer", "active", "position", "rotation",
-                                              "scale", "components", "children", "template", "fields", "rect"};
+                                              "scale", "components", "children", "template", "fields", "rect", "locked"};
 
 void checkKeys(const json& j, const std::string& ptr, const std::string& file, const std::vector<std::string>& allowed) {
   for (auto it = j.begin(); it != j.end(); ++it)
@@ -274,6 +274,10 @@ void Builder::readPlacement(Object& o, const json& j, const std::string& ptr, co
   if (auto it = j.find("active"); it != j.end()) {
     if (!it->is_boolean()) throw ContentError{file, join(ptr, "active"), "expected a bool"};
     o.setActive(it->get<bool>());
+  }
+  if (auto it = j.find("locked"); it != j.end()) {
+    if (!it->is_boolean()) throw ContentError{file, join(ptr, "locked"), "expected a bool"};
+    o.setEditorLocked(it->get<bool>());
   }
   Transform& t = o.transform();
   if (auto it = j.find("position"); it != j.end()) t.setLocalPosition(readVec3(*it, join(ptr, "position"), file));
@@ -552,6 +556,17 @@ std::unique_ptr<Scene> loadScene(const std::string& path, int buildIndex, std::s
   try {
     const json root = parseFile(file, file);
     return buildScene(root, file, path, buildIndex);
+  } catch (const ContentError& e) {
+    error = e.text();
+    return nullptr;
+  }
+}
+
+std::unique_ptr<Scene> loadSceneText(std::string_view text, const std::string& shownName, const std::string& sourcePath,
+                                     int buildIndex, std::string& error) {
+  try {
+    const json root = parseText(text, shownName);
+    return buildScene(root, shownName, sourcePath, buildIndex);
   } catch (const ContentError& e) {
     error = e.text();
     return nullptr;

@@ -63,6 +63,12 @@
 #include "src/world/SpawnPrefabGrid.h"
 #include "src/world/WaterArea.h"
 #include "src/world/WaterPropertyBlockSetter.h"
+#include "src/world/ChooseRandomMaterial.h"
+#include "src/world/CreatePaletteMaterial.h"
+#include "src/world/MultiColorPalette.h"
+#include "src/world/RandomColoredMaterial.h"
+#include "src/world/WorldColors.h"
+#include "src/tools/ScatterSpawner.h"
 
 namespace game {
 
@@ -129,6 +135,12 @@ void registerGameTypes() {
   RaycastAlignerNoOverlap::staticType();
   RandomizeRotation::staticType();
   RandomizeScale::staticType();
+  CreatePaletteMaterial::staticType();
+  RandomColoredMaterial::staticType();
+  WorldColors::staticType();
+  ChooseRandomMaterial::staticType();
+  ScatterSpawner::staticType();
+  registerPaletteAssets();
 }
 
 }  // namespace game
