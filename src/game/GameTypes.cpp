@@ -44,6 +44,7 @@
 #include "src/sdk/DebugConsole.h"
 #include "src/sdk/GDPR_screen_handler.h"
 #include "src/sdk/PellwickLauncher.h"
+#include "src/tools/RockGenerator.h"
 #include "src/tools/ScatterSpawner.h"
 #include "src/ui/ButtonLaserUpgrade.h"
 #include "src/ui/ButtonUpgrade.h"
@@ -72,6 +73,7 @@ namespace game {
 
 void registerGameTypes() {
   GamePrefs::staticType();
+  RockGenerator::staticType();
   DemoTicker::staticType();
   GameManager::staticType();
   PlayerMove::staticType();
