@@ -32,6 +32,7 @@ struct SimOptions {
   std::string scriptPath;
   double seconds = 5;
   double frameDt = 1.0 / 60.0;
+  int width = 540, height = 960;  // the view touches are given in, pixels
   unsigned seed = 1;
   std::string dataDir;
   std::vector<std::string> setPrefs;  // KEY=VALUE
@@ -43,6 +44,7 @@ int runSim(const SimOptions& options);
 struct PlayOptions {
   bool autoplay = false;
   bool narrate = false;  // autoplay: tell the bot's goals on standard error
+  bool touch = false;    // autoplay: the bot plays with synthesised touches only
   bool headless = false;
   int levels = 0;
   unsigned seed = 1;

@@ -412,6 +412,7 @@ void Engine::physicsStep() {
 void Engine::frame(double realDelta) {
   if (realDelta < 0) realDelta = 0;
   ++time_.frameCount_;
+  input_.applyPosted();
   for (auto& [type, s] : services_) s->onInput();
 
   time_.unscaledDeltaTime_ = static_cast<float>(realDelta);

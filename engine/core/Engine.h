@@ -3,7 +3,7 @@
 // (physics, navigation, rendering, UI, tweens) plugged into the loop.
 //
 // One frame, in this order:
-//   1. input is read (services' onInput);
+//   1. queued input is applied (Input::post), then read (services' onInput);
 //   2. zero or more physics steps of the fixed step to catch up with game time: every
 //      active component's onPhysicsStep, then services' onPhysicsStep (the physics world
 //      steps and delivers contacts), then routines waiting for a physics step;
