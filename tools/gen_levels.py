@@ -741,6 +741,29 @@ def hint(ident, name, message, y):
                                               alignment="MiddleCenter", color="#FFFFFF")]}]}
 
 
+def retry_confirm():
+    """RETRY asks first: a thumb near the corner must not throw a level away. The backing
+    covers the whole screen, so no press reaches the joystick while it shows."""
+    def answer(ident, name, label, sprite, x, op):
+        return {"id": ident, "name": name, "rect": {"position": [x, -90], "size": [300, 130]},
+                "components": [comp("Image", sprite=sprite), comp("Button", onClick=[op])],
+                "children": [text(name + "Label", label, 44, (0, 0), (280, 120))]}
+    return {"id": "retryConfirm", "name": "RetryConfirm", "active": False,
+            "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
+            "components": [comp("Image", sprite="sprite:RoundedRect", color="#00000070"),
+                           comp("PopupActive", closePanel="#retryConfirm"),
+                           comp("RestartLevelGame")],
+            "children": [
+                {"name": "RetryBox", "rect": {"size": [760, 420]},
+                 "components": [comp("Image", sprite="sprite:RoundedRect", color="#1B2A41F0")],
+                 "children": [
+                     text("RetryQuestion", "Restart this level?", 56, (0, 90), (700, 120)),
+                     answer("retryYes", "RetryYes", "RESTART", "sprite:ButtonRed", -170,
+                            {"target": "#retryConfirm/RestartLevelGame", "op": "RestartLevels"}),
+                     answer("retryNo", "RetryNo", "PLAY ON", "sprite:ButtonGreen", 170,
+                            {"target": "#retryConfirm/PopupActive", "op": "OpenPanel"})]}]}
+
+
 def canvas_obj():
     kids = []
     # A dark backing keeps the white label readable over the pale islands.
@@ -792,8 +815,8 @@ def canvas_obj():
                  "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "position": [30, 30],
                           "size": [120, 120]},
                  "components": [comp("Image", sprite="sprite:ButtonBlue"),
-                                comp("Button", onClick=[{"target": "#restart/RestartLevelGame", "op": "RestartLevels"}]),
-                                comp("RestartLevelGame")],
+                                comp("Button", onClick=[{"target": "#restart/PopupActive", "op": "OpenPanel"}]),
+                                comp("PopupActive", openPanel="#retryConfirm")],
                  "children": [text("RestartLabel", "RETRY", 30, (0, 0), (110, 110))]})
     kids.append({"id": "mute", "name": "SoundButton",
                  "rect": {"anchorMin": [1, 0], "anchorMax": [1, 0], "pivot": [1, 0], "position": [-30, 30],
@@ -826,6 +849,7 @@ def canvas_obj():
                  "rect": {"size": [800, 300]},
                  "components": [comp("Image", sprite="sprite:RoundedRect", color="#000000A0", raycastTarget=False)],
                  "children": [text("LevelCompleteText", "LEVEL COMPLETE", 72, (0, 0), (760, 200))]})
+    kids.append(retry_confirm())
     return {"id": "canvas", "name": "CanvasGame",
             "components": [comp("Canvas", referenceResolution=[1080, 1920], matchWidthOrHeight=0.5)],
             "children": kids}
@@ -892,15 +916,17 @@ def game_scene():
                         comp("Fading", fadeOutTexture="texture:black", fadeSpeed=0.8),
                         comp("DepthTexture", cam="#camera")]},
         {"id": "arrivalBoat", "name": "ArrivalBoat", "position": [14, -0.3, -4.2],
-         "components": [comp("BoatMove", speed=5, _character="#player", endPosition=[0, 0, 0.8], jumpPower=2.2,
+         "components": [comp("BoatMove", speed=5, _character="#player", endPosition=[0, 0, 1.2], jumpPower=2.2,
                              duration=0.7, animationPlay="#player")],
          "children": [mesh_obj("ArrivalHull", "primitive:cube", "@materials/hull.json", pos=(0, -0.1, 0), scale=(4.2, 0.6, 2.4)),
                       mesh_obj("ArrivalBow", "primitive:cube", "@materials/hull.json", pos=(-2.3, -0.1, 0),
                                rot=(0, 45, 0), scale=(1.7, 0.6, 1.7)),
                       mesh_obj("ArrivalDeck", "primitive:cube", "@materials/wood.json", pos=(0, 0.22, 0), scale=(3.9, 0.06, 2.1)),
                       player]},
-        {"id": "start", "name": "StartTrigger", "tag": "CharacterStart", "position": [0, 0, 3.2],
-         "components": [comp("BoxCollider", size=[8, 2, 1.2], center=[0, 1, 0], isTrigger=True)],
+        # The trigger reaches back over the arrival boat's drop point: landing starts the run,
+        # so a player with only a finger (the joystick shows once the run starts) can play.
+        {"id": "start", "name": "StartTrigger", "tag": "CharacterStart", "position": [0, 0, 2.0],
+         "components": [comp("BoxCollider", size=[8, 2, 2.2], center=[0, 1, -0.5], isTrigger=True)],
          "children": [mesh_obj("StartLine", "primitive:cube", "@materials/start.json", pos=(0, 0.02, 0), scale=(6, 0.04, 0.5))]},
         spot_up, build_up, spot_h, build_h,
         {"name": "NavGround", "layer": GROUND_LAYER, "position": [0, -0.5, 37.5],

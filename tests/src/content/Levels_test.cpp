@@ -1,6 +1,6 @@
 // The shipped game content: the boot scene reaches the game scene, every one of the sixteen
-// level layouts loads into it with the objects the game looks for, and the jump from the jump
-// cube lands on the departure boat.
+// level layouts loads into it with the objects the game looks for, the arrival boat drops the
+// miner inside the start trigger, and the jump from the jump cube lands on the departure boat.
 #include "apps/oreisles/Commands.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/Engine.h"
@@ -15,6 +15,7 @@
 #include "src/ui/UpgradeGun.h"
 #include "src/ui/UpgradeResources.h"
 #include "src/world/BoatFinish.h"
+#include "src/world/BoatMove.h"
 #include "src/world/FinishLevel.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +101,27 @@ TEST_F(GameContent, EveryLevelHasWhatTheGameLooksFor) {
     lastPrice = ore->priceCoins;
     EXPECT_EQ(player->_laserCannon.size(), player->_laserRYA.size());
     EXPECT_GE(player->_laserRYA.size(), 3u);
+  }
+}
+
+// The joystick shows once the run has started: a player with only a finger starts it by
+// landing, so the drop point (with the miner's capsule around it) lies in the trigger.
+TEST_F(GameContent, TheArrivalBoatDropsTheMinerInsideTheStartTrigger) {
+  for (int level = 1; level <= kLevels; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    loadLevel(level);
+    auto* boat = e.findFirstActive<game::BoatMove>();
+    Object* start = e.findWithTag("CharacterStart");
+    ASSERT_NE(boat, nullptr);
+    ASSERT_NE(start, nullptr);
+    auto* trigger = start->getComponent<BoxCollider>();
+    ASSERT_NE(trigger, nullptr);
+    ASSERT_TRUE(trigger->isTrigger());
+    Vec3 lo, hi;
+    box(*start, *trigger, lo, hi);
+    const Vec3 drop = boat->endPosition;
+    EXPECT_TRUE(drop.x > lo.x && drop.x < hi.x && drop.z > lo.z && drop.z < hi.z && drop.y >= lo.y && drop.y < hi.y)
+        << "drop (" << drop.x << ", " << drop.y << ", " << drop.z << ") outside the start trigger";
   }
 }
 
