@@ -2,7 +2,6 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Prefs.h"
-#include "engine/core/Reflection.h"
 #include "engine/ui/Button.h"
 #include "src/core/GameManager.h"
 #include "src/mining/Collectibl.h"
@@ -34,15 +33,6 @@ constexpr float kNearby = 10.0f;
 
 float length(engine::Vec2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 float dot(engine::Vec2 a, engine::Vec2 b) { return a.x * b.x + a.y * b.y; }
-
-// Presses a button as a person would: through its reflected "Click".
-bool click(engine::ui::Button& button) {
-  const engine::OperationInfo* op = button.typeInfo().operation("Click");
-  if (!op) return false;
-  engine::ValueContext context;
-  std::string error;
-  return op->call(button, {}, context, error);
-}
 
 // The stats in the order the bot buys them when it can afford several.
 int statRank(const std::string& stat) {
@@ -87,7 +77,7 @@ const char* Autoplay::goalName(Goal g) {
 }
 
 Autoplay::Autoplay(engine::Engine& engine, AutoplayOptions options, std::FILE* out)
-    : engine_(engine), options_(options), out_(out) {}
+    : engine_(engine), options_(options), out_(out), hands_(engine, options.hands) {}
 
 // Scene loads --------------------------------------------------------------------------------
 
@@ -95,6 +85,7 @@ void Autoplay::onSceneLoaded(engine::Scene&) {
   // The game reloads its scene after every finished level; the first load is the start.
   // Scenes without a game manager (the boot scene) are no level.
   if (!engine_.findFirstActive<game::GameManager>()) return;
+  hands_.reset();
   if (++loads_ > 1) finishLevel();
   if (options_.levels > 0 && levelsFinished_ >= options_.levels) outcome_ = Outcome::Done;
   level_ = engine::prefs().getInt("LEVEL");
@@ -118,7 +109,7 @@ void Autoplay::finishLevel() {
 
 void Autoplay::onInput() {
   if (outcome_ != Outcome::Playing) {
-    engine_.input().setJoystickOverride(engine::Vec2(0));
+    hands_.stick(engine::Vec2(0));
     return;
   }
   think();
@@ -126,9 +117,17 @@ void Autoplay::onInput() {
 
 void Autoplay::think() {
   view_.look(engine_);
+  if (coinsBeforeClick_ >= 0) {
+    if (engine::prefs().getInt("COIN") < coinsBeforeClick_) {
+      ++purchasesLevel_;
+      ++purchasesTotal_;
+      lastProgress_ = now();
+    }
+    coinsBeforeClick_ = -1;
+  }
   watchProgress();
   if (outcome_ != Outcome::Playing) {
-    engine_.input().setJoystickOverride(engine::Vec2(0));
+    hands_.stick(engine::Vec2(0));
     return;
   }
   if (!view_.hasPlayer) {
@@ -139,7 +138,7 @@ void Autoplay::think() {
   // A panel opened by walking across a zone on the way elsewhere is closed at once.
   if (view_.panelOpen && goal_ != Goal::Shop) {
     hold();
-    for (engine::ui::Button* b : view_.closeButtons) click(*b);
+    for (engine::ui::Button* b : view_.closeButtons) hands_.press(*b);
     return;
   }
   const bool preemptible = goal_ == Goal::Mine || goal_ == Goal::Collect ||
@@ -377,23 +376,19 @@ void Autoplay::runShop() {
   for (const Offer& o : view_.offers)
     if (o.clickable && o.wanted && (!best || better(o, *best))) best = &o;
   if (best) {
+    // A tap reaches the game in the next frame; the purchase is counted when the coins drop.
     const int before = engine::prefs().getInt("COIN");
-    click(*best->button);
+    if (hands_.press(*best->button)) coinsBeforeClick_ = before;
     if (options_.narrate)
       std::fprintf(stderr, "autoplay: %.2f bought %s%s for %d\n", now(), best->stat.c_str(),
                    best->laser >= 0 ? ("laser " + std::to_string(best->laser)).c_str() : "", best->price);
-    if (engine::prefs().getInt("COIN") < before) {
-      ++purchasesLevel_;
-      ++purchasesTotal_;
-      lastProgress_ = now();
-    }
     return;
   }
   int cheapest = INT_MAX;
   for (const Offer& o : view_.offers)
     if (o.wanted && o.price >= 0) cheapest = std::min(cheapest, o.price);
   cheapest_[key] = std::max(cheapest, cheapest <= view_.coins ? view_.coins + 1 : cheapest);
-  for (engine::ui::Button* b : view_.closeButtons) click(*b);
+  for (engine::ui::Button* b : view_.closeButtons) hands_.press(*b);
   closing_ = true;
 }
 
@@ -407,7 +402,7 @@ void Autoplay::hold() {
     if (d > 1e-4f && d < e.radius() + kFleeMargin) away += off / d;
   }
   const float n = length(away);
-  engine_.input().setJoystickOverride(n > 1e-4f ? away / n : engine::Vec2(0));
+  hands_.stick(n > 1e-4f ? away / n : engine::Vec2(0));
 }
 
 bool Autoplay::walkTo(engine::Vec2 to, float arrive) {
@@ -415,7 +410,7 @@ bool Autoplay::walkTo(engine::Vec2 to, float arrive) {
     hold();
     return true;
   }
-  engine_.input().setJoystickOverride(steer(to));
+  hands_.stick(steer(to));
   return false;
 }
 
@@ -453,7 +448,7 @@ bool Autoplay::walkOut() {
   engine::Vec2 dir = view_.position - zone.center;
   if (length(dir) < 1e-3f) dir = {0, -1};
   dir /= length(dir);
-  engine_.input().setJoystickOverride(steer(zone.center + dir * (zone.radius() + 2.0f)));
+  hands_.stick(steer(zone.center + dir * (zone.radius() + 2.0f)));
   return false;
 }
 

@@ -71,7 +71,9 @@ int runPlay(const PlayOptions& o) {
     return kExitContentError;
   }
   engine::Random::seed(o.seed);
-  Autoplay* bot = o.autoplay ? &engine.addService<Autoplay>(engine, AutoplayOptions{o.levels, 120, o.narrate}, stdout) : nullptr;
+  const AutoplayOptions botOptions{o.levels, 120, o.narrate,
+                                   o.touch ? AutoplayHands::Mode::Touch : AutoplayHands::Mode::Direct};
+  Autoplay* bot = o.autoplay ? &engine.addService<Autoplay>(engine, botOptions, stdout) : nullptr;
   const auto wallStart = std::chrono::steady_clock::now();
   auto wallSeconds = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count(); };
   // Every load of the game scene after its first is a finished level (the game reloads
