@@ -105,6 +105,10 @@ def material(shader, color, **props):
 # Island mesh: a flat top at y = 0 with a wobbly rounded outline and a sloped shore down to
 # y = -1.6, so the water's depth fade shows a light rim around it.
 
+# The z of the two upgrade zones' centres; their triggers reach 1.3 either side.
+ZONE_Z = 14.4
+
+
 def island_outline(level, z):
     rnd = random.Random(1000 + level)
     phases = [rnd.uniform(0, 6.28) for _ in range(3)]
@@ -495,7 +499,9 @@ def level_template(level, row):
     objects.append(pad("HealthPad", "Health", (4.5, 0, 11), "@materials/health.json", size=(2.6, 2, 2.6),
                        icon=mesh_obj("HealthCross", "primitive:cube", "@materials/health.json", pos=(0, 0.8, 0),
                                      scale=(0.9, 0.3, 0.3))))
-    objects.append({"name": "ZoneResources", "position": [-5, 0, 22],
+    # The upgrade zones stand where the camera takes the far framing (z at most 15): closing a
+    # panel there brings the whole field back into view at once.
+    objects.append({"name": "ZoneResources", "position": [-5, 0, ZONE_Z],
                     "components": [comp("RigidBody", isKinematic=True, useGravity=False),
                                    comp("BoxCollider", size=[2.6, 2, 2.6], center=[0, 1, 0], isTrigger=True),
                                    comp("UpgradeResources")],
@@ -503,7 +509,7 @@ def level_template(level, row):
                                           pos=(0, 0.02, 0), scale=(2.6, 0.05, 2.6)),
                                  mesh_obj("ZoneResourcesSign", "primitive:cube", "@materials/zone_resources.json",
                                           pos=(0, 1.3, 1.2), scale=(1.4, 0.9, 0.12))]})
-    objects.append({"name": "ZoneLaser", "position": [5, 0, 22],
+    objects.append({"name": "ZoneLaser", "position": [5, 0, ZONE_Z],
                     "components": [comp("RigidBody", isKinematic=True, useGravity=False),
                                    comp("BoxCollider", size=[2.6, 2, 2.6], center=[0, 1, 0], isTrigger=True),
                                    comp("UpgradeGun")],
@@ -884,9 +890,9 @@ def game_scene():
     for k in atmos:
         if atmos[k][0] is None:
             atmos[k][0] = atmos[k][1]
-    spot_up, build_up = station("Upgrade", (-5, 0, 15), "@materials/zone_resources.json", "BuildUpgrade",
+    spot_up, build_up = station("Upgrade", (-5, 0, 21), "@materials/zone_resources.json", "BuildUpgrade",
                                 "spotUpgrade", "workshop")
-    spot_h, build_h = station("Health", (5, 0, 15.5), "@materials/health.json", "BuildHealth", "spotHealth", "clinic")
+    spot_h, build_h = station("Health", (5, 0, 21.5), "@materials/health.json", "BuildHealth", "spotHealth", "clinic")
     objects = [
         {"name": "GamePrefs", "components": [comp("GamePrefs")]},
         {"id": "manager", "name": "GameManager", "components": [

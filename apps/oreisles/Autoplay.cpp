@@ -5,6 +5,7 @@
 #include "engine/ui/Button.h"
 #include "src/core/GameManager.h"
 #include "src/mining/Collectibl.h"
+#include "src/world/CameraControl.h"
 
 #include <algorithm>
 #include <climits>
@@ -92,6 +93,7 @@ void Autoplay::onSceneLoaded(engine::Scene&) {
   levelStart_ = now();
   lastProgress_ = now();
   purchasesLevel_ = 0;
+  tally_ = {};
   givenUp_.clear();
   signature_.clear();
   setGoal(Goal::Land);
@@ -100,8 +102,12 @@ void Autoplay::onSceneLoaded(engine::Scene&) {
 void Autoplay::finishLevel() {
   ++levelsFinished_;
   if (!out_) return;
-  std::fprintf(out_, "level %d  time %.1f s  coins %d  purchases %d  (total: %.1f s, %d purchases)\n", level_,
-               now() - levelStart_, engine::prefs().getInt("COIN"), purchasesLevel_, now(), purchasesTotal_);
+  const double closeUp = tally_.frames > 0 ? 100.0 * tally_.closeUpFrames / tally_.frames : 0;
+  std::fprintf(out_,
+               "level %d  time %.1f s  coins %d  purchases %d  refills %d  health lost %d  close-up %.1f %%  "
+               "(total: %.1f s, %d purchases)\n",
+               level_, now() - levelStart_, engine::prefs().getInt("COIN"), purchasesLevel_, tally_.refills,
+               tally_.healthLost, closeUp, now(), purchasesTotal_);
   std::fflush(out_);
 }
 
@@ -115,8 +121,18 @@ void Autoplay::onInput() {
   think();
 }
 
+void Autoplay::tallyFrame() {
+  ++tally_.frames;
+  if (const auto* camera = engine_.findFirstActive<game::CameraControl>(); camera && camera->offset.y < 10)
+    ++tally_.closeUpFrames;
+  if (view_.health.known && tally_.lastHealth >= 0 && view_.health.value < tally_.lastHealth)
+    tally_.healthLost += tally_.lastHealth - view_.health.value;
+  if (view_.health.known) tally_.lastHealth = view_.health.value;
+}
+
 void Autoplay::think() {
   view_.look(engine_);
+  tallyFrame();
   if (coinsBeforeClick_ >= 0) {
     if (engine::prefs().getInt("COIN") < coinsBeforeClick_) {
       ++purchasesLevel_;
@@ -152,6 +168,7 @@ void Autoplay::think() {
 }
 
 void Autoplay::setGoal(Goal g, std::optional<Place> place) {
+  if (g == Goal::Refill && goal_ != Goal::Refill) ++tally_.refills;
   goal_ = g;
   place_ = std::move(place);
   if (options_.narrate)

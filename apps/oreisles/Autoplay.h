@@ -28,7 +28,8 @@
 //
 // Progress is watched: when for `stuckSeconds` of game time neither coins, basket,
 // energy, deposits, purchases nor the level change, the bot gives up with a reason.
-// One line per finished level goes to `out`: level, game time, coins, purchases.
+// One line per finished level goes to `out`: level, game time, coins, purchases, refill
+// trips, health lost and the share of frames the camera spent in its close-up framing.
 #include "apps/oreisles/AutoplayHands.h"
 #include "apps/oreisles/AutoplayView.h"
 #include "engine/core/Engine.h"
@@ -93,6 +94,7 @@ class Autoplay final : public engine::Service {
   void finishGoal(bool progress);
 
   void watchProgress();
+  void tallyFrame();
   void finishLevel();
   std::string describe() const;
   double now() const { return engine_.time().time(); }
@@ -144,6 +146,14 @@ class Autoplay final : public engine::Service {
   int purchasesLevel_ = 0;
   int purchasesTotal_ = 0;
   int coinsAtLevelStart_ = 0;
+  // Figures of the level being played, for its line.
+  struct Tally {
+    long frames = 0;
+    long closeUpFrames = 0;
+    int refills = 0;
+    int healthLost = 0;
+    int lastHealth = -1;
+  } tally_;
 };
 
 }  // namespace ore
