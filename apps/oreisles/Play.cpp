@@ -105,6 +105,12 @@ int runPlay(const PlayOptions& o) {
     render->setEnabled(o.stats);
     render->setPrepareHeadless(o.stats);
     const double seconds = o.seconds > 0 ? o.seconds : kHeadlessDefaultSeconds;
+    // With no window and no bot nobody plays: say so, so that a silent run is not mistaken
+    // for a game.
+    std::fprintf(stderr,
+                 "oreisles play: headless without --autoplay: nobody plays; the game runs for %g s with no "
+                 "input, then stops (add --autoplay to let the bot play)\n",
+                 seconds);
     const double dt = o.frameDt > 0 ? o.frameDt : kHeadlessFrameDt;
     const long frames = static_cast<long>(seconds / dt + 0.5);
     for (long i = 1; i <= frames && !levelsDone(); ++i) {

@@ -3,8 +3,8 @@
 // the engine's frame, the swap). Whoever owns the process calls it again and again (a
 // desktop main loop, or a browser's animation callback); nothing here blocks.
 //
-// Focus loss and minimising reach the engine as appPaused() (once), focus and restore as
-// appResumed(); closing the window calls appQuit() and step() returns false from then on.
+// Focus loss and minimising reach the engine as appPaused() (once: game time stops and the
+// sound pauses), focus and restore as appResumed(); closing the window calls appQuit() and step() returns false from then on.
 // While minimised no frames run. F3 shows the frame statistics, F11 (or Alt+Enter) toggles
 // fullscreen.
 #include "engine/app/Window.h"

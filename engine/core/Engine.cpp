@@ -441,12 +441,19 @@ void Engine::frame(double realDelta) {
 }
 
 void Engine::appPaused() {
+  if (appPaused_) return;
+  appPaused_ = true;
+  scaleBeforePause_ = time_.timeScale();
+  time_.setTimeScale(0);
   dispatch(&Component::onAppPaused);
   for (auto& [type, s] : services_) s->onAppPaused();
   if (flush_) flush_();
 }
 
 void Engine::appResumed() {
+  if (!appPaused_) return;
+  appPaused_ = false;
+  if (time_.timeScale() == 0) time_.setTimeScale(scaleBeforePause_);
   dispatch(&Component::onAppResumed);
   for (auto& [type, s] : services_) s->onAppResumed();
 }

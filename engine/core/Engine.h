@@ -146,6 +146,9 @@ class Engine {
   /// Runs one frame that advances real time by `realDelta` seconds and game time by that
   /// times the time scale.
   void frame(double realDelta);
+  /// The app lost focus or was minimised: game time stops (time scale 0) until
+  /// appResumed() gives back the time scale it had, unless something set another meanwhile.
+  /// Components and services hear it; a second call before the resume changes nothing.
   void appPaused();
   void appResumed();
   void appQuit();
@@ -204,6 +207,8 @@ class Engine {
   std::vector<std::pair<int, std::function<void()>>> stepObservers_;
   int nextListenerId_ = 1;
   std::function<void()> flush_;
+  bool appPaused_ = false;
+  float scaleBeforePause_ = 1;
   std::uint64_t nextUid_ = 1;
   Engine* previous_ = nullptr;
 };

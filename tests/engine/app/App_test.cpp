@@ -68,15 +68,28 @@ TEST(App, FramesPauseResumeAndQuit) {
   ASSERT_TRUE(app->step());
   EXPECT_TRUE(app->paused());
   EXPECT_EQ(hooks.frames, 2) << "no frames while minimised";
+  EXPECT_EQ(engine.time().timeScale(), 0) << "game time stops while paused";
   push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESTORED);
   ASSERT_TRUE(app->step());
   EXPECT_FALSE(app->paused());
   EXPECT_EQ(hooks.frames, 3);
+  EXPECT_EQ(engine.time().timeScale(), 1);
+
+  // Focus lost without minimising: frames go on drawing, game time stands still.
+  engine.time().setTimeScale(0.5f);
+  push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST);
+  ASSERT_TRUE(app->step());
+  const double gameTime = engine.time().time();
+  ASSERT_TRUE(app->step());
+  EXPECT_EQ(engine.time().time(), gameTime);
+  push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED);
+  ASSERT_TRUE(app->step());
+  EXPECT_EQ(engine.time().timeScale(), 0.5f) << "the scale from before the pause comes back";
 
   push(SDL_QUIT);
   EXPECT_FALSE(app->step());
   EXPECT_FALSE(app->step()) << "stays ended";
-  EXPECT_EQ(appHooks(), (std::vector<std::string>{"paused", "resumed", "quit"}));
+  EXPECT_EQ(appHooks(), (std::vector<std::string>{"paused", "resumed", "paused", "resumed", "quit"}));
 }
 
 // The window's events reach the UI in the frame that follows them: a mouse click or a
