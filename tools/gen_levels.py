@@ -586,7 +586,10 @@ def boat_obj(level):
     return {"name": "DepartureBoat", "position": [x, y, z],
             "components": [comp("RigidBody", isKinematic=True, useGravity=False),
                            comp("BoxCollider", size=[2.4, 0.6, 4.2], center=[0, -0.35, 0]),
-                           comp("BoxCollider", size=[2.6, 2.0, 4.4], center=[0, 0.8, 0], isTrigger=True),
+                           # A thin trigger at deck level: the character touches it as the jump
+                           # lands, so the boat sails off with the character on its deck, not
+                           # while the jump still carries it to the fixed landing point.
+                           comp("BoxCollider", size=[2.6, 0.2, 4.4], center=[0, -0.05, 0], isTrigger=True),
                            comp("BoatFinish", speed=4)],
             "children": [mesh_obj("Hull", "primitive:cube", "@materials/hull.json", pos=(0, -0.35, 0), scale=(2.4, 0.6, 4.2)),
                          mesh_obj("Bow", "primitive:cube", "@materials/hull.json", pos=(0, -0.35, 2.3),

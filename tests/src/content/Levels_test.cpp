@@ -150,4 +150,42 @@ TEST_F(GameContent, TheJumpLandsOnTheDepartureBoat) {
   }
 }
 
+// The whole sail, on every level: jumping from the jump cube, the character lands on the
+// deck and stays over it while the boat sails off.
+TEST_F(GameContent, TheMinerStaysOnTheDeckForTheWholeSail) {
+  for (int level = 1; level <= kLevels; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    loadLevel(level);
+    Object* player = e.findWithTag("Player");
+    Object* jump = e.findWithTag("JumpCube");
+    auto* boat = e.findFirstActive<game::BoatFinish>();
+    ASSERT_TRUE(player && jump && boat);
+    for (int i = 0; i < 300; ++i) e.frame(1.0 / 60);  // the arrival
+    const Vec3 cube = jump->transform().position();
+    player->transform().setPosition({cube.x, 0, cube.z - 2.5});
+    // Walk into the jump cube, and let go once the leap has begun.
+    auto* move = player->getComponent<game::PlayerMove>();
+    e.input().setJoystickOverride(Vec2(0, 1));
+    for (int i = 0; i < 120 && !boat->_floatBoat; ++i) {
+      if (move->startBASKET) e.input().setJoystickOverride(Vec2(0));
+      e.frame(1.0 / 60);
+    }
+    ASSERT_TRUE(boat->_floatBoat) << "never aboard; miner at z " << player->transform().position().z << " y " << player->transform().position().y;
+    for (int i = 0; i < 180; ++i) {
+      e.frame(1.0 / 60);
+      if (i < 30) continue;  // the end of the jump
+      BoxCollider* deck = nullptr;
+      for (auto* c : boat->object().getComponents<BoxCollider>())
+        if (!c->isTrigger()) deck = c;
+      ASSERT_NE(deck, nullptr);
+      Vec3 lo, hi;
+      box(boat->object(), *deck, lo, hi);
+      const Vec3 p = player->transform().position();
+      ASSERT_TRUE(p.x > lo.x && p.x < hi.x && p.z > lo.z && p.z < hi.z && std::abs(p.y - hi.y) < 0.1f)
+          << "frame " << i << ": miner at (" << p.x << ", " << p.y << ", " << p.z << "), deck x " << lo.x << " to "
+          << hi.x;
+    }
+  }
+}
+
 }  // namespace
