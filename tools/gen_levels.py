@@ -230,6 +230,23 @@ def rgb_to_hex(c):
     return "#%02X%02X%02X" % tuple(max(0, min(255, int(round(x * 255)))) for x in c)
 
 
+# The sun's height (its direction's pitch): level ground takes sin of it of the sun's light.
+SUN_PITCH = 50
+# The most a level surface facing the sun may reflect of its own colour: below 1, a bright
+# ground (sand, snow) keeps its shading and never clips to white or to a full channel.
+LIGHT_HEADROOM = 0.92
+
+
+def with_headroom(light, ambient):
+    """Scales a level's sun and ambient colours together so that sun-lit level ground gets
+    at most LIGHT_HEADROOM of its colour in every channel."""
+    sun = math.sin(math.radians(SUN_PITCH))
+    lc, ac = hex_to_rgb(light), hex_to_rgb(ambient)
+    gain = max(lc[i] * sun + ac[i] for i in range(3))
+    k = min(1.0, LIGHT_HEADROOM / gain)
+    return rgb_to_hex([c * k for c in lc]), rgb_to_hex([c * k for c in ac])
+
+
 def mix(a, b, t):
     ca, cb = hex_to_rgb(a), hex_to_rgb(b)
     return rgb_to_hex([ca[i] + (cb[i] - ca[i]) * t for i in range(3)])
@@ -880,15 +897,21 @@ def station(key, pos, color_mat, tag, ident_spot, ident_build):
     return spot, building
 
 
+def hex_rgba(h):
+    return [round(c, 3) for c in hex_to_rgb(h)] + [1]
+
+
 def game_scene():
     player, impacts = player_obj()
+    scene_light, scene_ambient = with_headroom("#FFF7E6", "#808594")
     atmos = {"fogColors": [None], "fogDensities": [0], "lightColors": [None], "ambientColors": [None],
              "skyColors": [None]}
     for row in LEVELS:
+        light, ambient = with_headroom(row[12], mix(row[13], "#6A6A78", 0.55))
         atmos["fogColors"].append(row[10])
         atmos["fogDensities"].append(row[11])
-        atmos["lightColors"].append(row[12])
-        atmos["ambientColors"].append(mix(row[13], "#6A6A78", 0.55))
+        atmos["lightColors"].append(light)
+        atmos["ambientColors"].append(ambient)
         atmos["skyColors"].append(row[13])
     for k in atmos:
         if atmos[k][0] is None:
@@ -936,7 +959,11 @@ def game_scene():
         # so a player with only a finger (the joystick shows once the run starts) can play.
         {"id": "start", "name": "StartTrigger", "tag": "CharacterStart", "position": [0, 0, 2.0],
          "components": [comp("BoxCollider", size=[8, 2, 2.2], center=[0, 1, -0.5], isTrigger=True)],
-         "children": [mesh_obj("StartLine", "primitive:cube", "@materials/start.json", pos=(0, 0.02, 0), scale=(6, 0.04, 0.5))]},
+         # White on a dark border: the line reads on the palest and on the darkest ground.
+         "children": [mesh_obj("StartLineBorder", "primitive:cube", "@materials/start_border.json", pos=(0, 0.015, 0),
+                               scale=(6.4, 0.03, 0.9)),
+                      mesh_obj("StartLine", "primitive:cube", "@materials/start.json", pos=(0, 0.03, 0),
+                               scale=(6, 0.04, 0.5))]},
         spot_up, build_up, spot_h, build_h,
         {"name": "NavGround", "layer": GROUND_LAYER, "position": [0, -0.5, 37.5],
          "components": [comp("BoxCollider", size=[17, 1, 79])]},
@@ -946,7 +973,8 @@ def game_scene():
     ] + impacts
     return {"format": "oreisles-scene/1", "name": "Game",
             "settings": {
-                "lighting": {"direction": [50, -30, 0], "color": [1, 0.97, 0.9, 1], "ambient": [0.5, 0.52, 0.58, 1]},
+                "lighting": {"direction": [SUN_PITCH, -30, 0], "color": hex_rgba(scene_light),
+                             "ambient": hex_rgba(scene_ambient)},
                 "fog": {"enabled": True, "color": "#BFE6FF", "density": 0.004},
                 "navigation": {"bake": True, "agentRadius": 0.45, "agentHeight": 1.6, "layers": [GROUND_LAYER]}},
             "objects": objects}
@@ -977,6 +1005,7 @@ def materials(written):
         "sail.json": material("Standard", "#FFFFFF"),
         "buoy.json": material("Unlit", "#FF5A3A"),
         "start.json": material("Unlit", "#FFFFFF"),
+        "start_border.json": material("Unlit", "#1B2A41"),
         "coin.json": material("Standard", "#FFD23A"),
         "paper.json": material("Standard", "#FAFAF5"),
         "printer.json": material("Standard", "#5A6A7A"),
