@@ -867,10 +867,10 @@ def canvas_obj():
                                "children": [{"name": "JoystickHandle", "rect": {"size": [130, 130]},
                                              "components": [comp("Image", sprite="sprite:Knob")]}]},
                               banner]})
-    kids.append(hint("hint0", "HintMove", "Drag anywhere to walk", -330))
-    kids.append(hint("hint1", "HintEnergy", "Out of energy! Step on the blue pad", -330))
-    kids.append(hint("hint2", "HintBasket", "Basket full! Bring ore to the crate", -520))
-    kids.append(hint("hint3", "HintMine", "Walk up to ore: the laser mines it", -520))
+    kids.append(hint("hint0", "HintMove", "Drag anywhere to walk", -545))
+    kids.append(hint("hint1", "HintEnergy", "Out of energy! Step on the blue pad", -545))
+    kids.append(hint("hint2", "HintBasket", "Basket full! Bring ore to the crate", -705))
+    kids.append(hint("hint3", "HintMine", "Walk up to ore: the laser mines it", -705))
     kids.append({"id": "levelComplete", "name": "LevelComplete", "active": False,
                  "rect": {"size": [800, 300]},
                  "components": [comp("Image", sprite="sprite:RoundedRect", color="#000000A0", raycastTarget=False)],
@@ -941,8 +941,10 @@ def game_scene():
             comp("LevelAtmosphere", sky="#camera", **atmos),
             comp("GameSounds", muteLabel="#muteLabel")]},
         {"id": "buildPoint", "name": "BuildPoint"},
+        # Pitched 10 degrees above the line to the miner (offset 17 up, 17 back): the miner
+        # stands in the lower third and the field ahead fills the screen above it.
         {"id": "camera", "name": "Main Camera", "tag": "MainCamera", "position": [0, 17, -17.5],
-         "rotation": [45, 0, 0],
+         "rotation": [35, 0, 0],
          "components": [comp("Camera", fieldOfView=55, nearClip=0.5, farClip=250, depthTextureMode="depth"),
                         comp("CameraControl", offset=[0, 17, -17]),
                         comp("Fading", fadeOutTexture="texture:black", fadeSpeed=0.8),

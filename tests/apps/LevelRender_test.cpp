@@ -82,11 +82,12 @@ TEST(LevelRender, HudIslandAndMinerOnLevels1And9) {
     // Top right: the coin counter's yellow coin.
     EXPECT_TRUE(pic.any(365, 30, 400, 60, [](Rgb p) { return p.r > 200 && p.g > 150 && p.b < 90; }));
     // The island fills the middle of the screen in the level's ground colour.
-    EXPECT_TRUE(c.ground(pic.at(270, 330))) << pic.at(270, 330).r << "," << pic.at(270, 330).g << ","
-                                            << pic.at(270, 330).b;
-    // The miner stands in the middle, just past the start line: blue shirt, yellow helmet.
-    EXPECT_TRUE(pic.any(245, 380, 300, 450, [](Rgb p) { return p.b > p.r + 60 && p.b > 150; }));
-    EXPECT_TRUE(pic.any(245, 370, 300, 430, [](Rgb p) { return p.r > 200 && p.g > 170 && p.b < 90; }));
+    EXPECT_TRUE(c.ground(pic.at(200, 560))) << pic.at(200, 560).r << "," << pic.at(200, 560).g << ","
+                                            << pic.at(200, 560).b;
+    // The miner stands in the middle of the lower third, at the start line, with the field
+    // ahead above it: blue shirt, yellow helmet.
+    EXPECT_TRUE(pic.any(245, 570, 300, 650, [](Rgb p) { return p.b > p.r + 60 && p.b > 150; }));
+    EXPECT_TRUE(pic.any(245, 560, 300, 620, [](Rgb p) { return p.r > 200 && p.g > 170 && p.b < 90; }));
   }
 }
 
@@ -99,11 +100,11 @@ TEST(LevelRender, NoLevelsGroundClips) {
       if (why.find("no GL available") != std::string::npos) GTEST_SKIP() << why;
       FAIL() << why;
     }
-    // Sun-lit level ground left of the miner, below the HUD and the level banner.
+    // Sun-lit level ground left of the miner, below the pads.
     int clipped = 0;
     Rgb brightest{0, 0, 0};
-    for (int y = 500; y < 570; ++y)
-      for (int x = 60; x < 200; ++x) {
+    for (int y = 540; y < 620; ++y)
+      for (int x = 130; x < 230; ++x) {
         const Rgb p = pic.at(x, y);
         if (std::max({p.r, p.g, p.b}) >= 250) ++clipped;
         if (p.r + p.g + p.b > brightest.r + brightest.g + brightest.b) brightest = p;
