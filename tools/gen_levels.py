@@ -118,33 +118,42 @@ def island_outline(level, z):
     return max(1.5, (ISLAND_HALF_WIDTH + wobble) * (0.2 + 0.8 * end))
 
 
-def island_mesh(level):
-    rings = []  # per z: left/right top points, left/right shore points
-    zs = [ISLAND_Z0 + i * 1.0 for i in range(int(ISLAND_Z1 - ISLAND_Z0) + 1)]
-    positions, colors, indices = [], [], []
+def island_top(level):
+    """The flat top's grid: one row of points [x, 0, z] across the island per metre of z."""
+    rows = []
     cols = 9
-    for z in zs:
+    for i in range(int(ISLAND_Z1 - ISLAND_Z0) + 1):
+        z = ISLAND_Z0 + i * 1.0
         w = island_outline(level, z)
-        row = []
-        for i in range(cols):
-            x = -w + 2 * w * i / (cols - 1)
-            row.append(len(positions))
-            positions.append([round(x, 3), 0.0, round(z, 3)])
-            colors.append("#FFFFFF")
-        rings.append((row, w))
+        rows.append([[round(-w + 2 * w * k / (cols - 1), 3), 0.0, round(z, 3)] for k in range(cols)])
+    return rows
+
+
+def island_loop(rows):
+    """The top's edge as one loop: left side up, far end, right side down, near end."""
+    return [r[0] for r in rows] + rows[-1][1:-1] + [r[-1] for r in reversed(rows)] + list(reversed(rows[0][1:-1]))
+
+
+def island_mesh(level):
+    rows = island_top(level)
+    positions, colors, indices = [], [], []
+    ids = []
+    for row in rows:
+        ids.append(list(range(len(positions), len(positions) + len(row))))
+        positions += [list(p) for p in row]
+        colors += ["#FFFFFF"] * len(row)
     # top: clockwise seen from above (front faces are clockwise)
-    for k in range(len(zs) - 1):
-        a, b = rings[k][0], rings[k + 1][0]
-        for i in range(cols - 1):
+    for k in range(len(rows) - 1):
+        a, b = ids[k], ids[k + 1]
+        for i in range(len(a) - 1):
             indices += [a[i], b[i], b[i + 1], a[i], b[i + 1], a[i + 1]]
-    # Shore skirt: one loop round the outline (left side up, far end, right side down, near
-    # end), each rim point pushed outward and down; both windings, so it shows from anywhere.
-    loop = [r[0][0] for r in rings] + rings[-1][0][1:-1] + [r[0][-1] for r in reversed(rings)] + \
-        list(reversed(rings[0][0][1:-1]))
+    # Shore skirt: one loop round the outline, each rim point pushed outward and down; both
+    # windings, so it shows from anywhere.
+    loop = island_loop(rows)
     n = len(loop)
     rim_ids, shore_ids = [], []
-    for k, vid in enumerate(loop):
-        p, a, b = positions[vid], positions[loop[k - 1]], positions[loop[(k + 1) % n]]
+    for k, p in enumerate(loop):
+        a, b = loop[k - 1], loop[(k + 1) % n]
         tx, tz = b[0] - a[0], b[2] - a[2]
         ln = math.hypot(tx, tz) or 1.0
         ox, oz = -tz / ln, tx / ln  # outward for a loop that runs clockwise seen from above
@@ -457,6 +466,64 @@ def gun_panel():
 
 
 # ---------------------------------------------------------------------------------------
+# Solid things. The miner's body is a dynamic one moved by position, so every solid
+# collider stops it: a rim along the island's edge keeps it on land (on the Ground layer,
+# so the guards' navigation mesh ends there too), and trees, shore rocks, deposits,
+# stations, the printer and the departure boat's hull are solid. Pads, zones, pieces and
+# coins stay triggers. The jumps off and onto the boats are tweens of the transform, which
+# carry the miner across the rim.
+
+RIM_BOTTOM, RIM_TOP = -0.5, 1.5
+RIM_THICKNESS = 1.0
+
+
+def rim_obj(level):
+    # Invisible walls standing outside the top's edge, one box per edge segment, each a
+    # little longer than its segment so that they overlap at the corners. Boxes are solid
+    # through: a miner squeezed against one by a shore rock is pushed back, not through.
+    loop = island_loop(island_top(level))
+    walls = []
+    for k, a in enumerate(loop):
+        b = loop[(k + 1) % len(loop)]
+        dx, dz = b[0] - a[0], b[2] - a[2]
+        length = math.hypot(dx, dz)
+        if length < 1e-6:
+            continue
+        ox, oz = -dz / length, dx / length  # outward for a loop that runs clockwise seen from above
+        half = RIM_THICKNESS / 2
+        walls.append({"name": "RimWall", "layer": GROUND_LAYER,
+                      "position": r3(((a[0] + b[0]) / 2 + ox * half, (RIM_BOTTOM + RIM_TOP) / 2,
+                                      (a[2] + b[2]) / 2 + oz * half)),
+                      "rotation": [0, round(math.degrees(math.atan2(dx, dz)), 2), 0],
+                      "components": [comp("BoxCollider", size=r3((RIM_THICKNESS, RIM_TOP - RIM_BOTTOM, length + 0.3)))]})
+    return {"name": "Rim", "layer": GROUND_LAYER, "children": walls}
+
+
+def miner_body():
+    # Driven by position: PlayerMove zeroes its velocities every step and moves it along the
+    # ground plane; turning is the controller's alone.
+    return [comp("RigidBody", useGravity=False, freezeRotation=True),
+            comp("CapsuleCollider", radius=0.45, height=1.8, center=[0, 0.9, 0])]
+
+
+def trunk_collider():
+    return comp("CapsuleCollider", radius=0.35, height=2.0, center=[0, 1, 0])
+
+
+def shore_rock_collider():
+    return comp("MeshCollider", convex=True)
+
+
+def station_collider():
+    # The building's base and roof; the sign on top is out of reach.
+    return comp("BoxCollider", size=[2.4, 1.5, 1.6], center=[0, 0.75, 0.3])
+
+
+def printer_collider():
+    return comp("BoxCollider", size=[1.6, 0.9, 1.2], center=[0, 0.45, 0])
+
+
+# ---------------------------------------------------------------------------------------
 # Level layout
 
 def pad(name, tag, pos, color_mat, size=(3, 2, 3), icon=None, extra=None):
@@ -479,6 +546,7 @@ def level_template(level, row):
     objects.append({"name": "Island", "layer": GROUND_LAYER, "components": [
         comp("MeshFilter", mesh="@meshes/island%d.json" % level),
         comp("MeshRenderer", material="@materials/ground.json", isStatic=True)]})
+    objects.append(rim_obj(level))
     # Hills along the shore, drawn with the shared hill material.
     hills = []
     for k in range(14):
@@ -490,7 +558,8 @@ def level_template(level, row):
                               pos=(side * (w - 0.6), -0.2, z), scale=(s, s * 0.75, s * 1.2),
                               rot=(0, rnd.uniform(0, 360), 0), components=None))
         hills[-1]["components"] = [comp("MeshFilter", mesh="@meshes/rock%d.json" % (k % 3)),
-                                   comp("MeshRenderer", material="@materials/hill.json", isStatic=True)]
+                                   comp("MeshRenderer", material="@materials/hill.json", isStatic=True),
+                                   shore_rock_collider()]
     objects.append({"name": "Hills", "children": hills})
     # Trees and grass tufts for colour.
     deco = []
@@ -499,6 +568,7 @@ def level_template(level, row):
         side = 1 if k % 2 == 0 else -1
         x = side * (island_outline(level, z) - 2.2)
         deco.append({"name": "Tree", "position": r3((x, 0, z)), "rotation": [0, round(rnd.uniform(0, 360), 1), 0],
+                     "components": [trunk_collider()],
                      "children": [
                          mesh_obj("Trunk", "primitive:cylinder", "@materials/trunk.json", pos=(0, 0.6, 0), scale=(0.25, 0.6, 0.25)),
                          mesh_obj("Crown", "@meshes/rock%d.json" % (k % 3), "@materials/leaves%d.json" % level,
@@ -621,7 +691,7 @@ def printer_obj(pos):
     places = [{"name": "Place%d" % i, "position": r3((-0.5 + (i % 5) * 0.25, 0.9, -0.2 + (i // 5) * 0.4))}
               for i in range(10)]
     return {"name": "PaperPrinter", "position": r3(pos),
-            "components": [comp("Printer", paper="@templates/paper.json", PaperDeliveryTime=1.2)],
+            "components": [comp("Printer", paper="@templates/paper.json", PaperDeliveryTime=1.2), printer_collider()],
             "children": [{"name": "Tray", "children": places},
                          {"name": "Sheets"},
                          mesh_obj("PrinterBody", "primitive:cube", "@materials/printer.json", pos=(0, 0.4, 0),
@@ -723,10 +793,7 @@ def player_obj():
             "children": [{"name": "Impact%dGlow" % num, "components": [
                 comp("ParticleSystem", playOnStart=False, emissionRate=25, lifetime=0.2, startSpeed=0, startSize=0.9,
                      startColor=color, colorOverLifetime=["#FFFFFFCC", "#FFFFFF00"], shape="sphere", shapeRadius=0.05)]}]})
-    miner["components"] = [
-        comp("RigidBody", isKinematic=True, useGravity=False),
-        comp("CapsuleCollider", radius=0.45, height=1.8, center=[0, 0.9, 0]),
-    ] + miner.get("components", []) + [
+    miner["components"] = miner_body() + miner.get("components", []) + [
         comp("PlayerMove", joystickP="#joystick", _camera="#camera", _rotateSpeed=8,
              joystickPlayer="#joystick", PapersPlace=["#slot0", "#slot1", "#slot2"],
              _laserCannon=["#gun%d" % n for n, *_ in LASERS], _laserRYA=["#beam%d" % n for n, *_ in LASERS],
@@ -889,6 +956,7 @@ def station(key, pos, color_mat, tag, ident_spot, ident_build):
                                   pos=(0, 0.02, 0), scale=(2.6, 0.05, 2.6)),
                          mesh_obj("Spot%sPost" % key, "primitive:cube", color_mat, pos=(0, 0.5, 0), scale=(0.5, 1, 0.5))]}
     building = {"id": ident_build, "name": key + "Station", "position": r3(pos), "active": False,
+                "components": [station_collider()],
                 "children": [mesh_obj(key + "Base", "primitive:cube", "@materials/station.json", pos=(0, 0.6, 0.3),
                                       scale=(2.4, 1.2, 1.6)),
                              mesh_obj(key + "Roof", "primitive:cube", color_mat, pos=(0, 1.35, 0.3),

@@ -27,8 +27,13 @@ constexpr double kClickGap = 0.3;
 // plus kFleeMargin they are run from.
 constexpr float kAvoidMargin = 3.0f;
 constexpr float kFleeMargin = 1.2f;
-// Zones that are not the goal are passed at this distance beyond their corners.
-constexpr float kZoneMargin = 0.9f;
+// Zones that are not the goal are crossed only when there is no other way: their box,
+// grown by this beyond the character's radius.
+constexpr float kZoneMargin = 0.5f;
+// The walking grid reaches this far beyond the outermost places of a level.
+constexpr float kPathMargin = 6.0f;
+// A bend around an enemy is checked for solid things this far ahead.
+constexpr float kBendCheck = 0.7f;
 // A place this close is "on the way".
 constexpr float kNearby = 10.0f;
 
@@ -95,6 +100,7 @@ void Autoplay::onSceneLoaded(engine::Scene&) {
   purchasesLevel_ = 0;
   tally_ = {};
   givenUp_.clear();
+  outOfReach_.clear();
   signature_.clear();
   setGoal(Goal::Land);
 }
@@ -202,8 +208,15 @@ Autoplay::Goal Autoplay::chooseGoal() {
   if (v.healthPad && v.health.known && v.health.max > 0 && v.health.value * 10 <= v.health.max * 4)
     return choose(Goal::Heal, v.healthPad);
 
-  const bool targetGivenUp = v.target && v.target->object && givenUp_.count(v.target->object->uid());
-  const Place* deposit = v.target && !targetGivenUp ? &*v.target : nearest(v.deposits, v.position, givenUp_);
+  // Places no path reaches wait until a deposit breaks (which may open a way).
+  if (v.deposits.size() != reachCheckedDeposits_) {
+    reachCheckedDeposits_ = v.deposits.size();
+    outOfReach_.clear();
+  }
+  std::set<std::uint64_t> skip = outOfReach_;
+  skip.insert(givenUp_.begin(), givenUp_.end());
+  const bool targetGivenUp = v.target && v.target->object && skip.count(v.target->object->uid());
+  const Place* deposit = v.target && !targetGivenUp ? &*v.target : nearest(v.deposits, v.position, skip);
   const bool basketFull = v.basket.known && v.basket.max > 0 && v.basket.value >= v.basket.max;
   if (deposit && v.energyPad && ((v.energy.known && v.energy.value <= 0) || beamDead_))
     return choose(Goal::Refill, v.energyPad);
@@ -224,8 +237,8 @@ Autoplay::Goal Autoplay::chooseGoal() {
   if (v.zoneLasers && shopDue("lasers")) return choose(Goal::Shop, v.zoneLasers);
 
   if (!basketFull)
-    if (const Place* piece = nearest(v.pieces, v.position)) return choose(Goal::Collect, *piece);
-  if (const Place* dollar = nearest(v.dollars, v.position, givenUp_)) return choose(Goal::Collect, *dollar);
+    if (const Place* piece = nearest(v.pieces, v.position, skip)) return choose(Goal::Collect, *piece);
+  if (const Place* dollar = nearest(v.dollars, v.position, skip)) return choose(Goal::Collect, *dollar);
   if (deposit) return choose(Goal::Mine, *deposit);
   if (v.delivery && (v.basket.value > 0 || v.carried > 0)) return choose(Goal::Deliver, v.delivery);
   return choose(Goal::Leave, v.jump);
@@ -427,7 +440,11 @@ bool Autoplay::walkTo(engine::Vec2 to, float arrive) {
     hold();
     return true;
   }
-  hands_.stick(steer(to));
+  hands_.stick(steer(to, arrive));
+  if (!paths_.reached() && (goal_ == Goal::Collect || goal_ == Goal::Mine) && place_ && place_->object) {
+    outOfReach_.insert(place_->object->uid());
+    finishGoal(false);
+  }
   return false;
 }
 
@@ -465,31 +482,43 @@ bool Autoplay::walkOut() {
   engine::Vec2 dir = view_.position - zone.center;
   if (length(dir) < 1e-3f) dir = {0, -1};
   dir /= length(dir);
-  hands_.stick(steer(zone.center + dir * (zone.radius() + 2.0f)));
+  hands_.stick(steer(zone.center + dir * (zone.radius() + 2.0f), 0.5f));
   return false;
 }
 
-engine::Vec2 Autoplay::steer(engine::Vec2 to) const {
+void Autoplay::updatePaths() {
+  const bool spots[2] = {view_.buildUpgrade.has_value(), view_.buildHealth.has_value()};
+  if (pathsLoad_ == loads_ && spots[0] == pathsSpots_[0] && spots[1] == pathsSpots_[1]) return;
+  pathsLoad_ = loads_;
+  pathsSpots_[0] = spots[0];
+  pathsSpots_[1] = spots[1];
+  // The grid spans every place the bot knows of, with room round them.
+  engine::Vec2 lo = view_.position, hi = view_.position;
+  auto include = [&](const Place& p) {
+    lo = glm::min(lo, p.center - p.half);
+    hi = glm::max(hi, p.center + p.half);
+  };
+  for (const auto* list : {&view_.deposits, &view_.dollars, &view_.enemies})
+    for (const Place& p : *list) include(p);
+  for (const auto* p : {&view_.start, &view_.delivery, &view_.energyPad, &view_.healthPad, &view_.jump,
+                        &view_.buildUpgrade, &view_.buildHealth, &view_.zoneResources, &view_.zoneLasers})
+    if (*p) include(**p);
+  paths_.build(lo - engine::Vec2(kPathMargin), hi + engine::Vec2(kPathMargin));
+}
+
+engine::Vec2 Autoplay::steer(engine::Vec2 to, float arrive) {
   const engine::Vec2 from = view_.position;
-  // Build spots take every coin of a character that crosses them, and upgrade zones open
-  // their panel: unless one is the goal, a walk whose straight line would touch it aims
-  // past its side first.
-  engine::Vec2 aim = to;
-  for (const auto* zone : {&view_.buildUpgrade, &view_.buildHealth, &view_.zoneResources, &view_.zoneLasers}) {
-    if (!*zone || (place_ && place_->object.get() == (*zone)->object.get())) continue;
-    const Place& z = **zone;
-    const float clearance = length(z.half) + kZoneMargin;
-    const engine::Vec2 line = aim - from;
-    const float lineLength2 = dot(line, line);
-    if (lineLength2 < 1e-6f) continue;
-    const float t = std::clamp(dot(z.center - from, line) / lineLength2, 0.0f, 1.0f);
-    const engine::Vec2 closest = from + line * t;
-    if (t <= 0 || t >= 1 || length(closest - z.center) >= clearance) continue;
-    engine::Vec2 out = closest - z.center;
-    if (length(out) < 1e-3f) out = engine::Vec2(-line.y, line.x);
-    aim = z.center + out / length(out) * (clearance + 0.5f);
-    break;
-  }
+  updatePaths();
+  // Deposits other than the goal are solid; build spots take every coin of a character
+  // that crosses them and upgrade zones open their panel, so unless one is the goal the
+  // path goes round it too.
+  const engine::Object* goal = place_ ? place_->object.get() : nullptr;
+  for (const Place& d : view_.deposits)
+    if (d.object.get() != goal) paths_.block(d, 0.05f, true);
+  for (const auto* zone : {&view_.buildUpgrade, &view_.buildHealth, &view_.zoneResources, &view_.zoneLasers})
+    if (*zone && (*zone)->object.get() != goal) paths_.block(**zone, kZoneMargin, false);
+  for (const Place& e : view_.enemies) paths_.block(e, kFleeMargin, false);
+  const engine::Vec2 aim = paths_.aim(from, to, arrive, now());
   const engine::Vec2 d = aim - from;
   const float distance = length(to - from);
   if (distance < 1e-4f || length(d) < 1e-4f) return engine::Vec2(0);
@@ -510,8 +539,12 @@ engine::Vec2 Autoplay::steer(engine::Vec2 to) const {
       v += side * (w * 2.0f);
     }
   }
-  const float n = length(v);
-  if (n < 1e-4f) return engine::Vec2(0);
+  float n = length(v);
+  // A bend that would walk into something solid keeps to the path.
+  if (n < 1e-4f || !paths_.walkable(from, from + v / n * kBendCheck)) {
+    v = dir;
+    n = 1;
+  }
   // Slow down for the last metre so that a long frame does not overshoot the goal.
   return v / n * std::clamp(distance, 0.35f, 1.0f);
 }

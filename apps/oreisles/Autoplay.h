@@ -23,14 +23,16 @@
 //            while the laser burns it; a deposit that takes no hit for 20 s is given up
 //   Leave    the island is mined out and delivered: walk into the jump cube
 //   Sail     aboard the boat: let go of the joystick until the next level loads
-// Mine, Collect and Leave give way at once when a goal above them becomes due. Enemies
-// are avoided on every walk (the walk bends around them; one too close is run from).
+// Mine, Collect and Leave give way at once when a goal above them becomes due. Every walk
+// follows a path round solid things (AutoplayPaths) and bends around enemies; one too
+// close is run from.
 //
 // Progress is watched: when for `stuckSeconds` of game time neither coins, basket,
 // energy, deposits, purchases nor the level change, the bot gives up with a reason.
 // One line per finished level goes to `out`: level, game time, coins, purchases, refill
 // trips, health lost and the share of frames the camera spent in its close-up framing.
 #include "apps/oreisles/AutoplayHands.h"
+#include "apps/oreisles/AutoplayPaths.h"
 #include "apps/oreisles/AutoplayView.h"
 #include "engine/core/Engine.h"
 
@@ -86,7 +88,11 @@ class Autoplay final : public engine::Service {
   bool walkInto();
   /// Walks out of the goal's place; true once clear of it.
   bool walkOut();
-  engine::Vec2 steer(engine::Vec2 to) const;
+  /// The joystick for a walk toward anywhere within `arrive` of `to`: along a path round
+  /// solid things and the zones that are not the goal, bent around enemies.
+  engine::Vec2 steer(engine::Vec2 to, float arrive);
+  /// Looks at the level's solid ground again when it is new or a station went up.
+  void updatePaths();
 
   // Goals that need more than a walk.
   void runMine();
@@ -104,6 +110,10 @@ class Autoplay final : public engine::Service {
   std::FILE* out_;
   AutoplayView view_;
   AutoplayHands hands_;
+  AutoplayPaths paths_;
+  // What the grid of paths_ was built for: the scene load and the build spots still open.
+  int pathsLoad_ = -1;
+  bool pathsSpots_[2] = {false, false};
 
   Outcome outcome_ = Outcome::Playing;
   std::string reason_;
@@ -122,6 +132,9 @@ class Autoplay final : public engine::Service {
   // Building: the coins last seen while standing on the spot.
   int holdCoins_ = 0;
   std::set<std::uint64_t> givenUp_;
+  // Pieces, coins and deposits that no path reached, and the deposit count then.
+  std::set<std::uint64_t> outOfReach_;
+  std::size_t reachCheckedDeposits_ = 0;
   // The beam stayed off at a deposit: refill even when the energy bar looks full.
   bool beamDead_ = false;
 

@@ -1,12 +1,15 @@
 // The shipped game content: the boot scene reaches the game scene, every one of the sixteen
 // level layouts loads into it with the objects the game looks for, the arrival boat drops the
-// miner inside the start trigger, and the jump from the jump cube lands on the departure boat.
+// miner inside the start trigger, the jump from the jump cube lands on the departure boat and
+// the miner stays on its deck, and the shore keeps the miner on every island.
 #include "apps/oreisles/Commands.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Prefs.h"
+#include "engine/gfx/Mesh.h"
+#include "engine/gfx/MeshFilter.h"
 #include "engine/physics/BoxCollider.h"
 #include "src/core/GameManager.h"
 #include "src/mining/Collectibl.h"
@@ -21,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 
 using namespace engine;
@@ -43,6 +47,16 @@ struct GameContent : ::testing::Test {
     std::string err;
     ASSERT_TRUE(e.loadSceneNow(1, err)) << err;
     e.frame(1.0 / 60);
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) e.frame(1.0 / 30);
+  }
+  void touch(Vec2 at, bool down) {
+    Pointer p;
+    p.id = 1;
+    p.position = at;
+    p.down = down;
+    e.input().setPointer(p);
   }
   // The world box of a box collider on an unrotated object.
   static void box(const Object& o, const BoxCollider& c, Vec3& lo, Vec3& hi) {
@@ -170,7 +184,7 @@ TEST_F(GameContent, TheMinerStaysOnTheDeckForTheWholeSail) {
       if (move->startBASKET) e.input().setJoystickOverride(Vec2(0));
       e.frame(1.0 / 60);
     }
-    ASSERT_TRUE(boat->_floatBoat) << "never aboard; miner at z " << player->transform().position().z << " y " << player->transform().position().y;
+    ASSERT_TRUE(boat->_floatBoat) << "never aboard; miner at z " << player->transform().position().z;
     for (int i = 0; i < 180; ++i) {
       e.frame(1.0 / 60);
       if (i < 30) continue;  // the end of the jump
@@ -184,6 +198,76 @@ TEST_F(GameContent, TheMinerStaysOnTheDeckForTheWholeSail) {
       ASSERT_TRUE(p.x > lo.x && p.x < hi.x && p.z > lo.z && p.z < hi.z && std::abs(p.y - hi.y) < 0.1f)
           << "frame " << i << ": miner at (" << p.x << ", " << p.y << ", " << p.z << "), deck x " << lo.x << " to "
           << hi.x;
+    }
+  }
+}
+
+// The island's flat top, seen from above: for each metre of z, the x its edge reaches on
+// the left and on the right (from the mesh's vertices at height 0).
+struct Top {
+  std::map<float, std::pair<float, float>> rows;
+  explicit Top(const gfx::Mesh& mesh) {
+    for (const Vec3& p : mesh.positions) {
+      if (p.y != 0) continue;
+      auto [it, fresh] = rows.try_emplace(p.z, p.x, p.x);
+      it->second.first = std::min(it->second.first, p.x);
+      it->second.second = std::max(it->second.second, p.x);
+    }
+  }
+  bool contains(Vec2 p) const {
+    auto hi = rows.lower_bound(p.y);
+    if (hi == rows.end() || hi == rows.begin()) return false;
+    auto lo = std::prev(hi);
+    const float t = (p.y - lo->first) / (hi->first - lo->first);
+    const float left = lo->second.first + (hi->second.first - lo->second.first) * t;
+    const float right = lo->second.second + (hi->second.second - lo->second.second) * t;
+    return p.x > left && p.x < right;
+  }
+};
+
+TEST_F(GameContent, HoldingTheStickTowardTheShoreLeavesTheMinerOnLand) {
+  struct Push {
+    const char* side;
+    Vec3 from;
+    Vec2 drag;  // screen pixels from the touch's start, y up
+  };
+  const Push pushes[] = {
+      {"west", {0, 0, 0.8f}, {-200, 0}},   {"east", {0, 0, 0.8f}, {200, 0}},
+      {"south", {0, 0, 0.8f}, {0, -200}},  {"south-west", {0, 0, 0.8f}, {-150, -150}},
+      {"north", {3, 0, 70}, {0, 200}},     {"north-east", {3, 0, 70}, {150, 150}},
+  };
+  const Vec2 finger{270, 250};
+  for (int level = 1; level <= kLevels; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    loadLevel(level);
+    frames(150);  // the arrival boat puts the miner ashore
+    Object* player = e.findWithTag("Player");
+    Object* start = e.findWithTag("CharacterStart");
+    Object* island = e.find("Island");
+    ASSERT_TRUE(player && island);
+    const auto* filter = island->getComponent<gfx::MeshFilter>();
+    ASSERT_TRUE(filter && filter->mesh);
+    const Top top(*filter->mesh);
+    ASSERT_GT(top.rows.size(), 50u);
+    // Landing inside the start trigger has started the run and shown the joystick; until
+    // then, through the start line, as a player would.
+    if (start) {
+      player->transform().setPosition(start->transform().position());
+      frames(2);
+    }
+    for (const Push& push : pushes) {
+      SCOPED_TRACE(push.side);
+      player->transform().setPosition(push.from);
+      frames(1);
+      touch(finger, true);
+      frames(1);
+      touch(finger + push.drag, true);
+      frames(300);  // ten seconds
+      touch(finger + push.drag, false);
+      frames(2);
+      const Vec3 at = player->transform().position();
+      EXPECT_TRUE(top.contains({at.x, at.z})) << "at " << at.x << ", " << at.z;
+      EXPECT_GT(glm::length(Vec2(at.x, at.z) - Vec2(push.from.x, push.from.z)), 1.0f) << "the miner did not walk";
     }
   }
 }

@@ -1,0 +1,202 @@
+#include "apps/oreisles/AutoplayPaths.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <queue>
+
+namespace ore {
+namespace {
+
+// Solid cells this close to the start may be crossed: a character pressed against a
+// wall stands in a cell that counts as blocked.
+constexpr float kEscape = 0.75f;
+// A step across a cell to avoid costs this many free steps.
+constexpr float kAvoidCost = 12.0f;
+// Cells are blocked this much beyond the character's radius: a cell is free by its
+// centre, and a walk between samples may pass off it.
+constexpr float kClearance = 0.0f;
+// The aim looks this many cells along the path at most.
+constexpr std::size_t kLookAhead = 40;
+// Sample spacing of a straight line checked against the grid.
+constexpr float kLineStep = 0.2f;
+
+float length(engine::Vec2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+
+}  // namespace
+
+void AutoplayPaths::build(engine::Vec2 lo, engine::Vec2 hi) {
+  origin_ = lo;
+  width_ = std::max(1, static_cast<int>(std::ceil((hi.x - lo.x) / kCell)));
+  height_ = std::max(1, static_cast<int>(std::ceil((hi.y - lo.y) / kCell)));
+  const auto n = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+  cells_.assign(n, kFree);
+  extra_.assign(n, kFree);
+  touched_.clear();
+  path_.clear();
+  plannedAt_ = -1;
+  engine::PhysicsWorld* world = engine::PhysicsWorld::find();
+  if (!world) return;
+  // Two spheres stacked over the cell stand for the character's capsule, from just above
+  // the ground to head height.
+  std::vector<engine::Collider*> hits;
+  for (int cell = 0; cell < static_cast<int>(n); ++cell) {
+    const engine::Vec2 c = centre(cell);
+    for (const float y : {0.5f, 1.3f}) {
+      world->overlapSphere({c.x, y, c.y}, kRadius + kClearance, hits, engine::kAllLayers, engine::QueryTriggers::Ignore);
+      // Bodies move (enemies, boats, the character itself); deposits are laid per plan.
+      const bool solid = std::any_of(hits.begin(), hits.end(), [](engine::Collider* h) {
+        return !h->attachedRigidbody() && !h->object().compareTag("Container");
+      });
+      if (solid) {
+        cells_[static_cast<std::size_t>(cell)] = kSolid;
+        break;
+      }
+    }
+  }
+}
+
+void AutoplayPaths::block(const Place& place, float margin, bool solid) {
+  if (!built()) return;
+  const engine::Vec2 grow = place.half + engine::Vec2(kRadius + margin);
+  const engine::Vec2 lo = place.center - grow, hi = place.center + grow;
+  const int x0 = std::max(0, static_cast<int>(std::floor((lo.x - origin_.x) / kCell)));
+  const int x1 = std::min(width_ - 1, static_cast<int>(std::floor((hi.x - origin_.x) / kCell)));
+  const int y0 = std::max(0, static_cast<int>(std::floor((lo.y - origin_.y) / kCell)));
+  const int y1 = std::min(height_ - 1, static_cast<int>(std::floor((hi.y - origin_.y) / kCell)));
+  const std::uint8_t k = solid ? kSolid : kAvoid;
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x) {
+      const int cell = y * width_ + x;
+      const engine::Vec2 c = centre(cell);
+      if (c.x < lo.x || c.x > hi.x || c.y < lo.y || c.y > hi.y) continue;
+      std::uint8_t& e = extra_[static_cast<std::size_t>(cell)];
+      if (e == kFree) touched_.push_back(cell);
+      e = std::max(e, k);
+    }
+}
+
+int AutoplayPaths::index(engine::Vec2 p) const {
+  const int x = static_cast<int>(std::floor((p.x - origin_.x) / kCell));
+  const int y = static_cast<int>(std::floor((p.y - origin_.y) / kCell));
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return -1;
+  return y * width_ + x;
+}
+
+engine::Vec2 AutoplayPaths::centre(int cell) const {
+  return origin_ + engine::Vec2((static_cast<float>(cell % width_) + 0.5f) * kCell,
+                                (static_cast<float>(cell / width_) + 0.5f) * kCell);
+}
+
+std::uint8_t AutoplayPaths::kind(int cell) const {
+  const auto i = static_cast<std::size_t>(cell);
+  return std::max(cells_[i], extra_[i]);
+}
+
+void AutoplayPaths::plan(engine::Vec2 from, engine::Vec2 to, float arrive) {
+  path_.clear();
+  reachesGoal_ = false;
+  planFrom_ = from;
+  planTo_ = to;
+  const int start = index(from);
+  if (start < 0) return;
+  const auto n = cells_.size();
+  cost_.assign(n, std::numeric_limits<float>::infinity());
+  came_.assign(n, -1);
+  const float reach = std::max(arrive, kCell * 0.75f);
+  auto heuristic = [&](int cell) { return std::max(0.0f, length(centre(cell) - to) - reach); };
+  using Entry = std::pair<float, int>;
+  std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
+  cost_[static_cast<std::size_t>(start)] = 0;
+  open.push({heuristic(start), start});
+  int best = start;
+  float bestDistance = length(centre(start) - to);
+  int goal = -1;
+  while (!open.empty()) {
+    const auto [f, cell] = open.top();
+    open.pop();
+    const float g = cost_[static_cast<std::size_t>(cell)];
+    if (f > g + heuristic(cell) + 1e-4f) continue;  // a stale entry
+    const float d = length(centre(cell) - to);
+    if (d <= reach && kind(cell) != kSolid) {
+      goal = cell;
+      break;
+    }
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = cell;
+    }
+    const int cx = cell % width_, cy = cell / width_;
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        if (!dx && !dy) continue;
+        const int x = cx + dx, y = cy + dy;
+        if (x < 0 || y < 0 || x >= width_ || y >= height_) continue;
+        const int next = y * width_ + x;
+        const std::uint8_t k = kind(next);
+        if (k == kSolid && length(centre(next) - from) > kEscape) continue;
+        // A diagonal step may not cut the corner of a solid cell.
+        if (dx && dy && (kind(cy * width_ + x) == kSolid || kind(y * width_ + cx) == kSolid) &&
+            length(centre(next) - from) > kEscape)
+          continue;
+        const float step = (dx && dy ? 1.41421356f : 1.0f) * kCell * (k == kAvoid ? kAvoidCost : 1.0f);
+        const float ng = g + step;
+        if (ng >= cost_[static_cast<std::size_t>(next)]) continue;
+        cost_[static_cast<std::size_t>(next)] = ng;
+        came_[static_cast<std::size_t>(next)] = cell;
+        open.push({ng + heuristic(next), next});
+      }
+  }
+  reachesGoal_ = goal >= 0;
+  for (int cell = reachesGoal_ ? goal : best; cell >= 0; cell = came_[static_cast<std::size_t>(cell)])
+    path_.push_back(cell);
+  std::reverse(path_.begin(), path_.end());
+}
+
+bool AutoplayPaths::walkable(engine::Vec2 from, engine::Vec2 to) const { return !built() || clearLine(from, to); }
+
+bool AutoplayPaths::clearLine(engine::Vec2 a, engine::Vec2 b) const {
+  const float d = length(b - a);
+  const int samples = static_cast<int>(std::ceil(d / kLineStep));
+  for (int i = 1; i <= samples; ++i) {
+    const engine::Vec2 p = a + (b - a) * (static_cast<float>(i) / static_cast<float>(samples));
+    const int cell = index(p);
+    if (cell < 0) return false;
+    if (kind(cell) != kFree && length(p - a) > kEscape) return false;
+  }
+  return true;
+}
+
+engine::Vec2 AutoplayPaths::aim(engine::Vec2 from, engine::Vec2 to, float arrive, double now) {
+  engine::Vec2 result = to;
+  if (!built() || index(from) < 0) {
+    reachesGoal_ = true;  // off the grid: straight on
+  } else {
+    if (path_.empty() || length(to - planTo_) > 0.5f || now - plannedAt_ >= replanAfter || now < plannedAt_) {
+      plan(from, to, arrive);
+      plannedAt_ = now;
+    }
+    // The farthest point of the path in a straight line from here; the goal itself when
+    // the path gets there and nothing stands between.
+    if (reachesGoal_ && clearLine(from, to)) {
+      result = to;
+    } else {
+      const std::size_t last = std::min(path_.size(), kLookAhead) - 1;
+      for (std::size_t i = last + 1; i-- > 0;)
+        if (i == 0 || clearLine(from, centre(path_[i]))) {
+          result = centre(path_[i]);
+          break;
+        }
+    }
+  }
+  for (int cell : touched_) extra_[static_cast<std::size_t>(cell)] = kFree;
+  touched_.clear();
+  return result;
+}
+
+}  // namespace ore

@@ -1,0 +1,71 @@
+#pragma once
+// The autoplay bot's way finding: where the character can stand on the ground plane, and
+// a path round what is in the way.
+//
+// The ground is a grid of half-metre cells over the level. A cell is blocked when a
+// character standing there would touch a solid collider without a body (the island's rim,
+// trees, rocks, stations, the printer): that much is asked of the physics world once per
+// `build`. Deposits come and go during a level, and zones and enemies are places a walk
+// should not cross unless they are its goal, so the caller lays them over the grid before
+// each `aim`. The plan is an A* path (8 neighbours, no cut corners); `aim` is the farthest
+// point along it that the character can walk to in a straight line.
+#include "apps/oreisles/AutoplayView.h"
+
+#include <cstdint>
+#include <vector>
+
+
+namespace ore {
+
+class AutoplayPaths {
+ public:
+  /// The character's radius and the cell size, in metres.
+  static constexpr float kRadius = 0.45f;
+  static constexpr float kCell = 0.5f;
+
+  /// Asks the physics world which cells of the rectangle `lo`..`hi` are blocked.
+  void build(engine::Vec2 lo, engine::Vec2 hi);
+  bool built() const { return !cells_.empty(); }
+
+  /// Lays a place over the grid until the next `aim`: its box grown by the character's
+  /// radius and `margin`. A solid one cannot be crossed; a walk crosses one that is not
+  /// only when there is no other way (or when it starts inside).
+  void block(const Place& place, float margin, bool solid);
+  /// Where to walk now on the way from `from` to anywhere within `arrive` of `to`, then
+  /// lifts the blocks laid since the last call. The path is planned again when `to` moved
+  /// or `replanAfter` seconds passed since the last plan (`now` is the caller's clock).
+  /// Straight at `to` without a grid or off it; toward the nearest reachable cell when
+  /// `to` cannot be reached.
+  engine::Vec2 aim(engine::Vec2 from, engine::Vec2 to, float arrive, double now);
+
+  static constexpr double replanAfter = 0.5;
+  /// Nothing solid of the grid stands on the straight line from `from` to `to`.
+  bool walkable(engine::Vec2 from, engine::Vec2 to) const;
+  /// The last plan got within `arrive` of `to` (or there is no grid to plan on).
+  bool reached() const { return reachesGoal_ || !built(); }
+
+ private:
+  enum : std::uint8_t { kFree = 0, kAvoid = 1, kSolid = 2 };
+
+  int index(engine::Vec2 p) const;
+  engine::Vec2 centre(int cell) const;
+  std::uint8_t kind(int cell) const;
+  void plan(engine::Vec2 from, engine::Vec2 to, float arrive);
+  bool clearLine(engine::Vec2 a, engine::Vec2 b) const;
+
+  engine::Vec2 origin_{0};
+  int width_ = 0, height_ = 0;
+  std::vector<std::uint8_t> cells_;  // kSolid where the physics world blocks
+  std::vector<std::uint8_t> extra_;  // laid by the caller until the next aim
+  std::vector<int> touched_;         // cells of extra_ to clear
+  // The last plan: cells from the start to the goal, and what it was made for.
+  std::vector<int> path_;
+  engine::Vec2 planFrom_{0}, planTo_{0};
+  double plannedAt_ = -1;
+  bool reachesGoal_ = false;
+  // A* scratch, kept between plans.
+  std::vector<float> cost_;
+  std::vector<int> came_;
+};
+
+}  // namespace ore
