@@ -267,6 +267,14 @@ std::optional<Rect> UiSystem::screenRect(const Object& object) const {
   return Rect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
 }
 
+void UiSystem::onObjectRemoved(Object& object) {
+  for (const Node& n : nodes_)
+    if (n.object == &object) {
+      nodes_.clear();
+      return;
+    }
+}
+
 // Pointers --------------------------------------------------------------------------------
 
 void UiSystem::onInput() {

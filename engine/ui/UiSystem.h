@@ -44,7 +44,7 @@ class UiSystem final : public Service {
   /// Appends the canvases' triangles to `overlay` (as of the last layout).
   void draw(gfx::Overlay& overlay);
   /// The object of the top-most element that takes presses at a screen point (pixels,
-  /// origin bottom left), or null.
+  /// origin bottom left), or null. Queries read the last layout pass.
   Object* hitTest(Vec2 screenPoint) const;
   /// The button or joystick a press at that point would go to, or null.
   Component* pressHandler(Vec2 screenPoint) const;
@@ -52,6 +52,9 @@ class UiSystem final : public Service {
   std::optional<Rect> screenRect(const Object& object) const;
 
   void onSceneLoaded(Scene&) override { layout(); }
+  /// A removed UI object takes the last layout with it: queries find nothing until the
+  /// next layout pass.
+  void onObjectRemoved(Object& object) override;
   void onInput() override;
   void onAdvance(float) override { layout(); }
   void onRender() override;
