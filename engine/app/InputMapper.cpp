@@ -62,6 +62,9 @@ bool InputMapper::handle(const SDL_Event& e) {
           keyJump_ = down;
           changes_.push_back(jump(keyJump_ || padJump_));
           return true;
+        case SDL_SCANCODE_GRAVE:
+          if (!e.key.repeat) changes_.push_back({InputEvent::Kind::Button, "Console", down, {}});
+          return true;
         default: return false;
       }
     }
