@@ -268,10 +268,15 @@ std::optional<Rect> UiSystem::screenRect(const Object& object) const {
 }
 
 void UiSystem::onObjectRemoved(Object& object) {
-  for (const Node& n : nodes_)
+  // The node stays (its children name it as their parent) but no longer points anywhere.
+  for (Node& n : nodes_)
     if (n.object == &object) {
-      nodes_.clear();
-      return;
+      n.object = nullptr;
+      n.image = nullptr;
+      n.text = nullptr;
+      n.button = nullptr;
+      n.joystick = nullptr;
+      n.group = nullptr;
     }
 }
 

@@ -52,8 +52,8 @@ class UiSystem final : public Service {
   std::optional<Rect> screenRect(const Object& object) const;
 
   void onSceneLoaded(Scene&) override { layout(); }
-  /// A removed UI object takes the last layout with it: queries find nothing until the
-  /// next layout pass.
+  /// A removed UI object leaves the last layout: queries no longer find it (nor anything of
+  /// it), while the rest of the layout stays usable until the next pass.
   void onObjectRemoved(Object& object) override;
   void onInput() override;
   void onAdvance(float) override { layout(); }
