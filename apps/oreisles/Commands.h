@@ -25,6 +25,9 @@ void registerAllTypes();
 /// Adds the engine services (physics, navigation, rendering, UI, tweens) to a new engine.
 /// `withRenderer` is false for headless runs that draw nothing.
 void installServices(engine::Engine& engine, bool withRenderer);
+/// For a headless run: prepare frames (draw lists, UI triangles, statistics) only when
+/// `prepare`; otherwise the render step builds nothing at all.
+void headlessDrawing(engine::Engine& engine, bool prepare);
 
 struct SimOptions {
   std::string scene;  // a scene file path or a build index
@@ -72,6 +75,30 @@ struct ScreenshotOptions {
   std::vector<std::string> setPrefs;  // KEY=VALUE
 };
 int runScreenshot(const ScreenshotOptions& options);
+
+struct RocksPackOptions {
+  std::string out;
+  int count = 24;
+  unsigned seed = 1;
+};
+int runRocksPack(const RocksPackOptions& options);
+
+struct RocksInfoOptions {
+  std::string file;
+  bool json = false;
+};
+/// Exit 3 with one "error:" line naming the file and the cause when it is no pack.
+int runRocksInfo(const RocksInfoOptions& options);
+
+struct RocksGenerateOptions {
+  unsigned seed = 1;
+  std::vector<std::string> sets;  // PARAMETER=VALUE, applied in order
+  std::string out;                // the baked mesh (.glb)
+  std::string preview;            // a PNG of the baked rock, when set
+  bool json = false;
+  std::string contentRoot;
+};
+int runRocksGenerate(const RocksGenerateOptions& options);
 
 struct PaletteOptions {
   std::string file;       // a palette file ("oreisles-palette/1")

@@ -106,8 +106,7 @@ int runPlay(const PlayOptions& o) {
   auto levelsDone = [&] { return o.levels > 0 && loads - 1 >= o.levels; };
 
   if (headless && bot) {
-    render->setEnabled(o.stats);
-    render->setPrepareHeadless(o.stats);
+    headlessDrawing(engine, o.stats);
     const double dt = o.frameDt > 0 ? o.frameDt : kAutoplayFrameDt;
     long frame = 0;
     while (bot->outcome() == Autoplay::Outcome::Playing && (o.seconds <= 0 || engine.time().realtime() < o.seconds)) {
@@ -120,8 +119,7 @@ int runPlay(const PlayOptions& o) {
   }
 
   if (headless) {
-    render->setEnabled(o.stats);
-    render->setPrepareHeadless(o.stats);
+    headlessDrawing(engine, o.stats);
     const double seconds = o.seconds > 0 ? o.seconds : kHeadlessDefaultSeconds;
     // With no window and no bot nobody plays: say so, so that a silent run is not mistaken
     // for a game.

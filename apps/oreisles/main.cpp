@@ -108,6 +108,26 @@ int main(int argc, char** argv) {
   shotCmd->add_option("--set-prefs", shot.setPrefs, "KEY=VALUE written to the store before the scene loads");
   shotCmd->add_flag("--gles", shot.gles, "Render with OpenGL ES 3.0 instead of OpenGL 3.3");
 
+  auto* rocksCmd = app.add_subcommand("rocks", "Rock tools: build the rock mesh pack, read one, bake a rock cluster.");
+  rocksCmd->require_subcommand(1);
+  ore::RocksPackOptions rocksPack;
+  auto* packCmd = rocksCmd->add_subcommand("pack", "Generate low-poly rock meshes and write them as a rock mesh pack.");
+  packCmd->add_option("--out", rocksPack.out, "Output pack file (RockBinary.bytes)")->required();
+  packCmd->add_option("--count", rocksPack.count, "Number of rock meshes (default 24)")->check(CLI::PositiveNumber);
+  packCmd->add_option("--seed", rocksPack.seed, "Seed of the rock shapes (default 1)");
+  ore::RocksInfoOptions rocksInfo;
+  auto* infoCmd = rocksCmd->add_subcommand("info", "Tell what a rock mesh pack holds.");
+  infoCmd->add_option("FILE", rocksInfo.file, "Pack file")->required();
+  infoCmd->add_flag("--json", rocksInfo.json, "One JSON object with the counts and sums of every mesh");
+  ore::RocksGenerateOptions rocksGen;
+  auto* genCmd = rocksCmd->add_subcommand("generate", "Build a rock cluster as the editor does and bake it to a .glb file.");
+  genCmd->add_option("--seed", rocksGen.seed, "Seed of the global random generator (default 1)");
+  genCmd->add_option("--set", rocksGen.sets, "PARAMETER=VALUE of the generator (JSON value), applied in order");
+  genCmd->add_option("--out", rocksGen.out, "Output binary glTF file")->required();
+  genCmd->add_option("--preview", rocksGen.preview, "Also render the baked rock to this PNG file");
+  genCmd->add_flag("--json", rocksGen.json, "Print the baked mesh's vertex and triangle counts and bounds as JSON");
+  genCmd->add_option("--content", rocksGen.contentRoot, "Content root folder (default: the installed content)");
+
   ore::PaletteOptions palette;
   auto* paletteCmd = app.add_subcommand("palette", "Load a palette file, generate it if asked, print and draw its colours.");
   paletteCmd->add_option("FILE", palette.file, "Palette file (\"oreisles-palette/1\")")->required();
@@ -155,6 +175,9 @@ int main(int argc, char** argv) {
     }
     return ore::runSim(sim);
   }
+  if (packCmd->parsed()) return ore::runRocksPack(rocksPack);
+  if (infoCmd->parsed()) return ore::runRocksInfo(rocksInfo);
+  if (genCmd->parsed()) return ore::runRocksGenerate(rocksGen);
   if (playCmd->parsed()) {
     play.touch = playInput == "touch";
     return ore::runPlay(play);

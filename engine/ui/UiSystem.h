@@ -27,6 +27,7 @@ class Overlay;
 namespace engine::ui {
 
 class Button;
+class Canvas;
 class FloatingJoystick;
 class HorizontalLayoutGroup;
 class Image;
@@ -43,6 +44,10 @@ class UiSystem final : public Service {
   void layout();
   /// Appends the canvases' triangles to `overlay` (as of the last layout).
   void draw(gfx::Overlay& overlay);
+  /// Off: the render step builds no triangles (for runs where nothing draws the overlay);
+  /// layout, hit-testing and input work as before. On by default.
+  void setDrawing(bool on) { drawing_ = on; }
+  bool drawing() const { return drawing_; }
   /// The object of the top-most element that takes presses at a screen point (pixels,
   /// origin bottom left), or null. Queries read the last layout pass.
   Object* hitTest(Vec2 screenPoint) const;
@@ -86,6 +91,8 @@ class UiSystem final : public Service {
     Ref<Component> handler;
   };
 
+  bool drawing_ = true;
+  std::vector<Canvas*> canvasOrder_;
   void visitChildren(int parent);
   void placeGroup(const Node& node, std::vector<Placement>& out) const;
   void applyTints();
