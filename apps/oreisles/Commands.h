@@ -40,6 +40,7 @@ struct SimOptions {
   std::string scriptPath;
   double seconds = 5;
   double frameDt = 1.0 / 60.0;
+  int width = 540, height = 960;  // the view touches are given in, pixels
   unsigned seed = 1;
   std::string dataDir;
   std::vector<std::string> setPrefs;  // KEY=VALUE
@@ -54,6 +55,7 @@ inline constexpr int kMaxLevels = 1000;
 struct PlayOptions {
   bool autoplay = false;
   bool narrate = false;  // autoplay: tell the bot's goals on standard error
+  bool touch = false;    // autoplay: the bot plays with synthesised touches only
   bool headless = false;
   int levels = 0;
   unsigned seed = 1;

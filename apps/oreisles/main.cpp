@@ -65,6 +65,8 @@ int main(int argc, char** argv) {
   simCmd->add_option("--script", sim.scriptPath, "Scenario script (JSON) driving the run");
   simCmd->add_option("--seconds", sim.seconds, "Real seconds to simulate (default 5)")->check(finiteNumber(false));
   simCmd->add_option("--frame-dt", sim.frameDt, "Real seconds per frame (default 1/60)")->check(finiteNumber(true));
+  std::string simSize;
+  simCmd->add_option("--size", simSize, "WxH of the view in pixels, for touch steps and the UI (default 540x960)");
   simCmd->add_option("--seed", sim.seed, "Seed of the global random generator (default 1)");
   simCmd->add_option("--data-dir", sim.dataDir, "Saved-progress folder (default: a fresh temporary one)");
   simCmd->add_option("--set-prefs", sim.setPrefs, "KEY=VALUE written to the store before the scene loads");
@@ -75,6 +77,11 @@ int main(int argc, char** argv) {
   auto* playCmd = app.add_subcommand("play", "Play the game (in a window, or headless).");
   playCmd->add_flag("--autoplay", play.autoplay, "Let the bot play through the joystick and the buttons");
   playCmd->add_flag("--narrate", play.narrate, "With --autoplay: tell every goal and purchase of the bot on stderr");
+  std::string playInput = "direct";
+  playCmd->add_option("--input", playInput,
+                      "With --autoplay: how the bot plays, \"direct\" (the joystick override and the buttons' "
+                      "Click) or \"touch\" (synthesised touches only)")
+      ->check(CLI::IsMember({"direct", "touch"}));
   playCmd->add_flag("--headless", play.headless, "Run with no window");
   playCmd->add_option("--levels", play.levels, "Stop after this many finished levels (1 to 1000; the islands repeat after 16)")
       ->check(CLI::Range(1, ore::kMaxLevels).description(""));
@@ -161,11 +168,20 @@ int main(int argc, char** argv) {
                  kMaxSimFrames);
     return ore::kExitBadArguments;
   }
-  if (simCmd->parsed()) return ore::runSim(sim);
+  if (simCmd->parsed()) {
+    if (!simSize.empty() && !parseSize(simSize, sim.width, sim.height)) {
+      std::fprintf(stderr, "error: --size: expected WxH, got \"%s\"\n", simSize.c_str());
+      return ore::kExitBadArguments;
+    }
+    return ore::runSim(sim);
+  }
   if (packCmd->parsed()) return ore::runRocksPack(rocksPack);
   if (infoCmd->parsed()) return ore::runRocksInfo(rocksInfo);
   if (genCmd->parsed()) return ore::runRocksGenerate(rocksGen);
-  if (playCmd->parsed()) return ore::runPlay(play);
+  if (playCmd->parsed()) {
+    play.touch = playInput == "touch";
+    return ore::runPlay(play);
+  }
   if (shotCmd->parsed()) {
     if (!size.empty() && !parseSize(size, shot.width, shot.height)) {
       std::fprintf(stderr, "error: --size: expected WxH, got \"%s\"\n", size.c_str());
