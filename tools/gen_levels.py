@@ -51,19 +51,21 @@ LEVELS = [
 ]
 
 # Upgrade price tables: a first run through the sixteen levels takes about 15 to 25 minutes
-# when the coins of each level buy roughly one or two steps (see docs/levels.md).
+# when the coins of each level buy roughly one or two steps. The last steps and the last
+# laser cost what a late level pays, so the coins of levels 13 to 16 still buy something
+# instead of piling up (see docs/levels.md).
 PRICES = {
-    "BASKETmax":    ([20, 45, 80, 130, 200, 290, 400, 540], 5, "BASKET "),
-    "HEALTHmax":    ([25, 50, 90, 150, 240, 360], 20, "HEALTH "),
-    "SPEEDMoveMax": ([30, 70, 130, 220, 350], 1, "SPEED "),
-    "ENERGYmax":    ([20, 45, 85, 140, 220, 330, 480], 25, "ENERGY "),
+    "BASKETmax":    ([20, 45, 80, 130, 200, 320, 520, 1200], 5, "BASKET "),
+    "HEALTHmax":    ([25, 50, 90, 160, 300, 800], 20, "HEALTH "),
+    "SPEEDMoveMax": ([30, 70, 140, 300, 1000], 1, "SPEED "),
+    "ENERGYmax":    ([20, 45, 85, 150, 260, 450, 1000], 25, "ENERGY "),
 }
 # Laser models: number, button price, energy per landed shot, seconds between shots, colour.
 LASERS = [
     (0, 0, 5, 0.30, "#FF5A3A"),
     (1, 150, 4, 0.22, "#3AD0FF"),
-    (2, 450, 3, 0.16, "#7CFF5A"),
-    (3, 1100, 2, 0.11, "#D36BFF"),
+    (2, 600, 3, 0.16, "#7CFF5A"),
+    (3, 2600, 2, 0.11, "#D36BFF"),
 ]
 
 
@@ -107,6 +109,8 @@ def material(shader, color, **props):
 
 # The z of the two upgrade zones' centres; their triggers reach 1.3 either side.
 ZONE_Z = 14.4
+# Just short of the deposits (which start at z 26), clear of the build spots (x at +-5).
+ENERGY_PAD = (-0.5, 0, 23.8)
 
 
 def island_outline(level, z):
@@ -580,7 +584,9 @@ def level_template(level, row):
     objects.append(pad("Delivery", "Empty", (-4.5, 0, 9), "@materials/delivery.json", size=(3.4, 0.8, 3.4),
                        icon=mesh_obj("DeliveryCrate", "primitive:cube", "@materials/crate.json", pos=(0, 0.35, 1.1),
                                      scale=(1.6, 0.7, 0.6))))
-    objects.append(pad("EnergyPad", "Energy", (4.5, 0, 6.5), "@materials/energy.json", size=(2.6, 2, 2.6),
+    # The energy pad lies across the way between the mining field and the delivery area, so
+    # the walk back with a full basket tops the laser up on the way.
+    objects.append(pad("EnergyPad", "Energy", ENERGY_PAD, "@materials/energy.json", size=(4.4, 2, 2.4),
                        icon=mesh_obj("EnergyPost", "primitive:cube", "@materials/energy.json", pos=(0, 0.7, 0),
                                      scale=(0.3, 1.4, 0.3))))
     objects.append(pad("HealthPad", "Health", (4.5, 0, 11), "@materials/health.json", size=(2.6, 2, 2.6),
@@ -640,7 +646,7 @@ def level_template(level, row):
         enemies = []
         for k in range(nguards):
             x, z = free_spot(34 + k * (30.0 / max(1, nguards)), 4, 3)
-            enemies.append(guard_obj("Guard%02d" % (k + 1), (x, 0, z)))
+            enemies.append(guard_obj("Guard%02d" % (k + 1), (x, 0, z), level))
         for k in range(nmobs):
             x, z = free_spot(30 + k * (36.0 / max(1, nmobs)), 3, 4.5)
             enemies.append(mob_obj("Crab%02d" % (k + 1), (x, 0, z), rnd))
@@ -700,13 +706,17 @@ def printer_obj(pos):
                                   scale=(1.4, 0.1, 0.3))]}
 
 
-def guard_obj(name, pos):
+def guard_obj(name, pos, level):
+    # Deeper islands' guards see farther and run faster, so that they reach a miner who
+    # stands mining or walks past too close instead of only ever being walked around.
     eye = name + "Eye"
+    speed = round(3.4 + 0.25 * (level - 5), 2)
+    sight = round(9 + 0.4 * (level - 5), 1)
     return {"id": name.lower(), "name": name, "tag": "Enemies", "position": r3(pos),
             "components": [comp("RigidBody", mass=3, freezeRotation=True),
                            comp("CapsuleCollider", radius=0.45, height=1.6, center=[0, 0.8, 0]),
-                           comp("NavMeshAgent", speed=2.6, acceleration=8, radius=0.45, height=1.6, updateRotation=False),
-                           comp("Enemy", ViewAngle=80, ViewDistance=7, DetectionDistance=2.5,
+                           comp("NavMeshAgent", speed=speed, acceleration=10, radius=0.45, height=1.6, updateRotation=False),
+                           comp("Enemy", ViewAngle=100, ViewDistance=sight, DetectionDistance=3.5,
                                 EnemyEye="#" + eye.lower(), rotationSpeed=240, agent="#" + name.lower(),
                                 agentTransform="#" + name.lower()),
                            comp("EnemyTarget"),
