@@ -58,14 +58,14 @@ PRICES = {
     "BASKETmax":    ([20, 45, 80, 130, 200, 320, 520, 1200], 5, "BASKET "),
     "HEALTHmax":    ([25, 50, 90, 160, 300, 800], 20, "HEALTH "),
     "SPEEDMoveMax": ([30, 70, 140, 300, 1000], 1, "SPEED "),
-    "ENERGYmax":    ([20, 45, 85, 150, 260, 450, 1000], 25, "ENERGY "),
+    "ENERGYmax":    ([15, 35, 70, 140, 260, 450, 1000], 25, "ENERGY "),
 }
 # Laser models: number, button price, energy per landed shot, seconds between shots, colour.
 LASERS = [
-    (0, 0, 5, 0.30, "#FF5A3A"),
-    (1, 150, 4, 0.22, "#3AD0FF"),
-    (2, 600, 3, 0.16, "#7CFF5A"),
-    (3, 2600, 2, 0.11, "#D36BFF"),
+    (0, 0, 4, 0.30, "#FF5A3A"),
+    (1, 150, 3, 0.22, "#3AD0FF"),
+    (2, 600, 2, 0.16, "#7CFF5A"),
+    (3, 2600, 1, 0.11, "#D36BFF"),
 ]
 
 
@@ -109,8 +109,19 @@ def material(shader, color, **props):
 
 # The z of the two upgrade zones' centres; their triggers reach 1.3 either side.
 ZONE_Z = 14.4
-# Just short of the deposits (which start at z 26), clear of the build spots (x at +-5).
-ENERGY_PAD = (-0.5, 0, 23.8)
+
+# Per island, cycling: the delivery area, the health pad and the energy pad. The delivery and
+# health pads stand between the start line (z at most 2.6) and the upgrade zones (z from
+# 13.1), clear of both and of the shore hills; the energy pad lies across the way back
+# from the field, just short of the deposits (z from 25) and clear of the build spots
+# (x at +-5, z 19.7 to 22.8).
+PAD_PLACES = [
+    ((-4.5, 0, 9), (4.5, 0, 11), (0.0, 0, 23.8)),
+    ((4.2, 0, 8.5), (-4.2, 0, 6.5), (0.2, 0, 23.6)),
+    ((-1.5, 0, 8.0), (4.2, 0, 5.5), (-0.2, 0, 23.9)),
+    ((1.5, 0, 9.0), (-4.2, 0, 10.5), (0.1, 0, 23.7)),
+    ((-4.2, 0, 6.0), (1.5, 0, 9.5), (-0.1, 0, 23.8)),
+]
 
 
 def island_outline(level, z):
@@ -530,6 +541,91 @@ def printer_collider():
 # ---------------------------------------------------------------------------------------
 # Level layout
 
+# Deposit field shapes, cycling over the islands: candidate places (x, z) before the jitter.
+def field_grid():
+    return [(-4.8 + xi * 3.2, 27 + zi * 5.0) for zi in range(9) for xi in range(4)]
+
+
+def field_banks():
+    # two banks along the shores with an open lane down the middle
+    return [(x, 27 + zi * 3.4) for zi in range(13) for x in (-5.4, -2.6, 2.6, 5.4)]
+
+
+def field_clumps():
+    # clumps of seven round open ground
+    out = []
+    for cx, cz in ((-2.6, 30.5), (2.8, 39.5), (-2.4, 48.5), (2.6, 57.0), (-1.8, 65.0)):
+        out.append((cx, cz))
+        out += [(cx + 3.2 * math.cos(a * math.pi / 3), cz + 3.2 * math.sin(a * math.pi / 3)) for a in range(6)]
+    return out
+
+
+def field_diagonal():
+    # a band running from the left near the zones to the right by the jump
+    out = []
+    for i in range(14):
+        t = i / 13
+        cx, cz = -4.0 + 8.0 * t, 28 + 39.0 * t
+        out += [(cx + d * 2.85, cz - d * 0.6) for d in (-1, 0, 1)]
+    return out
+
+
+def field_rings():
+    # a ring round an open middle, a row before it and a row after it
+    out = [(6.2 * math.cos(a * math.pi / 6), 47 + 6.2 * math.sin(a * math.pi / 6)) for a in range(12)]
+    out += [(x, 27.0) for x in (-3.2, 0.0, 3.2)] + [(x, 67.5) for x in (-3.2, 0.0, 3.2)]
+    out += [(x, 31.0) for x in (-4.8, -1.6, 1.6, 4.8)]
+    out += [(x, 35.5) for x in (-3.2, 0.0, 3.2)]
+    out += [(x, 63.5) for x in (-4.8, -1.6, 1.6, 4.8)]
+    out += [(x, 59.0) for x in (-3.2, 0.0, 3.2)]
+    return out
+
+
+FIELD_SHAPES = [field_grid, field_banks, field_clumps, field_diagonal, field_rings]
+# Deposits this far apart (centre to centre) leave the miner room to walk between them.
+DEPOSIT_SPACING = 2.7
+
+
+def field_places(level, count, rnd):
+    """The level's deposit places, sorted by z: its shape's places jittered, kept on land
+    between z 27 and 68 and apart from each other."""
+    slots = [(x + rnd.uniform(-0.5, 0.5), z + rnd.uniform(-0.6, 0.6))
+             for x, z in FIELD_SHAPES[(level - 1) % len(FIELD_SHAPES)]()]
+    rnd.shuffle(slots)
+    places = []
+    for x, z in slots:
+        z = max(27.0, min(68.0, z))
+        w = island_outline(level, z) - 1.8
+        x = max(-w, min(w, x))
+        if all((x - a) ** 2 + (z - b) ** 2 >= DEPOSIT_SPACING ** 2 for a, b in places):
+            places.append((x, z))
+        if len(places) == count:
+            return sorted(places, key=lambda p: p[1])
+    raise SystemExit("level %d: its field holds only %d of %d deposits" % (level, len(places), count))
+
+
+def outcrops(level, rnd, taken, coins):
+    """Two to four solid boulders standing in the level's field, clear of its deposits,
+    coins and printer; what they take is added to `taken`."""
+    rocks = []
+    clear = [(c["position"][0], c["position"][2]) for c in coins]
+    for k in range(2 + level % 3):
+        for _ in range(300):
+            x, z = rnd.uniform(-4.0, 4.0), rnd.uniform(30.0, 64.0)
+            if all((x - a) ** 2 + (z - b) ** 2 > 3.0 ** 2 for a, b in taken) and \
+                    all((x - a) ** 2 + (z - b) ** 2 > 1.8 ** 2 for a, b in clear):
+                break
+        else:
+            raise SystemExit("level %d: no free place for outcrop %d" % (level, k + 1))
+        taken.append((x, z))
+        s = rnd.uniform(1.4, 2.0)
+        rock = mesh_obj("Outcrop", "@meshes/rock%d.json" % ((level + k) % 3), "@materials/hill.json",
+                        pos=(x, -0.1, z), scale=(s, s * 0.8, s), rot=(0, rnd.uniform(0, 360), 0))
+        rock["components"].append(shore_rock_collider())
+        rocks.append(rock)
+    return rocks
+
+
 def pad(name, tag, pos, color_mat, size=(3, 2, 3), icon=None, extra=None):
     o = {"name": name, "tag": tag, "position": r3(pos),
          "components": [comp("RigidBody", isKinematic=True, useGravity=False),
@@ -581,15 +677,16 @@ def level_template(level, row):
     # Delivery area, energy and health pads, the two upgrade zones.
     # The delivery trigger is low so that the pieces on the character's back pass over it:
     # they pay when the delivery throws them down onto the area, not on the way in.
-    objects.append(pad("Delivery", "Empty", (-4.5, 0, 9), "@materials/delivery.json", size=(3.4, 0.8, 3.4),
+    delivery_at, health_at, energy_at = PAD_PLACES[(level - 1) % len(PAD_PLACES)]
+    objects.append(pad("Delivery", "Empty", delivery_at, "@materials/delivery.json", size=(3.4, 0.8, 3.4),
                        icon=mesh_obj("DeliveryCrate", "primitive:cube", "@materials/crate.json", pos=(0, 0.35, 1.1),
                                      scale=(1.6, 0.7, 0.6))))
     # The energy pad lies across the way between the mining field and the delivery area, so
     # the walk back with a full basket tops the laser up on the way.
-    objects.append(pad("EnergyPad", "Energy", ENERGY_PAD, "@materials/energy.json", size=(4.4, 2, 2.4),
+    objects.append(pad("EnergyPad", "Energy", energy_at, "@materials/energy.json", size=(6.4, 2, 2.4),
                        icon=mesh_obj("EnergyPost", "primitive:cube", "@materials/energy.json", pos=(0, 0.7, 0),
                                      scale=(0.3, 1.4, 0.3))))
-    objects.append(pad("HealthPad", "Health", (4.5, 0, 11), "@materials/health.json", size=(2.6, 2, 2.6),
+    objects.append(pad("HealthPad", "Health", health_at, "@materials/health.json", size=(2.6, 2, 2.6),
                        icon=mesh_obj("HealthCross", "primitive:cube", "@materials/health.json", pos=(0, 0.8, 0),
                                      scale=(0.9, 0.3, 0.3))))
     # The upgrade zones stand where the camera takes the far framing (z at most 15): closing a
@@ -610,18 +707,11 @@ def level_template(level, row):
                                           pos=(0, 0.02, 0), scale=(2.6, 0.05, 2.6)),
                                  mesh_obj("ZoneLaserSign", "primitive:cube", "@materials/zone_laser.json",
                                           pos=(0, 1.3, 1.2), scale=(1.4, 0.9, 0.12))]})
-    # Ore deposits on a jittered grid from z = 27 to 68; deeper ones are tougher (the table
-    # gives each level's toughness, the grid only the places).
+    # Ore deposits in the level's own field shape between z = 27 and 68; deeper ones are
+    # tougher (the table gives each level's toughness, the shape only the places).
     deposits = []
-    slots = []
-    for zi in range(9):
-        for xi in range(4):
-            slots.append((-4.8 + xi * 3.2 + rnd.uniform(-0.5, 0.5), 27 + zi * 5.0 + rnd.uniform(-0.8, 0.8)))
-    rnd.shuffle(slots)
     taken = []
-    for k, (x, z) in enumerate(sorted(slots[:ndep], key=lambda p: p[1])):
-        w = island_outline(level, z) - 1.8
-        x = max(-w, min(w, x))
+    for k, (x, z) in enumerate(field_places(level, ndep, rnd)):
         taken.append((x, z))
         deposits.append({"template": "@templates/deposit%d.json" % level, "name": "Deposit%02d" % (k + 1),
                          "position": r3((x, 0.5, z)), "rotation": [0, round(rnd.uniform(0, 360), 1), 0]})
@@ -634,6 +724,8 @@ def level_template(level, row):
     objects.append({"name": "Dollars", "children": coins})
     if printer:
         objects.append(printer_obj((-6.0 if level % 2 else 6.0, 0, 46)))
+        taken.append((-6.0 if level % 2 else 6.0, 46))
+    objects.append({"name": "Outcrops", "children": outcrops(level, rnd, taken, coins)})
     def free_spot(z0, spread, half):
         # Enemies start clear of the deposits and of each other.
         for _ in range(200):
@@ -710,8 +802,8 @@ def guard_obj(name, pos, level):
     # Deeper islands' guards see farther and run faster, so that they reach a miner who
     # stands mining or walks past too close instead of only ever being walked around.
     eye = name + "Eye"
-    speed = round(3.4 + 0.25 * (level - 5), 2)
-    sight = round(9 + 0.4 * (level - 5), 1)
+    speed = round(4.2 + 0.2 * (level - 5), 2)
+    sight = round(10 + 0.4 * (level - 5), 1)
     return {"id": name.lower(), "name": name, "tag": "Enemies", "position": r3(pos),
             "components": [comp("RigidBody", mass=3, freezeRotation=True),
                            comp("CapsuleCollider", radius=0.45, height=1.6, center=[0, 0.8, 0]),
