@@ -117,7 +117,7 @@ ZONE_Z = 14.4
 # (x at +-5, z 19.7 to 22.8).
 PAD_PLACES = [
     ((-4.5, 0, 9), (4.5, 0, 11), (0.0, 0, 23.8)),
-    ((4.2, 0, 8.5), (-4.2, 0, 6.5), (0.2, 0, 23.6)),
+    ((4.2, 0, 8.5), (-3.0, 0, 10.5), (0.2, 0, 23.6)),
     ((-1.5, 0, 8.0), (4.2, 0, 5.5), (-0.2, 0, 23.9)),
     ((1.5, 0, 9.0), (-4.2, 0, 10.5), (0.1, 0, 23.7)),
     ((-4.2, 0, 6.0), (1.5, 0, 9.5), (-0.1, 0, 23.8)),
@@ -541,89 +541,38 @@ def printer_collider():
 # ---------------------------------------------------------------------------------------
 # Level layout
 
-# Deposit field shapes, cycling over the islands: candidate places (x, z) before the jitter.
+# Deposit field shapes, cycling over the islands: candidate places (x, z) before the jitter
+# and how far each may be jittered across and along. A shape keeps lanes the miner walks
+# through (deposits are 2.4 m boxes, the miner 0.9 m across).
 def field_grid():
-    return [(-4.8 + xi * 3.2, 27 + zi * 5.0) for zi in range(9) for xi in range(4)]
+    # four columns, rows 5 m apart
+    return [(-4.8 + xi * 3.2, 27 + zi * 5.0) for zi in range(9) for xi in range(4)], 0.5, 0.8
 
 
-def field_banks():
-    # two banks along the shores with an open lane down the middle
-    return [(x, 27 + zi * 3.4) for zi in range(13) for x in (-5.4, -2.6, 2.6, 5.4)]
-
-
-def field_clumps():
-    # clumps of seven round open ground
-    out = []
-    for cx, cz in ((-2.6, 30.5), (2.8, 39.5), (-2.4, 48.5), (2.6, 57.0), (-1.8, 65.0)):
-        out.append((cx, cz))
-        out += [(cx + 3.2 * math.cos(a * math.pi / 3), cz + 3.2 * math.sin(a * math.pi / 3)) for a in range(6)]
-    return out
-
-
-def field_diagonal():
-    # a band running from the left near the zones to the right by the jump
-    out = []
-    for i in range(14):
-        t = i / 13
-        cx, cz = -4.0 + 8.0 * t, 28 + 39.0 * t
-        out += [(cx + d * 2.85, cz - d * 0.6) for d in (-1, 0, 1)]
-    return out
-
-
-def field_rings():
-    # a ring round an open middle, a row before it and a row after it
-    out = [(6.2 * math.cos(a * math.pi / 6), 47 + 6.2 * math.sin(a * math.pi / 6)) for a in range(12)]
-    out += [(x, 27.0) for x in (-3.2, 0.0, 3.2)] + [(x, 67.5) for x in (-3.2, 0.0, 3.2)]
-    out += [(x, 31.0) for x in (-4.8, -1.6, 1.6, 4.8)]
-    out += [(x, 35.5) for x in (-3.2, 0.0, 3.2)]
-    out += [(x, 63.5) for x in (-4.8, -1.6, 1.6, 4.8)]
-    out += [(x, 59.0) for x in (-3.2, 0.0, 3.2)]
-    return out
-
-
-FIELD_SHAPES = [field_grid, field_banks, field_clumps, field_diagonal, field_rings]
-# Deposits this far apart (centre to centre) leave the miner room to walk between them.
-DEPOSIT_SPACING = 2.7
+FIELD_SHAPES = [field_grid]
+# The field ends where the grid's last row may reach; pieces fly up to 6.5 m from a
+# deposit, so deposits this close to the middle keep them off the shore rocks.
+FIELD_END = 68.0
+FIELD_HALF_WIDTH = 5.3
+DEPOSIT_SPACING = 2.1
 
 
 def field_places(level, count, rnd):
     """The level's deposit places, sorted by z: its shape's places jittered, kept on land
-    between z 27 and 68 and apart from each other."""
-    slots = [(x + rnd.uniform(-0.5, 0.5), z + rnd.uniform(-0.6, 0.6))
-             for x, z in FIELD_SHAPES[(level - 1) % len(FIELD_SHAPES)]()]
+    between z 27 and FIELD_END and apart from each other."""
+    shape, jx, jz = FIELD_SHAPES[(level - 1) % len(FIELD_SHAPES)]()
+    slots = [(x + rnd.uniform(-jx, jx), z + rnd.uniform(-jz, jz)) for x, z in shape]
     rnd.shuffle(slots)
     places = []
     for x, z in slots:
-        z = max(27.0, min(68.0, z))
-        w = island_outline(level, z) - 1.8
+        z = max(27.0, min(FIELD_END, z))
+        w = min(FIELD_HALF_WIDTH, island_outline(level, z) - 1.8)
         x = max(-w, min(w, x))
         if all((x - a) ** 2 + (z - b) ** 2 >= DEPOSIT_SPACING ** 2 for a, b in places):
             places.append((x, z))
         if len(places) == count:
             return sorted(places, key=lambda p: p[1])
     raise SystemExit("level %d: its field holds only %d of %d deposits" % (level, len(places), count))
-
-
-def outcrops(level, rnd, taken, coins):
-    """Two to four solid boulders standing in the level's field, clear of its deposits,
-    coins and printer; what they take is added to `taken`."""
-    rocks = []
-    clear = [(c["position"][0], c["position"][2]) for c in coins]
-    for k in range(2 + level % 3):
-        for _ in range(300):
-            x, z = rnd.uniform(-4.0, 4.0), rnd.uniform(30.0, 64.0)
-            if all((x - a) ** 2 + (z - b) ** 2 > 3.0 ** 2 for a, b in taken) and \
-                    all((x - a) ** 2 + (z - b) ** 2 > 1.8 ** 2 for a, b in clear):
-                break
-        else:
-            raise SystemExit("level %d: no free place for outcrop %d" % (level, k + 1))
-        taken.append((x, z))
-        s = rnd.uniform(1.4, 2.0)
-        rock = mesh_obj("Outcrop", "@meshes/rock%d.json" % ((level + k) % 3), "@materials/hill.json",
-                        pos=(x, -0.1, z), scale=(s, s * 0.8, s), rot=(0, rnd.uniform(0, 360), 0))
-        rock["components"].append(shore_rock_collider())
-        rocks.append(rock)
-    return rocks
 
 
 def pad(name, tag, pos, color_mat, size=(3, 2, 3), icon=None, extra=None):
@@ -725,11 +674,12 @@ def level_template(level, row):
     if printer:
         objects.append(printer_obj((-6.0 if level % 2 else 6.0, 0, 46)))
         taken.append((-6.0 if level % 2 else 6.0, 46))
-    objects.append({"name": "Outcrops", "children": outcrops(level, rnd, taken, coins)})
     def free_spot(z0, spread, half):
-        # Enemies start clear of the deposits and of each other.
-        for _ in range(200):
-            x, z = rnd.uniform(-half, half), z0 + rnd.uniform(0, spread)
+        # Enemies start clear of the deposits, the printer and each other; in a crowded
+        # field the search widens.
+        for k in range(600):
+            grow = 1 + k // 200
+            x, z = rnd.uniform(-half, half) * min(grow, 1.4), z0 + rnd.uniform(0, spread * grow)
             if all((x - a) ** 2 + (z - b) ** 2 > 2.2 ** 2 for a, b in taken):
                 taken.append((x, z))
                 return x, z
@@ -799,11 +749,12 @@ def printer_obj(pos):
 
 
 def guard_obj(name, pos, level):
-    # Deeper islands' guards see farther and run faster, so that they reach a miner who
-    # stands mining or walks past too close instead of only ever being walked around.
+    # Deeper islands' guards run faster and see a little farther, so that they reach a miner
+    # who stands mining or walks past too close instead of only ever being walked around.
+    # Their sight stays short of the jump cube: the last guard starts 12 m or more before it.
     eye = name + "Eye"
     speed = round(4.2 + 0.2 * (level - 5), 2)
-    sight = round(10 + 0.4 * (level - 5), 1)
+    sight = round(min(9.0, 8 + 0.1 * (level - 5)), 1)
     return {"id": name.lower(), "name": name, "tag": "Enemies", "position": r3(pos),
             "components": [comp("RigidBody", mass=3, freezeRotation=True),
                            comp("CapsuleCollider", radius=0.45, height=1.6, center=[0, 0.8, 0]),
