@@ -541,15 +541,14 @@ def printer_collider():
 # ---------------------------------------------------------------------------------------
 # Level layout
 
-# Deposit field shapes, cycling over the islands: candidate places (x, z) before the jitter
-# and how far each may be jittered across and along. A shape keeps lanes the miner walks
-# through (deposits are 2.4 m boxes, the miner 0.9 m across).
+# The deposit field: candidate places (x, z) before the jitter and how far each may be
+# jittered across and along. Its rows 5 m apart are the lanes the miner walks through
+# (deposits are 2.4 m boxes, the miner 0.9 m across).
 def field_grid():
     # four columns, rows 5 m apart
     return [(-4.8 + xi * 3.2, 27 + zi * 5.0) for zi in range(9) for xi in range(4)], 0.5, 0.8
 
 
-FIELD_SHAPES = [field_grid]
 # The field ends where the grid's last row may reach; pieces fly up to 6.5 m from a
 # deposit, so deposits this close to the middle keep them off the shore rocks.
 FIELD_END = 68.0
@@ -558,9 +557,9 @@ DEPOSIT_SPACING = 2.1
 
 
 def field_places(level, count, rnd):
-    """The level's deposit places, sorted by z: its shape's places jittered, kept on land
+    """The level's deposit places, sorted by z: the grid's places jittered, kept on land
     between z 27 and FIELD_END and apart from each other."""
-    shape, jx, jz = FIELD_SHAPES[(level - 1) % len(FIELD_SHAPES)]()
+    shape, jx, jz = field_grid()
     slots = [(x + rnd.uniform(-jx, jx), z + rnd.uniform(-jz, jz)) for x, z in shape]
     rnd.shuffle(slots)
     places = []
@@ -656,7 +655,7 @@ def level_template(level, row):
                                           pos=(0, 0.02, 0), scale=(2.6, 0.05, 2.6)),
                                  mesh_obj("ZoneLaserSign", "primitive:cube", "@materials/zone_laser.json",
                                           pos=(0, 1.3, 1.2), scale=(1.4, 0.9, 0.12))]})
-    # Ore deposits in the level's own field shape between z = 27 and 68; deeper ones are
+    # Ore deposits on a jittered grid between z = 27 and 68; deeper ones are
     # tougher (the table gives each level's toughness, the shape only the places).
     deposits = []
     taken = []
