@@ -13,7 +13,7 @@ namespace {
 // multiple of 4 pixels, so those levels average the same blocks as the source's own.
 constexpr int kGutter = 4;
 constexpr int kWhite = 8;  // the white block's side
-constexpr int kLargest = UiAtlas::kSize / 2;
+constexpr int kLargest = UiAtlas::kHeight;
 
 int roundUp4(int v) { return (v + 3) & ~3; }
 
@@ -30,26 +30,26 @@ UiAtlas& UiAtlas::current() {
 }
 
 UiAtlas::UiAtlas() {
-  texture_ = std::make_shared<gfx::Texture>(kSize, kSize,
-                                            std::vector<std::uint8_t>(static_cast<size_t>(kSize) * kSize * 4, 0));
+  texture_ = std::make_shared<gfx::Texture>(kWidth, kHeight,
+                                            std::vector<std::uint8_t>(static_cast<size_t>(kWidth) * kHeight * 4, 0));
   texture_->repeat = false;
   std::vector<std::uint8_t>& px = texture_->editPixels();
-  for (int y = 0; y < kWhite; ++y) std::memset(&px[static_cast<size_t>(y) * kSize * 4], 255, kWhite * 4);
+  for (int y = 0; y < kWhite; ++y) std::memset(&px[static_cast<size_t>(y) * kWidth * 4], 255, kWhite * 4);
   shelfX_ = kWhite;
   shelfHeight_ = kWhite;
-  white_ = Vec2(kWhite * 0.5f / kSize);
+  white_ = Vec2(kWhite * 0.5f / kWidth, kWhite * 0.5f / kHeight);
 }
 
 UiAtlas::~UiAtlas() = default;
 
 bool UiAtlas::reserve(int width, int height, int& x, int& y) {
   const int w = roundUp4(width + 2 * kGutter), h = roundUp4(height + 2 * kGutter);
-  if (shelfX_ + w > kSize) {
+  if (shelfX_ + w > kWidth) {
     shelfY_ += shelfHeight_;
     shelfX_ = 0;
     shelfHeight_ = 0;
   }
-  if (shelfY_ + h > kSize) return false;
+  if (shelfY_ + h > kHeight) return false;
   x = shelfX_ + kGutter;
   y = shelfY_ + kGutter;
   shelfX_ += w;
@@ -63,7 +63,7 @@ void UiAtlas::copy(const gfx::Texture& source, const Slot& slot) {
   const int w = slot.width, h = slot.height;
   for (int y = -kGutter; y < h + kGutter; ++y) {
     const int sy = wrapped(y, h, source.repeat);
-    std::uint8_t* row = &to[(static_cast<size_t>(slot.y + y) * kSize + static_cast<size_t>(slot.x)) * 4];
+    std::uint8_t* row = &to[(static_cast<size_t>(slot.y + y) * kWidth + static_cast<size_t>(slot.x)) * 4];
     const std::uint8_t* fromRow = &from[static_cast<size_t>(sy) * static_cast<size_t>(w) * 4];
     std::memcpy(row, fromRow, static_cast<size_t>(w) * 4);
     for (int x = -kGutter; x < 0; ++x) std::memcpy(row + x * 4, fromRow + wrapped(x, w, source.repeat) * 4, 4);
@@ -73,7 +73,7 @@ void UiAtlas::copy(const gfx::Texture& source, const Slot& slot) {
 
 AtlasPlace UiAtlas::placeOf(const gfx::Texture* source, const Slot& slot) const {
   if (!slot.placed) return {source, Vec2(0), Vec2(1)};
-  const float k = 1.0f / kSize;
+  const Vec2 k(1.0f / kWidth, 1.0f / kHeight);
   return {texture_.get(), Vec2(static_cast<float>(slot.x), static_cast<float>(slot.y)) * k,
           Vec2(static_cast<float>(slot.width), static_cast<float>(slot.height)) * k};
 }

@@ -7,8 +7,8 @@
 // What is drawn stays the same: each copy is surrounded by a gutter that repeats the
 // source's edge as its own wrap mode would (clamp or repeat), so filtering at the edges
 // reads what it read before. A source is drawn from its own texture when the atlas cannot
-// stand in for it: nearest filtering, coordinates outside 0..1, larger than a quarter of the
-// atlas, or no room left. A source whose pixels change (a new version) is copied again.
+// stand in for it: nearest filtering, coordinates outside 0..1, larger than the atlas is
+// high, or no room left. A source whose pixels change (a new version) is copied again.
 #include "engine/core/Math.h"
 
 #include <cstdint>
@@ -31,7 +31,8 @@ struct AtlasPlace {
 
 class UiAtlas {
  public:
-  static constexpr int kSize = 2048;
+  // The game's screens use about 2048 x 1000 of it (sprites and the text sizes they show).
+  static constexpr int kWidth = 2048, kHeight = 1024;
 
   /// The atlas of the running program.
   static UiAtlas& current();

@@ -22,8 +22,8 @@ std::shared_ptr<gfx::Texture> quadrants(bool repeat) {
 
 // The atlas pixel (RGBA packed) at a texture coordinate.
 std::uint32_t pixelAt(const UiAtlas& atlas, Vec2 uv) {
-  const int x = static_cast<int>(uv.x * UiAtlas::kSize), y = static_cast<int>(uv.y * UiAtlas::kSize);
-  const std::uint8_t* p = &atlas.texture().pixels()[(static_cast<size_t>(y) * UiAtlas::kSize + x) * 4];
+  const int x = static_cast<int>(uv.x * UiAtlas::kWidth), y = static_cast<int>(uv.y * UiAtlas::kHeight);
+  const std::uint8_t* p = &atlas.texture().pixels()[(static_cast<size_t>(y) * UiAtlas::kWidth + x) * 4];
   return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
 }
 
@@ -31,7 +31,7 @@ std::uint32_t pixelAt(const UiAtlas& atlas, Vec2 uv) {
 
 TEST(UiAtlas, CopiesSourcesWithAGutterInTheirWrapModeAndMapsTheirCoordinates) {
   UiAtlas atlas;
-  const float texel = 1.0f / UiAtlas::kSize;
+  const float texel = 1.0f / UiAtlas::kWidth;
   struct Case {
     bool repeat;
     std::uint32_t leftOfRed;  // the gutter texel left of the top-left texel
@@ -67,7 +67,7 @@ TEST(UiAtlas, SourcesItCannotStandInForDrawFromTheirOwnTexture) {
   auto nearest = quadrants(false);
   nearest->linear = false;
   auto tiled = quadrants(true);
-  auto huge = gfx::Texture::solid(UiAtlas::kSize, 4, 0xffffffffu);
+  auto huge = gfx::Texture::solid(4, UiAtlas::kHeight + 1, 0xffffffffu);
   struct Case {
     const gfx::Texture* source;
     bool uvsInside;
