@@ -452,6 +452,7 @@ void Engine::physicsStep() {
 void Engine::frame(double realDelta) {
   if (!(realDelta >= 0) || !std::isfinite(realDelta)) realDelta = 0;
   ++time_.frameCount_;
+  input_.applyPosted();
   for (auto& [type, s] : services_) s->onInput();
 
   time_.unscaledDeltaTime_ = static_cast<float>(realDelta);
@@ -484,12 +485,19 @@ void Engine::frame(double realDelta) {
 }
 
 void Engine::appPaused() {
+  if (appPaused_) return;
+  appPaused_ = true;
+  scaleBeforePause_ = time_.timeScale();
+  time_.setTimeScale(0);
   dispatch(&Component::onAppPaused);
   for (auto& [type, s] : services_) s->onAppPaused();
   if (flush_) flush_();
 }
 
 void Engine::appResumed() {
+  if (!appPaused_) return;
+  appPaused_ = false;
+  if (time_.timeScale() == 0) time_.setTimeScale(scaleBeforePause_);
   dispatch(&Component::onAppResumed);
   for (auto& [type, s] : services_) s->onAppResumed();
 }

@@ -3,7 +3,7 @@
 // (physics, navigation, rendering, UI, tweens) plugged into the loop.
 //
 // One frame, in this order:
-//   1. input is read (services' onInput);
+//   1. queued input is applied (Input::post), then read (services' onInput);
 //   2. zero or more physics steps of the fixed step to catch up with game time: every
 //      active component's onPhysicsStep, then services' onPhysicsStep (the physics world
 //      steps and delivers contacts), then routines waiting for a physics step;
@@ -169,6 +169,9 @@ class Engine {
   /// Runs one frame that advances real time by `realDelta` seconds and game time by that
   /// times the time scale.
   void frame(double realDelta);
+  /// The app lost focus or was minimised: game time stops (time scale 0) until
+  /// appResumed() gives back the time scale it had, unless something set another meanwhile.
+  /// Components and services hear it; a second call before the resume changes nothing.
   void appPaused();
   void appResumed();
   void appQuit();
@@ -263,6 +266,8 @@ class Engine {
   std::vector<std::pair<int, std::function<void()>>> stepObservers_;
   int nextListenerId_ = 1;
   std::function<void()> flush_;
+  bool appPaused_ = false;
+  float scaleBeforePause_ = 1;
   std::uint64_t nextUid_ = 1;
   Engine* previous_ = nullptr;
 };

@@ -881,7 +881,7 @@ std::vector<Collider*> PhysicsWorld::overlapBox(const Vec3& center, const Vec3& 
   return out;
 }
 
-Vec3 PhysicsWorld::closestPoint(const Vec3& point, const Collider& collider) {
+Vec3 PhysicsWorld::closestPoint(const Vec3& point, const Collider& collider, bool withRounding) {
   ColliderRecord* r = Impl::rec(collider);
   const ColliderShape s = collider.shape();
   if (s.kind != ColliderShape::Kind::ConvexMesh && s.kind != ColliderShape::Kind::TriangleMesh)
@@ -889,7 +889,7 @@ Vec3 PhysicsWorld::closestPoint(const Vec3& point, const Collider& collider) {
   if (!r || collider.world_ != this) return point;
   impl_->sync();
   btVector3 out;
-  return nearestPoint(*r, toBt(point), out) ? toVec(out) : point;
+  return nearestPoint(*r, toBt(point), out, withRounding) ? toVec(out) : point;
 }
 
 RigidBody* RaycastHit::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }

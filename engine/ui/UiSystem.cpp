@@ -273,6 +273,19 @@ std::optional<Rect> UiSystem::screenRect(const Object& object) const {
   return Rect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
 }
 
+void UiSystem::onObjectRemoved(Object& object) {
+  // The node stays (its children name it as their parent) but no longer points anywhere.
+  for (Node& n : nodes_)
+    if (n.object == &object) {
+      n.object = nullptr;
+      n.image = nullptr;
+      n.text = nullptr;
+      n.button = nullptr;
+      n.joystick = nullptr;
+      n.group = nullptr;
+    }
+}
+
 // Pointers --------------------------------------------------------------------------------
 
 void UiSystem::onInput() {

@@ -49,7 +49,7 @@ class UiSystem final : public Service {
   void setDrawing(bool on) { drawing_ = on; }
   bool drawing() const { return drawing_; }
   /// The object of the top-most element that takes presses at a screen point (pixels,
-  /// origin bottom left), or null.
+  /// origin bottom left), or null. Queries read the last layout pass.
   Object* hitTest(Vec2 screenPoint) const;
   /// The button or joystick a press at that point would go to, or null.
   Component* pressHandler(Vec2 screenPoint) const;
@@ -57,6 +57,9 @@ class UiSystem final : public Service {
   std::optional<Rect> screenRect(const Object& object) const;
 
   void onSceneLoaded(Scene&) override { layout(); }
+  /// A removed UI object leaves the last layout: queries no longer find it (nor anything of
+  /// it), while the rest of the layout stays usable until the next pass.
+  void onObjectRemoved(Object& object) override;
   void onInput() override;
   void onAdvance(float) override { layout(); }
   void onRender() override;
