@@ -70,6 +70,17 @@ struct App::Impl {
             minimised = false;
             setPaused(false);
             break;
+#ifdef __EMSCRIPTEN__
+          // A page in a background tab: no frames run, and the game pauses like a minimised app.
+          case SDL_WINDOWEVENT_HIDDEN:
+            minimised = true;
+            setPaused(true);
+            break;
+          case SDL_WINDOWEVENT_SHOWN:
+            minimised = false;
+            setPaused(false);
+            break;
+#endif
           default: break;
         }
         break;

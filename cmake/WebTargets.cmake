@@ -1,0 +1,27 @@
+# The web build's programs: the page (ORE_WEB_TARGET=browser) or the program under node
+# reading the real file system (ORE_WEB_TARGET=node), both from the same sources.
+set(ORE_WEB_TARGET browser CACHE STRING "browser or node")
+
+# clang 14 crashes splitting one of this file's routines at -O2 (natively too); -O1 does not.
+set_source_files_properties(${PROJECT_SOURCE_DIR}/src/core/GameManager.cpp DIRECTORY ${PROJECT_SOURCE_DIR}/src
+  PROPERTIES COMPILE_OPTIONS -O1)
+
+set(ore_web_common -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sSTACK_OVERFLOW_CHECK=0)
+if(ORE_WEB_TARGET STREQUAL "node")
+  target_link_options(oreisles PRIVATE ${ore_web_common} -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1)
+else()
+  set(ore_web_page ${PROJECT_SOURCE_DIR}/web)
+  set_target_properties(oreisles PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
+    LINK_DEPENDS "${ore_web_page}/pre.js")
+  target_sources(oreisles PRIVATE ${ore_web_page}/WebPage.cpp)
+  target_link_libraries(oreisles PRIVATE nlohmann_json::nlohmann_json)
+  target_link_options(oreisles PRIVATE ${ore_web_common} -sENVIRONMENT=web -sEXIT_RUNTIME=0
+    "SHELL:-sEXPORTED_FUNCTIONS=['_main','_ore_web_state']" "SHELL:-sEXPORTED_RUNTIME_METHODS=['UTF8ToString']"
+    -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFULL_ES3=1 -lidbfs.js
+    "SHELL:-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['$autoResumeAudioContext','$dynCall']"
+    "SHELL:--pre-js ${ore_web_page}/pre.js"
+    "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/content@/content"
+    "SHELL:--preload-file ${ORE_FONT_REGULAR}@${ORE_FONT_REGULAR}"
+    "SHELL:--preload-file ${ORE_FONT_BOLD}@${ORE_FONT_BOLD}")
+  configure_file(${ore_web_page}/index.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)
+endif()
