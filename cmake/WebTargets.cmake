@@ -6,7 +6,9 @@ set(ORE_WEB_TARGET browser CACHE STRING "browser or node")
 set_source_files_properties(${PROJECT_SOURCE_DIR}/src/core/GameManager.cpp DIRECTORY ${PROJECT_SOURCE_DIR}/src
   PROPERTIES COMPILE_OPTIONS -O1)
 
-set(ore_web_common -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sSTACK_OVERFLOW_CHECK=0)
+# The node program links the GL library too; it never calls it.
+set(ore_web_common -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sSTACK_OVERFLOW_CHECK=0
+  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFULL_ES3=1)
 if(ORE_WEB_TARGET STREQUAL "node")
   target_link_options(oreisles PRIVATE ${ore_web_common} -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1)
 else()
@@ -18,7 +20,8 @@ else()
   target_link_options(oreisles PRIVATE ${ore_web_common} -sENVIRONMENT=web -sEXIT_RUNTIME=0
     "SHELL:-sEXPORTED_FUNCTIONS=['_main','_ore_web_state']" "SHELL:-sEXPORTED_RUNTIME_METHODS=['UTF8ToString']"
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFULL_ES3=1 -lidbfs.js
-    "SHELL:-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['$autoResumeAudioContext','$dynCall']"
+    # SDL's audio needs these JavaScript helpers; a file spares them the shell's quoting.
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${ore_web_page}/library-funcs.json
     "SHELL:--pre-js ${ore_web_page}/pre.js"
     "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/content@/content"
     "SHELL:--preload-file ${ORE_FONT_REGULAR}@${ORE_FONT_REGULAR}"

@@ -58,7 +58,7 @@ int autoplayStatus(const Autoplay& bot, const PlayOptions& o, engine::Engine& en
 
 }  // namespace
 
-int runPlay(const PlayOptions& o) {
+int runPlay(const PlayOptions& o) noexcept {
   registerAllTypes();
   const std::string dataDir = o.dataDir.empty() ? engine::PrefsStore::defaultDataDir().string() : o.dataDir;
   RunData data(dataDir);

@@ -154,6 +154,9 @@ bool App::paused() const { return impl_->paused; }
 Window& App::window() { return *impl_->window; }
 
 bool displayAvailable() {
+#ifdef __EMSCRIPTEN__
+  return true;  // the page's canvas
+#endif
   const char* display = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   return (display && *display) || (wayland && *wayland);
