@@ -98,6 +98,15 @@ async function open(page, query = '') {
   return { firstFrameMs: await page.evaluate(() => window.oreIsles.firstFrameMs), wallMs: Date.now() - t0 };
 }
 
+// A finger's tap: down, a tenth of a second, up (a person's tap spans a few frames).
+async function tap(page, at) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: at.x, y: at.y, id: 2 }] });
+  await sleep(120);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await cdp.detach();
+}
+
 // A finger drag through the page's touch events, as a phone's browser sends them.
 async function drag(page, from, to, ms) {
   const cdp = await page.context().newCDPSession(page);
@@ -138,7 +147,7 @@ try {
   if (sound) {
     const ratio = await page.evaluate(() => Module.canvas.width / Module.canvas.clientWidth);
     const [x, y, w, h] = sound.rect;
-    await page.touchscreen.tap((x + w / 2) / ratio, (y + h / 2) / ratio);
+    await tap(page, { x: (x + w / 2) / ratio, y: (y + h / 2) / ratio });
     await sleep(400);
   }
   const tapped = await state(page);
