@@ -31,6 +31,10 @@ set_property(TARGET RecastNavigation::DetourCrowd APPEND PROPERTY INTERFACE_LINK
 find_package(SDL2 CONFIG REQUIRED)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+# Dear ImGui: the editor host, the debug console and the SDK stand-ins' debugger windows.
+# libimgui.a holds the desktop-GL and SDL backends too (only the app and editor modules use
+# those).
+pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 find_package(TinyGLTF CONFIG REQUIRED)
 find_package(meshoptimizer CONFIG REQUIRED)
 

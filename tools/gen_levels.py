@@ -986,9 +986,48 @@ def game_scene():
 
 
 def boot_scene():
+    # The SDK launcher stands here so that it is created once, at app start, and is kept
+    # across every later scene load.
     return {"format": "oreisles-scene/1", "name": "Boot",
             "objects": [{"name": "GamePrefs", "components": [comp("GamePrefs")]},
+                        {"name": "PellwickLauncher",
+                         "components": [comp("PellwickLauncher", m_consoleTemplate="@templates/debugConsole.json")]},
                         {"name": "Boot", "components": [comp("BootLoader", sceneIndex=1)]}]}
+
+
+def consent_button(name, label, sprite, op, x):
+    return {"name": name, "rect": {"position": [x, -300], "size": [360, 140]},
+            "components": [comp("Image", sprite=sprite),
+                           comp("Button", onClick=[{"target": "#screen/GDPR_screen_handler", "op": op}])],
+            "children": [text(name + "Label", label, 44, (0, 0), (340, 120))]}
+
+
+def consent_screen():
+    # Drawn over everything; the dim layer takes every press that misses the sheet, so the
+    # game behind cannot be played until the user has answered.
+    body = ("Ore Isles would like to send anonymous play statistics (levels played, a random "
+            "id, crash reports) to help us make the game better. Nothing is sent unless you allow it; "
+            "you can play either way.")
+    sheet = {"name": "Sheet", "rect": {"size": [940, 1000]},
+             "components": [comp("Image", sprite="sprite:RoundedRect", color="#243B55F8")],
+             "children": [text("Title", "YOUR PRIVACY", 64, (0, 390), (860, 100)),
+                          {"name": "Body", "rect": {"position": [0, 120], "size": [820, 380]},
+                           "components": [comp("Text", text=body, fontSize=40, color="#FFFFFF",
+                                               alignment="UpperCenter", fontStyle="Normal", wordWrap=True)]},
+                          text("PrivacyPolicy", "Privacy policy: docs/privacy.md, shipped with the game", 30,
+                               (0, -120), (860, 60), color="#BFD7FF", style="Italic"),
+                          consent_button("AcceptButton", "ACCEPT", "sprite:ButtonGreen", "Accept", 200),
+                          consent_button("DeclineButton", "DECLINE", "sprite:ButtonGrey", "Decline", -200)]}
+    return {"format": "oreisles-template/1", "id": "screen", "name": "GDPR_Screen",
+            "components": [comp("Canvas", referenceResolution=[1080, 1920], matchWidthOrHeight=0.5, sortOrder=100),
+                           comp("GDPR_screen_handler")],
+            "children": [{"name": "Dim", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
+                          "components": [comp("Image", color="#000000B0")]},
+                         sheet]}
+
+
+def debug_console():
+    return {"format": "oreisles-template/1", "name": "DebugConsole", "components": [comp("DebugConsole")]}
 
 
 def materials(written):
@@ -1058,6 +1097,8 @@ def generate():
     write("templates/paper.json", paper_template(), written)
     write("templates/panelResources.json", resources_panel(), written)
     write("templates/panelGun.json", gun_panel(), written)
+    write("templates/gdprScreen.json", consent_screen(), written)
+    write("templates/debugConsole.json", debug_console(), written)
     return written
 
 

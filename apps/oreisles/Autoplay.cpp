@@ -137,6 +137,14 @@ void Autoplay::think() {
     engine_.input().setJoystickOverride(engine::Vec2(0));
     return;
   }
+  // The consent screen stops the game until it is answered. A bot cannot consent for a
+  // person, so it declines, as a tap would: nothing about the run is collected.
+  if (engine::Object* decline = engine_.find("DeclineButton"))
+    if (auto* b = decline->getComponent<engine::ui::Button>()) {
+      hold();
+      click(*b);
+      return;
+    }
   if (!view_.hasPlayer) {
     hold();
     return;

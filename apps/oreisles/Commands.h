@@ -40,6 +40,9 @@ struct SimOptions {
 };
 int runSim(const SimOptions& options);
 
+/// The most levels one `play --levels` may ask for.
+inline constexpr int kMaxLevels = 1000;
+
 struct PlayOptions {
   bool autoplay = false;
   bool narrate = false;  // autoplay: tell the bot's goals on standard error
@@ -70,5 +73,24 @@ struct ScreenshotOptions {
   std::vector<std::string> setPrefs;  // KEY=VALUE
 };
 int runScreenshot(const ScreenshotOptions& options);
+
+struct PaletteOptions {
+  std::string file;       // a palette file ("oreisles-palette/1")
+  bool generate = false;  // run Generate and save the file
+  unsigned seed = 1;      // of the global random generator, for Generate
+  bool json = false;      // print {"outputColors": [[r, g, b, a], ...]}
+  std::string png;        // swatch picture to write
+};
+int runPalette(const PaletteOptions& options);
+
+struct EditOptions {
+  std::string scene;        // a scene file to open (empty: a new scene)
+  std::string contentRoot;
+  std::string screenshot;   // render the editor once to this PNG and exit
+  double seconds = 0;       // with screenshot: seconds of editor time before the picture
+  int width = 1280, height = 720;
+  std::string dataDir;
+};
+int runEdit(const EditOptions& options);
 
 }  // namespace ore

@@ -14,6 +14,7 @@
 #include "engine/core/Random.h"
 #include "engine/gfx/RenderService.h"
 #include "engine/gfx/StatsOverlay.h"
+#include "src/world/FinishLevel.h"
 
 #include <chrono>
 #include <cstdio>
@@ -44,16 +45,30 @@ int autoplayStatus(const Autoplay& bot, const PlayOptions& o, engine::Engine& en
     std::fprintf(stderr, "autoplay: %s\n", bot.reason().c_str());
     return kExitFailure;
   }
-  std::printf("autoplay: %d levels in %.1f s of game time (%.1f s wall), %d purchases, saved LEVEL %d\n",
-              bot.levelsFinished(), engine.time().time(), wallSeconds, bot.purchases(),
+  // "saved" only when the store has it on disk: a full disk or a read-only store says so.
+  const bool saved = engine::prefs().saved();
+  std::printf("autoplay: %d levels in %.1f s of game time (%.1f s wall), %d purchases, %s LEVEL %d\n",
+              bot.levelsFinished(), engine.time().time(), wallSeconds, bot.purchases(), saved ? "saved" : "unsaved",
               engine::prefs().getInt("LEVEL"));
   std::fflush(stdout);
+  if (!saved) {
+    std::fprintf(stderr, "autoplay: the progress could not be saved\n");
+    return kExitFailure;
+  }
   if (o.levels > 0 && bot.levelsFinished() < o.levels) {
     std::fprintf(stderr, "autoplay: stopped after %.0f s with %d of %d levels played\n", o.seconds,
                  bot.levelsFinished(), o.levels);
     return kExitFailure;
   }
   return kExitOk;
+}
+
+// A scene the game asked for that cannot be loaded ends the run: the old scene would only
+// play on without it.
+bool loadFailed(engine::Engine& engine) {
+  if (engine.sceneLoadFailure().empty()) return false;
+  std::fprintf(stderr, "error: %s\n", engine.sceneLoadFailure().c_str());
+  return true;
 }
 
 }  // namespace
@@ -77,6 +92,8 @@ int runPlay(const PlayOptions& o) noexcept {
     return kExitContentError;
   }
   engine::Random::seed(o.seed);
+  if (o.autoplay && o.levels > game::FinishLevel::kLevelCount)
+    std::printf("autoplay: %d levels: the %d islands repeat from the first after the last\n", o.levels, game::FinishLevel::kLevelCount);
   Autoplay* bot = o.autoplay ? &engine.addService<Autoplay>(engine, AutoplayOptions{o.levels, 120, o.narrate}, stdout) : nullptr;
   const auto wallStart = std::chrono::steady_clock::now();
   auto wallSeconds = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count(); };
@@ -99,6 +116,7 @@ int runPlay(const PlayOptions& o) noexcept {
     long frame = 0;
     while (bot->outcome() == Autoplay::Outcome::Playing && (o.seconds <= 0 || engine.time().realtime() < o.seconds)) {
       engine.frame(dt);
+      if (loadFailed(engine)) return kExitContentError;
       if (o.stats && ++frame % 60 == 0) printStats(engine, render->stats());
     }
     engine.appQuit();
@@ -113,6 +131,7 @@ int runPlay(const PlayOptions& o) noexcept {
     const long frames = static_cast<long>(seconds / dt + 0.5);
     for (long i = 1; i <= frames && !levelsDone(); ++i) {
       engine.frame(dt);
+      if (loadFailed(engine)) return kExitContentError;
       if (o.stats && i % 60 == 0) printStats(engine, render->stats());
     }
     engine.appQuit();
@@ -154,6 +173,7 @@ int runPlay(const PlayOptions& o) noexcept {
   emscripten_set_main_loop_arg([](void* f) { (*static_cast<std::function<void()>*>(f))(); }, &step, 0, 1);
 #endif
   while (app->step()) {
+    if (loadFailed(engine)) return kExitContentError;
     if (bot && bot->outcome() != Autoplay::Outcome::Playing) {
       engine.appQuit();
       return autoplayStatus(*bot, o, engine, wallSeconds());

@@ -4,6 +4,7 @@
 #include "engine/core/Prefs.h"
 
 #include <filesystem>
+#include <limits>
 #include <unistd.h>
 
 namespace ore {
@@ -25,9 +26,14 @@ RunData::~RunData() {
   }
 }
 
+bool isBuildIndex(const std::string& scene) {
+  return !scene.empty() && scene.find_first_not_of("0123456789") == std::string::npos;
+}
+
 bool loadFirstScene(engine::Engine& engine, const std::string& scene, std::string& error) {
-  const bool isIndex = !scene.empty() && scene.size() < 9 && scene.find_first_not_of("0123456789") == std::string::npos;
-  return isIndex ? engine.loadSceneNow(std::stoi(scene), error) : engine.loadSceneNow(scene, -1, error);
+  if (!isBuildIndex(scene)) return engine.loadSceneNow(scene, -1, error);
+  // Past nine digits no index can exist; the engine then reports the index as missing.
+  return engine.loadSceneNow(scene.size() <= 9 ? std::stoi(scene) : std::numeric_limits<int>::max(), error);
 }
 
 }  // namespace ore

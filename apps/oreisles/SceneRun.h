@@ -22,6 +22,8 @@ class RunData {
   std::string temp_;
 };
 
+/// Whether a SCENE argument is a build index (digits only) rather than a path.
+bool isBuildIndex(const std::string& scene);
 /// Loads `scene` (a build index or a path) into the engine; fills `error` when it cannot.
 bool loadFirstScene(engine::Engine& engine, const std::string& scene, std::string& error);
 

@@ -1,6 +1,7 @@
 // oreisles sim: runs a scene headless on a simulated clock under a script and prints the
 // trace as JSON Lines on standard output.
 #include "apps/oreisles/Commands.h"
+#include "apps/oreisles/SceneRun.h"
 #include "apps/oreisles/ScriptRefs.h"
 
 #include "engine/content/JsonValue.h"
@@ -12,6 +13,7 @@
 #include "engine/core/Prefs.h"
 #include "engine/core/Random.h"
 #include "engine/core/Trace.h"
+#include "src/sdk/DebugConsole.h"
 
 #include <nlohmann/json.hpp>
 
@@ -77,15 +79,11 @@ std::vector<Step> readScript(const std::string& path) {
   std::stringstream ss;
   ss << in.rdbuf();
   json root;
-  try {
-    root = json::parse(ss.str());
-  } catch (const json::parse_error& e) {
-    throw ScriptError{path + ": /: not valid JSON (byte " + std::to_string(e.byte) + ")"};
-  }
+  if (std::string error; !engine::content::parseJson(ss.str(), root, error)) throw ScriptError{path + ": /: " + error};
   if (!root.is_object() || !root.contains("steps") || !root["steps"].is_array())
     throw ScriptError{path + ": /steps: expected { \"steps\": [ ... ] }"};
-  static const std::set<std::string> actions = {"joystick", "click", "call", "set",   "move", "timeScale",
-                                                "key",      "prefs", "spawn", "stop"};
+  static const std::set<std::string> actions = {"joystick", "click", "call",  "set",  "move",   "timeScale",
+                                                "key",      "prefs", "spawn", "stop", "console"};
   std::vector<Step> steps;
   for (size_t i = 0; i < root["steps"].size(); ++i) {
     const json& s = root["steps"][i];
@@ -95,7 +93,7 @@ std::vector<Step> readScript(const std::string& path) {
       throw ScriptError{path + ": " + ptr + "/at: expected a time in seconds"};
     int count = 0;
     for (auto it = s.begin(); it != s.end(); ++it) count += actions.count(it.key()) ? 1 : 0;
-    if (count != 1) throw ScriptError{path + ": " + ptr + ": expected exactly one action of: joystick, click, call, set, move, timeScale, key, prefs, spawn, stop"};
+    if (count != 1) throw ScriptError{path + ": " + ptr + ": expected exactly one action of: joystick, click, call, set, move, timeScale, key, prefs, spawn, stop, console"};
     steps.push_back({s["at"].get<double>(), s, ptr});
   }
   // Steps run in order of time, then of the file.
@@ -129,6 +127,7 @@ class Runner {
       engine_.time().setTimeScale(s["timeScale"].get<float>());
     } else if (s.contains("key")) {
       if (!s["key"].is_string()) fail("key: expected a button name");
+      if (s.contains("down") && !s["down"].is_boolean()) fail("down: expected a bool");
       engine_.input().setButton(s["key"].get<std::string>(), s.value("down", true));
     } else if (s.contains("prefs")) {
       if (!s["prefs"].is_object()) fail("prefs: expected { \"KEY\": value }");
@@ -169,6 +168,9 @@ class Runner {
       if (!s.contains("value")) fail("set needs a \"value\"");
       std::string err;
       if (!f->set(*member.component, engine::content::toValue(s["value"]), refs_, err)) fail(member.name + ": " + err);
+    } else if (s.contains("console")) {
+      // As typed into the debug console: a bad line is an error line in the log, not the end of the run.
+      game::DebugConsole::Execute(textOf(s["console"], fail, "console"));
     } else if (s.contains("spawn")) {
       const std::string path = textOf(s["spawn"], fail, "spawn");
       std::string err;
@@ -180,7 +182,7 @@ class Runner {
         pos = {p[0], p[1], p[2]};
       }
       engine::Object* o = engine::instantiate(engine::Prefab(t), pos, engine::Quat(1, 0, 0, 0));
-      if (s.contains("id") && o) refs_.addId(s["id"].get<std::string>(), *o);
+      if (s.contains("id") && o) refs_.addId(textOf(s["id"], fail, "id"), *o);
     }
     return true;
   }
@@ -306,10 +308,7 @@ int runSim(const SimOptions& o) {
         store.setInt(kv.substr(0, eq), static_cast<std::int32_t>(std::strtoll(kv.c_str() + eq + 1, nullptr, 10)));
       }
       engine::Random::seed(o.seed);
-      const bool isIndex = !o.scene.empty() && o.scene.find_first_not_of("0123456789") == std::string::npos;
-      const bool ok = isIndex ? engine.loadSceneNow(std::stoi(o.scene), error)
-                              : engine.loadSceneNow(o.scene, -1, error);
-      if (!ok) {
+      if (!loadFirstScene(engine, o.scene, error)) {
         std::fprintf(stderr, "error: %s\n", error.c_str());
         status = kExitContentError;
       }
@@ -327,13 +326,22 @@ int runSim(const SimOptions& o) {
           const double start = static_cast<double>(frame) * o.frameDt;
           if (start >= o.seconds - 1e-9) break;
           while (next < steps.size() && steps[next].at <= start + 1e-9) {
-            if (!runner.perform(steps[next++])) {
-              stopped = true;
-              break;
+            const Step& step = steps[next++];
+            try {
+              stopped = !runner.perform(step);
+            } catch (const json::exception& e) {
+              // A value of a type no check above foresaw: still the script's fault.
+              throw ScriptError{o.scriptPath + ": " + step.pointer + ": a value of the wrong type (" + e.what() + ")"};
             }
+            if (stopped) break;
           }
           if (stopped) break;
           engine.frame(o.frameDt);
+          if (!engine.sceneLoadFailure().empty()) {
+            std::fprintf(stderr, "error: %s\n", engine.sceneLoadFailure().c_str());
+            status = kExitContentError;
+            break;
+          }
         }
       } catch (const ScriptError& e) {
         std::fprintf(stderr, "error: %s\n", e.message.c_str());

@@ -1,9 +1,12 @@
 // oreisles: the game, the scenario runner and the content commands.
 #include "apps/oreisles/Commands.h"
+#include "apps/oreisles/SceneRun.h"
 
 #include <CLI/CLI.hpp>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <regex>
 
 namespace {
@@ -13,6 +16,31 @@ namespace {
 int badArguments(const CLI::Error& e) {
   std::fprintf(stderr, "error: %s\n", e.what());
   return ore::kExitBadArguments;
+}
+
+// CLI11's own range checks let NaN through and print the largest double in full; these
+// want a finite number and say so in one short line.
+CLI::Validator finiteNumber(bool positive) {
+  return CLI::Validator(
+      [positive](std::string& text) -> std::string {
+        char* end = nullptr;
+        const double v = std::strtod(text.c_str(), &end);
+        if (end == text.c_str() || *end != '\0' || !std::isfinite(v)) return "expected a finite number, got \"" + text + "\"";
+        if (positive ? !(v > 0) : !(v >= 0))
+          return std::string(positive ? "expected a number above 0" : "expected a number of at least 0") + ", got \"" +
+                 text + "\"";
+        return {};
+      },
+      positive ? "POSITIVE" : "NONNEGATIVE");
+}
+
+// A day of frames at 1/1000 s: a run asking for more would never end in practice.
+constexpr double kMaxSimFrames = 1e8;
+
+// A SCENE of digits is a build index; one too long for any index is a bad argument.
+std::string checkScene(const std::string& scene) {
+  if (ore::isBuildIndex(scene) && scene.size() > 9) return "SCENE: no build index " + scene;
+  return {};
 }
 
 bool parseSize(const std::string& text, int& w, int& h) {
@@ -35,8 +63,8 @@ int main(int argc, char** argv) {
   simCmd->add_option("SCENE", sim.scene, "Scene file path, or a build index into content/build.json")->required();
   simCmd->add_option("--content", sim.contentRoot, "Content root folder (default: the installed content)");
   simCmd->add_option("--script", sim.scriptPath, "Scenario script (JSON) driving the run");
-  simCmd->add_option("--seconds", sim.seconds, "Real seconds to simulate (default 5)")->check(CLI::NonNegativeNumber);
-  simCmd->add_option("--frame-dt", sim.frameDt, "Real seconds per frame (default 1/60)")->check(CLI::PositiveNumber);
+  simCmd->add_option("--seconds", sim.seconds, "Real seconds to simulate (default 5)")->check(finiteNumber(false));
+  simCmd->add_option("--frame-dt", sim.frameDt, "Real seconds per frame (default 1/60)")->check(finiteNumber(true));
   simCmd->add_option("--seed", sim.seed, "Seed of the global random generator (default 1)");
   simCmd->add_option("--data-dir", sim.dataDir, "Saved-progress folder (default: a fresh temporary one)");
   simCmd->add_option("--set-prefs", sim.setPrefs, "KEY=VALUE written to the store before the scene loads");
@@ -48,22 +76,23 @@ int main(int argc, char** argv) {
   playCmd->add_flag("--autoplay", play.autoplay, "Let the bot play through the joystick and the buttons");
   playCmd->add_flag("--narrate", play.narrate, "With --autoplay: tell every goal and purchase of the bot on stderr");
   playCmd->add_flag("--headless", play.headless, "Run with no window");
-  playCmd->add_option("--levels", play.levels, "Stop after this many finished levels")->check(CLI::NonNegativeNumber);
+  playCmd->add_option("--levels", play.levels, "Stop after this many finished levels (1 to 1000; the islands repeat after 16)")
+      ->check(CLI::Range(1, ore::kMaxLevels).description(""));
   playCmd->add_option("--seed", play.seed, "Seed of the global random generator");
   playCmd->add_option("--data-dir", play.dataDir, "Saved-progress folder (default: $ORE_ISLES_DATA or XDG data home)");
   playCmd->add_option("--content", play.contentRoot, "Content root folder");
   playCmd->add_flag("--stats", play.stats, "Print frame statistics (draw calls, triangles, preparation time)");
   playCmd->add_option("--seconds", play.seconds, "Stop after this many seconds (headless default 10)")
-      ->check(CLI::NonNegativeNumber);
+      ->check(finiteNumber(false));
   playCmd->add_option("--frame-dt", play.frameDt, "Headless: seconds per frame (default 1/60; autoplay 1/30)")
-      ->check(CLI::PositiveNumber);
+      ->check(finiteNumber(true));
   playCmd->add_flag("--gles", play.gles, "Render with OpenGL ES 3.0 instead of OpenGL 3.3");
 
   ore::ScreenshotOptions shot;
   std::string size;
   auto* shotCmd = app.add_subcommand("screenshot", "Render a scene after some seconds to a PNG file.");
   shotCmd->add_option("SCENE", shot.scene, "Scene file path, or a build index")->required();
-  shotCmd->add_option("--seconds", shot.seconds, "Game seconds to run before the picture")->check(CLI::NonNegativeNumber);
+  shotCmd->add_option("--seconds", shot.seconds, "Game seconds to run before the picture")->check(finiteNumber(false));
   shotCmd->add_option("--out", shot.out, "Output PNG file")->required();
   shotCmd->add_option("--size", size, "WxH in pixels (default 540x960)");
   shotCmd->add_option("--content", shot.contentRoot, "Content root folder");
@@ -71,6 +100,25 @@ int main(int argc, char** argv) {
   shotCmd->add_option("--data-dir", shot.dataDir, "Saved-progress folder (default: a fresh temporary one)");
   shotCmd->add_option("--set-prefs", shot.setPrefs, "KEY=VALUE written to the store before the scene loads");
   shotCmd->add_flag("--gles", shot.gles, "Render with OpenGL ES 3.0 instead of OpenGL 3.3");
+
+  ore::PaletteOptions palette;
+  auto* paletteCmd = app.add_subcommand("palette", "Load a palette file, generate it if asked, print and draw its colours.");
+  paletteCmd->add_option("FILE", palette.file, "Palette file (\"oreisles-palette/1\")")->required();
+  paletteCmd->add_flag("--generate", palette.generate, "Run Generate and save the palette file");
+  paletteCmd->add_option("--seed", palette.seed, "Seed of the global random generator for Generate (default 1)");
+  paletteCmd->add_flag("--json", palette.json, "Print {\"outputColors\": [[r, g, b, a], ...]}");
+  paletteCmd->add_option("--png", palette.png, "Write a swatch picture of the output colours");
+
+  ore::EditOptions edit;
+  std::string editSize;
+  auto* editCmd = app.add_subcommand("edit", "Open the content editor on a scene.");
+  editCmd->add_option("SCENE", edit.scene, "Scene file to open (default: a new, empty scene)");
+  editCmd->add_option("--content", edit.contentRoot, "Content root folder");
+  editCmd->add_option("--screenshot", edit.screenshot, "Render the editor once to this PNG and exit");
+  editCmd->add_option("--seconds", edit.seconds, "With --screenshot: seconds of editor time before the picture")
+      ->check(CLI::NonNegativeNumber);
+  editCmd->add_option("--size", editSize, "WxH of the window in pixels (default 1280x720)");
+  editCmd->add_option("--data-dir", edit.dataDir, "Saved-progress folder (default: a fresh temporary one)");
 
   try {
     app.parse(argc, argv);
@@ -82,6 +130,17 @@ int main(int argc, char** argv) {
     return badArguments(e);
   }
 
+  for (const std::string* scene : {&sim.scene, &shot.scene}) {
+    if (const std::string problem = checkScene(*scene); !problem.empty()) {
+      std::fprintf(stderr, "error: %s\n", problem.c_str());
+      return ore::kExitBadArguments;
+    }
+  }
+  if (simCmd->parsed() && sim.seconds / sim.frameDt > kMaxSimFrames) {
+    std::fprintf(stderr, "error: --seconds %g at --frame-dt %g is more than %g frames\n", sim.seconds, sim.frameDt,
+                 kMaxSimFrames);
+    return ore::kExitBadArguments;
+  }
   if (simCmd->parsed()) return ore::runSim(sim);
   if (playCmd->parsed()) return ore::runPlay(play);
   if (shotCmd->parsed()) {
@@ -90,6 +149,14 @@ int main(int argc, char** argv) {
       return ore::kExitBadArguments;
     }
     return ore::runScreenshot(shot);
+  }
+  if (paletteCmd->parsed()) return ore::runPalette(palette);
+  if (editCmd->parsed()) {
+    if (!editSize.empty() && !parseSize(editSize, edit.width, edit.height)) {
+      std::fprintf(stderr, "error: --size: expected WxH, got \"%s\"\n", editSize.c_str());
+      return ore::kExitBadArguments;
+    }
+    return ore::runEdit(edit);
   }
   return ore::kExitBadArguments;
 }

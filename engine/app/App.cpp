@@ -8,6 +8,9 @@
 #include "engine/gfx/RenderService.h"
 
 #include <SDL.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -40,6 +43,25 @@ struct App::Impl {
   bool minimised = false;
   bool quit = false;
   Uint64 lastCounter = 0;
+  /// Dear ImGui runs over desktop GL only: its prebuilt GL backend is not an ES one.
+  bool imgui = false;
+
+  // What Dear ImGui takes (typing into a window, clicks on one) does not reach the game;
+  // the backquote key always does, so the console closes from its own input line.
+  bool takenByImgui(const SDL_Event& e) const {
+    if (!imgui) return false;
+    const ImGuiIO& io = ImGui::GetIO();
+    switch (e.type) {
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: return io.WantCaptureKeyboard && e.key.keysym.scancode != SDL_SCANCODE_GRAVE;
+      case SDL_TEXTINPUT: return io.WantCaptureKeyboard;
+      case SDL_MOUSEMOTION:
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+      case SDL_MOUSEWHEEL: return io.WantCaptureMouse;
+      default: return false;
+    }
+  }
 
   void setPaused(bool on) {
     if (on == paused) return;
@@ -100,6 +122,11 @@ App::App(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 App::~App() {
   // GL objects go while their context still exists.
+  if (impl_->imgui) {
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext();
+  }
   if (impl_->render) impl_->render->setGpu(nullptr);
 }
 
@@ -120,6 +147,13 @@ std::unique_ptr<App> App::open(Engine& engine, const WindowOptions& options, std
   render->setGpu(std::move(gpu));
   render->setEnabled(true);
   engine.addService<WindowInput>(impl->input);
+  if (options.api == GlApi::Core33) {
+    ImGui::CreateContext();
+    ImGui::GetIO().IniFilename = nullptr;  // no window layout file: the program writes only to its data folder
+    impl->imgui = ImGui_ImplSDL2_InitForOpenGL(impl->window->sdl(), SDL_GL_GetCurrentContext()) &&
+                  ImGui_ImplOpenGL3_Init("#version 330 core");
+    if (!impl->imgui) ImGui::DestroyContext();
+  }
   impl->lastCounter = SDL_GetPerformanceCounter();
   return std::unique_ptr<App>(new App(std::move(impl)));
 }
@@ -128,7 +162,10 @@ bool App::step() {
   Impl& s = *impl_;
   if (s.quit) return false;
   SDL_Event e;
-  while (SDL_PollEvent(&e)) s.handle(e);
+  while (SDL_PollEvent(&e)) {
+    if (s.imgui) ImGui_ImplSDL2_ProcessEvent(&e);
+    if (!s.takenByImgui(e)) s.handle(e);
+  }
   if (s.quit) {
     s.engine->appQuit();
     return false;
@@ -145,7 +182,17 @@ bool App::step() {
   gfx::Overlay::current().setScreenSize(Vec2(pixels));
   s.render->setTarget(0, pixels.x, pixels.y);
   s.render->setOverlayScale(s.window->pixelScale());
+  if (s.imgui) {
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+  }
   s.engine->frame(dt);
+  if (s.imgui) {
+    // Components drew their windows in the GUI pass; they go over everything else.
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  }
   s.window->swap();
   return true;
 }

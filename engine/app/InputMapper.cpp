@@ -59,6 +59,9 @@ bool InputMapper::handle(const SDL_Event& e) {
           keyJump_ = down;
           changes_.push_back({Change::Button, keyJump_ || padJump_, {}});
           return true;
+        case SDL_SCANCODE_GRAVE:
+          if (!e.key.repeat) changes_.push_back({Change::Console, down, {}});
+          return true;
         default: return false;
       }
     }
@@ -129,6 +132,8 @@ void InputMapper::apply(Input& input) {
   for (const Change& c : changes_) {
     if (c.kind == Change::Button) {
       input.setButton("Jump", c.down);
+    } else if (c.kind == Change::Console) {
+      input.setButton("Console", c.down);
     } else if (c.kind == Change::Pointer) {
       input.setPointer(c.pointer);
     } else {

@@ -1,6 +1,7 @@
 #pragma once
 // Turns SDL events into the engine's input: keyboard axes "Horizontal" / "Vertical" (WASD
-// and the arrow keys), the button "Jump" (space, or the gamepad's A), the gamepad's left
+// and the arrow keys), the button "Jump" (space, or the gamepad's A), the button "Console"
+// (the backquote key, which opens the debug console), the gamepad's left
 // stick through SDL's game-controller API, the mouse as pointer 0 and each touch as its
 // own pointer (ids from 1). Pointer positions are in drawable pixels, origin bottom left.
 //
@@ -31,7 +32,8 @@ class InputMapper {
 
  private:
   struct Change {
-    enum Kind { Button, Pointer, Release } kind;  // Release: pointer.id lets go where it is
+    // Button: "Jump"; Console: "Console" (the backquote key); Release: pointer.id lets go where it is.
+    enum Kind { Button, Console, Pointer, Release } kind;
     bool down = false;
     engine::Pointer pointer;
   };

@@ -4,8 +4,67 @@
 #include "engine/core/Object.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 namespace engine::content {
+namespace {
+
+std::string lineAndColumn(std::string_view text, size_t byte) {
+  size_t line = 1, column = 1;
+  for (size_t i = 0; i + 1 < byte && i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+  return "(line " + std::to_string(line) + ", column " + std::to_string(column) + ")";
+}
+
+// The byte (1-based, as the parser counts) where nesting first passes the bound; 0 if never.
+size_t tooDeepAt(std::string_view text) {
+  int depth = 0;
+  bool inString = false, escaped = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxJsonDepth) return i + 1;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool parseJson(std::string_view text, nlohmann::json& out, std::string& error) {
+  if (const size_t at = tooDeepAt(text)) {
+    error = "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels " + lineAndColumn(text, at + 1);
+    return false;
+  }
+  try {
+    out = nlohmann::json::parse(text.begin(), text.end());
+    return true;
+  } catch (const nlohmann::json::exception& e) {
+    const auto* parse = dynamic_cast<const nlohmann::json::parse_error*>(&e);
+    error = parse ? "not valid JSON " + lineAndColumn(text, parse->byte) : std::string("not valid JSON: ") + e.what();
+    return false;
+  }
+}
 
 Value toValue(const nlohmann::json& j) {
   switch (j.type()) {
@@ -62,6 +121,43 @@ nlohmann::json toJson(const Value& v) {
                              : nlohmann::json(nullptr);
   }
   return nullptr;
+}
+
+std::string contentText(const nlohmann::ordered_json& document) { return document.dump(1) + "\n"; }
+
+nlohmann::ordered_json floatJson(double value) {
+  if (!std::isfinite(value)) return nullptr;
+  const float f = static_cast<float>(value);
+  if (std::floor(f) == f && std::fabs(f) < 9.0e15f) return static_cast<std::int64_t>(f);
+  char text[32];
+  for (int digits = 1; digits <= 9; ++digits) {
+    std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(f));
+    if (std::strtof(text, nullptr) == f) break;
+  }
+  return std::strtod(text, nullptr);
+}
+
+bool writeTextFile(const std::string& file, const std::string& text, std::string& error) {
+  namespace fs = std::filesystem;
+  const std::string temporary = file + ".saving";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.flush();
+    if (!out) {
+      std::error_code ec;
+      fs::remove(temporary, ec);
+      return error = file + ": cannot write the file", false;
+    }
+  }
+  std::error_code ec;
+  fs::rename(temporary, file, ec);
+  if (ec) {
+    error = file + ": cannot replace the file (" + ec.message() + ")";
+    fs::remove(temporary, ec);
+    return false;
+  }
+  return true;
 }
 
 std::string pointerToken(const std::string& key) {

@@ -7,13 +7,13 @@
 #include "engine/core/Prefab.h"
 #include "engine/core/Reflection.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <unordered_map>
 
 namespace engine::content {
@@ -27,59 +27,66 @@ struct ContentError {
   std::string file;
   std::string pointer;
   std::string message;
-  std::string text() const { return file + ": " + (pointer.empty() ? "/" : pointer) + ": " + message; }
+  // One without a file names its own (a reference no scene or template place was found for).
+  // Control characters from the content (a type name with a newline) are escaped: the
+  // error stays one line.
+  std::string text() const {
+    const std::string line = file.empty() ? message : file + ": " + (pointer.empty() ? "/" : pointer) + ": " + message;
+    std::string out;
+    for (const char c : line) {
+      if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f)
+        out += c;
+      else
+        out += c == '\n' ? std::string("\\n") : fmt::format("\\x{:02x}", static_cast<unsigned char>(c));
+    }
+    return out;
+  }
 };
 
 std::string join(const std::string& ptr, const std::string& key) { return ptr + "/" + pointerToken(key); }
 std::string join(const std::string& ptr, size_t index) { return ptr + "/" + std::to_string(index); }
 
-// Content paths "@a/b.json" and "a/b.json" name files under the content root.
-std::string contentFile(std::string_view contentPath) { return Assets::resolvePath(contentPath); }
-
-json parseFile(const std::string& file, const std::string& shownName) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw ContentError{shownName, "", "cannot open the file"};
-  std::stringstream ss;
-  ss << in.rdbuf();
-  const std::string text = ss.str();
-  try {
-    return json::parse(text);
-  } catch (const json::parse_error& e) {
-    size_t line = 1, col = 1;
-    for (size_t i = 0; i < e.byte && i < text.size(); ++i) {
-      if (text[i] == '\n') {
-        ++line;
-        col = 1;
-      } else {
-        ++col;
-      }
-    }
-    throw ContentError{shownName, "", "not valid JSON (line " + std::to_string(line) + ", column " + std::to_string(col) + ")"};
-  } catch (const json::exception& e) {
-    throw ContentError{shownName, "", std::string("not valid JSON: ") + e.what()};
-  }
+// Content references stay inside the content root; a bad one is reported at the place
+// that names it (the thrower leaves file and pointer empty for the caller to fill).
+std::string contentFile(std::string_view contentPath) {
+  std::string file, error;
+  if (!Assets::contentFile(contentPath, file, error)) throw ContentError{"", "", error};
+  return file;
 }
 
 json parseText(std::string_view text, const std::string& shownName) {
-  try {
-    return json::parse(text.begin(), text.end());
-  } catch (const json::parse_error& e) {
-    throw ContentError{shownName, "", std::string("not valid JSON (byte ") + std::to_string(e.byte) + ")"};
-  } catch (const json::exception& e) {
-    throw ContentError{shownName, "", std::string("not valid JSON: ") + e.what()};
-  }
+  json out;
+  std::string error;
+  if (!parseJson(text, out, error)) throw ContentError{shownName, "", error};
+  return out;
 }
+
+json parseFile(const std::string& file, const std::string& shownName) {
+  std::string text, error;
+  if (!Assets::readFile(file, shownName, text, error)) throw ContentError{shownName, "", error.substr(shownName.size() + 2)};
+  return parseText(text, shownName);
+}
+
+// How deep templates may name templates (by inclusion or in a field) while loading: far
+// above real content, it keeps a long chain from exhausting the stack.
+constexpr size_t kMaxTemplateChain = 32;
 
 class TemplateFile;
 
-// Templates being loaded right now, by content path: a template that includes one of them
-// includes itself; a field that names one of them just gets the (same) asset.
+// Templates being loaded right now, by content path. Reaching one of them again through
+// inclusions only is a template that includes itself; a field on the way (A's field names
+// B, B includes A) is no cycle, since a field only holds the asset.
 std::map<std::string, std::shared_ptr<TemplateFile>>& templatesInProgress() {
   static std::map<std::string, std::shared_ptr<TemplateFile>> m;
   return m;
 }
-std::vector<std::string>& inclusionChain() {
-  static std::vector<std::string> chain;
+// The templates being loaded, outermost first, each with how its predecessor reached it.
+struct ChainLink {
+  std::string contentPath;
+  bool byInclusion;
+};
+std::vector<ChainLink>& inclusionChain() {
+  static std::vector<ChainLink> chain;
   return chain;
 }
 
@@ -187,7 +194,10 @@ class TemplateFile final : public TemplateSource {
   const std::string& contentPath() const { return contentPath_; }
 
   void load() {
-    root_ = parseFile(contentFile(contentPath_), file_);
+    // A template that cannot be read is reported at the place that names it.
+    std::string text, error;
+    if (!Assets::readFile(file_, contentPath_, text, error)) throw ContentError{"", "", error};
+    root_ = parseText(text, file_);
     if (!root_.is_object()) throw ContentError{file_, "", "a template file holds one object"};
     auto f = root_.find("format");
     if (f == root_.end() || *f != "oreisles-template/1")
@@ -231,7 +241,7 @@ std::shared_ptr<Asset> Builder::Context::asset(std::string_view path, std::type_
 }
 
 const std::vector<std::string> kObjectKeys = {"id", "name", "tag", "layer", "active", "position", "rotation",
-                                              "scale", "components", "children", "template", "fields", "rect"};
+                                              "scale", "components", "children", "template", "fields", "rect", "locked"};
 
 void checkKeys(const json& j, const std::string& ptr, const std::string& file, const std::vector<std::string>& allowed) {
   for (auto it = j.begin(); it != j.end(); ++it)
@@ -240,9 +250,11 @@ void checkKeys(const json& j, const std::string& ptr, const std::string& file, c
 }
 
 Vec3 readVec3(const json& j, const std::string& ptr, const std::string& file) {
-  if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
-    throw ContentError{file, ptr, "expected [x, y, z]"};
-  return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+  Vec3 v;
+  ValueContext ctx;
+  std::string err;
+  if (!ValueTraits<Vec3>::from(toValue(j), v, ctx, err)) throw ContentError{file, ptr, "expected [x, y, z]: " + err};
+  return v;
 }
 
 void Builder::readPlacement(Object& o, const json& j, const std::string& ptr, const std::string& file) {
@@ -255,13 +267,17 @@ void Builder::readPlacement(Object& o, const json& j, const std::string& ptr, co
     o.setTag(it->get<std::string>());
   }
   if (auto it = j.find("layer"); it != j.end()) {
-    if (!it->is_number_integer() || it->get<int>() < 0 || it->get<int>() > 31)
+    if (!it->is_number_integer() || it->get<std::int64_t>() < 0 || it->get<std::int64_t>() > 31)
       throw ContentError{file, join(ptr, "layer"), "expected a layer number 0 to 31"};
     o.setLayer(it->get<int>());
   }
   if (auto it = j.find("active"); it != j.end()) {
     if (!it->is_boolean()) throw ContentError{file, join(ptr, "active"), "expected a bool"};
     o.setActive(it->get<bool>());
+  }
+  if (auto it = j.find("locked"); it != j.end()) {
+    if (!it->is_boolean()) throw ContentError{file, join(ptr, "locked"), "expected a bool"};
+    o.setEditorLocked(it->get<bool>());
   }
   Transform& t = o.transform();
   if (auto it = j.find("position"); it != j.end()) t.setLocalPosition(readVec3(*it, join(ptr, "position"), file));
@@ -288,7 +304,7 @@ Object& Builder::buildObject(const json& j, const std::string& ptr, FileScope& s
     try {
       tf = loadTemplate(t->get<std::string>().substr(1), true);
     } catch (ContentError& e) {
-      if (e.message.rfind("template includes itself", 0) == 0 && e.file.empty()) {
+      if (e.file.empty()) {
         e.file = scope.file;
         e.pointer = join(ptr, "template");
       }
@@ -410,18 +426,23 @@ std::shared_ptr<TemplateFile> loadTemplate(const std::string& contentPath, bool 
   auto& chain = inclusionChain();
   auto& progress = templatesInProgress();
   if (auto it = progress.find(contentPath); it != progress.end()) {
-    if (!byInclusion) return it->second;
-    std::string cycle;
-    for (const auto& c : chain) cycle += c + " -> ";
-    throw ContentError{"", "", "template includes itself (" + cycle + contentPath + ")"};
+    auto link = std::find_if(chain.begin(), chain.end(), [&](const ChainLink& l) { return l.contentPath == contentPath; });
+    const bool cycle = byInclusion && std::all_of(link + 1, chain.end(), [](const ChainLink& l) { return l.byInclusion; });
+    if (!cycle) return it->second;
+    std::string names;
+    for (auto l = link; l != chain.end(); ++l) names += l->contentPath + " -> ";
+    throw ContentError{"", "", "template includes itself (" + names + contentPath + ")"};
   }
+  const std::string file = contentFile(contentPath);
   auto& loaded = loadedTemplates();
-  if (auto it = loaded.find(contentFile(contentPath)); it != loaded.end()) return it->second;
+  if (auto it = loaded.find(file); it != loaded.end()) return it->second;
+  if (chain.size() >= kMaxTemplateChain)
+    throw ContentError{"", "", "templates name templates more than " + std::to_string(kMaxTemplateChain) + " deep"};
 
-  auto tf = std::make_shared<TemplateFile>(contentPath, contentFile(contentPath));
+  auto tf = std::make_shared<TemplateFile>(contentPath, file);
   tf->setPath("@" + contentPath);
   progress[contentPath] = tf;
-  chain.push_back(contentPath);
+  chain.push_back({contentPath, byInclusion});
   try {
     tf->load();
   } catch (...) {
@@ -431,7 +452,7 @@ std::shared_ptr<TemplateFile> loadTemplate(const std::string& contentPath, bool 
   }
   progress.erase(contentPath);
   chain.pop_back();
-  loaded[contentFile(contentPath)] = tf;
+  loaded[file] = tf;
   return tf;
 }
 
@@ -441,8 +462,9 @@ void readSettings(SceneSettings& s, const json& j, const std::string& file) {
   checkKeys(j, ptr, file, {"physics", "lighting", "fog", "navigation"});
   auto number = [&](const json& o, const char* key, float& out, const std::string& p) {
     if (auto it = o.find(key); it != o.end()) {
-      if (!it->is_number()) throw ContentError{file, join(p, key), "expected a number"};
-      out = it->get<float>();
+      ValueContext ctx;
+      std::string err;
+      if (!ValueTraits<float>::from(toValue(*it), out, ctx, err)) throw ContentError{file, join(p, key), err};
     }
   };
   auto color = [&](const json& o, const char* key, Color& out, const std::string& p) {
@@ -457,8 +479,10 @@ void readSettings(SceneSettings& s, const json& j, const std::string& file) {
     if (!p->is_object()) throw ContentError{file, pp, "expected an object"};
     checkKeys(*p, pp, file, {"fixedDeltaTime", "gravity"});
     number(*p, "fixedDeltaTime", s.physics.fixedDeltaTime, pp);
-    if (s.physics.fixedDeltaTime <= 0 || s.physics.fixedDeltaTime > 1)
-      throw ContentError{file, join(pp, "fixedDeltaTime"), "expected a step between 0 and 1 second"};
+    if (!(s.physics.fixedDeltaTime >= Time::kMinFixedDeltaTime && s.physics.fixedDeltaTime <= Time::kMaxFixedDeltaTime))
+      throw ContentError{file, join(pp, "fixedDeltaTime"),
+                         fmt::format("expected a step from {} to {} seconds", Time::kMinFixedDeltaTime,
+                                     Time::kMaxFixedDeltaTime)};
     if (auto g = p->find("gravity"); g != p->end()) s.physics.gravity = readVec3(*g, join(pp, "gravity"), file);
   }
   if (auto l = j.find("lighting"); l != j.end()) {
@@ -538,6 +562,17 @@ std::unique_ptr<Scene> loadScene(const std::string& path, int buildIndex, std::s
   }
 }
 
+std::unique_ptr<Scene> loadSceneText(std::string_view text, const std::string& shownName, const std::string& sourcePath,
+                                     int buildIndex, std::string& error) {
+  try {
+    const json root = parseText(text, shownName);
+    return buildScene(root, shownName, sourcePath, buildIndex);
+  } catch (const ContentError& e) {
+    error = e.text();
+    return nullptr;
+  }
+}
+
 bool checkSceneText(std::string_view text, const std::string& fileName, std::string& error) {
   try {
     const json root = parseText(text, fileName);
@@ -561,8 +596,11 @@ bool loadBuildSettings(const std::string& contentRoot, BuildSettings& out, std::
     if (s == root.end() || !s->is_array()) throw ContentError{file, "/scenes", "expected a list of scene paths"};
     out.scenes.clear();
     for (size_t i = 0; i < s->size(); ++i) {
-      if (!(*s)[i].is_string()) throw ContentError{file, "/scenes/" + std::to_string(i), "expected a scene path"};
-      out.scenes.push_back((*s)[i].get<std::string>());
+      const std::string ptr = "/scenes/" + std::to_string(i);
+      if (!(*s)[i].is_string()) throw ContentError{file, ptr, "expected a scene path"};
+      std::string scene = (*s)[i].get<std::string>(), resolved, err;
+      if (!Assets::contentFile(scene, resolved, err)) throw ContentError{file, ptr, err};
+      out.scenes.push_back(std::move(scene));
     }
     return true;
   } catch (const ContentError& e) {

@@ -26,6 +26,11 @@ struct BuildSettings {
 /// the engine's content root (tried in that order).
 std::unique_ptr<Scene> loadScene(const std::string& path, int buildIndex, std::string& error);
 
+/// Builds a scene from the text of a scene file (the editor's document). `shownName` names
+/// it in errors; `sourcePath` becomes the scene's sourcePath.
+std::unique_ptr<Scene> loadSceneText(std::string_view text, const std::string& shownName, const std::string& sourcePath,
+                                     int buildIndex, std::string& error);
+
 /// Reads <root>/build.json.
 bool loadBuildSettings(const std::string& contentRoot, BuildSettings& out, std::string& error);
 

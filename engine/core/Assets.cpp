@@ -2,9 +2,11 @@
 
 #include "engine/core/Engine.h"
 
+#include <fmt/format.h>
+
+#include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <unordered_map>
 
 namespace engine {
@@ -49,7 +51,7 @@ std::string Assets::resolvePath(std::string_view contentPath) {
   return root + "/" + p;
 }
 
-bool Assets::readText(std::string_view contentPath, std::string& text, std::string& error) {
+bool Assets::contentFile(std::string_view contentPath, std::string& file, std::string& error) {
   std::string name(contentPath);
   if (!name.empty() && name[0] == '@') name.erase(0, 1);
   bool escapes = name.empty() || name[0] == '/';
@@ -60,11 +62,43 @@ bool Assets::readText(std::string_view contentPath, std::string& text, std::stri
     start = end + 1;
   }
   if (escapes) return error = name + ": content paths stay inside the content folder", false;
-  std::ifstream in(resolvePath(name), std::ios::binary);
-  if (!in) return error = name + ": cannot open the file", false;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  text = buffer.str();
+  file = resolvePath(name);
+  return true;
+}
+
+bool Assets::readText(std::string_view contentPath, std::string& text, std::string& error) {
+  std::string file;
+  if (!contentFile(contentPath, file, error)) return false;
+  std::string name(contentPath);
+  if (!name.empty() && name[0] == '@') name.erase(0, 1);
+  return readFile(file, name, text, error);
+}
+
+bool Assets::checkFile(const std::string& file, const std::string& shownName, std::uintmax_t& size,
+                       std::string& error) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::file_status status = fs::status(file, ec);
+  if (!fs::exists(status)) return error = shownName + ": cannot open the file", false;
+  if (!fs::is_regular_file(status)) return error = shownName + ": not a regular file", false;
+  size = fs::file_size(file, ec);
+  if (ec) return error = shownName + ": cannot open the file", false;
+  if (size > kMaxFileBytes)
+    return error = fmt::format("{}: {} bytes is more than a content file may hold ({} MiB)", shownName, size,
+                               kMaxFileBytes >> 20),
+           false;
+  return true;
+}
+
+bool Assets::readFile(const std::string& file, const std::string& shownName, std::string& text, std::string& error) {
+  std::uintmax_t size = 0;
+  if (!checkFile(file, shownName, size, error)) return false;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return error = shownName + ": cannot open the file", false;
+  // The size read above bounds the read too: a file that grows meanwhile is cut, not followed.
+  text.assign(static_cast<size_t>(size), '\0');
+  in.read(text.data(), static_cast<std::streamsize>(size));
+  text.resize(static_cast<size_t>(in.gcount()));
   return true;
 }
 

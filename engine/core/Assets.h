@@ -4,6 +4,7 @@
 // for the run (content is small and scenes reload often).
 #include "engine/core/ValueTraits.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,9 +29,20 @@ class Assets {
   static void clearCache();
   /// The file system path of a content path, under the engine's content root.
   static std::string resolvePath(std::string_view contentPath);
-  /// Reads a content file ("@dir/file.json" or "dir/file.json") as text. Refuses paths that
-  /// would leave the content root (absolute, or with ".." parts). Errors start with the path.
+  /// The largest file a content reader takes: far above any real content, it keeps one bad
+  /// reference (a device, a huge file) from exhausting memory.
+  static constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t(16) << 20;
+  /// The file system path of a content path ("@dir/file.json" or "dir/file.json"). Refuses
+  /// paths that would leave the content root (absolute, or with ".." parts) with
+  /// "PATH: content paths stay inside the content folder". Errors start with the path.
+  static bool contentFile(std::string_view contentPath, std::string& file, std::string& error);
+  /// Reads a content file as text (contentFile, then readFile).
   static bool readText(std::string_view contentPath, std::string& text, std::string& error);
+  /// Whether a file system file may be read as content: a regular file (not a device or a
+  /// folder) of at most kMaxFileBytes. Fills `size`; errors start with `shownName`.
+  static bool checkFile(const std::string& file, const std::string& shownName, std::uintmax_t& size, std::string& error);
+  /// Reads a file that passes checkFile as bytes. Errors start with `shownName`.
+  static bool readFile(const std::string& file, const std::string& shownName, std::string& text, std::string& error);
 };
 
 }  // namespace engine

@@ -7,8 +7,11 @@
 //   onPhysicsStep / onFrame        every physics step / every frame, while active
 //   onTriggerEnter/Stay/Exit, onCollisionEnter   after the physics step that caused them
 //   onGui                          once per frame in the immediate-mode GUI pass
+//   onDrawGizmos                   the editor only: add editor-view drawings to Gizmos::current()
 //   onDisabled, onDestroyed        when it stops being active, when it is removed
-//   onAppPaused/onAppResumed/onAppQuit, onEditorReset
+//   onAppPaused/onAppResumed/onAppQuit
+//   onEditorReset                  when the editor adds the component to an object or resets
+//                                  it (engine/core/Editor.h); never in a running game
 // "Active" means enabled and the object active in the hierarchy; only active components
 // get frame, physics and GUI hooks.
 #include "engine/core/Handle.h"
@@ -72,6 +75,7 @@ class Component : public Tracked {
   virtual void onTriggerExit(Collider&) {}
   virtual void onCollisionEnter(const Collision&) {}
   virtual void onGui() {}
+  virtual void onDrawGizmos() {}
   virtual void onDisabled() {}
   virtual void onDestroyed() {}
   virtual void onAppPaused() {}

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 
 namespace engine {
 namespace {
@@ -382,7 +383,10 @@ void Engine::performSceneLoad() {
   loadRequest_ = {};
   std::string error;
   const bool ok = req.index >= 0 ? loadSceneNow(req.index, error) : loadSceneNow(req.path, -1, error);
-  if (!ok) log::error("scene load failed: {}", error);
+  if (!ok) {
+    log::error("scene load failed: {}", error);
+    loadFailure_ = error;
+  }
 }
 
 int Engine::addSceneLoadedListener(std::function<void(Scene&)> fn) {
@@ -410,18 +414,22 @@ void Engine::physicsStep() {
 }
 
 void Engine::frame(double realDelta) {
-  if (realDelta < 0) realDelta = 0;
+  if (!(realDelta >= 0) || !std::isfinite(realDelta)) realDelta = 0;
   ++time_.frameCount_;
   for (auto& [type, s] : services_) s->onInput();
 
   time_.unscaledDeltaTime_ = static_cast<float>(realDelta);
   time_.realtime_ += realDelta;
-  const double gameDelta = realDelta * time_.timeScale_;
+  const double gameDelta =
+      std::min(realDelta * time_.timeScale_, static_cast<double>(Time::kMaxPhysicsStepsPerFrame) * time_.fixedDeltaTime_);
   time_.deltaTime_ = static_cast<float>(gameDelta);
   time_.time_ += gameDelta;
 
-  // A tiny tolerance keeps steps from slipping a frame through rounding of the sums.
-  while (time_.fixedTime_ + time_.fixedDeltaTime_ <= time_.time_ + 1e-7) physicsStep();
+  // A tiny tolerance keeps steps from slipping a frame through rounding of the sums. The
+  // capped delta leaves at most one step of lag besides, and the count bounds it for good.
+  for (int steps = 0; steps <= Time::kMaxPhysicsStepsPerFrame && time_.fixedTime_ + time_.fixedDeltaTime_ <= time_.time_ + 1e-7;
+       ++steps)
+    physicsStep();
 
   runPendingStarts();
   dispatch(&Component::onFrame);

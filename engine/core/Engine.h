@@ -108,6 +108,9 @@ class Engine {
   void requestSceneLoad(int buildIndex);
   void requestSceneLoad(std::string_view nameOrPath);
   void reloadActiveScene();
+  /// Why the last requested load failed (the old scene stays); empty while none has. Runs
+  /// that need the content end on it rather than play on in the old scene.
+  const std::string& sceneLoadFailure() const { return loadFailure_; }
   /// Keeps a root object (and its children) alive across scene loads.
   void keepAcrossLoads(Object& object);
   /// Called after every scene load, once the scene's objects are created and enabled.
@@ -200,6 +203,7 @@ class Engine {
     int index = -1;
     std::string path;
   } loadRequest_;
+  std::string loadFailure_;
   std::vector<std::pair<int, std::function<void(Scene&)>>> sceneLoadedListeners_;
   std::vector<std::pair<int, std::function<void()>>> stepObservers_;
   int nextListenerId_ = 1;

@@ -86,6 +86,20 @@ float angle(const Vec3& a, const Vec3& b) {
   return std::acos(std::clamp(glm::dot(a, b) / den, -1.0f, 1.0f)) * kRad2Deg;
 }
 
+Quat fromToRotation(const Vec3& from, const Vec3& to) {
+  const float lf = glm::length(from), lt = glm::length(to);
+  if (lf == 0 || lt == 0) return Quat(1, 0, 0, 0);
+  const Vec3 a = from / lf, b = to / lt;
+  const float d = glm::dot(a, b);
+  if (d < -0.999999f) {
+    Vec3 axis = glm::cross(Vec3(1, 0, 0), a);
+    if (glm::dot(axis, axis) < 1e-6f) axis = glm::cross(Vec3(0, 1, 0), a);
+    return glm::angleAxis(kPi, glm::normalize(axis));
+  }
+  const Vec3 c = glm::cross(a, b);
+  return glm::normalize(Quat(1 + d, c.x, c.y, c.z));
+}
+
 Quat rotateTowards(const Quat& from, const Quat& to, float maxDegrees) {
   const float total = angle(from, to);
   if (total <= 0) return to;

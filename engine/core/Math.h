@@ -49,6 +49,10 @@ Quat angleAxis(float degrees, const Vec3& axis);
 /// Rotation whose forward is `forward` and whose up is as close to `up` as possible.
 /// A zero forward gives the identity.
 Quat lookRotation(const Vec3& forward, const Vec3& up = {0, 1, 0});
+/// The shortest rotation that turns direction `from` into direction `to` (neither need be
+/// normalised). Opposite directions turn half a turn about an axis perpendicular to both;
+/// a zero vector gives the identity.
+Quat fromToRotation(const Vec3& from, const Vec3& to);
 /// Rotates from `from` toward `to` by at most `maxDegrees`.
 Quat rotateTowards(const Quat& from, const Quat& to, float maxDegrees);
 /// Angle in degrees between two rotations.

@@ -31,6 +31,11 @@ class Object final : public Tracked {
   int layer() const { return layer_; }
   void setLayer(int layer) { layer_ = layer & 31; }
 
+  /// Objects a tool made and owns (a scatter copy): the editor shows them but edits none
+  /// of their fields. Saved with the scene as "locked".
+  bool editorLocked() const { return editorLocked_; }
+  void setEditorLocked(bool locked) { editorLocked_ = locked; }
+
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const { return activeInHierarchy_; }
   void setActive(bool active);
@@ -111,6 +116,7 @@ class Object final : public Tracked {
   bool activeInHierarchy_ = true;
   bool destroying_ = false;
   bool persistent_ = false;
+  bool editorLocked_ = false;
   bool initialized_ = false;  // false while its creation batch is open
   Transform* transform_ = nullptr;
   Scene* scene_ = nullptr;

@@ -2,10 +2,13 @@
 
 #include "engine/core/Log.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdlib>
 #include <limits>
@@ -21,6 +24,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kFileName = "progress.db";
+constexpr const char* kLockName = "progress.lock";
 // Marks the file as ours in the SQLite header ("ORIS"), next to the schema version.
 constexpr std::int64_t kApplicationId = 0x4F524953;
 constexpr std::int64_t kSchemaVersion = 1;
@@ -86,6 +90,7 @@ enum class Verdict {
   Ours,      // our database, keys loaded
   Fresh,     // an empty database: a new file, or one created but never given the schema
   SetAside,  // damaged, or another program's database
+  Newer,     // written by a newer format: left untouched for the build that wrote it
   Unusable,  // cannot be read at all (permissions, I/O); left untouched
 };
 
@@ -111,6 +116,8 @@ Inspection inspect(sqlite3* db) {
   if (applicationId == 0 && version == 0 && objects == 0) return {Verdict::Fresh, {}, {}};
   if (applicationId != kApplicationId)
     return setAside(fmt::format("not a saved-progress database (application id {:#010x})", applicationId));
+  if (version > kSchemaVersion)
+    return {Verdict::Newer, fmt::format("saved by a newer version (format {}, this one reads {})", version, kSchemaVersion), {}};
   if (version != kSchemaVersion)
     return setAside(fmt::format("saved-progress format {} is not the supported {}", version, kSchemaVersion));
 
@@ -208,9 +215,21 @@ struct PrefsStore::Impl {
   bool flushWanted = false;
   bool stopping = false;
   std::string writeError;  // the last failed commit, logged by the next flush or close
+  bool failing = false;    // the last commit failed (cleared by one that succeeds)
+  std::uint64_t attempts = 0;  // commits tried
   WriterStats stats;
 
+  // Main thread only.
+  fs::path dataDir;
+  int lock = -1;  // the open lock file, held while the store is open
+  bool failureReported = false;  // one line per run of failing commits, not one per flush
+  void releaseLock() {
+    if (lock >= 0) ::close(lock);
+    lock = -1;
+  }
+
   bool startDatabase(const fs::path& path);
+  bool readOnly(const fs::path& path, const std::string& why);
   bool configure(bool fresh);
   bool moveAside(const fs::path& path, const std::string& reason);
   void closeDatabase(bool checkpoint);
@@ -236,7 +255,10 @@ struct PrefsStore::Impl {
     Batch batch;
     std::swap(batch, pending);
     std::string error;
-    if (commitBatch(batch, error)) {
+    const bool ok = commitBatch(batch, error);
+    ++attempts;
+    failing = !ok;
+    if (ok) {
       ++stats.batches;
       stats.rows += batch.changes.size();
     } else {
@@ -248,7 +270,7 @@ struct PrefsStore::Impl {
 #endif
   void runWriter();
   bool commitBatch(const Batch& batch, std::string& error);
-  void reportWriteError();
+  void reportWriteError(bool closing = false);
 };
 
 bool PrefsStore::Impl::configure(bool fresh) {
@@ -331,10 +353,8 @@ bool PrefsStore::Impl::startDatabase(const fs::path& path) {
     const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     db.reset(raw);
     if (rc != SQLITE_OK) {
-      log::error("{}: cannot open: {}; progress is kept in memory only", path.string(),
-                 raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
       closeDatabase(false);
-      return false;
+      return readOnly(path, raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
     }
     sqlite3_extended_result_codes(raw, 1);
     sqlite3_busy_timeout(raw, 2000);
@@ -342,11 +362,10 @@ bool PrefsStore::Impl::startDatabase(const fs::path& path) {
     switch (found.verdict) {
       case Verdict::Ours:
       case Verdict::Fresh:
-        if (!configure(found.verdict == Verdict::Fresh)) {
-          log::error("{}: cannot prepare the database: {}; progress is kept in memory only", path.string(),
-                     sqlite3_errmsg(raw));
+        if (sqlite3_db_readonly(raw, "main") == 1 || !configure(found.verdict == Verdict::Fresh)) {
+          const std::string why = sqlite3_db_readonly(raw, "main") == 1 ? "the file is read-only" : sqlite3_errmsg(raw);
           closeDatabase(false);
-          return false;
+          return readOnly(path, why);
         }
         values = std::move(found.values);
         return true;
@@ -359,12 +378,38 @@ bool PrefsStore::Impl::startDatabase(const fs::path& path) {
         }
         if (!moveAside(path, found.reason)) return false;
         break;
-      case Verdict::Unusable:
-        log::error("{}: cannot read: {}; progress is kept in memory only", path.string(), found.reason);
+      case Verdict::Newer:
+        log::error("{}: {}; the file is left as it is and progress is kept in memory only", path.string(), found.reason);
         closeDatabase(false);
         return false;
+      case Verdict::Unusable:
+        closeDatabase(false);
+        return readOnly(path, found.reason);
     }
   }
+  return false;
+}
+
+bool PrefsStore::Impl::readOnly(const fs::path& path, const std::string& why) {
+  // A store that can be read but not written (a read-only folder or mount) still holds the
+  // player's progress: it is read as it stands, and this run's progress stays in memory.
+  sqlite3* raw = nullptr;
+  const std::string uri = "file:" + path.string() + "?immutable=1";
+  if (sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
+    db.reset(raw);
+    Inspection found = inspect(raw);
+    closeDatabase(false);
+    if (found.verdict == Verdict::Ours) {
+      values = std::move(found.values);
+      log::error("{}: cannot save progress ({}); the saved progress is read and this run's is kept in memory only",
+                 path.string(), why);
+      return false;
+    }
+  } else {
+    db.reset(raw);
+    closeDatabase(false);
+  }
+  log::error("{}: cannot open: {}; progress is kept in memory only", path.string(), why);
   return false;
 }
 
@@ -408,6 +453,8 @@ void PrefsStore::Impl::runWriter() {
 
     lock.lock();
     stats.busySeconds += spent.count();
+    ++attempts;
+    failing = !ok;
     if (ok) {
       ++stats.batches;
       stats.rows += batch.changes.size();
@@ -435,13 +482,20 @@ void PrefsStore::Impl::runWriter() {
   }
 }
 
-void PrefsStore::Impl::reportWriteError() {
+void PrefsStore::Impl::reportWriteError(bool closing) {
   std::string error;
+  bool stillFailing;
   {
-    std::lock_guard lock(mutex);
+    std::lock_guard guard(mutex);
     error.swap(writeError);
+    stillFailing = failing;
   }
-  if (!error.empty()) log::error("{}: cannot save progress: {}", file.string(), error);
+  if (!stillFailing) failureReported = false;
+  if (closing && !error.empty()) return log::error("{}: cannot save progress: {}", file.string(), error);
+  if (error.empty() || (failureReported && stillFailing)) return;
+  failureReported = stillFailing;
+  log::error("{}: cannot save progress: {}{}", file.string(), error,
+             stillFailing ? "; progress is kept in memory and saving is tried again" : "");
 }
 
 PrefsStore::PrefsStore() : impl_(std::make_unique<Impl>()) {}
@@ -463,11 +517,33 @@ bool PrefsStore::open(const std::filesystem::path& dir) {
                ec.message());
     return false;
   }
+  m.dataDir = dir;
+  // Two game processes writing one store would race to make it and overwrite each other's
+  // progress: the second one is refused while the first holds the lock. The lock belongs to
+  // the process (a record lock), so stores of one process (tests, tools) share the folder.
+  const fs::path lockPath = dir / kLockName;
+  m.lock = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  struct flock whole {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  if (m.lock >= 0 && ::fcntl(m.lock, F_SETLK, &whole) != 0) {
+    const int why = errno;
+    ::close(m.lock);
+    m.lock = -1;
+    if (why == EACCES || why == EAGAIN) {
+      log::error("{}: in use by another game process; progress of this run is kept in memory only",
+                 (dir / kFileName).string());
+      return false;
+    }
+  }
+  // A lock file that cannot be made (a read-only folder) locks nothing: then nobody can write.
   m.file = dir / kFileName;
   if (!m.startDatabase(m.file)) {
     m.file.clear();
+    m.releaseLock();
     return false;
   }
+  m.failing = false;
 #ifdef __EMSCRIPTEN__
   m.writer.running = true;
 #else
@@ -485,9 +561,10 @@ void PrefsStore::close() {
   }
   m.wake.notify_one();
   m.writer.join();
-  m.reportWriteError();
+  m.reportWriteError(true);
   m.closeDatabase(true);
   m.file.clear();
+  m.releaseLock();
   std::lock_guard lock(m.mutex);
   m.stopping = false;
   m.pending = Batch{};
@@ -495,6 +572,14 @@ void PrefsStore::close() {
 }
 
 bool PrefsStore::isOpen() const { return impl_->writer.joinable(); }
+std::filesystem::path PrefsStore::dataDir() const { return impl_->dataDir; }
+
+bool PrefsStore::saved() {
+  flush();
+  if (!isOpen()) return false;
+  std::lock_guard guard(impl_->mutex);
+  return !impl_->failing && impl_->pending.empty();
+}
 std::filesystem::path PrefsStore::databasePath() const { return impl_->file; }
 
 std::int32_t PrefsStore::getInt(std::string_view key) const {
@@ -531,15 +616,21 @@ void PrefsStore::flush() {
   Impl& m = *impl_;
   if (!m.writer.joinable()) return;
 #ifdef __EMSCRIPTEN__
+  // Nothing to wait for: each change was tried where it was queued; a failed batch once more.
   if (!m.pending.empty()) m.commitInline();
+  m.reportWriteError();
+  return;
 #endif
   {
     std::unique_lock lock(m.mutex);
     const std::uint64_t target = m.queued;
-    if (m.settled < target) {
+    // Changes put back by a failed commit are tried once more now, not only next batch.
+    const bool retry = m.failing && !m.pending.empty();
+    const std::uint64_t attempt = m.attempts;
+    if (m.settled < target || retry) {
       m.flushWanted = true;
       m.wake.notify_one();
-      m.settle.wait(lock, [&] { return m.settled >= target; });
+      m.settle.wait(lock, [&] { return m.settled >= target && (!retry || m.attempts > attempt); });
     }
   }
   m.reportWriteError();

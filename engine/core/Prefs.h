@@ -11,6 +11,13 @@
 // - A damaged or foreign database file is renamed aside (FILE.damaged-N, with its -wal and
 //   -journal side files as FILE.damaged-N-wal...; N grows, an older one is never replaced),
 //   one error line naming the file is logged, and the store starts empty.
+// - A store written by a newer format is left untouched; one that can be read but not
+//   written (a read-only folder, file or mount) is read. Either way one error line says so
+//   and this run's progress is kept in memory only.
+// - One store per data folder: while a process has it open, another process's open() is
+//   refused with one error line and that process keeps its progress in memory only.
+// - A commit that fails (a full disk) is logged once until commits succeed again; the
+//   changes stay queued and are tried again, and saved() tells the truth meanwhile.
 // - A kill loses at most the writes of the last batch interval; a batch is one transaction,
 //   so a reopened store always shows the state between two writes, never a mix.
 // Keys always travel as bound SQL parameters.
@@ -49,6 +56,12 @@ class PrefsStore {
   bool isOpen() const;
   /// The open database file; empty while the store is not open.
   std::filesystem::path databasePath() const;
+  /// The folder the last open() was given, also when it fell back to memory (every file the
+  /// game writes goes there); empty before the first open().
+  std::filesystem::path dataDir() const;
+  /// Flushes, then tells whether everything written so far is on disk: false while the
+  /// store works in memory only or its last commit failed.
+  bool saved();
 
   std::int32_t getInt(std::string_view key) const;
   void setInt(std::string_view key, std::int32_t value);

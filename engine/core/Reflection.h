@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include <fmt/format.h>
+
 namespace engine {
 
 class Component;
@@ -26,12 +28,16 @@ struct FieldHints {
   std::string heading;
   std::string tooltip;
   bool hidden = false;
+  /// A read-only text the editor shows as a warning when it is not empty.
+  bool warning = false;
   std::vector<std::string> formerNames;
 };
 
 struct FieldInfo {
   std::string name;
   std::string typeName;
+  /// An enumeration's value names, in order (empty for other types).
+  std::vector<std::string> enumNames;
   FieldHints hints;
   bool readOnly = false;
   std::function<Value(const Component&)> get;
@@ -101,9 +107,21 @@ class FieldHintBuilder {
  public:
   explicit FieldHintBuilder(FieldInfo& f) : f_(f) {}
   FieldHintBuilder& range(float lo, float hi) { f_.hints.hasRange = true; f_.hints.rangeMin = lo; f_.hints.rangeMax = hi; return *this; }
+  /// A range the field holds for sure: a number outside [lo, hi] is refused when written
+  /// ("expected LO to HI"), so content cannot ask for more than the engine can give.
+  FieldHintBuilder& limit(double lo, double hi) {
+    range(static_cast<float>(lo), static_cast<float>(hi));
+    f_.set = [set = std::move(f_.set), lo, hi](Component& c, const Value& v, ValueContext& ctx, std::string& err) {
+      if (v.isNumber() && !(v.asDouble() >= lo && v.asDouble() <= hi))
+        return err = fmt::format("expected {} to {}", lo, hi), false;
+      return set(c, v, ctx, err);
+    };
+    return *this;
+  }
   FieldHintBuilder& heading(std::string h) { f_.hints.heading = std::move(h); return *this; }
   FieldHintBuilder& tooltip(std::string t) { f_.hints.tooltip = std::move(t); return *this; }
   FieldHintBuilder& hidden() { f_.hints.hidden = true; return *this; }
+  FieldHintBuilder& warning() { f_.hints.warning = true; return *this; }
   FieldHintBuilder& formerly(std::string n) { f_.hints.formerNames.push_back(std::move(n)); return *this; }
 
  private:
@@ -131,6 +149,8 @@ class TypeBuilder {
     FieldInfo f;
     f.name = std::move(name);
     f.typeName = ValueTraits<F>::name();
+    if constexpr (std::is_enum_v<F>)
+      for (const auto& [n, v] : EnumNames<F>::values) f.enumNames.emplace_back(n);
     f.get = [member](const Component& c) { return ValueTraits<F>::to(static_cast<const T&>(c).*member); };
     f.set = [member](Component& c, const Value& v, ValueContext& ctx, std::string& err) {
       F tmp{};

@@ -45,7 +45,8 @@ bool floatsFrom(const Value& v, float* out, size_t n, std::string& err) {
       err = "expected a list of " + std::to_string(n) + " numbers";
       return false;
     }
-    out[i] = static_cast<float>(v.asArray()[i].asDouble());
+    ValueContext ctx;
+    if (!ValueTraits<float>::from(v.asArray()[i], out[i], ctx, err)) return false;
   }
   return true;
 }
@@ -94,6 +95,8 @@ bool ValueTraits<Color>::from(const Value& v, Color& out, ValueContext&, std::st
 
 bool ValueTraits<LayerMask>::from(const Value& v, LayerMask& out, ValueContext&, std::string& err) {
   if (v.isInt()) {
+    if (v.asInt() < 0 || v.asInt() > static_cast<std::int64_t>(UINT32_MAX))
+      return err = "a layer mask is 0 to 4294967295", false;
     out.bits = static_cast<std::uint32_t>(v.asInt());
     return true;
   }

@@ -84,9 +84,13 @@ struct ValueTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<
 template <class T>
 struct ValueTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static Value to(T f) { return static_cast<double>(f); }
+  /// Refuses what the type cannot hold (a float past 3.4e38 would turn into infinity).
   static bool from(const Value& v, T& out, ValueContext&, std::string& err) {
     if (!v.isNumber()) return err = "expected a number", false;
-    out = static_cast<T>(v.asDouble());
+    const double d = v.asDouble();
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max()))
+      return err = "number out of range", false;
+    out = static_cast<T>(d);
     return true;
   }
   static const char* name() { return "number"; }

@@ -32,7 +32,17 @@ Camera* Camera::main() {
   return best;
 }
 
+namespace {
+Ref<Camera>& editorView() {
+  static Ref<Camera> view;
+  return view;
+}
+}  // namespace
+
+void Camera::setEditorView(Camera* camera) { editorView() = camera; }
+
 Camera* Camera::rendering() {
+  if (Camera* v = editorView().get()) return v;
   if (Camera* m = main()) return m;
   Camera* best = nullptr;
   for (Camera* c : ActiveSet<Camera>::global().items())

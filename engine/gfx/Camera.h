@@ -32,8 +32,12 @@ class Camera final : public Component {
 
   /// The camera tagged "MainCamera" (first active one); null when none.
   static Camera* main();
-  /// The camera the renderer uses: main(), else the first active camera; null when none.
+  /// The camera the renderer uses: the editor's view when one is set, else main(), else the
+  /// first active camera; null when none.
   static Camera* rendering();
+  /// The editor's own view camera, which the renderer then uses whatever the scene holds
+  /// (null: none).
+  static void setEditorView(Camera* camera);
 
   Mat4 viewMatrix() const;
   /// Left-handed perspective for a width / height aspect ratio; depth maps to -1..1.

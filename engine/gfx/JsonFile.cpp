@@ -1,35 +1,15 @@
 #include "engine/gfx/JsonFile.h"
 
-#include <fstream>
-#include <sstream>
+#include "engine/core/Assets.h"
 
 namespace engine::gfx::detail {
 
-bool readJsonFile(const std::string& file, const std::string& shownName, nlohmann::json& out, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = shownName + ": cannot open the file";
-    return false;
-  }
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  const std::string text = buffer.str();
-  try {
-    out = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    size_t line = 1, column = 1;
-    for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
-      if (text[i] == '\n') {
-        ++line;
-        column = 1;
-      } else {
-        ++column;
-      }
-    }
-    error = shownName + ": /: not valid JSON (line " + std::to_string(line) + ", column " + std::to_string(column) + ")";
-    return false;
-  }
-  return true;
+bool readJsonFile(const std::string& contentPath, nlohmann::json& out, std::string& error) {
+  std::string text;
+  if (!Assets::readText(contentPath, text, error)) return false;
+  if (content::parseJson(text, out, error)) return true;
+  error = contentPath + ": /: " + error;
+  return false;
 }
 
 bool checkFormat(const nlohmann::json& j, const char* expected, const std::string& shownName, std::string& error) {

@@ -9,8 +9,9 @@
 
 namespace engine::gfx::detail {
 
-/// Parses the file at a file system path; fills `error` ("FILE: what") on failure.
-bool readJsonFile(const std::string& file, const std::string& shownName, nlohmann::json& out, std::string& error);
+/// Reads and parses a content file (inside the content root, a regular file, bounded in size
+/// and depth); fills `error` ("PATH: what") on failure.
+bool readJsonFile(const std::string& contentPath, nlohmann::json& out, std::string& error);
 using content::toValue;
 /// Checks `"format": expected`; fills `error` ("NAME: /format: ...") otherwise.
 bool checkFormat(const nlohmann::json& j, const char* expected, const std::string& shownName, std::string& error);

@@ -47,7 +47,7 @@ bool readTextureSlot(const nlohmann::json& j, Material& m, const std::string& na
 
 std::shared_ptr<Material> loadMaterialAsset(const std::string& path, std::string& error) {
   nlohmann::json j;
-  if (!detail::readJsonFile(Assets::resolvePath(path), path, j, error)) return nullptr;
+  if (!detail::readJsonFile(path, j, error)) return nullptr;
   if (!detail::checkFormat(j, "oreisles-material/1", path, error)) return nullptr;
   auto m = std::make_shared<Material>();
   ValueContext ctx;

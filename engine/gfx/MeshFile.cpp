@@ -20,18 +20,19 @@ bool readTuples(const nlohmann::json& j, std::vector<glm::vec<N, float, glm::def
                 std::string& error) {
   if (!j.is_array()) return error = where + ": expected a list", false;
   out.clear();
+  ValueContext ctx;
   if (!j.empty() && j[0].is_number()) {
     if (j.size() % N != 0)
       return error = where + ": a flat list needs a multiple of " + std::to_string(N) + " numbers", false;
     out.resize(j.size() / N);
     for (size_t i = 0; i < j.size(); ++i) {
-      if (!j[i].is_number()) return error = where + "/" + std::to_string(i) + ": expected a number", false;
-      out[i / N][static_cast<int>(i % N)] = j[i].get<float>();
+      std::string err;
+      if (!ValueTraits<float>::from(detail::toValue(j[i]), out[i / N][static_cast<int>(i % N)], ctx, err))
+        return error = where + "/" + std::to_string(i) + ": " + err, false;
     }
     return true;
   }
   out.reserve(j.size());
-  ValueContext ctx;
   for (size_t i = 0; i < j.size(); ++i) {
     glm::vec<N, float, glm::defaultp> v(0);
     std::string err;
@@ -51,7 +52,7 @@ bool readTuples(const nlohmann::json& j, std::vector<glm::vec<N, float, glm::def
 
 std::shared_ptr<Mesh> loadMeshJson(const std::string& path, std::string& error) {
   nlohmann::json j;
-  if (!detail::readJsonFile(Assets::resolvePath(path), path, j, error)) return nullptr;
+  if (!detail::readJsonFile(path, j, error)) return nullptr;
   if (!detail::checkFormat(j, "oreisles-mesh/1", path, error)) return nullptr;
   auto m = std::make_shared<Mesh>();
   bool recalc = false;
@@ -76,7 +77,8 @@ std::shared_ptr<Mesh> loadMeshJson(const std::string& path, std::string& error) 
       m->indices.reserve(it->size());
       for (size_t i = 0; i < it->size(); ++i) {
         const auto& e = (*it)[i];
-        if (!e.is_number_unsigned()) return error = where + "/" + std::to_string(i) + ": expected a vertex index", nullptr;
+        if (!e.is_number_unsigned() || e.get<std::uint64_t>() > UINT32_MAX)
+          return error = where + "/" + std::to_string(i) + ": expected a vertex index (0 to 4294967295)", nullptr;
         m->indices.push_back(e.get<std::uint32_t>());
       }
     } else if (key == "recalculateNormals") {
@@ -112,7 +114,10 @@ std::shared_ptr<Mesh> loadMeshAsset(const std::string& path, std::string& error)
     return m;
   }
   if (endsWith(path, ".gltf") || endsWith(path, ".glb")) {
-    auto m = loadGltfMesh(Assets::resolvePath(path), error);
+    std::string file;
+    std::uintmax_t size = 0;
+    if (!Assets::contentFile(path, file, error) || !Assets::checkFile(file, path, size, error)) return nullptr;
+    auto m = loadGltfMesh(file, error);
     if (!m) error = path + ": " + error;
     return m;
   }

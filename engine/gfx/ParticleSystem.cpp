@@ -32,7 +32,8 @@ bool ValueTraits<gfx::ParticleBurst>::from(const Value& v, gfx::ParticleBurst& o
   } else {
     return err = "expected a burst { \"time\": seconds, \"count\": n } or [seconds, n]", false;
   }
-  if (b.count < 0) return err = "a burst count cannot be negative", false;
+  if (b.count < 0 || b.count > gfx::ParticleSystem::kMaxParticles)
+    return err = "a burst count is 0 to " + std::to_string(gfx::ParticleSystem::kMaxParticles), false;
   out = b;
   return true;
 }
@@ -54,7 +55,7 @@ void ParticleSystem::describe(TypeBuilder<ParticleSystem>& t) {
   t.field("looping", &ParticleSystem::looping);
   t.field("playOnStart", &ParticleSystem::playOnStart);
   t.field("duration", &ParticleSystem::duration).tooltip("Seconds per emission cycle");
-  t.field("emissionRate", &ParticleSystem::emissionRate).tooltip("Particles per second");
+  t.field("emissionRate", &ParticleSystem::emissionRate).tooltip("Particles per second").limit(0, kMaxParticles);
   t.field("bursts", &ParticleSystem::bursts);
   t.field("lifetime", &ParticleSystem::lifetime);
   t.field("startSpeed", &ParticleSystem::startSpeed);
@@ -66,7 +67,7 @@ void ParticleSystem::describe(TypeBuilder<ParticleSystem>& t) {
   t.field("shapeAngle", &ParticleSystem::shapeAngle).range(0, 89);
   t.field("shapeRadius", &ParticleSystem::shapeRadius);
   t.field("simulationSpace", &ParticleSystem::simulationSpace);
-  t.field("maxParticles", &ParticleSystem::maxParticles);
+  t.field("maxParticles", &ParticleSystem::maxParticles).limit(0, kMaxParticles);
   t.field("renderMode", &ParticleSystem::renderMode);
   t.field("material", &ParticleSystem::material);
   t.field("randomSeed", &ParticleSystem::randomSeed);

@@ -71,6 +71,9 @@ class ParticleSystem final : public Component {
   float shapeRadius = 1;
   SimulationSpace simulationSpace = SimulationSpace::Local;
   int maxParticles = 1000;
+  /// The most particles one system may hold, emit per second or burst (content asking for
+  /// more is refused).
+  static constexpr int kMaxParticles = 100000;
   ParticleRenderMode renderMode = ParticleRenderMode::Billboard;
   std::shared_ptr<Material> material;
   int randomSeed = 0;  // 0: derived from the object's uid

@@ -26,11 +26,23 @@ bool endsWith(const std::string& s, const char* suffix) {
 
 std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
-std::shared_ptr<Texture> loadImage(const std::string& file, const std::string& shownName, std::string& error) {
+// Textures larger than this on a side are content errors: a small file may claim a huge image.
+constexpr int kMaxImageSide = 8192;
+
+std::shared_ptr<Texture> loadImage(const std::string& contentPath, std::string& error) {
+  std::string bytes;
+  if (!Assets::readText(contentPath, bytes, error)) return nullptr;
+  const auto* raw = reinterpret_cast<const stbi_uc*>(bytes.data());
+  const int length = static_cast<int>(bytes.size());
   int w = 0, h = 0, channels = 0;
-  stbi_uc* data = stbi_load(file.c_str(), &w, &h, &channels, 4);
+  if (stbi_info_from_memory(raw, length, &w, &h, &channels) && (w > kMaxImageSide || h > kMaxImageSide)) {
+    error = contentPath + ": a " + std::to_string(w) + "x" + std::to_string(h) + " image is larger than " +
+            std::to_string(kMaxImageSide) + " pixels on a side";
+    return nullptr;
+  }
+  stbi_uc* data = stbi_load_from_memory(raw, length, &w, &h, &channels, 4);
   if (!data) {
-    error = shownName + ": cannot read the image (" + (stbi_failure_reason() ? stbi_failure_reason() : "unknown") + ")";
+    error = contentPath + ": cannot read the image (" + (stbi_failure_reason() ? stbi_failure_reason() : "unknown") + ")";
     return nullptr;
   }
   std::vector<std::uint8_t> px(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
@@ -106,13 +118,13 @@ std::shared_ptr<Texture> loadTextureAsset(const std::string& path, std::string& 
     return makeBuiltinTexture(kind, size, size, 1, 4, error);
   }
   if (endsWith(path, ".png") || endsWith(path, ".jpg") || endsWith(path, ".jpeg") || endsWith(path, ".tga"))
-    return loadImage(Assets::resolvePath(path), path, error);
+    return loadImage(path, error);
   if (!endsWith(path, ".json")) {
     error = path + ": a texture is an image file (.png, .jpg, .tga) or a .json description";
     return nullptr;
   }
   nlohmann::json j;
-  if (!detail::readJsonFile(Assets::resolvePath(path), path, j, error)) return nullptr;
+  if (!detail::readJsonFile(path, j, error)) return nullptr;
   if (!detail::checkFormat(j, "oreisles-texture/1", path, error)) return nullptr;
   std::shared_ptr<Texture> t;
   const bool hasImage = j.contains("image"), hasGenerate = j.contains("generate");
@@ -131,14 +143,18 @@ std::shared_ptr<Texture> loadTextureAsset(const std::string& path, std::string& 
   if (hasImage) {
     if (!j["image"].is_string()) return error = path + ": /image: expected a file name", nullptr;
     const std::string image = detail::folderOf(path) + j["image"].get<std::string>();
-    t = loadImage(Assets::resolvePath(image), image, error);
+    t = loadImage(image, error);
     if (!t) return error = path + ": /image: " + error, nullptr;
   } else {
     if (!j["generate"].is_string()) return error = path + ": /generate: expected a kind", nullptr;
     int w = 64, h = 64;
     if (j.contains("size")) {
       const auto& s = j["size"];
-      if (!s.is_array() || s.size() != 2 || !s[0].is_number_integer() || !s[1].is_number_integer())
+      // The generator checks the sides; a number past int must not wrap into a good one first.
+      auto side = [](const nlohmann::json& n) {
+        return n.is_number_integer() && std::llabs(n.get<std::int64_t>()) <= kMaxImageSide;
+      };
+      if (!s.is_array() || s.size() != 2 || !side(s[0]) || !side(s[1]))
         return error = path + ": /size: expected [width, height]", nullptr;
       w = s[0].get<int>();
       h = s[1].get<int>();

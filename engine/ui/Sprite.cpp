@@ -1,5 +1,6 @@
 #include "engine/ui/Sprite.h"
 
+#include "engine/content/JsonValue.h"
 #include "engine/core/Assets.h"
 #include "engine/gfx/Texture.h"
 #include "engine/ui/SpriteLibrary.h"
@@ -36,11 +37,7 @@ bool readFloats(const json& j, float* out, size_t n) {
 
 std::shared_ptr<Sprite> Sprite::parse(const std::string& text, std::string& error) {
   json doc;
-  try {
-    doc = json::parse(text);
-  } catch (const json::parse_error& e) {
-    return error = std::string("/: not valid JSON (") + e.what() + ")", nullptr;
-  }
+  if (!content::parseJson(text, doc, error)) return error = "/: " + error, nullptr;
   if (!doc.is_object()) return error = "/: expected an object", nullptr;
   if (doc.value("format", "") != "oreisles-sprite/1") return error = "/format: expected \"oreisles-sprite/1\"", nullptr;
   std::shared_ptr<gfx::Texture> texture;

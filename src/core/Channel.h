@@ -1,5 +1,6 @@
 #pragma once
-// Game event channels: static multicast slots on the class that detects a happening.
+// Game event channels: static multicast slots on the class that detects a happening. A
+// channel carries no payload, one value, or two (the SDK's remote-configuration callback).
 //
 // - A listener is a target object and one of its member functions; two listeners are
 //   equal when both are equal, so `Listener<int>::of<&GameManager::OnCoinChanged>(this)`
@@ -16,6 +17,7 @@
 //   other threads are safe too. Raising happens on the main thread only, and replaced
 //   lists are freed there, once no raise and no change can still be reading them.
 #include "engine/core/Trace.h"
+#include "engine/core/ValueTraits.h"
 
 #include <atomic>
 #include <cstddef>
@@ -78,7 +80,7 @@ class Listener {
 
 template <class... Args>
 class Channel {
-  static_assert(sizeof...(Args) <= 1, "a channel carries no payload or one value");
+  static_assert(sizeof...(Args) <= 2, "a channel carries no payload, one value or two");
 
  public:
   using ListenerType = Listener<Args...>;
@@ -227,8 +229,15 @@ class Channel {
 
   void report() const { engine::trace::emit("channel", {{"owner", owner_}, {"name", name_}}); }
   template <class T>
-  void report(T v) const {
-    engine::trace::emit("channel", {{"owner", owner_}, {"name", name_}, {"value", v}});
+  void report(const T& v) const {
+    engine::trace::emit("channel", {{"owner", owner_}, {"name", name_}, {"value", engine::ValueTraits<T>::to(v)}});
+  }
+  // Two values are reported as a list.
+  template <class T, class U>
+  void report(const T& a, const U& b) const {
+    engine::trace::emit("channel", {{"owner", owner_}, {"name", name_},
+                                    {"value", engine::Value(engine::Value::Array{engine::ValueTraits<T>::to(a),
+                                                                                 engine::ValueTraits<U>::to(b)})}});
   }
 
   const char* owner_;

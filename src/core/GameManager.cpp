@@ -17,6 +17,7 @@
 #include "src/ui/ButtonUpgrade.h"
 #include "src/ui/UpgradeGun.h"
 #include "src/ui/UpgradeResources.h"
+#include "src/core/GamePrefs.h"
 
 #include <string>
 
@@ -76,7 +77,7 @@ void GameManager::describe(engine::TypeBuilder<GameManager>& t) {
 
 namespace {
 
-std::int32_t stored(const char* key) { return engine::prefs().getInt(key); }
+std::int32_t stored(std::string_view key) { return game::GamePrefs::Read(key); }
 
 void show(const engine::Ref<engine::Object>& o, bool on) {
   if (engine::Object* obj = o.get()) obj->setActive(on);
@@ -229,7 +230,7 @@ engine::Routine GameManager::BatteryCharging(std::int32_t fillEnergy) {
 }
 
 void GameManager::OnCoinChanged(std::int32_t coinCaunt) {
-  const std::int32_t coins = stored("COIN") + coinCaunt;
+  const std::int32_t coins = GamePrefs::SaturatingAdd(stored("COIN"), coinCaunt);
   engine::prefs().setInt("COIN", coins);
   showCoins(coins);
 }
@@ -355,8 +356,8 @@ void GameManager::payIn(const Spot& spot) {
     return;
   }
   if (cauntDollar < 0) return;
-  std::int32_t coins = store.getInt("COIN");
-  std::int32_t price = store.getInt(spot.priceKey);
+  std::int32_t coins = stored("COIN");
+  std::int32_t price = stored(spot.priceKey);
   bool& entered = this->*spot.entered;
   if (entered) {
     entered = false;

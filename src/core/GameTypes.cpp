@@ -14,6 +14,9 @@
 #include "src/mining/LazerCollision.h"
 #include "src/mining/Printer.h"
 #include "src/player/Area.h"
+#include "src/sdk/DebugConsole.h"
+#include "src/sdk/GDPR_screen_handler.h"
+#include "src/sdk/PellwickLauncher.h"
 #include "src/player/Player.h"
 #include "src/player/PlayerMove.h"
 #include "src/ui/ButtonLaserUpgrade.h"
@@ -59,6 +62,12 @@
 #include "src/world/SpawnPrefabGrid.h"
 #include "src/world/WaterArea.h"
 #include "src/world/WaterPropertyBlockSetter.h"
+#include "src/world/ChooseRandomMaterial.h"
+#include "src/world/CreatePaletteMaterial.h"
+#include "src/world/MultiColorPalette.h"
+#include "src/world/RandomColoredMaterial.h"
+#include "src/world/WorldColors.h"
+#include "src/tools/ScatterSpawner.h"
 
 namespace game {
 
@@ -104,6 +113,9 @@ void registerGameTypes() {
   CameraRotator::staticType();
   WaterPropertyBlockSetter::staticType();
   BootLoader::staticType();
+  PellwickLauncher::staticType();
+  GDPR_screen_handler::staticType();
+  DebugConsole::staticType();
   EnemyTarget::staticType();
   GameSounds::staticType();
   LevelAtmosphere::staticType();
@@ -121,6 +133,12 @@ void registerGameTypes() {
   RaycastAlignerNoOverlap::staticType();
   RandomizeRotation::staticType();
   RandomizeScale::staticType();
+  CreatePaletteMaterial::staticType();
+  RandomColoredMaterial::staticType();
+  WorldColors::staticType();
+  ChooseRandomMaterial::staticType();
+  ScatterSpawner::staticType();
+  registerPaletteAssets();
 }
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include "src/player/PlayerMove.h"
 #include "src/ui/ButtonLaserUpgrade.h"
 #include "src/ui/ButtonUpgrade.h"
+#include "src/core/GamePrefs.h"
 
 namespace game {
 
@@ -61,7 +62,7 @@ void LazerCollision::onStarted() {
 }
 
 void LazerCollision::ActiveEnergy() {
-  maxEnergy = _currentEnergy = engine::prefs().getInt("ENERGYmax");
+  maxEnergy = _currentEnergy = GamePrefs::Read("ENERGYmax");
   nullEnergy = false;
   _currentLazerPlay = false;
   lineOff();
@@ -99,11 +100,11 @@ void LazerCollision::ChangeEnergy(std::int32_t value) {
 }
 
 void LazerCollision::RestartEnergy() {
-  if (_currentEnergy >= engine::prefs().getInt("ENERGYmax")) return;
+  if (_currentEnergy >= GamePrefs::Read("ENERGYmax")) return;
   nullEnergy = false;
   EnergyChanqed.raise(-1);
   EnergyNull.raise(false);
-  _currentEnergy = engine::prefs().getInt("ENERGYmax");
+  _currentEnergy = GamePrefs::Read("ENERGYmax");
 }
 
 void LazerCollision::DisablePrepare() { beam::retire(*this); }

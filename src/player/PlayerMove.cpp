@@ -19,6 +19,7 @@
 #include "src/ui/ButtonLaserUpgrade.h"
 #include "src/ui/ButtonUpgrade.h"
 #include "src/world/FinishLevel.h"
+#include "src/core/GamePrefs.h"
 
 namespace game {
 
@@ -81,7 +82,7 @@ void PlayerMove::describe(engine::TypeBuilder<PlayerMove>& t) {
 
 namespace {
 
-std::int32_t stored(const char* key) { return engine::prefs().getInt(key); }
+std::int32_t stored(std::string_view key) { return game::GamePrefs::Read(key); }
 
 const std::string kIdle = "Idle";
 const std::string kDying = "Dying";

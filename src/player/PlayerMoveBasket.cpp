@@ -14,6 +14,7 @@
 #include "src/mining/Collectibl.h"
 #include "src/world/BoatFinish.h"
 #include "src/world/CameraControl.h"
+#include "src/core/GamePrefs.h"
 
 #include <charconv>
 
@@ -24,7 +25,7 @@ const std::string kFallLoop = "FallLoop";
 // Where the jump from the jump cube lands: the same world point in every level.
 const engine::Vec3 kBoatLanding{-0.14f, -0.23f, 80.84f};
 
-std::int32_t stored(const char* key) { return engine::prefs().getInt(key); }
+std::int32_t stored(std::string_view key) { return game::GamePrefs::Read(key); }
 
 void setActive(const engine::Ref<engine::Object>& o, bool on) {
   if (engine::Object* obj = o.get()) obj->setActive(on);
@@ -98,9 +99,9 @@ void PlayerMove::onTriggerEnter(engine::Collider& other) {
       engine::Object* piece = carried.get();
       if (!piece) continue;
       std::int32_t level = 0;
-      const bool thisLevel = levelOfTag(piece->tag(), level) && level == store.getInt("LEVEL");
+      const bool thisLevel = levelOfTag(piece->tag(), level) && level == stored("LEVEL");
       const char* key = thisLevel ? "FINISHcauntBASKET" : "STARTcauntBASKET";
-      store.setInt(key, store.getInt(key) + 1);
+      store.setInt(key, GamePrefs::SaturatingAdd(stored(key), 1));
     }
     startBASKET = true;
   }

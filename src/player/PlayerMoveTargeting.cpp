@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "src/core/GamePrefs.h"
 
 #include <limits>
 
@@ -70,11 +71,11 @@ void PlayerMove::SegmentHitDetect() {
 }
 
 engine::Object* PlayerMove::activeGun() const {
-  return at(_laserCannon, engine::prefs().getInt("ACTIVE_LASER"));
+  return at(_laserCannon, GamePrefs::Read("ACTIVE_LASER"));
 }
 
 void PlayerMove::ActiveLaser() {
-  const std::int32_t active = engine::prefs().getInt("ACTIVE_LASER");
+  const std::int32_t active = GamePrefs::Read("ACTIVE_LASER");
   for (std::int32_t i = 0; static_cast<std::size_t>(i) < _laserCannon.size(); ++i) {
     if (i == active) {
       setActive(at(_laserRYA, i), true);
@@ -86,11 +87,10 @@ void PlayerMove::ActiveLaser() {
 }
 
 void PlayerMove::ActiveResources() {
-  auto& store = engine::prefs();
-  maxBasket = store.getInt("BASKETmax");
-  maxHealth = store.getInt("HEALTHmax");
-  maxSpeedMove = store.getInt("SPEEDMoveMax") + 5;
-  const std::int32_t active = store.getInt("ACTIVE_LASER");
+  maxBasket = GamePrefs::Read("BASKETmax");
+  maxHealth = GamePrefs::Read("HEALTHmax");
+  maxSpeedMove = GamePrefs::Read("SPEEDMoveMax") + 5;
+  const std::int32_t active = GamePrefs::Read("ACTIVE_LASER");
   for (std::int32_t i = 0; static_cast<std::size_t>(i) < _laserRYA.size(); ++i) {
     setActive(at(_laserCannon, i), i == active);
     setActive(at(_laserRYA, i), i == active);

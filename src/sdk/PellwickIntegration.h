@@ -2,40 +2,31 @@
 // The publisher SDK's game-event facade, as the game calls it: two static reports, one when
 // a level starts and one when it is finished.
 //
-// This stand-in appends each report as one JSON line (event, level id, arguments, time) to
-// `analytics/events.jsonl` in the data folder (the folder of the progress store, or the
-// default data folder while the store is closed), logs one line and returns. A report that
-// cannot be written is logged as a warning; the game never depends on the outcome.
-#include "engine/core/ValueTraits.h"
+// Each report logs one line and goes to the analytics event queue (PellwickEventQueue.h)
+// as `level_start` / `level_finished` with the fields `level_id` and `args`; once consent
+// allows it they reach analytics/events.jsonl in the data folder, one JSON line each
+// ({ "event", "level_id", "args", "time", "user_id" }). A finished level also counts in the
+// SDK's statistics. The game never depends on the outcome.
+#include "src/sdk/PellwickTypes.h"
 
-#include <array>
 #include <filesystem>
 #include <string>
-#include <string_view>
-#include <utility>
 
 namespace game {
 
-/// How a level ended.
-enum class LevelFinishedResult { win = 0, lose = 1, manual_restart = 2 };
-
 class PellwickIntegration {
  public:
+  /// The facade keeps no state; the launcher calls this in its creation order.
+  static void CreateInstance() {}
+
   static void RaiseLevelStartEvent(const std::string& level_id, bool measureFPS, const std::string& skin,
                                    const std::string& gameType);
   static void RaiseLevelFinishedEvent(const std::string& level_id, LevelFinishedResult result,
                                       const std::string& reason, const std::string& enemy,
                                       const std::string& gameType);
 
-  /// The file the reports are appended to.
+  /// The file the reports reach.
   static std::filesystem::path eventsFile();
 };
 
 }  // namespace game
-
-template <>
-struct engine::EnumNames<game::LevelFinishedResult> {
-  using E = game::LevelFinishedResult;
-  static constexpr std::array<std::pair<std::string_view, E>, 3> values{
-      {{"win", E::win}, {"lose", E::lose}, {"manual_restart", E::manual_restart}}};
-};

@@ -8,7 +8,9 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "src/mining/LazerCollision.h"
+#include "src/core/GamePrefs.h"
 
+#include <algorithm>
 #include <string>
 
 namespace game {
@@ -44,8 +46,8 @@ void ButtonUpgrade::onStarted() {
   auto& store = engine::prefs();
   buyBtn = getComponent<engine::ui::Button>();
   const std::string key = countKey();
-  if (store.getInt(key) != 0)
-    priceCaunt = store.getInt(key);
+  // The saved count indexes the prices: one past them (every purchase made) at most.
+  if (store.getInt(key) != 0) priceCaunt = std::clamp(store.getInt(key), 0, length());
   else
     store.setInt(key, priceCaunt);
   if (hasNextPrice())
@@ -69,7 +71,7 @@ void ButtonUpgrade::UpgradeResource() {
   const std::int32_t price = _price[static_cast<size_t>(priceCaunt)];
   if (store.getInt("COIN") < price) return showNotEnough();
 
-  store.setInt(namePrefs, store.getInt(namePrefs) + priceValue);
+  store.setInt(namePrefs, GamePrefs::SaturatingAdd(GamePrefs::Read(namePrefs), priceValue));
   showStat();
   if (store.getInt("COIN") > 0) store.setInt("COIN", store.getInt("COIN") - price);
   invoke("PrefsControl", 0.05f);
@@ -92,7 +94,7 @@ void ButtonUpgrade::PrefsControl() {
 }
 
 void ButtonUpgrade::showStat() {
-  const std::int32_t stat = engine::prefs().getInt(namePrefs);
+  const std::int32_t stat = GamePrefs::Read(namePrefs);
   if (auto* header = zagolovokText.get()) header->setText(headerString + std::to_string(stat));
   if (auto* bar = fillingImage.get(); bar && maxPrice > 0)
     bar->setFillAmount(static_cast<float>(stat - priceValue) / maxPrice);

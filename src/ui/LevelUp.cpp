@@ -3,6 +3,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Prefs.h"
 #include "engine/ui/Text.h"
+#include "src/core/GamePrefs.h"
 
 #include <string>
 
@@ -16,7 +17,7 @@ void LevelUp::describe(engine::TypeBuilder<LevelUp>& t) {
 }
 
 void LevelUp::onStarted() {
-  if (auto* label = levelText.get()) label->setText(std::to_string(engine::prefs().getInt("LEVEL")));
+  if (auto* label = levelText.get()) label->setText(std::to_string(GamePrefs::Read("LEVEL")));
   invoke("CloseLevelUp", 1.5f);
 }
 

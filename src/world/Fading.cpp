@@ -31,8 +31,11 @@ void Fading::onDisabled() {
   sceneListener_ = 0;
 }
 
+// The fade runs on real time: a game stopped at time scale 0 (behind the consent screen)
+// is still uncovered, so the screen over it is not left on black.
 void Fading::onGui() {
-  alpha = engine::math::clamp01(alpha + static_cast<float>(fadeDir) * fadeSpeed * engine::runtime().time().deltaTime());
+  const float frame = engine::runtime().time().unscaledDeltaTime();
+  alpha = engine::math::clamp01(alpha + static_cast<float>(fadeDir) * fadeSpeed * frame);
   engine::Color c = engine::ui::Gui::color();
   c.a = alpha;
   engine::ui::Gui::setColor(c);

@@ -7,6 +7,7 @@
 #include "src/sdk/PellwickIntegration.h"
 #include "src/world/BoatFinish.h"
 #include "src/world/Fading.h"
+#include "src/core/GamePrefs.h"
 
 #include <string>
 
@@ -28,7 +29,7 @@ void FinishLevel::onTriggerEnter(engine::Collider& other) {
 
 void FinishLevel::LevelLoading() {
   auto& store = engine::prefs();
-  const std::int32_t n = store.getInt("LEVEL");
+  const std::int32_t n = GamePrefs::Read("LEVEL");
   PellwickIntegration::RaiseLevelFinishedEvent(std::to_string(n), LevelFinishedResult::win, "", "", "");
   store.setInt("LEVEL", n + 1);
   if (store.getInt("LEVEL") > kLevelCount) store.setInt("LEVEL", 1);

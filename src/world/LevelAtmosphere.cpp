@@ -4,6 +4,7 @@
 #include "engine/core/Prefs.h"
 #include "engine/core/Scene.h"
 #include "engine/gfx/Camera.h"
+#include "src/core/GamePrefs.h"
 
 namespace game {
 
@@ -28,7 +29,7 @@ const T* entry(const std::vector<T>& list, int level) {
 }  // namespace
 
 void LevelAtmosphere::onStarted() {
-  const int level = engine::prefs().getInt("LEVEL");
+  const int level = GamePrefs::Read("LEVEL");
   engine::SceneSettings& s = engine::runtime().activeScene().settings;
   if (const auto* c = entry(fogColors, level)) s.fog.color = *c;
   if (const auto* d = entry(fogDensities, level)) s.fog.density = *d;

@@ -1,6 +1,7 @@
 #include "src/world/PickItem.h"
 
 #include "engine/core/Object.h"
+#include "src/util/ListExtend.h"
 #include "src/world/TemplatePicking.h"
 
 namespace game {
@@ -15,7 +16,8 @@ void PickItem::onStarted() { Pick(); }
 
 void PickItem::Pick() {
   if (!hasTemplates(itemsToPickFrom, *this)) return;
-  engine::instantiate(pickTemplate(itemsToPickFrom), transform().position(), transform().rotation());
+  if (const engine::Prefab* item = ListExtend::SelectRandom(itemsToPickFrom))
+    engine::instantiate(*item, transform().position(), transform().rotation());
 }
 
 }  // namespace game

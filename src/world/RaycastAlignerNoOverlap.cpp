@@ -4,6 +4,7 @@
 #include "engine/core/Object.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "src/util/ListExtend.h"
 #include "src/world/TemplatePicking.h"
 
 namespace game {
@@ -41,7 +42,8 @@ void RaycastAlignerNoOverlap::PositionRaycast() {
 }
 
 void RaycastAlignerNoOverlap::Pick(const engine::Vec3& position, const engine::Quat& rotation) {
-  engine::instantiate(pickTemplate(itemsToPickFrom), position, rotation);
+  if (const engine::Prefab* item = ListExtend::SelectRandom(itemsToPickFrom))
+    engine::instantiate(*item, position, rotation);
 }
 
 }  // namespace game

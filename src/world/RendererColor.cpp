@@ -4,6 +4,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Random.h"
+#include "src/core/GamePrefs.h"
 
 namespace game {
 
@@ -20,7 +21,7 @@ void RendererColor::describe(engine::TypeBuilder<RendererColor>& t) {
 
 void RendererColor::onStarted() {
   randColor = engine::Random::range(0, static_cast<int>(colorsPlane.size()) - 1);
-  const std::int64_t i = static_cast<std::int64_t>(engine::prefs().getInt("LEVEL")) + startRand;
+  const std::int64_t i = static_cast<std::int64_t>(GamePrefs::Read("LEVEL")) + startRand;
   auto fits = [i](const std::vector<engine::Color>& list) {
     return i >= 0 && i < static_cast<std::int64_t>(list.size());
   };

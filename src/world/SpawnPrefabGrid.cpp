@@ -1,6 +1,7 @@
 #include "src/world/SpawnPrefabGrid.h"
 
 #include "engine/core/Object.h"
+#include "src/util/ListExtend.h"
 #include "src/world/TemplatePicking.h"
 
 namespace game {
@@ -28,7 +29,8 @@ void SpawnPrefabGrid::SpawnGrid() {
 }
 
 void SpawnPrefabGrid::PickAndSpawn(const engine::Vec3& position) {
-  engine::instantiate(pickTemplate(itemsToPickFrom), position, engine::Quat(1, 0, 0, 0));
+  if (const engine::Prefab* item = ListExtend::SelectRandom(itemsToPickFrom))
+    engine::instantiate(*item, position, engine::Quat(1, 0, 0, 0));
 }
 
 }  // namespace game

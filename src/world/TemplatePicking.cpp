@@ -2,7 +2,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
-#include "engine/core/Random.h"
 
 #include <cmath>
 
@@ -13,10 +12,6 @@ bool hasTemplates(const std::vector<engine::Prefab>& items, const engine::Compon
   engine::log::warning("{} on \"{}\": itemsToPickFrom is empty, nothing is placed", owner.typeInfo().name(),
                        owner.object().name());
   return false;
-}
-
-const engine::Prefab& pickTemplate(const std::vector<engine::Prefab>& items) {
-  return items[static_cast<size_t>(engine::Random::index(static_cast<int>(items.size())))];
 }
 
 engine::Quat rotationFromUp(const engine::Vec3& normal) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <unistd.h>
 
 using testing_support::oreislesBinary;
@@ -23,6 +26,14 @@ TEST(Cli, HelpAndBadArguments) {
       {{"sim", "0", "--set-prefs", "COIN=99999999999"}, 2, "32-bit integer"},
       {{"sim", "0", "--script", "/nonexistent/script.json"}, 2, "cannot open the script"},
       {{"screenshot", "0", "--out", "x.png", "--size", "wide"}, 2, "expected WxH"},
+      {{"sim", "99999999999"}, 2, "error: SCENE: no build index 99999999999"},
+      {{"sim", "0", "--seconds", "NaN"}, 2, "expected a finite number, got \"NaN\""},
+      {{"sim", "0", "--frame-dt", "nan"}, 2, "expected a finite number, got \"nan\""},
+      {{"sim", "0", "--seconds", "1e308", "--frame-dt", "inf"}, 2, "expected a finite number"},
+      {{"sim", "0", "--frame-dt", "0"}, 2, "expected a number above 0, got \"0\""},
+      {{"sim", "0", "--seconds", "1e308", "--frame-dt", "1e-300"}, 2, "error: --seconds 1e+308 at --frame-dt 1e-300 is more than 1e+08 frames"},
+      {{"play", "--levels", "0"}, 2, "error: --levels: Value 0 not in range 1 to 1000"},
+      {{"play", "--levels", "1000000"}, 2, "not in range 1 to 1000"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> argv = {oreislesBinary()};
@@ -30,6 +41,54 @@ TEST(Cli, HelpAndBadArguments) {
     const auto r = runProcess(argv);
     EXPECT_EQ(r.exitCode, c.exit) << c.args.size() << " " << r.err;
     EXPECT_NE((r.out + r.err).find(c.text), std::string::npos) << r.out << r.err;
+    if (c.exit == 2) {
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+  }
+}
+
+// Scripts of the wrong shape are one error line naming the script and the step, exit 2.
+TEST(Cli, BadScriptsAreOneLine) {
+  struct Case {
+    std::string script;
+    const char* text;
+  };
+  const Case cases[] = {
+      {R"({ "steps": [{ "at": 0, "key": "Jump", "down": "yes" }] })", "/steps/0: down: expected a bool"},
+      {R"({ "steps": [{ "at": 0, "spawn": "@templates/dollar.json", "id": 7 }] })", "/steps/0: id: expected a reference text"},
+      {R"({ "steps": [{ "at": 0, "call": "#x/T.Op", "args": 1 }] })", "/steps/0: "},
+      {"{ \"steps\": " + std::string(100000, '[') + std::string(100000, ']') + " }",
+       "/: nested deeper than 200 levels (line 1, column "},
+  };
+  const std::string path = testing::TempDir() + "ore-bad-script-" + std::to_string(::getpid()) + ".json";
+  for (const Case& c : cases) {
+    std::ofstream(path) << c.script;
+    const auto r = runProcess({oreislesBinary(), "sim", "0", "--seconds", "0.1", "--script", path});
+    EXPECT_EQ(r.exitCode, 2) << r.err;
+    EXPECT_EQ(r.err.rfind("error: " + path + ": ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(c.text), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  }
+  std::remove(path.c_str());
+}
+
+// A scene the run needs that cannot be loaded ends it with the error and exit 3, rather
+// than playing on in the boot scene.
+TEST(Cli, BrokenContentEndsTheRun) {
+  const std::string content = std::string(ORE_TEST_DIR) + "/fixtures/broken_game";
+  const std::vector<std::vector<std::string>> runs = {
+      {"sim", "0", "--content", content, "--seconds", "3"},
+      {"play", "--headless", "--content", content, "--seconds", "3"},
+      {"play", "--headless", "--autoplay", "--content", content, "--levels", "1"},
+  };
+  for (const auto& args : runs) {
+    std::vector<std::string> argv = {oreislesBinary()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const auto r = runProcess(argv);
+    EXPECT_EQ(r.exitCode, 3) << args[0] << ": " << r.err;
+    EXPECT_NE(r.err.find("error: " + content + "/scenes/game.json: /objects/0/position: expected [x, y, z]: number out of range"),
+              std::string::npos)
+        << r.err;
   }
 }
 

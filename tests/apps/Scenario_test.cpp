@@ -9,7 +9,12 @@
 //     "stderr": "text",                                    (expected to appear in standard error)
 //     "expect": [ {pattern}, ... ],                        (trace lines matching, in this order)
 //     "absent": [ {pattern}, ... ],                        (no trace line matches)
-//     "count":  [ { "match": {pattern}, "n": 4 }, ... ] }  (exactly n lines match)
+//     "count":  [ { "match": {pattern}, "n": 4 }, ... ],   (exactly n lines match)
+//     "env": { "NAME": "value" },                          (set for the run)
+//     "data": { "sdk/identifier.uid": JSON or text },      (written into the run's data folder first)
+//     "files": { "analytics/events.jsonl": false,          (after the run: absent, present,
+//                "sdk/identifier.uid": {pattern} } }       or a JSON file matching the pattern)
+// With "data" or "files" the run gets its own data folder (--data-dir), removed afterwards.
 // A pattern matches a line when every key it has is equal (numbers within 1e-4; nested
 // objects match as sub-patterns).
 #include "support/Process.h"
@@ -78,8 +83,36 @@ TEST_P(Scenario, TraceMatches) {
     argv.push_back("--script");
     argv.push_back(script.string());
   }
-  const auto result = testing_support::runProcess(argv);
+  std::vector<std::string> env;
+  const json envs = c.value("env", json::object()), seeded = c.value("data", json::object()),
+             files = c.value("files", json::object());
+  for (const auto& [k, v] : envs.items()) env.push_back(k + "=" + v.get<std::string>());
+  fs::path data;
+  if (c.contains("data") || c.contains("files")) {
+    data = fs::temp_directory_path() / ("oreisles-case-data-" + std::to_string(::getpid()) + "-" + file.stem().string());
+    fs::remove_all(data);
+    fs::create_directories(data);
+    for (const auto& [rel, content] : seeded.items()) {
+      fs::create_directories((data / rel).parent_path());
+      std::ofstream(data / rel) << (content.is_string() ? content.get<std::string>() : content.dump());
+    }
+    argv.push_back("--data-dir");
+    argv.push_back(data.string());
+  }
+  const auto result = testing_support::runProcess(argv, env);
   if (!script.empty()) fs::remove(script);
+  for (const auto& [rel, want] : files.items()) {
+    const bool present = fs::exists(data / rel);
+    if (want.is_boolean()) {
+      EXPECT_EQ(present, want.get<bool>()) << rel << (present ? " is there" : " is missing");
+      continue;
+    }
+    ASSERT_TRUE(present) << rel << " is missing";
+    std::ifstream f(data / rel);
+    const json got = json::parse(f, nullptr, false);
+    EXPECT_TRUE(matches(want, got)) << rel << " holds " << got.dump() << ", expected " << want.dump();
+  }
+  if (!data.empty()) fs::remove_all(data);
 
   EXPECT_EQ(result.exitCode, c.value("exit", 0)) << result.err;
   if (c.contains("stderr")) {

@@ -29,6 +29,7 @@ class Recorder : public engine::Component {
   void onPhysicsStep() override { ++steps; }
   void onDisabled() override { hookLog().push_back(label + ":disabled"); }
   void onDestroyed() override { hookLog().push_back(label + ":destroyed"); }
+  void onEditorReset() override { hookLog().push_back(label + ":editorReset"); }
 };
 
 /// A component with every kind of reference field.

@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 #include <cstdlib>
 
@@ -72,6 +73,52 @@ TEST(App, FramesPauseResumeAndQuit) {
   EXPECT_FALSE(app->step());
   EXPECT_FALSE(app->step()) << "stays ended";
   EXPECT_EQ(appHooks(), (std::vector<std::string>{"paused", "resumed", "quit"}));
+}
+
+// A component drawing a Dear ImGui window in its GUI pass, as the debug console does.
+class ImGuiWindow final : public Component {
+  ORE_COMPONENT(ImGuiWindow)
+
+ public:
+  int drawn = 0;
+  void onGui() override {
+    if (!ImGui::GetCurrentContext()) return;
+    ImGui::Begin("Probe");
+    ImGui::Text("frame %d", drawn);
+    ImGui::End();
+    ++drawn;
+  }
+};
+ORE_DEFINE_COMPONENT(ImGuiWindow)
+void ImGuiWindow::describe(TypeBuilder<ImGuiWindow>&) {}
+
+TEST(App, ComponentsDrawImGuiWindowsAndBackquoteReachesTheGameAsConsole) {
+  if (!displayAvailable()) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  gfx::registerGfxTypes();
+  Engine engine;
+  engine.addService<gfx::RenderService>();
+  std::string error;
+  WindowOptions options;
+  options.width = 160;
+  options.height = 160;
+  options.vsync = false;
+  auto app = App::open(engine, options, error);
+  if (!app) GTEST_SKIP() << "no window: " << error;
+  auto& probe = engine.activeScene().createObject("Probe").addComponent<ImGuiWindow>();
+  // A new window is measured in its first frame and drawn from the second.
+  ASSERT_TRUE(app->step());
+  ASSERT_TRUE(app->step());
+  EXPECT_EQ(probe.drawn, 2);
+  ASSERT_NE(ImGui::GetDrawData(), nullptr);
+  EXPECT_GT(ImGui::GetDrawData()->CmdListsCount, 0);
+
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.scancode = SDL_SCANCODE_GRAVE;
+  e.key.keysym.sym = SDLK_BACKQUOTE;
+  SDL_PushEvent(&e);
+  ASSERT_TRUE(app->step());
+  EXPECT_TRUE(engine.input().button("Console"));
 }
 
 }  // namespace

@@ -45,6 +45,16 @@ TEST_F(Mapping, KeysMakeTheAxes) {
   }
 }
 
+TEST_F(Mapping, TheBackquoteKeyIsTheConsoleButton) {
+  mapper.handle(key(SDL_SCANCODE_GRAVE, true));
+  frame();
+  EXPECT_TRUE(input.buttonDown("Console"));
+  EXPECT_FALSE(input.button("Jump"));
+  mapper.handle(key(SDL_SCANCODE_GRAVE, false));
+  frame();
+  EXPECT_TRUE(input.buttonUp("Console"));
+}
+
 TEST_F(Mapping, JumpTappedWithinOneFrameIsStillSeen) {
   mapper.handle(key(SDL_SCANCODE_SPACE, true));
   mapper.handle(key(SDL_SCANCODE_SPACE, false));

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using engine::Engine;
 using engine::Object;
 using testing_support::hookLog;
@@ -122,6 +124,38 @@ TEST_F(Lifecycle, PhysicsStepsCatchUpWithGameTime) {
   EXPECT_EQ(r.steps, 3);
   EXPECT_EQ(r.frames, 3);
   EXPECT_NEAR(e.time().realtime(), 1.06, 1e-9);
+}
+
+// Frames that would need many physics steps (a stall, a huge time scale, a tiny step) take
+// at most kMaxPhysicsStepsPerFrame and advance game time by that much: the game slows down
+// and every frame ends.
+TEST_F(Lifecycle, CatchUpIsCappedPerFrame) {
+  struct Case {
+    const char* what;
+    float fixedDt, timeScale;
+    double frameDt;
+    int steps;          // in the one frame
+    double gameTime;    // after it
+  };
+  const double cap = engine::Time::kMaxPhysicsStepsPerFrame;
+  const Case cases[] = {
+      {"a frame of 1e308 s", 0.02f, 1, 1e308, 16, cap * 0.02},
+      {"time scale 1e30 runs at 100", 0.02f, 1e30f, 0.1, 16, cap * 0.02},
+      {"time scale 100 in a short frame", 0.02f, 100, 0.001, 5, 0.1},
+      {"a step below the range is held at 1 ms", 1e-30f, 1, 1.0, 16, cap * 0.001},
+      {"not a number as frame time is none", 0.02f, 1, std::nan(""), 0, 0},
+      {"a negative time scale stops time", 0.02f, -5, 1.0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Engine fresh;
+    Recorder& r = fresh.activeScene().createObject("A").addComponent<Recorder>();
+    fresh.time().setFixedDeltaTime(c.fixedDt);
+    fresh.time().setTimeScale(c.timeScale);
+    fresh.frame(c.frameDt);
+    EXPECT_EQ(r.steps, c.steps);
+    EXPECT_NEAR(fresh.time().time(), c.gameTime, 1e-6);
+  }
 }
 
 TEST_F(Lifecycle, ObjectsKeptAcrossLoadsSurviveSceneReplacement) {

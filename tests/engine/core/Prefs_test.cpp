@@ -1,10 +1,14 @@
 #include "engine/core/Prefs.h"
 
 #include "engine/core/Log.h"
+#include "support/Process.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -238,12 +242,6 @@ const Damage kDamages[] = {
        putBigEndian(b, 68, 0x12345678);
        return b;
      }},
-    {"newer_format",
-     [](const Bytes& g) {
-       Bytes b = g;
-       putBigEndian(b, 60, 99);
-       return b;
-     }},
 };
 
 class PrefsDamageTest : public PrefsTest, public ::testing::WithParamInterface<Damage> {};
@@ -300,6 +298,111 @@ TEST_F(PrefsTest, SideFilesMoveWithTheBadFile) {
   store.close();
   ASSERT_TRUE(store.open(dir));
   EXPECT_EQ(store.all(), (std::vector<std::pair<std::string, std::int32_t>>{{"LEVEL", 5}}));
+}
+
+// Stores that hold progress but must not be written: the saved keys are read where they can
+// be, the file stays exactly as it was, one error line says why, and progress stays in memory.
+struct Unwritable {
+  const char* name;
+  void (*make)(const fs::path& dir);  // turns a good store in `dir` into the case
+  bool keysRead;
+  const char* says;
+};
+
+void PrintTo(const Unwritable& u, std::ostream* os) { *os << u.name; }
+
+const Unwritable kUnwritables[] = {
+    {"newer_format",
+     [](const fs::path& dir) {
+       Bytes b = readFile(dir / "progress.db");
+       putBigEndian(b, 60, 99);
+       writeFile(dir / "progress.db", b);
+     },
+     false, "saved by a newer version (format 99, this one reads 1); the file is left as it is"},
+    {"read_only_file", [](const fs::path& dir) { fs::permissions(dir / "progress.db", fs::perms::owner_read); }, true,
+     "cannot save progress (the file is read-only); the saved progress is read"},
+    {"read_only_folder",
+     [](const fs::path& dir) { fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec); }, true,
+     "the saved progress is read and this run's is kept in memory only"},
+};
+
+class PrefsUnwritableTest : public PrefsTest, public ::testing::WithParamInterface<Unwritable> {};
+
+TEST_P(PrefsUnwritableTest, IsReadAndLeftAsItWas) {
+  if (GetParam().keysRead && geteuid() == 0) GTEST_SKIP() << "permissions do not hold for root";
+  {
+    engine::PrefsStore store;
+    ASSERT_TRUE(store.open(dir));
+    store.setInt("LEVEL", 7);
+  }
+  GetParam().make(dir);
+  const Bytes before = readFile(db());
+
+  for (int run = 0; run < 2; ++run) {
+    engine::PrefsStore store;
+    EXPECT_FALSE(store.open(dir));
+    EXPECT_EQ(store.getInt("LEVEL"), GetParam().keysRead ? 7 : 0);
+    store.setInt("LEVEL", 8);
+    EXPECT_EQ(store.getInt("LEVEL"), 8);
+    EXPECT_FALSE(store.saved());
+    store.close();
+  }
+  fs::permissions(dir, fs::perms::owner_all);
+  EXPECT_EQ(readFile(db()), before);
+  EXPECT_FALSE(fs::exists(dir / "progress.db.damaged-1"));
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_NE(errors[0].find(db().string() + ": "), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].find(GetParam().says), std::string::npos) << errors[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PrefsUnwritableTest, ::testing::ValuesIn(kUnwritables),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrefsTest, ASecondProcessOnTheFolderIsRefused) {
+  engine::PrefsStore store;
+  ASSERT_TRUE(store.open(dir));
+  store.setInt("LEVEL", 3);
+  EXPECT_TRUE(store.saved());
+  // The helper opens the same folder and would write a counter for ever.
+  const auto r = testing_support::runProcess({ORE_PREFS_COUNTER_WRITER, dir.string(), "1"});
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_NE(r.err.find(db().string() + ": in use by another game process; progress of this run is kept in memory only"),
+            std::string::npos)
+      << r.err;
+  store.close();
+  ASSERT_TRUE(store.open(dir));
+  EXPECT_EQ(store.all(), (std::vector<std::pair<std::string, std::int32_t>>{{"LEVEL", 3}}));
+}
+
+// A full disk mid-game (here a file size limit): the store says so once, never reports the
+// failing commits as saved, and keeps the queued values until a commit succeeds again.
+TEST_F(PrefsTest, AFullDiskIsNeverReportedAsSavedAndLosesNothingQueued) {
+  engine::PrefsStore store;
+  ASSERT_TRUE(store.open(dir));
+  store.setInt("LEVEL", 4);
+  ASSERT_TRUE(store.saved());
+
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit full = before;
+  full.rlim_cur = 64 * 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+  int writes = 0;
+  for (; writes < 200 && store.saved(); ++writes) store.setInt("COIN_" + std::to_string(writes), writes);
+  store.setInt("LEVEL", 5);
+  for (int i = 0; i < 5; ++i) EXPECT_FALSE(store.saved()) << "nothing was freed, so nothing commits";
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &before), 0);
+  std::signal(SIGXFSZ, oldHandler);
+
+  ASSERT_LT(writes, 200) << "the limit never stopped a commit";
+  ASSERT_EQ(errors.size(), 1u) << "one line, not one per flush";
+  EXPECT_NE(errors[0].find(db().string() + ": cannot save progress: "), std::string::npos) << errors[0];
+  EXPECT_TRUE(store.saved()) << "the queued values commit once there is room";
+  store.close();
+  ASSERT_TRUE(store.open(dir));
+  EXPECT_EQ(store.getInt("LEVEL"), 5);
+  for (int i = 0; i < writes; ++i) EXPECT_EQ(store.getInt("COIN_" + std::to_string(i)), i) << i;
 }
 
 TEST_F(PrefsTest, OlderDamagedFilesAreNeverReplaced) {

@@ -72,7 +72,7 @@ TEST_F(AssetFiles, BadMaterialsNameTheFileAndThePlace) {
       {R"({ "format": "oreisles-material/1", "colour": [1, 1, 1, 1] })", "m/bad.json: /colour: unknown key"},
       {R"({ "format": "oreisles-material/1", "color": [1, 1] })", "m/bad.json: /color: "},
       {R"({ "format": "oreisles-material/1", "textures": { "_MainTex": "@m/none.png" } })",
-       "m/bad.json: /textures/_MainTex: m/none.png: cannot read the image"},
+       "m/bad.json: /textures/_MainTex: m/none.png: cannot open the file"},
       {R"({ "format": "oreisles-material/1", "properties": { "_X": true } })", "m/bad.json: /properties/_X: expected"},
       {R"({ "format": "oreisles-material/1",
           "shader": })", "m/bad.json: /: not valid JSON (line 2, column 21)"},

@@ -1,10 +1,12 @@
 #include "src/core/GamePrefs.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -95,6 +97,53 @@ TEST_F(GamePrefsTest, OnlyKeysReadingZeroAreWritten) {
     // Every other fixed key got its default.
     EXPECT_EQ(store.all().size(), kSeeded.size());
   }
+}
+
+// Values out of their range (a damaged or edited store) are read within it, with one warning
+// per key naming it; the store keeps what it holds.
+TEST_F(GamePrefsTest, OutOfRangeValuesReadWithinRangeWithOneWarningPerKey) {
+  struct Case {
+    const char* key;
+    std::int32_t stored, read;
+  };
+  const Case cases[] = {
+      {"ENERGYmax", INT32_MAX, 1000000}, {"ACTIVE_LASER", 7, 3},       {"LEVEL", 17, 16},
+      {"STARTcauntBASKET", -3, 0},       {"SPEEDMoveMax", 1000000, 100}, {"COIN", -5, 0},
+      {"HEALTHmax", 250, 250},           {"SOME_BUTTON_PRICE_CAUNT", 99999, 99999},
+  };
+  std::vector<std::string> warnings;
+  const int listener = engine::log::addListener([&](engine::log::Level level, std::string_view text) {
+    if (level == engine::log::Level::Warning) warnings.emplace_back(text);
+  });
+  for (int pass = 0; pass < 2; ++pass)
+    for (const Case& c : cases) {
+      store.setInt(c.key, c.stored);
+      EXPECT_EQ(GamePrefs::Read(c.key), c.read) << c.key;
+      EXPECT_EQ(store.getInt(c.key), c.stored) << c.key;
+    }
+  // LEVEL 17 above and -3 below both come from one bad store: the key warns once.
+  store.setInt("LEVEL", -3);
+  EXPECT_EQ(GamePrefs::Read("LEVEL"), 1);
+  EXPECT_EQ(GamePrefs::Read("NEVER_WRITTEN"), 0);
+  engine::log::removeListener(listener);
+  EXPECT_EQ(warnings, (std::vector<std::string>{
+                          "saved ENERGYmax 2147483647 is outside 0 to 1000000; the game reads 1000000",
+                          "saved ACTIVE_LASER 7 is outside 0 to 3; the game reads 3",
+                          "saved LEVEL 17 is outside 1 to 16; the game reads 16",
+                          "saved STARTcauntBASKET -3 is outside 0 to 1000; the game reads 0",
+                          "saved SPEEDMoveMax 1000000 is outside 0 to 100; the game reads 100",
+                          "saved COIN -5 is outside 0 to 2147483647; the game reads 0",
+                      }));
+}
+
+TEST(GamePrefsArithmetic, SumsSaturateAtThe32BitLimits) {
+  struct Case {
+    std::int32_t a, b, sum;
+  };
+  const Case cases[] = {
+      {INT32_MAX, 25, INT32_MAX}, {INT32_MIN, -1, INT32_MIN}, {INT32_MAX, INT32_MIN, -1}, {100, 25, 125}, {-3, 1, -2},
+  };
+  for (const Case& c : cases) EXPECT_EQ(GamePrefs::SaturatingAdd(c.a, c.b), c.sum) << c.a << " + " << c.b;
 }
 
 }  // namespace

@@ -1,11 +1,16 @@
 #include "src/sdk/PellwickIntegration.h"
 
+#include "src/sdk/ExternalData.h"
+#include "src/sdk/PellwickEventQueue.h"
+#include "src/sdk/PlatformSdks.h"
+
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -25,8 +30,14 @@ class PellwickIntegrationTest : public ::testing::Test {
     dir = pattern;
     ASSERT_TRUE(engine::prefs().open(dir));
     logId = engine::log::addListener([this](engine::log::Level, std::string_view text) { logged.emplace_back(text); });
+    // As after an acceptance: analytics collects and the queue sends.
+    AnalyticsSdk::SetAnalyticsCollectionEnabled(true);
+    PellwickEventQueue::Release();
   }
   void TearDown() override {
+    AnalyticsSdk::SetAnalyticsCollectionEnabled(false);
+    PellwickEventQueue::InitilizeEventQueue();
+    PellwickEventQueue::Drop();
     engine::log::removeListener(logId);
     engine::prefs().close();
     fs::remove_all(dir);
@@ -67,6 +78,50 @@ TEST_F(PellwickIntegrationTest, AnUnwritableFolderLogsAWarningAndReturns) {
   ASSERT_EQ(logged.size(), 2u);
   EXPECT_NE(logged[0].find("cannot write"), std::string::npos) << logged[0];
   EXPECT_EQ(logged[1], "PellwickIntegration: level 1 started");
+}
+
+TEST_F(PellwickIntegrationTest, ReportsWaitForConsentAndFollowTheAnswer) {
+  PellwickEventQueue::InitilizeEventQueue();
+  PellwickIntegration::RaiseLevelStartEvent("1", true, "skinName", "runner");
+  PellwickIntegration::RaiseLevelFinishedEvent("1", LevelFinishedResult::win, "", "", "");
+  EXPECT_EQ(PellwickEventQueue::HeldCount(), 2u);
+  EXPECT_TRUE(lines().empty());
+  // The statistics wait too: nothing about the user reaches the disk before the answer.
+  EXPECT_FALSE(ExternalData::IsStatsFileExist());
+  EXPECT_EQ(ExternalData::StatsData().m_levelCount, 1);
+
+  PellwickEventQueue::Release();
+  auto l = lines();
+  ASSERT_EQ(l.size(), 2u);
+  EXPECT_EQ(l[0]["event"], "level_start");
+  EXPECT_EQ(l[1]["event"], "level_finished");
+  PellwickIntegration::RaiseLevelFinishedEvent("2", LevelFinishedResult::win, "", "", "");
+  EXPECT_EQ(lines().size(), 3u);
+  EXPECT_EQ(ExternalData::ReadStatsDataFromFile().m_levelCount, 2);
+}
+
+TEST_F(PellwickIntegrationTest, ADeclineDropsHeldAndLaterReports) {
+  PellwickEventQueue::InitilizeEventQueue();
+  PellwickIntegration::RaiseLevelStartEvent("1", true, "skinName", "runner");
+  PellwickEventQueue::Drop();
+  PellwickIntegration::RaiseLevelFinishedEvent("1", LevelFinishedResult::win, "", "", "");
+  EXPECT_EQ(PellwickEventQueue::HeldCount(), 0u);
+  EXPECT_FALSE(fs::exists(dir / "analytics"));
+  EXPECT_FALSE(ExternalData::IsStatsFileExist());
+}
+
+TEST_F(PellwickIntegrationTest, TheHoldingQueueIsBounded) {
+  PellwickEventQueue::InitilizeEventQueue();
+  for (size_t i = 0; i < PellwickEventQueue::kMaxHeldEvents + 5; ++i)
+    PellwickIntegration::RaiseLevelStartEvent(std::to_string(i), true, "skinName", "runner");
+  EXPECT_EQ(PellwickEventQueue::HeldCount(), PellwickEventQueue::kMaxHeldEvents);
+  EXPECT_EQ(std::count_if(logged.begin(), logged.end(),
+                          [](const std::string& t) { return t.find("wait for consent") != std::string::npos; }),
+            1);
+  PellwickEventQueue::Release();
+  const auto l = lines();
+  ASSERT_EQ(l.size(), PellwickEventQueue::kMaxHeldEvents);
+  EXPECT_EQ(l.front()["level_id"], "0");
 }
 
 }  // namespace

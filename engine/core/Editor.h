@@ -1,0 +1,25 @@
+#pragma once
+// What the editor host does to components that a running game never does: adding one to an
+// object by hand, and the inspector's "Reset". Both end in the component's onEditorReset
+// hook, which is where a content tool builds its set-up (child objects, first random
+// draws). Loading a scene or copying a template never calls the hook.
+#include "engine/core/Object.h"
+
+#include <string>
+
+namespace engine {
+
+/// Adds a component of `type` with its defaults (onCreated/onEnabled as for any added
+/// component), then calls its onEditorReset.
+Component& addComponentInEditor(Object& object, const TypeInfo& type);
+template <class T>
+T& addComponentInEditor(Object& object) {
+  return static_cast<T&>(addComponentInEditor(object, T::staticType()));
+}
+
+/// Writes every writable field back to its type's default, then calls onEditorReset.
+/// A field whose default cannot be written keeps its value and is named in `error`; the
+/// hook runs in any case. Returns false when some field kept its value.
+bool resetComponentInEditor(Component& component, std::string& error);
+
+}  // namespace engine

@@ -1,0 +1,107 @@
+#pragma once
+// The editor's document: the scene file being edited, as JSON in its own key order, and
+// the live scene built from it in the current engine's active scene.
+//
+// The JSON is what gets saved; the live scene is what the editor shows and what tools run
+// on. Contract:
+//   - every edit changes the JSON and then rebuilds the live scene from it, so what is
+//     shown is always what a load of the saved file gives;
+//   - a tool operation (a component's public operation, adding a component, which runs
+//     its onEditorReset) runs on the live scene; afterwards every root object whose state
+//     changed is written back into the JSON (expanded, with "#id" references), the others
+//     keep their JSON as it was;
+//   - objects are addressed by their JSON pointer ("/objects/2/children/0"); objects made
+//     by a template copy have none and cannot be edited, nor can locked objects;
+//   - saving writes the content layout (engine/content/JsonValue.h): opening and saving an
+//     unchanged file in that layout changes no byte. Fields stored under a former name
+//     (the descriptor's formerly()) are renamed to the current name when the file opens;
+//   - every edit is one undo step (a run of `merge` edits of the same target is one);
+//     `dirty()` is true when the JSON differs from the last save.
+// The live scene never runs: no start, frame or physics hooks are called by the document.
+#include "engine/core/Object.h"
+#include "engine/core/Value.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Engine;
+class TypeInfo;
+}
+
+namespace engine::editor {
+
+class Document {
+ public:
+  explicit Document(Engine& engine);
+  ~Document();
+  Document(const Document&) = delete;
+  Document& operator=(const Document&) = delete;
+
+  /// Opens a scene file (a file system path). On failure the old document stays.
+  bool open(const std::string& file, std::string& error);
+  /// An empty scene with no file yet.
+  void openEmpty(const std::string& name = "Scene");
+  bool save(std::string& error);
+  bool saveAs(const std::string& file, std::string& error);
+  const std::string& file() const { return file_; }
+  bool dirty() const;
+  /// The text a save would write.
+  std::string text() const;
+
+  // Addressing --------------------------------------------------------------------------
+  /// The JSON pointer of a live object; empty when it has none (part of a template copy).
+  std::string pointerOf(const Object& object) const;
+  /// The live object at a pointer; null when gone.
+  Object* objectAt(const std::string& pointer) const;
+  /// In the document and not locked.
+  bool editable(const Object& object) const;
+  /// The root objects of the live scene, in order.
+  std::vector<Object*> roots() const;
+  /// The live scene's object count (for the tree and the benchmarks).
+  size_t objectCount() const;
+
+  // Edits (each returns false and fills `error` when refused) ------------------------------
+  /// Writes a field of the index-th component (index into object.components()) from JSON
+  /// text as a content file holds it ("[1, 2]", "\"#id\"", "true").
+  bool setField(Object& object, size_t componentIndex, const std::string& field, const std::string& jsonText,
+                bool merge, std::string& error);
+  bool setComponentEnabled(Object& object, size_t componentIndex, bool enabled, std::string& error);
+  /// Local position, Euler degrees and scale.
+  bool setTransform(Object& object, const Vec3& position, const Vec3& euler, const Vec3& scale, bool merge,
+                    std::string& error);
+  bool setName(Object& object, const std::string& name, std::string& error);
+  bool setTag(Object& object, const std::string& tag, std::string& error);
+  bool setLayer(Object& object, int layer, std::string& error);
+  bool setActive(Object& object, bool active, std::string& error);
+  /// A new empty object under `parent` (null: a root); returns its pointer.
+  std::string createObject(Object* parent, const std::string& name, std::string& error);
+  /// A copy of a template file ("@templates/x.json") under `parent`; returns its pointer.
+  std::string addTemplateCopy(Object* parent, const std::string& templatePath, std::string& error);
+  bool destroyObject(Object& object, std::string& error);
+  /// Moves an object under `parent` (null: to the roots), last among its siblings.
+  bool reparent(Object& object, Object* parent, std::string& error);
+  /// Adds a component with its defaults and runs its onEditorReset (the tool's set-up).
+  bool addComponent(Object& object, const TypeInfo& type, std::string& error);
+  bool removeComponent(Object& object, size_t componentIndex, std::string& error);
+  /// Calls a public operation without arguments on the index-th component.
+  bool callOperation(Object& object, size_t componentIndex, const std::string& op, std::string& error);
+
+  bool canUndo() const;
+  bool canRedo() const;
+  bool undo();
+  bool redo();
+
+  /// The live value of a field as content JSON text (references as "#id").
+  std::string fieldText(const Component& component, const std::string& field) const;
+
+  /// The implementation (Document.cpp only).
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+  std::string file_;
+};
+
+}  // namespace engine::editor

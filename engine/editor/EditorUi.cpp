@@ -1,0 +1,738 @@
+#include "engine/editor/EditorUi.h"
+
+#include "engine/content/JsonValue.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Gizmos.h"
+#include "engine/core/Object.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Transform.h"
+#include "engine/gfx/Camera.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+
+namespace engine::editor {
+namespace {
+
+const ImU32 kAxisColors[3] = {IM_COL32(230, 70, 60, 255), IM_COL32(90, 200, 80, 255), IM_COL32(70, 120, 240, 255)};
+const ImVec4 kWarning(1.0f, 0.8f, 0.3f, 1.0f);
+
+ImU32 toImColor(const Color& c) {
+  const auto byte = [](float v) { return static_cast<int>(std::lround(math::clamp01(v) * 255)); };
+  return IM_COL32(byte(c.r), byte(c.g), byte(c.b), byte(c.a));
+}
+
+// The host feeds ImGui's key table with SDL scancodes (as ImGui's SDL backend does), where
+// the letters run from 4 for A.
+bool letterPressed(char upper) { return ImGui::IsKeyPressed(4 + (upper - 'A')); }
+
+std::string numberText(double v) { return content::floatJson(v).dump(); }
+
+std::string floatsText(const float* f, int n) {
+  std::string s = "[";
+  for (int i = 0; i < n; ++i) s += (i ? ", " : "") + numberText(f[i]);
+  return s + "]";
+}
+
+bool readFloats(const std::string& text, float* out, int n) {
+  try {
+    const auto j = nlohmann::json::parse(text);
+    if (!j.is_array() || static_cast<int>(j.size()) != n) return false;
+    for (int i = 0; i < n; ++i) {
+      if (!j[static_cast<size_t>(i)].is_number()) return false;
+      out[i] = j[static_cast<size_t>(i)].get<float>();
+    }
+    return true;
+  } catch (const nlohmann::json::exception&) {
+    return false;
+  }
+}
+
+bool inputText(const char* label, std::string& text, ImGuiInputTextFlags flags = 0) {
+  char buffer[1024];
+  const size_t n = std::min(text.size(), sizeof buffer - 1);
+  std::copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(n), buffer);
+  buffer[n] = '\0';
+  const bool done = ImGui::InputText(label, buffer, sizeof buffer, flags | ImGuiInputTextFlags_EnterReturnsTrue);
+  text = buffer;
+  return done;
+}
+
+}  // namespace
+
+EditorUi::EditorUi(Engine& engine, Document& document) : engine_(engine), doc_(document) {
+  Object& o = engine_.persistentScene().createObject("(editor camera)");
+  auto& camera = o.addComponent<gfx::Camera>();
+  camera.farClip = 5000;
+  camera.backgroundColor = Color(0.22f, 0.24f, 0.27f, 1);
+  cameraObject_ = &o;
+  gfx::Camera::setEditorView(&camera);
+  frameSelection();
+}
+
+EditorUi::~EditorUi() { gfx::Camera::setEditorView(nullptr); }
+
+gfx::Camera& EditorUi::camera() const { return *cameraObject_->getComponent<gfx::Camera>(); }
+
+Object* EditorUi::selected() const { return selection_.empty() ? nullptr : doc_.objectAt(selection_); }
+
+void EditorUi::edit(const std::string& pointer, std::function<bool(Object&, std::string&)> change, std::string done) {
+  pending_.push_back([this, pointer, change = std::move(change), done = std::move(done)] {
+    Object* o = doc_.objectAt(pointer);
+    if (!o) return;
+    std::string error;
+    report(change(*o, error), error, done);
+  });
+}
+
+void EditorUi::report(bool ok, const std::string& error, const std::string& done) {
+  if (!ok)
+    status_ = "error: " + error;
+  else if (!done.empty())
+    status_ = done;
+}
+
+void EditorUi::placeCamera() {
+  pitch_ = std::clamp(pitch_, -89.0f, 89.0f);
+  distance_ = std::clamp(distance_, 0.5f, 2000.0f);
+  const Quat q = math::euler({pitch_, yaw_, 0});
+  Transform& t = cameraObject_->transform();
+  t.setRotation(q);
+  t.setPosition(target_ - (q * math::forward()) * distance_);
+}
+
+void EditorUi::frameSelection() {
+  if (Object* o = selected()) {
+    target_ = o->transform().position();
+    distance_ = 10;
+  } else {
+    Vec3 sum(0);
+    int n = 0;
+    for (Object* r : doc_.roots()) {
+      sum += r->transform().position();
+      ++n;
+    }
+    target_ = n ? sum / static_cast<float>(n) : Vec3(0);
+    distance_ = 25;
+  }
+  placeCamera();
+}
+
+void EditorUi::frame(Vec2 size) {
+  if (!doc_.objectAt(selection_)) selection_.clear();
+  placeCamera();
+  sceneViewInput(size);
+  drawGizmos(size);
+  drawMenu();
+
+  const float top = ImGui::GetFrameHeight();
+  const float bottom = ImGui::GetFrameHeight() + 4;
+  ImGui::SetNextWindowPos(ImVec2(0, top), ImGuiCond_Always);
+  ImGui::SetNextWindowSize(ImVec2(std::min(300.0f, size.x * 0.3f), size.y - top - bottom), ImGuiCond_Always);
+  if (ImGui::Begin("Objects", nullptr, ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse))
+    drawTree();
+  ImGui::End();
+
+  const float width = std::min(380.0f, size.x * 0.35f);
+  ImGui::SetNextWindowPos(ImVec2(size.x - width, top), ImGuiCond_Always);
+  ImGui::SetNextWindowSize(ImVec2(width, size.y - top - bottom), ImGuiCond_Always);
+  if (ImGui::Begin("Inspector", nullptr, ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse))
+    drawInspector();
+  ImGui::End();
+
+  // The program's panels start along the bottom of the scene view, out of its middle.
+  float y = size.y - bottom - 230;
+  for (Panel& p : panels_) {
+    if (!p.open) continue;
+    ImGui::SetNextWindowPos(ImVec2(std::min(310.0f, size.x * 0.31f), y), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(340, 220), ImGuiCond_FirstUseEver);
+    if (ImGui::Begin(p.title.c_str(), &p.open)) p.draw();
+    ImGui::End();
+    y -= 30;
+  }
+
+  ImGui::SetNextWindowPos(ImVec2(0, size.y - bottom), ImGuiCond_Always);
+  ImGui::SetNextWindowSize(ImVec2(size.x, bottom), ImGuiCond_Always);
+  ImGui::Begin("##status", nullptr,
+               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                   ImGuiWindowFlags_NoScrollbar);
+  ImGui::Text("%s%s  |  %zu objects  |  %s  |  %s", doc_.file().empty() ? "(new scene)" : doc_.file().c_str(),
+              doc_.dirty() ? " *" : "", doc_.objectCount(),
+              mode_ == HandleMode::Move ? "move (W)" : mode_ == HandleMode::Rotate ? "rotate (E)" : "scale (R)",
+              status_.c_str());
+  ImGui::End();
+
+  drawPopups();
+  // Edits run once every panel is drawn: each one rebuilds the scene, and no panel may
+  // still hold an object of the old one.
+  std::vector<std::function<void()>> edits = std::move(pending_);
+  pending_.clear();
+  for (auto& e : edits) e();
+}
+
+// Menu -------------------------------------------------------------------------------------
+
+void EditorUi::drawMenu() {
+  ImGuiIO& io = ImGui::GetIO();
+  std::string error;
+  if (!io.WantTextInput && io.KeyCtrl) {
+    if (letterPressed('Z')) doc_.undo();
+    if (letterPressed('Y')) doc_.redo();
+    if (letterPressed('S')) {
+      if (doc_.file().empty())
+        popup_ = "saveas";
+      else
+        report(doc_.save(error), error, "saved " + doc_.file());
+    }
+  }
+  if (!ImGui::BeginMainMenuBar()) return;
+  if (ImGui::BeginMenu("File")) {
+    if (ImGui::MenuItem("New scene")) {
+      doc_.openEmpty();
+      selection_.clear();
+    }
+    if (ImGui::MenuItem("Open...")) popup_ = "open";
+    if (ImGui::MenuItem("Save", "Ctrl+S")) {
+      if (doc_.file().empty())
+        popup_ = "saveas";
+      else
+        report(doc_.save(error), error, "saved " + doc_.file());
+    }
+    if (ImGui::MenuItem("Save as...")) popup_ = "saveas";
+    ImGui::Separator();
+    if (ImGui::MenuItem("Quit")) {
+      if (doc_.dirty())
+        confirmQuit_ = true;
+      else
+        quit_ = true;
+    }
+    ImGui::EndMenu();
+  }
+  if (ImGui::BeginMenu("Edit")) {
+    if (ImGui::MenuItem("Undo", "Ctrl+Z", false, doc_.canUndo())) doc_.undo();
+    if (ImGui::MenuItem("Redo", "Ctrl+Y", false, doc_.canRedo())) doc_.redo();
+    Object* o = selected();
+    if (ImGui::MenuItem("Delete", "Del", false, o && doc_.editable(*o))) {
+      edit(selection_, [this](Object& x, std::string& err) { return doc_.destroyObject(x, err); }, "deleted");
+      selection_.clear();
+    }
+    ImGui::EndMenu();
+  }
+  if (ImGui::BeginMenu("Create")) {
+    Object* parent = selected();
+    if (parent && !doc_.editable(*parent)) parent = nullptr;
+    if (ImGui::MenuItem("Empty object")) {
+      const std::string p = doc_.createObject(nullptr, "GameObject", error);
+      report(!p.empty(), error);
+      if (!p.empty()) selection_ = p;
+    }
+    if (ImGui::MenuItem("Empty child", nullptr, false, parent != nullptr)) {
+      const std::string p = doc_.createObject(parent, "GameObject", error);
+      report(!p.empty(), error);
+      if (!p.empty()) selection_ = p;
+    }
+    if (ImGui::MenuItem("Template copy...")) popup_ = "template";
+    ImGui::EndMenu();
+  }
+  if (ImGui::BeginMenu("Assets")) {
+    if (ImGui::BeginMenu("Create")) {
+      for (size_t i = 0; i < assetKinds_.size(); ++i)
+        if (ImGui::MenuItem(assetKinds_[i].label.c_str())) popup_ = "asset:" + std::to_string(i);
+      ImGui::EndMenu();
+    }
+    ImGui::EndMenu();
+  }
+  if (ImGui::BeginMenu("View")) {
+    if (ImGui::MenuItem("Frame selection", "F")) frameSelection();
+    for (Panel& p : panels_) ImGui::MenuItem(p.title.c_str(), nullptr, &p.open);
+    ImGui::EndMenu();
+  }
+  ImGui::EndMainMenuBar();
+}
+
+void EditorUi::drawPopups() {
+  if (!popup_.empty()) {
+    ImGui::OpenPopup("##input");
+    if (popup_ == "open" || popup_ == "saveas") popupText_ = doc_.file();
+    if (popup_ == "template") popupText_ = "@templates/";
+    if (popup_.rfind("asset:", 0) == 0) popupText_ = "new";
+    popupKind_ = popup_;
+    popup_.clear();
+  }
+  if (ImGui::BeginPopupModal("##input", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+    const char* prompt = popupKind_ == "open"     ? "Scene file to open:"
+                         : popupKind_ == "saveas" ? "Save the scene as:"
+                         : popupKind_ == "template" ? "Template to copy into the scene:"
+                                                    : "Name of the new asset:";
+    ImGui::TextUnformatted(prompt);
+    ImGui::SetNextItemWidth(420);
+    if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
+    const bool entered = inputText("##text", popupText_);
+    if (entered || ImGui::Button("OK")) {
+      std::string error;
+      if (popupKind_ == "open") {
+        report(doc_.open(popupText_, error), error, "opened " + popupText_);
+        selection_.clear();
+      } else if (popupKind_ == "saveas") {
+        report(doc_.saveAs(popupText_, error), error, "saved " + popupText_);
+      } else if (popupKind_ == "template") {
+        Object* parent = selected();
+        if (parent && !doc_.editable(*parent)) parent = nullptr;
+        const std::string p = doc_.addTemplateCopy(parent, popupText_, error);
+        report(!p.empty(), error, "copied " + popupText_);
+        if (!p.empty()) selection_ = p;
+      } else {
+        const AssetKind& kind = assetKinds_[std::stoul(popupKind_.substr(6))];
+        const std::string folder = engine_.contentRoot() + "/" + kind.folder;
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        const std::string name = std::filesystem::path(popupText_).filename().string();
+        const std::string file = folder + "/" + name + ".json";
+        if (name.empty() || name == "." || name == "..")
+          report(false, "a name is needed");
+        else if (std::filesystem::exists(file, ec))
+          report(false, file + " exists already");
+        else
+          report(kind.create(file, error), error, "created @" + kind.folder + "/" + name + ".json");
+      }
+      ImGui::CloseCurrentPopup();
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("Cancel")) ImGui::CloseCurrentPopup();
+    ImGui::EndPopup();
+  }
+  if (confirmQuit_) {
+    ImGui::OpenPopup("Unsaved changes");
+    confirmQuit_ = false;
+  }
+  if (ImGui::BeginPopupModal("Unsaved changes", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+    ImGui::TextUnformatted("The scene has unsaved changes.");
+    if (ImGui::Button("Quit without saving")) quit_ = true;
+    ImGui::SameLine();
+    if (ImGui::Button("Cancel")) ImGui::CloseCurrentPopup();
+    ImGui::EndPopup();
+  }
+}
+
+// Object tree ------------------------------------------------------------------------------
+
+void EditorUi::drawTree() {
+  ImGui::TextDisabled("Drag onto an object to re-parent; onto this line for the roots.");
+  if (ImGui::BeginDragDropTarget()) {
+    if (const ImGuiPayload* p = ImGui::AcceptDragDropPayload("ore-object")) {
+      const std::string from(static_cast<const char*>(p->Data), static_cast<size_t>(p->DataSize));
+      edit(from, [this](Object& x, std::string& err) { return doc_.reparent(x, nullptr, err); }, "moved to the roots");
+    }
+    ImGui::EndDragDropTarget();
+  }
+  ImGui::Separator();
+  const std::vector<Object*> roots = doc_.roots();
+  // Only the rows on screen are built: a scene of thousands of roots costs what it shows.
+  ImGuiListClipper clipper;
+  clipper.Begin(static_cast<int>(roots.size()));
+  while (clipper.Step())
+    for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) drawTreeNode(*roots[static_cast<size_t>(i)]);
+}
+
+void EditorUi::drawTreeNode(Object& o) {
+  const std::string ptr = doc_.pointerOf(o);
+  ImGuiTreeNodeFlags flags = ImGuiTreeNodeFlags_OpenOnArrow | ImGuiTreeNodeFlags_SpanAvailWidth;
+  if (o.transform().childCount() == 0) flags |= ImGuiTreeNodeFlags_Leaf;
+  if (!ptr.empty() && ptr == selection_) flags |= ImGuiTreeNodeFlags_Selected;
+  const bool editable = doc_.editable(o);
+  if (!editable) ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+  const bool open = ImGui::TreeNodeEx(reinterpret_cast<void*>(static_cast<std::uintptr_t>(o.uid())), flags, "%s%s",
+                                      o.name().c_str(), o.activeSelf() ? "" : " (off)");
+  if (!editable) ImGui::PopStyleColor();
+  if (ImGui::IsItemClicked() && !ImGui::IsItemToggledOpen()) {
+    const Object* pick = &o;
+    while (pick && doc_.pointerOf(*pick).empty())
+      pick = pick->transform().parent() ? &pick->transform().parent()->object() : nullptr;
+    selection_ = pick ? doc_.pointerOf(*pick) : std::string();
+  }
+  if (editable && ImGui::BeginDragDropSource()) {
+    ImGui::SetDragDropPayload("ore-object", ptr.data(), ptr.size());
+    ImGui::Text("%s", o.name().c_str());
+    ImGui::EndDragDropSource();
+  }
+  if (editable && ImGui::BeginDragDropTarget()) {
+    if (const ImGuiPayload* p = ImGui::AcceptDragDropPayload("ore-object")) {
+      const std::string from(static_cast<const char*>(p->Data), static_cast<size_t>(p->DataSize));
+      edit(from, [this, to = ptr](Object& x, std::string& err) {
+        Object* parent = doc_.objectAt(to);
+        return parent && doc_.reparent(x, parent, err);
+      }, "re-parented");
+    }
+    ImGui::EndDragDropTarget();
+  }
+  if (open) {
+    for (Transform* c : o.transform().children()) drawTreeNode(c->object());
+    ImGui::TreePop();
+  }
+}
+
+// Inspector ---------------------------------------------------------------------------------
+
+void EditorUi::drawInspector() {
+  Object* o = selected();
+  if (!o) {
+    ImGui::TextDisabled("Nothing selected.");
+    return;
+  }
+  const bool editable = doc_.editable(*o);
+  if (!editable) ImGui::TextColored(kWarning, o->editorLocked() ? "Locked: a tool owns this object." : "Part of a template copy.");
+  ImGui::BeginDisabled(!editable);
+  std::string name = o->name();
+  if (inputText("Name", name)) edit(selection_, [this, name](Object& x, std::string& err) { return doc_.setName(x, name, err); });
+  std::string tag = o->tag();
+  if (inputText("Tag", tag)) edit(selection_, [this, tag](Object& x, std::string& err) { return doc_.setTag(x, tag, err); });
+  int layer = o->layer();
+  if (ImGui::InputInt("Layer", &layer, 1, 1, ImGuiInputTextFlags_EnterReturnsTrue))
+    edit(selection_, [this, layer](Object& x, std::string& err) { return doc_.setLayer(x, layer, err); });
+  bool active = o->activeSelf();
+  if (ImGui::Checkbox("Active", &active))
+    edit(selection_, [this, active](Object& x, std::string& err) { return doc_.setActive(x, active, err); });
+
+  if (ImGui::CollapsingHeader("Transform", ImGuiTreeNodeFlags_DefaultOpen)) {
+    Transform& t = o->transform();
+    Vec3 p = t.localPosition(), r = t.localEulerAngles(), s = t.localScale();
+    bool changed = ImGui::DragFloat3("Position", &p.x, 0.05f);
+    const bool first = ImGui::IsItemActivated();
+    changed |= ImGui::DragFloat3("Rotation", &r.x, 0.5f);
+    changed |= ImGui::DragFloat3("Scale", &s.x, 0.01f);
+    if (changed)
+      edit(selection_, [this, p, r, s, merge = !first](Object& x, std::string& err) {
+        return doc_.setTransform(x, p, r, s, merge, err);
+      });
+  }
+  for (size_t i = 1; i < o->components().size(); ++i) drawComponent(*o, i);
+  ImGui::Separator();
+  if (ImGui::BeginCombo("##add", "Add component")) {
+    std::vector<const TypeInfo*> types = TypeRegistry::global().all();
+    std::sort(types.begin(), types.end(), [](const TypeInfo* a, const TypeInfo* b) { return a->name() < b->name(); });
+    for (const TypeInfo* type : types) {
+      if (!type->creatable() || type->name() == "Transform") continue;
+      if (ImGui::Selectable(type->name().c_str()))
+        edit(selection_, [this, type](Object& x, std::string& err) { return doc_.addComponent(x, *type, err); },
+             "added " + type->name());
+    }
+    ImGui::EndCombo();
+  }
+  ImGui::EndDisabled();
+}
+
+void EditorUi::drawComponent(Object& o, size_t index) {
+  Component& c = *o.components()[index];
+  const TypeInfo& type = c.typeInfo();
+  ImGui::PushID(static_cast<int>(index));
+  const bool open = ImGui::CollapsingHeader(type.name().c_str(), ImGuiTreeNodeFlags_DefaultOpen | ImGuiTreeNodeFlags_AllowItemOverlap);
+  ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - 70);
+  bool enabled = c.enabled();
+  if (ImGui::Checkbox("##on", &enabled))
+    edit(selection_, [this, index, enabled](Object& x, std::string& err) {
+      return doc_.setComponentEnabled(x, index, enabled, err);
+    });
+  ImGui::SameLine();
+  if (ImGui::SmallButton("x"))
+    edit(selection_, [this, index](Object& x, std::string& err) { return doc_.removeComponent(x, index, err); },
+         "removed " + type.name());
+  if (open) {
+    bool hiddenOnes = false;
+    for (const FieldInfo& f : type.fields()) {
+      if (f.hints.hidden) {
+        hiddenOnes = true;
+        continue;
+      }
+      drawField(o, index, f);
+    }
+    if (hiddenOnes && ImGui::TreeNode("Tool settings")) {
+      for (const FieldInfo& f : type.fields())
+        if (f.hints.hidden) drawField(o, index, f);
+      ImGui::TreePop();
+    }
+    for (const OperationInfo& op : type.operations()) {
+      if (op.arity != 0) continue;
+      if (ImGui::Button(op.name.c_str()))
+        edit(selection_, [this, index, name = op.name](Object& x, std::string& err) {
+          return doc_.callOperation(x, index, name, err);
+        }, type.name() + "." + op.name + " done");
+      ImGui::SameLine();
+    }
+    ImGui::NewLine();
+  }
+  ImGui::PopID();
+}
+
+void EditorUi::drawField(Object& o, size_t index, const FieldInfo& f) {
+  Component& c = *o.components()[index];
+  if (!f.hints.heading.empty()) {
+    ImGui::Spacing();
+    ImGui::TextDisabled("%s", f.hints.heading.c_str());
+    ImGui::Separator();
+  }
+  const Value v = f.get(c);
+  const char* label = f.name.c_str();
+  std::string text;
+  bool commit = false, merge = false;
+  if (f.readOnly) {
+    const std::string shown = v.isString() ? v.asString() : doc_.fieldText(c, f.name);
+    if (f.hints.warning) {
+      if (!shown.empty()) ImGui::TextColored(kWarning, "%s", shown.c_str());
+    } else {
+      ImGui::Text("%s: %s", label, shown.c_str());
+    }
+    return;
+  }
+  if (f.typeName == "bool" && v.isBool()) {
+    bool b = v.asBool();
+    if ((commit = ImGui::Checkbox(label, &b))) text = b ? "true" : "false";
+  } else if (f.typeName == "integer" && v.isNumber()) {
+    int i = static_cast<int>(v.asInt());
+    if (f.hints.hasRange)
+      commit = ImGui::SliderInt(label, &i, static_cast<int>(f.hints.rangeMin), static_cast<int>(f.hints.rangeMax));
+    else
+      commit = ImGui::InputInt(label, &i);
+    merge = commit && !ImGui::IsItemActivated();
+    text = std::to_string(i);
+  } else if (f.typeName == "number" && v.isNumber()) {
+    float x = static_cast<float>(v.asDouble());
+    if (f.hints.hasRange)
+      commit = ImGui::SliderFloat(label, &x, f.hints.rangeMin, f.hints.rangeMax);
+    else
+      commit = ImGui::DragFloat(label, &x, 0.01f);
+    merge = commit && !ImGui::IsItemActivated();
+    text = numberText(x);
+  } else if ((f.typeName == "vector2" || f.typeName == "vector3" || f.typeName == "vector4" || f.typeName == "colour") &&
+             v.isArray()) {
+    const int n = f.typeName == "vector2" ? 2 : f.typeName == "vector3" ? 3 : 4;
+    float x[4] = {0, 0, 0, 0};
+    if (readFloats(doc_.fieldText(c, f.name), x, n)) {
+      if (f.typeName == "colour")
+        commit = ImGui::ColorEdit4(label, x);
+      else if (n == 2)
+        commit = ImGui::DragFloat2(label, x, 0.01f);
+      else if (n == 3)
+        commit = ImGui::DragFloat3(label, x, 0.01f);
+      else
+        commit = ImGui::DragFloat4(label, x, 0.01f);
+      merge = commit && !ImGui::IsItemActivated();
+      text = floatsText(x, n);
+    }
+  } else if (!f.enumNames.empty() && v.isString()) {
+    if (ImGui::BeginCombo(label, v.asString().c_str())) {
+      for (const std::string& name : f.enumNames)
+        if (ImGui::Selectable(name.c_str(), name == v.asString())) {
+          commit = true;
+          text = "\"" + name + "\"";
+        }
+      ImGui::EndCombo();
+    }
+  } else {
+    // Everything else (references, assets, lists, masks) as its content text.
+    text = doc_.fieldText(c, f.name);
+    commit = inputText(label, text);
+  }
+  if (!f.hints.tooltip.empty() && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", f.hints.tooltip.c_str());
+  if (!commit) return;
+  edit(selection_, [this, index, name = f.name, text, merge](Object& x, std::string& err) {
+    return doc_.setField(x, index, name, text, merge, err);
+  });
+}
+
+// Scene view --------------------------------------------------------------------------------
+
+namespace {
+
+// Screen position (top-left origin) of a world point; false when behind the camera.
+bool project(const gfx::Camera& cam, const Vec3& world, Vec2 size, ImVec2& out) {
+  const Vec3 s = cam.worldToScreenPoint(world, size);
+  if (s.z <= cam.nearClip) return false;
+  out = ImVec2(s.x, size.y - s.y);
+  return true;
+}
+
+float distanceToSegment(ImVec2 p, ImVec2 a, ImVec2 b) {
+  const float dx = b.x - a.x, dy = b.y - a.y;
+  const float len2 = dx * dx + dy * dy;
+  float t = len2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0;
+  t = std::clamp(t, 0.0f, 1.0f);
+  const float ex = a.x + t * dx - p.x, ey = a.y + t * dy - p.y;
+  return std::sqrt(ex * ex + ey * ey);
+}
+
+}  // namespace
+
+void EditorUi::sceneViewInput(Vec2 size) {
+  ImGuiIO& io = ImGui::GetIO();
+  if (!io.WantTextInput) {
+    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Delete)) && selected()) {
+      edit(selection_, [this](Object& x, std::string& err) { return doc_.destroyObject(x, err); }, "deleted");
+      selection_.clear();
+    }
+    if (!io.KeyCtrl) {
+      if (letterPressed('W')) mode_ = HandleMode::Move;
+      if (letterPressed('E')) mode_ = HandleMode::Rotate;
+      if (letterPressed('R')) mode_ = HandleMode::Scale;
+      if (letterPressed('F')) frameSelection();
+    }
+  }
+  if (drawHandles(size)) return;
+  if (io.WantCaptureMouse) return;
+  const ImVec2 d = io.MouseDelta;
+  if (ImGui::IsMouseDown(ImGuiMouseButton_Middle) || (ImGui::IsMouseDown(ImGuiMouseButton_Right) && io.KeyShift)) {
+    const Transform& t = cameraObject_->transform();
+    const float k = distance_ * 0.002f;
+    target_ += (-t.right() * d.x + t.up() * d.y) * k;
+  } else if (ImGui::IsMouseDown(ImGuiMouseButton_Right)) {
+    yaw_ += d.x * 0.3f;
+    pitch_ += d.y * 0.3f;
+  }
+  if (io.MouseWheel != 0) distance_ *= std::pow(0.9f, io.MouseWheel);
+  placeCamera();
+  if (!ImGui::IsMouseClicked(ImGuiMouseButton_Left)) return;
+
+  // Picking: the collider under the pointer, else the object whose origin is nearest the
+  // pointer on screen; a template copy's inner part selects the copy.
+  const gfx::Camera& cam = camera();
+  const Vec2 pixel(io.MousePos.x, size.y - io.MousePos.y);
+  const gfx::Ray ray = cam.screenPointToRay(pixel, size);
+  const Object* hit = nullptr;
+  if (PhysicsWorld* world = PhysicsWorld::find()) {
+    RaycastHit h;
+    if (world->raycast(ray.origin, ray.direction, h, std::numeric_limits<float>::infinity(), kAllLayers))
+      hit = &h.collider->object();
+  }
+  if (!hit) {
+    float best = 12;
+    for (const auto& obj : engine_.activeScene().objects()) {
+      if (obj->isDestroying() || !obj->activeInHierarchy()) continue;
+      ImVec2 s;
+      if (!project(cam, obj->transform().position(), size, s)) continue;
+      const float dist = std::hypot(s.x - io.MousePos.x, s.y - io.MousePos.y);
+      if (dist < best) {
+        best = dist;
+        hit = obj.get();
+      }
+    }
+  }
+  while (hit && doc_.pointerOf(*hit).empty())
+    hit = hit->transform().parent() ? &hit->transform().parent()->object() : nullptr;
+  selection_ = hit ? doc_.pointerOf(*hit) : std::string();
+}
+
+// Returns true while a handle is being dragged (the view ignores the mouse then).
+bool EditorUi::drawHandles(Vec2 size) {
+  Object* o = selected();
+  ImGuiIO& io = ImGui::GetIO();
+  if (!o || !doc_.editable(*o)) {
+    dragAxis_ = -1;
+    return false;
+  }
+  const gfx::Camera& cam = camera();
+  Transform& t = o->transform();
+  const Vec3 p = t.position();
+  const float length = std::max(0.2f, glm::length(p - cameraObject_->transform().position()) * 0.15f);
+  const Vec3 axes[3] = {mode_ == HandleMode::Move ? math::right() : t.right(),
+                        mode_ == HandleMode::Move ? math::up() : t.up(),
+                        mode_ == HandleMode::Move ? math::forward() : t.forward()};
+  ImVec2 origin, ends[3];
+  if (!project(cam, p, size, origin)) return false;
+  ImDrawList* draw = ImGui::GetBackgroundDrawList();
+  bool visible[3];
+  for (int i = 0; i < 3; ++i) {
+    visible[i] = project(cam, p + axes[i] * length, size, ends[i]);
+    if (!visible[i]) continue;
+    const float thickness = dragAxis_ == i ? 5.0f : 3.0f;
+    draw->AddLine(origin, ends[i], kAxisColors[i], thickness);
+    if (mode_ == HandleMode::Scale)
+      draw->AddRectFilled(ImVec2(ends[i].x - 4, ends[i].y - 4), ImVec2(ends[i].x + 4, ends[i].y + 4), kAxisColors[i]);
+    else if (mode_ == HandleMode::Rotate)
+      draw->AddCircle(ends[i], 6, kAxisColors[i], 12, 2);
+    else
+      draw->AddCircleFilled(ends[i], 5, kAxisColors[i]);
+  }
+  if (dragAxis_ < 0) {
+    if (io.WantCaptureMouse || !ImGui::IsMouseClicked(ImGuiMouseButton_Left)) return false;
+    for (int i = 0; i < 3; ++i)
+      if (visible[i] && distanceToSegment(io.MousePos, origin, ends[i]) < 7) {
+        dragAxis_ = i;
+        dragLast_ = Vec2(io.MousePos.x, io.MousePos.y);
+        dragStarted_ = true;
+        return true;
+      }
+    return false;
+  }
+  if (!ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
+    dragAxis_ = -1;
+    return true;
+  }
+  const int i = dragAxis_;
+  const Vec2 screenAxis(ends[i].x - origin.x, ends[i].y - origin.y);
+  const float pixels = glm::length(screenAxis);
+  const Vec2 mouse(io.MousePos.x, io.MousePos.y);
+  const float along = pixels > 1 ? glm::dot(mouse - dragLast_, screenAxis / pixels) : 0;
+  if (along == 0) return true;
+  dragLast_ = mouse;
+  Vec3 position = t.localPosition(), euler = t.localEulerAngles(), scale = t.localScale();
+  switch (mode_) {
+    case HandleMode::Move: {
+      const Vec3 world = p + axes[i] * (along / pixels * length);
+      position = t.parent() ? t.parent()->inverseTransformPoint(world) : world;
+      break;
+    }
+    case HandleMode::Rotate: euler[i] += along * 0.5f; break;
+    case HandleMode::Scale: scale[i] = std::max(0.001f, scale[i] * (1 + along / pixels)); break;
+  }
+  edit(selection_, [this, position, euler, scale, merge = !dragStarted_](Object& x, std::string& err) {
+    return doc_.setTransform(x, position, euler, scale, merge, err);
+  });
+  dragStarted_ = false;
+  return true;
+}
+
+void EditorUi::drawGizmos(Vec2 size) {
+  Gizmos& g = Gizmos::current();
+  g.clear();
+  for (const auto& obj : engine_.activeScene().objects())
+    if (!obj->isDestroying() && obj->activeInHierarchy())
+      for (const auto& c : obj->components())
+        if (c->enabled()) c->onDrawGizmos();
+  const gfx::Camera& cam = camera();
+  ImDrawList* draw = ImGui::GetBackgroundDrawList();
+  for (const GizmoShape& s : g.shapes()) {
+    const auto world = [&](const Vec3& local) { return Vec3(s.matrix * Vec4(local, 1)); };
+    const ImU32 color = toImColor(s.color);
+    if (s.kind == GizmoShape::Kind::Line) {
+      ImVec2 a, b;
+      if (project(cam, world(s.a), size, a) && project(cam, world(s.b), size, b)) draw->AddLine(a, b, color, 1.5f);
+      continue;
+    }
+    ImVec2 corner[8];
+    bool ok[8];
+    for (int k = 0; k < 8; ++k) {
+      const Vec3 sign((k & 1) ? 0.5f : -0.5f, (k & 2) ? 0.5f : -0.5f, (k & 4) ? 0.5f : -0.5f);
+      ok[k] = project(cam, world(s.a + sign * s.b), size, corner[k]);
+    }
+    if (s.kind == GizmoShape::Kind::WireBox) {
+      for (int a = 0; a < 8; ++a)
+        for (int bit : {1, 2, 4})
+          if (!(a & bit) && ok[a] && ok[a | bit]) draw->AddLine(corner[a], corner[a | bit], color, 1.5f);
+    } else {
+      static const int faces[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
+      for (const auto& f : faces) {
+        if (!(ok[f[0]] && ok[f[1]] && ok[f[2]] && ok[f[3]])) continue;
+        const ImVec2 quad[4] = {corner[f[0]], corner[f[1]], corner[f[2]], corner[f[3]]};
+        draw->AddConvexPolyFilled(quad, 4, color);
+      }
+    }
+  }
+}
+
+}  // namespace engine::editor

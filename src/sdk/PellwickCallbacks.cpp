@@ -1,0 +1,28 @@
+#include "src/sdk/PellwickCallbacks.h"
+
+#include "src/sdk/ExternalData.h"
+
+#include <memory>
+
+namespace game {
+namespace {
+std::unique_ptr<PellwickCallbacks> g_instance;
+}
+
+void PellwickCallbacks::CreateInstance() {
+  if (!g_instance) g_instance = std::make_unique<PellwickCallbacks>();
+}
+
+PellwickCallbacks* PellwickCallbacks::Instance() { return g_instance.get(); }
+
+void PellwickCallbacks::OnInterstitialDisplayed() {
+  ++ExternalData::StatsData().m_interCount;
+  ExternalData::SaveStatsData();
+}
+
+void PellwickCallbacks::OnRewardedDisplayed() {
+  ++ExternalData::StatsData().m_rewardCount;
+  ExternalData::SaveStatsData();
+}
+
+}  // namespace game

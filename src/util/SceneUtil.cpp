@@ -1,0 +1,36 @@
+#include "src/util/SceneUtil.h"
+
+#include "engine/core/Engine.h"
+#include "src/util/EditorUtil.h"
+
+namespace game {
+
+namespace {
+constexpr const char* kNullInstance = "[SmartDestroy ERROR] Target instance is NULL.";
+}
+
+engine::Object& SceneUtil::CreateCopy(const engine::Prefab& templ, const engine::Vec3& position,
+                                      const engine::Quat& rotation) {
+  if (engine::Object* copy = engine::instantiate(templ, position, rotation)) return *copy;
+  return engine::runtime().activeScene().createObject();
+}
+
+engine::Object& SceneUtil::CreateCopy(const engine::Prefab& templ, const engine::Vec3& position) {
+  return CreateCopy(templ, position, engine::Quat(1, 0, 0, 0));
+}
+
+engine::Object& SceneUtil::CreateCopy(const engine::Prefab& templ) {
+  return CreateCopy(templ, engine::Vec3(0), engine::Quat(1, 0, 0, 0));
+}
+
+void SceneUtil::SmartDestroy(engine::Object* instance) {
+  if (!instance) {
+    EditorUtil::Debug(kNullInstance, DebugPreference::Message);
+    return;
+  }
+  engine::runtime().destroy(*instance);
+}
+
+void SceneUtil::SmartDestroy(const engine::Ref<engine::Object>& instance) { SmartDestroy(instance.get()); }
+
+}  // namespace game

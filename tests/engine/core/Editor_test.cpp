@@ -1,0 +1,36 @@
+#include "support/Recorder.h"
+
+#include "engine/core/Editor.h"
+
+#include <gtest/gtest.h>
+
+using testing_support::hookLog;
+using testing_support::Recorder;
+
+namespace {
+
+TEST(EditorHooks, AddingInTheEditorRunsTheHookAfterCreation) {
+  engine::Engine e;
+  hookLog().clear();
+  engine::Object& o = e.activeScene().createObject("A");
+  o.addComponent<Recorder>();
+  EXPECT_EQ(hookLog(), (std::vector<std::string>{"r:created", "r:enabled"}));
+  hookLog().clear();
+  Recorder& r = engine::addComponentInEditor<Recorder>(o);
+  EXPECT_EQ(hookLog(), (std::vector<std::string>{"r:created", "r:enabled", "r:editorReset"}));
+  EXPECT_EQ(o.getComponents<Recorder>().back(), &r);
+}
+
+TEST(EditorHooks, ResetWritesTheDefaultsBackBeforeTheHook) {
+  engine::Engine e;
+  engine::Object& o = e.activeScene().createObject("A");
+  Recorder& r = o.addComponent<Recorder>();
+  r.label = "changed";
+  hookLog().clear();
+  std::string error;
+  EXPECT_TRUE(engine::resetComponentInEditor(r, error)) << error;
+  EXPECT_EQ(r.label, "r");
+  EXPECT_EQ(hookLog(), (std::vector<std::string>{"r:editorReset"}));
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+#include "src/sdk/ExternalData.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+namespace game {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ExternalDataTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "ore-extdata-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+    ASSERT_TRUE(engine::prefs().open(dir));
+    logId = engine::log::addListener([this](engine::log::Level, std::string_view t) { logged.emplace_back(t); });
+  }
+  void TearDown() override {
+    engine::log::removeListener(logId);
+    engine::prefs().close();
+    fs::remove_all(dir);
+  }
+  nlohmann::json userFile() const {
+    std::ifstream in(dir / "sdk" / "identifier.uid");
+    return nlohmann::json::parse(in);
+  }
+  void writeUserFile(const std::string& text) const {
+    fs::create_directories(dir / "sdk");
+    std::ofstream(dir / "sdk" / "identifier.uid") << text;
+  }
+
+  fs::path dir;
+  int logId = 0;
+  std::vector<std::string> logged;
+};
+
+TEST_F(ExternalDataTest, TheFirstLaunchMakesARandomIdThatReachesTheDiskWhenSaved) {
+  AnonymusUserData* d = ExternalData::AnonUserData();
+  ASSERT_NE(d, nullptr);
+  EXPECT_TRUE(std::regex_match(d->m_uuid, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
+      << d->m_uuid;
+  EXPECT_TRUE(ExternalData::IsFirstLaunch());
+  EXPECT_FALSE(ExternalData::IsAnonUserDataFileExist());
+  ExternalData::SaveAnonUserData();
+  EXPECT_EQ(userFile(), (nlohmann::json{{"m_uuid", d->m_uuid}, {"m_consentSatus", 0}}));
+  EXPECT_FALSE(fs::exists(dir / "sdk" / "identifier.uid.tmp"));
+  EXPECT_NE(ExternalData::NewUuid(), ExternalData::NewUuid());
+}
+
+TEST_F(ExternalDataTest, AStoredRecordIsNotAFirstLaunch) {
+  writeUserFile(R"({"m_uuid": "abc", "m_consentSatus": 1})");
+  ASSERT_NE(ExternalData::AnonUserData(), nullptr);
+  EXPECT_EQ(ExternalData::AnonUserData()->m_uuid, "abc");
+  EXPECT_EQ(ExternalData::AnonUserData()->m_consentSatus, ConsentValue::accepted);
+  EXPECT_FALSE(ExternalData::IsFirstLaunch());
+}
+
+TEST_F(ExternalDataTest, ADeclineKeepsOnlyTheAnswer) {
+  AnonymusUserData* d = ExternalData::AnonUserData();
+  ASSERT_NE(d, nullptr);
+  d->UpdateConsentStatus(ConsentValue::declined);
+  ExternalData::SaveAnonUserData();
+  EXPECT_EQ(userFile(), (nlohmann::json{{"m_uuid", ""}, {"m_consentSatus", 2}}));
+  EXPECT_FALSE(d->m_uuid.empty());  // the run keeps its id in memory
+}
+
+TEST_F(ExternalDataTest, ADamagedFileIsKeptBesideAFreshRecord) {
+  for (const char* bad : {"{not json", R"({"m_consentSatus": 1})"}) {
+    SCOPED_TRACE(bad);
+    writeUserFile(bad);
+    logged.clear();
+    AnonymusUserData* d = ExternalData::AnonUserData();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->m_consentSatus, ConsentValue::none);
+    EXPECT_FALSE(d->m_uuid.empty());
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("identifier.uid"), std::string::npos) << logged[0];
+    // Reading again in another folder and back forgets the loaded record.
+    engine::prefs().close();
+    ASSERT_TRUE(engine::prefs().open(dir / "other"));
+    ExternalData::AnonUserData();
+    engine::prefs().close();
+    ASSERT_TRUE(engine::prefs().open(dir));
+  }
+  EXPECT_TRUE(fs::exists(dir / "sdk" / "identifier.uid.damaged-1"));
+}
+
+}  // namespace
+}  // namespace game

@@ -1,0 +1,28 @@
+#pragma once
+// Collects what the utility library writes through EditorUtil::debugLog during a test and
+// silences the console meanwhile.
+#include "src/util/EditorUtil.h"
+
+#include "engine/core/Log.h"
+
+#include <string>
+#include <vector>
+
+namespace game {
+
+struct MessageCapture {
+  std::vector<std::string> lines;
+
+  MessageCapture() {
+    engine::log::setConsole(false);
+    EditorUtil::debugLog = [this](const std::string& msg) { lines.push_back(msg); };
+  }
+  ~MessageCapture() {
+    EditorUtil::debugLog = nullptr;
+    engine::log::setConsole(true);
+  }
+  MessageCapture(const MessageCapture&) = delete;
+  MessageCapture& operator=(const MessageCapture&) = delete;
+};
+
+}  // namespace game
