@@ -46,6 +46,12 @@ ore_web_target(PkgConfig::STB INCLUDE ${ore_web_inc}/stb SOURCES ${PROJECT_SOURC
 ore_web_target(TinyGLTF::TinyGLTF INCLUDE ${ore_web_inc} ${ore_web_inc}/stb
   SOURCES ${PROJECT_SOURCE_DIR}/web/TinyGltfImpl.cpp)
 
+set(ore_web_imgui "${ORE_WEB_PREFIX}/imgui")
+ore_web_target(PkgConfig::IMGUI INCLUDE ${ore_web_imgui} ${ore_web_inc}/SDL2
+  SOURCES ${ore_web_imgui}/imgui.cpp ${ore_web_imgui}/imgui_draw.cpp ${ore_web_imgui}/imgui_tables.cpp
+          ${ore_web_imgui}/imgui_widgets.cpp ${ore_web_imgui}/imgui_demo.cpp
+          ${ore_web_imgui}/backends/imgui_impl_opengl3.cpp ${ore_web_imgui}/backends/imgui_impl_sdl.cpp)
+
 # The fonts are packed into the page's data at the path the desktop build reads them from.
 set(ORE_FONT_REGULAR /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
 set(ORE_FONT_BOLD /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)

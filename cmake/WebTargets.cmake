@@ -31,7 +31,8 @@ else()
     LINK_DEPENDS "${ore_web_page}/pre.js;${ore_web_pack}/stamp")
   target_sources(oreisles PRIVATE ${ore_web_page}/WebPage.cpp)
   target_link_libraries(oreisles PRIVATE nlohmann_json::nlohmann_json)
-  target_link_options(oreisles PRIVATE ${ore_web_common} -sENVIRONMENT=web -sEXIT_RUNTIME=0
+  # Size first: what a phone downloads (-Oz for the final wasm, the small allocator).
+  target_link_options(oreisles PRIVATE ${ore_web_common} -Oz -sMALLOC=emmalloc -sENVIRONMENT=web -sEXIT_RUNTIME=0
     "SHELL:-sEXPORTED_FUNCTIONS=['_main','_ore_web_state']" "SHELL:-sEXPORTED_RUNTIME_METHODS=['UTF8ToString']"
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFULL_ES3=1 -lidbfs.js
     # SDL's audio needs these JavaScript helpers; a file spares them the shell's quoting.
