@@ -16,7 +16,7 @@ import zlib from 'node:zlib';
 const site = path.resolve(process.argv[2] ?? 'build/web');
 const out = path.resolve(path.dirname(site), 'web-check');
 fs.mkdirSync(out, { recursive: true });
-const require = createRequire(path.join(process.env.ORE_PLAYWRIGHT_DIR ?? path.resolve('build/web-tools'), 'x.js'));
+const require = createRequire(path.join(path.resolve(process.env.ORE_PLAYWRIGHT_DIR ?? 'build/web-tools'), 'x.js'));
 const { chromium } = require('playwright-core');
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
@@ -168,6 +168,17 @@ try {
   check('the reloaded game shows the saved sound setting',
         reloaded.buttons.find((b) => b.name === 'SoundButton')?.label === label);
   check('storage is IndexedDB', await page.evaluate(() => window.oreIsles.storage) === 'indexeddb');
+
+  // A browser that refuses storage: the game runs from memory and the page says so once.
+  const refused = await context.newPage();
+  watch(refused);
+  await refused.addInitScript(() => Object.defineProperty(window, 'indexedDB', { value: undefined }));
+  await open(refused);
+  await sleep(1500);
+  const told = await refused.evaluate(() => [window.oreIsles.storage, window.oreIsles.notices]);
+  check('refused storage keeps progress in memory and says so once', told[0] === 'memory' && told[1].length === 1,
+        JSON.stringify(told));
+  await refused.close();
 
   // Frames per second while the bot plays, in a fresh page.
   const bot = await context.newPage();
