@@ -2,7 +2,8 @@
 // of the same sources, and fails on the first output that differs by a byte.
 //   node web/compare-traces.mjs DESKTOP-PROGRAM NODE-PROGRAM.js [CASE.case.json ...]
 // Without cases it takes every tests/scenarios/**/*.case.json. The autoplay report's wall
-// time is the one figure allowed to differ; it is also what the speed comparison reads.
+// time and fresh random user ids are what may differ; the wall time is also what the speed
+// comparison reads.
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -82,7 +83,9 @@ for (const r of runs) {
   const a = run(r.args, false);
   if (r.wall) fs.rmSync(r.args[r.args.length - 1], { recursive: true, force: true });
   const b = run(r.args, true);
-  const strip = (s) => (r.wall ? s.replace(/\(\d+(\.\d+)? s wall\)/g, '(wall)') : s);
+  // A new user id is random on every run, on either build.
+  const uuid = /[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}/g;
+  const strip = (s) => (r.wall ? s.replace(/\(\d+(\.\d+)? s wall\)/g, '(wall)') : s).replace(uuid, '<uuid>');
   const diff = a.status !== b.status ? `exit ${a.status} on the desktop, ${b.status} under node\n${b.err}`
                                      : firstDifference(strip(a.out), strip(b.out));
   if (diff && floatDifferences.has(r.name) && a.status === b.status) {
