@@ -8,10 +8,17 @@
 //   frame of the game scene, in process and headless; BM_StartupToFirstDrawnFrame: a child
 //   `oreisles screenshot` that renders and writes one frame (process start, GL context,
 //   content, first drawn frame).
+// - BM_AllocationsPerFrame/N: heap allocations (malloc and operator new, every library)
+//   in the frames of level N while the bot plays it, from 1 s after the level loaded to
+//   40 s; counters allocs_per_frame (mean), max_allocs (the worst frame) and
+//   frames_allocating. The bot's own look at the scene is not counted. Goal: none.
 // - BM_FrameOnLevel/N: one frame of level N while the bot plays it (from 20 s in), with the
 //   renderer preparing the frame headless (culling, batching, draw list); counters
-//   drawCalls, triangles and prepare_ms. Level 16 is the busiest (the most deposits, guards
+//   drawCalls (mean, with drawCalls_p99 and drawCalls_max over the frames), triangles and
+//   prepare_ms. Level 16 is the busiest (the most deposits, guards
 //   and crabs); 1 and 9 are there to compare.
+#include "support/AllocationCounter.h"
+
 #include "apps/oreisles/Autoplay.h"
 #include "apps/oreisles/Commands.h"
 #include "apps/oreisles/SceneRun.h"
@@ -24,6 +31,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -38,16 +46,27 @@ namespace {
 constexpr double kFrameDt = 1.0 / 30.0;
 const std::string kContent = std::string(ORE_SOURCE_DIR) + "/content";
 
+// Stops or restarts the allocation count in the input step (around the bot's turn).
+struct CountingSwitch final : engine::Service {
+  explicit CountingSwitch(bool pause) : pause(pause) {}
+  void onInput() override { pause ? bench::pauseCounting() : bench::resumeCounting(); }
+  bool pause;
+};
+
 // One game, headless, with the bot, in a fresh store; `level` is written before the load.
+// With `countBot` false the bot's allocations are left out of bench::allocations().
 struct Game {
-  explicit Game(int level = 1, int levels = 1) : data("") {
+  explicit Game(int level = 1, int levels = 1, bool countBot = true) : data("") {
     ore::registerAllTypes();
     ore::installServices(engine, false);
     std::string error;
     if (!engine::content::installContent(engine, kContent, error)) throw std::runtime_error(error);
     engine::Random::seed(1);
     if (level != 1) engine::prefs().setInt("LEVEL", level);
+    if (!countBot) engine.addService<CountingSwitch>(true);
     bot = &engine.addService<ore::Autoplay>(engine, ore::AutoplayOptions{levels}, nullptr);
+    if (!countBot) engine.addService<CountingSwitch>(false);
+    ore::headlessDrawing(engine, false);  // as `oreisles play --headless`
     if (!engine.loadSceneNow(0, error)) throw std::runtime_error(error);
   }
   ore::RunData data;
@@ -147,23 +166,51 @@ void BM_StartupToFirstDrawnFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StartupToFirstDrawnFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+void BM_AllocationsPerFrame(benchmark::State& state) {
+  Game g(static_cast<int>(state.range(0)), 0, false);
+  while (g.engine.activeScene().buildIndex() != 1 || g.engine.time().time() < g.engine.time().sceneLoadTime() + 1)
+    g.engine.frame(kFrameDt);
+  double total = 0, worst = 0, allocating = 0, frames = 0;
+  for (auto _ : state) {
+    while (g.engine.time().time() < 40) {
+      const std::uint64_t before = bench::allocations();
+      g.engine.frame(kFrameDt);
+      const auto made = static_cast<double>(bench::allocations() - before);
+      total += made;
+      worst = std::max(worst, made);
+      if (made > 0) ++allocating;
+      ++frames;
+    }
+  }
+  state.counters["allocs_per_frame"] = total / frames;
+  state.counters["max_allocs"] = worst;
+  state.counters["frames_allocating"] = allocating;
+}
+BENCHMARK(BM_AllocationsPerFrame)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(1)->Arg(9)->Arg(16);
+
 void BM_FrameOnLevel(benchmark::State& state) {
   Game g(static_cast<int>(state.range(0)), 0);
   auto* render = g.engine.service<engine::gfx::RenderService>();
-  render->setEnabled(true);
-  render->setPrepareHeadless(true);
+  ore::headlessDrawing(g.engine, true);
   // Into the level: landed, the run begun, the bot mining.
   while (g.engine.time().time() < 20) g.engine.frame(kFrameDt);
-  double prepare = 0, drawCalls = 0, triangles = 0;
+  double prepare = 0, triangles = 0;
+  std::vector<int> drawCalls;
+  drawCalls.reserve(static_cast<size_t>(state.max_iterations));
   for (auto _ : state) {
     g.engine.frame(kFrameDt);
     const auto& s = render->stats();
     prepare += s.prepareMs;
-    drawCalls += s.drawCalls;
+    drawCalls.push_back(s.drawCalls);
     triangles += static_cast<double>(s.triangles);
   }
   const double n = static_cast<double>(state.iterations());
-  state.counters["drawCalls"] = drawCalls / n;
+  double sum = 0;
+  for (int d : drawCalls) sum += d;
+  std::sort(drawCalls.begin(), drawCalls.end());
+  state.counters["drawCalls"] = sum / n;
+  state.counters["drawCalls_p99"] = drawCalls[(drawCalls.size() * 99) / 100];
+  state.counters["drawCalls_max"] = drawCalls.back();
   state.counters["triangles"] = triangles / n;
   state.counters["prepare_ms"] = prepare / n;
 }

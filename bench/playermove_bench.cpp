@@ -5,15 +5,18 @@
 //   - searching every step (energy exhausted: the nearest of the 60 deposits is looked up
 //     and dropped again in every step).
 // "PlayerMove" times the component's physics hook alone; "Frame" times a whole engine frame
-// of one physics step (the controller, the physics world with its 161 bodies and colliders,
-// contacts) for scale. Every benchmark reports the heap allocations made inside its timed
+// of one physics step (the controller, the physics world with its bodies and colliders, the
+// carried pieces of the game's own piece template, contacts) for scale. Every benchmark reports the heap allocations made inside its timed
 // loop per step ("allocs/step"); a step without pickups or spawns must make none.
 // Run it from an optimised build: build/default/bench/playermove_bench.
 #include "support/AllocationCounter.h"
+#include "apps/oreisles/Commands.h"
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
+#include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Prefab.h"
 #include "engine/core/Prefs.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -22,6 +25,7 @@
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/FloatingJoystick.h"
 #include "src/core/GamePrefs.h"
+#include "src/mining/Collectibl.h"
 #include "src/player/PlayerMove.h"
 
 #include <benchmark/benchmark.h>
@@ -32,6 +36,8 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <stdexcept>
+#include <string>
 
 
 namespace {
@@ -49,6 +55,8 @@ struct Level {
   explicit Level(Situation situation) {
     engine::prefs().clear();
     game::GamePrefs::Seed();
+    ore::registerAllTypes();
+    engine.setContentRoot(ORE_SOURCE_DIR "/content");
     engine::installPhysics(engine);
     engine.addService<engine::tween::TweenManager>(engine);
     engine::Scene& scene = engine.activeScene();
@@ -85,17 +93,17 @@ struct Level {
     }
 
     // Let the controller start, then stack the pieces as pickups do.
+    // The pieces are the game's own (a trigger box, no body of their own, riding along
+    // with the miner's body), taken as the basket takes them.
     engine.frame(kStep);
+    std::string error;
+    auto pieceTemplate = engine::Assets::load<engine::TemplateSource>("templates/piece1.json", error);
+    if (!pieceTemplate) throw std::runtime_error(error);
+    const engine::Prefab piecePrefab(pieceTemplate);
     for (int i = 0; i < 100; ++i) {
-      engine::Object& piece = scene.createObject("Piece");
-      piece.setTag("1");
-      auto& pieceBody = piece.addComponent<engine::RigidBody>();
-      pieceBody.setIsKinematic(true);
-      pieceBody.setUseGravity(false);
-      auto& box = piece.addComponent<engine::BoxCollider>();
-      box.setSize(engine::Vec3(0.3f));
-      box.setIsTrigger(true);
-      player->CollectObj(&piece.transform());
+      engine::Object* piece = engine::instantiate(piecePrefab);
+      piece->getComponent<game::Collectibl>()->isCollectibleTrigger = true;
+      player->CollectObj(&piece->transform());
     }
     player->maxBasket = 1000;  // no full-basket flag in the way
 

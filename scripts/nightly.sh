@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The nightly-sized run: the autoplay bot plays all sixteen levels headless from an empty
-# store; it passes when the bot finishes them all (one line per level) and the saved level
+# store with synthesised touches only (as a player's finger: `--input touch`); it passes when the bot finishes them all (one line per level) and the saved level
 # counter is back at 1. Takes about 15 s of wall time on a developer machine (plus the
 # build).
 #   bash scripts/nightly.sh [extra `oreisles play` arguments, e.g. --frame-dt 0.05]
@@ -14,7 +14,7 @@ log="$data/autoplay.log"
 trap 'rm -rf "$data"' EXIT
 start=$(date +%s)
 status=0
-./build/default/apps/oreisles play --headless --autoplay --levels 16 --data-dir "$data" "$@" >"$log" || status=$?
+./build/default/apps/oreisles play --headless --autoplay --input touch --levels 16 --data-dir "$data" "$@" >"$log" || status=$?
 grep -v '^info: ' "$log" || true
 echo "nightly: $(( $(date +%s) - start )) s of wall time"
 if [ "$status" -ne 0 ]; then

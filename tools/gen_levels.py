@@ -105,6 +105,10 @@ def material(shader, color, **props):
 # Island mesh: a flat top at y = 0 with a wobbly rounded outline and a sloped shore down to
 # y = -1.6, so the water's depth fade shows a light rim around it.
 
+# The z of the two upgrade zones' centres; their triggers reach 1.3 either side.
+ZONE_Z = 14.4
+
+
 def island_outline(level, z):
     rnd = random.Random(1000 + level)
     phases = [rnd.uniform(0, 6.28) for _ in range(3)]
@@ -233,6 +237,23 @@ def hex_to_rgb(h):
 
 def rgb_to_hex(c):
     return "#%02X%02X%02X" % tuple(max(0, min(255, int(round(x * 255)))) for x in c)
+
+
+# The sun's height (its direction's pitch): level ground takes sin of it of the sun's light.
+SUN_PITCH = 50
+# The most a level surface facing the sun may reflect of its own colour: below 1, a bright
+# ground (sand, snow) keeps its shading and never clips to white or to a full channel.
+LIGHT_HEADROOM = 0.92
+
+
+def with_headroom(light, ambient):
+    """Scales a level's sun and ambient colours together so that sun-lit level ground gets
+    at most LIGHT_HEADROOM of its colour in every channel."""
+    sun = math.sin(math.radians(SUN_PITCH))
+    lc, ac = hex_to_rgb(light), hex_to_rgb(ambient)
+    gain = max(lc[i] * sun + ac[i] for i in range(3))
+    k = min(1.0, LIGHT_HEADROOM / gain)
+    return rgb_to_hex([c * k for c in lc]), rgb_to_hex([c * k for c in ac])
 
 
 def mix(a, b, t):
@@ -565,7 +586,9 @@ def level_template(level, row):
     objects.append(pad("HealthPad", "Health", (4.5, 0, 11), "@materials/health.json", size=(2.6, 2, 2.6),
                        icon=mesh_obj("HealthCross", "primitive:cube", "@materials/health.json", pos=(0, 0.8, 0),
                                      scale=(0.9, 0.3, 0.3))))
-    objects.append({"name": "ZoneResources", "position": [-5, 0, 22],
+    # The upgrade zones stand where the camera takes the far framing (z at most 15): closing a
+    # panel there brings the whole field back into view at once.
+    objects.append({"name": "ZoneResources", "position": [-5, 0, ZONE_Z],
                     "components": [comp("RigidBody", isKinematic=True, useGravity=False),
                                    comp("BoxCollider", size=[2.6, 2, 2.6], center=[0, 1, 0], isTrigger=True),
                                    comp("UpgradeResources")],
@@ -573,7 +596,7 @@ def level_template(level, row):
                                           pos=(0, 0.02, 0), scale=(2.6, 0.05, 2.6)),
                                  mesh_obj("ZoneResourcesSign", "primitive:cube", "@materials/zone_resources.json",
                                           pos=(0, 1.3, 1.2), scale=(1.4, 0.9, 0.12))]})
-    objects.append({"name": "ZoneLaser", "position": [5, 0, 22],
+    objects.append({"name": "ZoneLaser", "position": [5, 0, ZONE_Z],
                     "components": [comp("RigidBody", isKinematic=True, useGravity=False),
                                    comp("BoxCollider", size=[2.6, 2, 2.6], center=[0, 1, 0], isTrigger=True),
                                    comp("UpgradeGun")],
@@ -650,7 +673,10 @@ def boat_obj(level):
     return {"name": "DepartureBoat", "position": [x, y, z],
             "components": [comp("RigidBody", isKinematic=True, useGravity=False),
                            comp("BoxCollider", size=[2.4, 0.6, 4.2], center=[0, -0.35, 0]),
-                           comp("BoxCollider", size=[2.6, 2.0, 4.4], center=[0, 0.8, 0], isTrigger=True),
+                           # A thin trigger at deck level: the character touches it as the jump
+                           # lands, so the boat sails off with the character on its deck, not
+                           # while the jump still carries it to the fixed landing point.
+                           comp("BoxCollider", size=[2.6, 0.2, 4.4], center=[0, -0.05, 0], isTrigger=True),
                            comp("BoatFinish", speed=4)],
             "children": [mesh_obj("Hull", "primitive:cube", "@materials/hull.json", pos=(0, -0.35, 0), scale=(2.4, 0.6, 4.2)),
                          mesh_obj("Bow", "primitive:cube", "@materials/hull.json", pos=(0, -0.35, 2.3),
@@ -808,6 +834,29 @@ def hint(ident, name, message, y):
                                               alignment="MiddleCenter", color="#FFFFFF")]}]}
 
 
+def retry_confirm():
+    """RETRY asks first: a thumb near the corner must not throw a level away. The backing
+    covers the whole screen, so no press reaches the joystick while it shows."""
+    def answer(ident, name, label, sprite, x, op):
+        return {"id": ident, "name": name, "rect": {"position": [x, -90], "size": [300, 130]},
+                "components": [comp("Image", sprite=sprite), comp("Button", onClick=[op])],
+                "children": [text(name + "Label", label, 44, (0, 0), (280, 120))]}
+    return {"id": "retryConfirm", "name": "RetryConfirm", "active": False,
+            "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
+            "components": [comp("Image", sprite="sprite:RoundedRect", color="#00000070"),
+                           comp("PopupActive", closePanel="#retryConfirm"),
+                           comp("RestartLevelGame")],
+            "children": [
+                {"name": "RetryBox", "rect": {"size": [760, 420]},
+                 "components": [comp("Image", sprite="sprite:RoundedRect", color="#1B2A41F0")],
+                 "children": [
+                     text("RetryQuestion", "Restart this level?", 56, (0, 90), (700, 120)),
+                     answer("retryYes", "RetryYes", "RESTART", "sprite:ButtonRed", -170,
+                            {"target": "#retryConfirm/RestartLevelGame", "op": "RestartLevels"}),
+                     answer("retryNo", "RetryNo", "PLAY ON", "sprite:ButtonGreen", 170,
+                            {"target": "#retryConfirm/PopupActive", "op": "OpenPanel"})]}]}
+
+
 def canvas_obj():
     kids = []
     # A dark backing keeps the white label readable over the pale islands.
@@ -859,8 +908,8 @@ def canvas_obj():
                  "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "position": [30, 30],
                           "size": [120, 120]},
                  "components": [comp("Image", sprite="sprite:ButtonBlue"),
-                                comp("Button", onClick=[{"target": "#restart/RestartLevelGame", "op": "RestartLevels"}]),
-                                comp("RestartLevelGame")],
+                                comp("Button", onClick=[{"target": "#restart/PopupActive", "op": "OpenPanel"}]),
+                                comp("PopupActive", openPanel="#retryConfirm")],
                  "children": [text("RestartLabel", "RETRY", 30, (0, 0), (110, 110))]})
     kids.append({"id": "mute", "name": "SoundButton",
                  "rect": {"anchorMin": [1, 0], "anchorMax": [1, 0], "pivot": [1, 0], "position": [-30, 30],
@@ -885,14 +934,15 @@ def canvas_obj():
                                "children": [{"name": "JoystickHandle", "rect": {"size": [130, 130]},
                                              "components": [comp("Image", sprite="sprite:Knob")]}]},
                               banner]})
-    kids.append(hint("hint0", "HintMove", "Drag anywhere to walk", -330))
-    kids.append(hint("hint1", "HintEnergy", "Out of energy! Step on the blue pad", -330))
-    kids.append(hint("hint2", "HintBasket", "Basket full! Bring ore to the crate", -520))
-    kids.append(hint("hint3", "HintMine", "Walk up to ore: the laser mines it", -520))
+    kids.append(hint("hint0", "HintMove", "Drag anywhere to walk", -545))
+    kids.append(hint("hint1", "HintEnergy", "Out of energy! Step on the blue pad", -545))
+    kids.append(hint("hint2", "HintBasket", "Basket full! Bring ore to the crate", -705))
+    kids.append(hint("hint3", "HintMine", "Walk up to ore: the laser mines it", -705))
     kids.append({"id": "levelComplete", "name": "LevelComplete", "active": False,
                  "rect": {"size": [800, 300]},
                  "components": [comp("Image", sprite="sprite:RoundedRect", color="#000000A0", raycastTarget=False)],
                  "children": [text("LevelCompleteText", "LEVEL COMPLETE", 72, (0, 0), (760, 200))]})
+    kids.append(retry_confirm())
     return {"id": "canvas", "name": "CanvasGame",
             "components": [comp("Canvas", referenceResolution=[1080, 1920], matchWidthOrHeight=0.5)],
             "children": kids}
@@ -915,22 +965,28 @@ def station(key, pos, color_mat, tag, ident_spot, ident_build):
     return spot, building
 
 
+def hex_rgba(h):
+    return [round(c, 3) for c in hex_to_rgb(h)] + [1]
+
+
 def game_scene():
     player, impacts = player_obj()
+    scene_light, scene_ambient = with_headroom("#FFF7E6", "#808594")
     atmos = {"fogColors": [None], "fogDensities": [0], "lightColors": [None], "ambientColors": [None],
              "skyColors": [None]}
     for row in LEVELS:
+        light, ambient = with_headroom(row[12], mix(row[13], "#6A6A78", 0.55))
         atmos["fogColors"].append(row[10])
         atmos["fogDensities"].append(row[11])
-        atmos["lightColors"].append(row[12])
-        atmos["ambientColors"].append(mix(row[13], "#6A6A78", 0.55))
+        atmos["lightColors"].append(light)
+        atmos["ambientColors"].append(ambient)
         atmos["skyColors"].append(row[13])
     for k in atmos:
         if atmos[k][0] is None:
             atmos[k][0] = atmos[k][1]
-    spot_up, build_up = station("Upgrade", (-5, 0, 15), "@materials/zone_resources.json", "BuildUpgrade",
+    spot_up, build_up = station("Upgrade", (-5, 0, 21), "@materials/zone_resources.json", "BuildUpgrade",
                                 "spotUpgrade", "workshop")
-    spot_h, build_h = station("Health", (5, 0, 15.5), "@materials/health.json", "BuildHealth", "spotHealth", "clinic")
+    spot_h, build_h = station("Health", (5, 0, 21.5), "@materials/health.json", "BuildHealth", "spotHealth", "clinic")
     objects = [
         {"name": "GamePrefs", "components": [comp("GamePrefs")]},
         {"id": "manager", "name": "GameManager", "components": [
@@ -953,23 +1009,31 @@ def game_scene():
             comp("LevelAtmosphere", sky="#camera", **atmos),
             comp("GameSounds", muteLabel="#muteLabel")]},
         {"id": "buildPoint", "name": "BuildPoint"},
+        # Pitched 10 degrees above the line to the miner (offset 17 up, 17 back): the miner
+        # stands in the lower third and the field ahead fills the screen above it.
         {"id": "camera", "name": "Main Camera", "tag": "MainCamera", "position": [0, 17, -17.5],
-         "rotation": [45, 0, 0],
+         "rotation": [35, 0, 0],
          "components": [comp("Camera", fieldOfView=55, nearClip=0.5, farClip=250, depthTextureMode="depth"),
                         comp("CameraControl", offset=[0, 17, -17]),
                         comp("Fading", fadeOutTexture="texture:black", fadeSpeed=0.8),
                         comp("DepthTexture", cam="#camera")]},
         {"id": "arrivalBoat", "name": "ArrivalBoat", "position": [14, -0.3, -4.2],
-         "components": [comp("BoatMove", speed=5, _character="#player", endPosition=[0, 0, 0.8], jumpPower=2.2,
+         "components": [comp("BoatMove", speed=5, _character="#player", endPosition=[0, 0, 1.2], jumpPower=2.2,
                              duration=0.7, animationPlay="#player")],
          "children": [mesh_obj("ArrivalHull", "primitive:cube", "@materials/hull.json", pos=(0, -0.1, 0), scale=(4.2, 0.6, 2.4)),
                       mesh_obj("ArrivalBow", "primitive:cube", "@materials/hull.json", pos=(-2.3, -0.1, 0),
                                rot=(0, 45, 0), scale=(1.7, 0.6, 1.7)),
                       mesh_obj("ArrivalDeck", "primitive:cube", "@materials/wood.json", pos=(0, 0.22, 0), scale=(3.9, 0.06, 2.1)),
                       player]},
-        {"id": "start", "name": "StartTrigger", "tag": "CharacterStart", "position": [0, 0, 3.2],
-         "components": [comp("BoxCollider", size=[8, 2, 1.2], center=[0, 1, 0], isTrigger=True)],
-         "children": [mesh_obj("StartLine", "primitive:cube", "@materials/start.json", pos=(0, 0.02, 0), scale=(6, 0.04, 0.5))]},
+        # The trigger reaches back over the arrival boat's drop point: landing starts the run,
+        # so a player with only a finger (the joystick shows once the run starts) can play.
+        {"id": "start", "name": "StartTrigger", "tag": "CharacterStart", "position": [0, 0, 2.0],
+         "components": [comp("BoxCollider", size=[8, 2, 2.2], center=[0, 1, -0.5], isTrigger=True)],
+         # White on a dark border: the line reads on the palest and on the darkest ground.
+         "children": [mesh_obj("StartLineBorder", "primitive:cube", "@materials/start_border.json", pos=(0, 0.015, 0),
+                               scale=(6.4, 0.03, 0.9)),
+                      mesh_obj("StartLine", "primitive:cube", "@materials/start.json", pos=(0, 0.03, 0),
+                               scale=(6, 0.04, 0.5))]},
         spot_up, build_up, spot_h, build_h,
         {"name": "NavGround", "layer": GROUND_LAYER, "position": [0, -0.5, 37.5],
          "components": [comp("BoxCollider", size=[17, 1, 79])]},
@@ -979,7 +1043,8 @@ def game_scene():
     ] + impacts
     return {"format": "oreisles-scene/1", "name": "Game",
             "settings": {
-                "lighting": {"direction": [50, -30, 0], "color": [1, 0.97, 0.9, 1], "ambient": [0.5, 0.52, 0.58, 1]},
+                "lighting": {"direction": [SUN_PITCH, -30, 0], "color": hex_rgba(scene_light),
+                             "ambient": hex_rgba(scene_ambient)},
                 "fog": {"enabled": True, "color": "#BFE6FF", "density": 0.004},
                 "navigation": {"bake": True, "agentRadius": 0.45, "agentHeight": 1.6, "layers": [GROUND_LAYER]}},
             "objects": objects}
@@ -1049,6 +1114,7 @@ def materials(written):
         "sail.json": material("Standard", "#FFFFFF"),
         "buoy.json": material("Unlit", "#FF5A3A"),
         "start.json": material("Unlit", "#FFFFFF"),
+        "start_border.json": material("Unlit", "#1B2A41"),
         "coin.json": material("Standard", "#FFD23A"),
         "paper.json": material("Standard", "#FAFAF5"),
         "printer.json": material("Standard", "#5A6A7A"),

@@ -2,10 +2,10 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Prefs.h"
-#include "engine/core/Reflection.h"
 #include "engine/ui/Button.h"
 #include "src/core/GameManager.h"
 #include "src/mining/Collectibl.h"
+#include "src/world/CameraControl.h"
 
 #include <algorithm>
 #include <climits>
@@ -39,15 +39,6 @@ constexpr float kNearby = 10.0f;
 
 float length(engine::Vec2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 float dot(engine::Vec2 a, engine::Vec2 b) { return a.x * b.x + a.y * b.y; }
-
-// Presses a button as a person would: through its reflected "Click".
-bool click(engine::ui::Button& button) {
-  const engine::OperationInfo* op = button.typeInfo().operation("Click");
-  if (!op) return false;
-  engine::ValueContext context;
-  std::string error;
-  return op->call(button, {}, context, error);
-}
 
 // The stats in the order the bot buys them when it can afford several.
 int statRank(const std::string& stat) {
@@ -92,7 +83,7 @@ const char* Autoplay::goalName(Goal g) {
 }
 
 Autoplay::Autoplay(engine::Engine& engine, AutoplayOptions options, std::FILE* out)
-    : engine_(engine), options_(options), out_(out) {}
+    : engine_(engine), options_(options), out_(out), hands_(engine, options.hands) {}
 
 // Scene loads --------------------------------------------------------------------------------
 
@@ -100,12 +91,14 @@ void Autoplay::onSceneLoaded(engine::Scene&) {
   // The game reloads its scene after every finished level; the first load is the start.
   // Scenes without a game manager (the boot scene) are no level.
   if (!engine_.findFirstActive<game::GameManager>()) return;
+  hands_.reset();
   if (++loads_ > 1) finishLevel();
   if (options_.levels > 0 && levelsFinished_ >= options_.levels) outcome_ = Outcome::Done;
   level_ = engine::prefs().getInt("LEVEL");
   levelStart_ = now();
   lastProgress_ = now();
   purchasesLevel_ = 0;
+  tally_ = {};
   givenUp_.clear();
   outOfReach_.clear();
   signature_.clear();
@@ -115,8 +108,12 @@ void Autoplay::onSceneLoaded(engine::Scene&) {
 void Autoplay::finishLevel() {
   ++levelsFinished_;
   if (!out_) return;
-  std::fprintf(out_, "level %d  time %.1f s  coins %d  purchases %d  (total: %.1f s, %d purchases)\n", level_,
-               now() - levelStart_, engine::prefs().getInt("COIN"), purchasesLevel_, now(), purchasesTotal_);
+  const double closeUp = tally_.frames > 0 ? 100.0 * tally_.closeUpFrames / tally_.frames : 0;
+  std::fprintf(out_,
+               "level %d  time %.1f s  coins %d  purchases %d  refills %d  health lost %d  close-up %.1f %%  "
+               "(total: %.1f s, %d purchases)\n",
+               level_, now() - levelStart_, engine::prefs().getInt("COIN"), purchasesLevel_, tally_.refills,
+               tally_.healthLost, closeUp, now(), purchasesTotal_);
   std::fflush(out_);
 }
 
@@ -124,17 +121,35 @@ void Autoplay::finishLevel() {
 
 void Autoplay::onInput() {
   if (outcome_ != Outcome::Playing) {
-    engine_.input().setJoystickOverride(engine::Vec2(0));
+    hands_.stick(engine::Vec2(0));
     return;
   }
   think();
 }
 
+void Autoplay::tallyFrame() {
+  ++tally_.frames;
+  if (const auto* camera = engine_.findFirstActive<game::CameraControl>(); camera && camera->offset.y < 10)
+    ++tally_.closeUpFrames;
+  if (view_.health.known && tally_.lastHealth >= 0 && view_.health.value < tally_.lastHealth)
+    tally_.healthLost += tally_.lastHealth - view_.health.value;
+  if (view_.health.known) tally_.lastHealth = view_.health.value;
+}
+
 void Autoplay::think() {
   view_.look(engine_);
+  tallyFrame();
+  if (coinsBeforeClick_ >= 0) {
+    if (engine::prefs().getInt("COIN") < coinsBeforeClick_) {
+      ++purchasesLevel_;
+      ++purchasesTotal_;
+      lastProgress_ = now();
+    }
+    coinsBeforeClick_ = -1;
+  }
   watchProgress();
   if (outcome_ != Outcome::Playing) {
-    engine_.input().setJoystickOverride(engine::Vec2(0));
+    hands_.stick(engine::Vec2(0));
     return;
   }
   // The consent screen stops the game until it is answered. A bot cannot consent for a
@@ -142,7 +157,7 @@ void Autoplay::think() {
   if (engine::Object* decline = engine_.find("DeclineButton"))
     if (auto* b = decline->getComponent<engine::ui::Button>()) {
       hold();
-      click(*b);
+      hands_.press(*b);
       return;
     }
   if (!view_.hasPlayer) {
@@ -153,7 +168,7 @@ void Autoplay::think() {
   // A panel opened by walking across a zone on the way elsewhere is closed at once.
   if (view_.panelOpen && goal_ != Goal::Shop) {
     hold();
-    for (engine::ui::Button* b : view_.closeButtons) click(*b);
+    for (engine::ui::Button* b : view_.closeButtons) hands_.press(*b);
     return;
   }
   const bool preemptible = goal_ == Goal::Mine || goal_ == Goal::Collect ||
@@ -167,6 +182,7 @@ void Autoplay::think() {
 }
 
 void Autoplay::setGoal(Goal g, std::optional<Place> place) {
+  if (g == Goal::Refill && goal_ != Goal::Refill) ++tally_.refills;
   goal_ = g;
   place_ = std::move(place);
   if (options_.narrate)
@@ -398,23 +414,19 @@ void Autoplay::runShop() {
   for (const Offer& o : view_.offers)
     if (o.clickable && o.wanted && (!best || better(o, *best))) best = &o;
   if (best) {
+    // A tap reaches the game in the next frame; the purchase is counted when the coins drop.
     const int before = engine::prefs().getInt("COIN");
-    click(*best->button);
+    if (hands_.press(*best->button)) coinsBeforeClick_ = before;
     if (options_.narrate)
       std::fprintf(stderr, "autoplay: %.2f bought %s%s for %d\n", now(), best->stat.c_str(),
                    best->laser >= 0 ? ("laser " + std::to_string(best->laser)).c_str() : "", best->price);
-    if (engine::prefs().getInt("COIN") < before) {
-      ++purchasesLevel_;
-      ++purchasesTotal_;
-      lastProgress_ = now();
-    }
     return;
   }
   int cheapest = INT_MAX;
   for (const Offer& o : view_.offers)
     if (o.wanted && o.price >= 0) cheapest = std::min(cheapest, o.price);
   cheapest_[key] = std::max(cheapest, cheapest <= view_.coins ? view_.coins + 1 : cheapest);
-  for (engine::ui::Button* b : view_.closeButtons) click(*b);
+  for (engine::ui::Button* b : view_.closeButtons) hands_.press(*b);
   closing_ = true;
 }
 
@@ -428,7 +440,7 @@ void Autoplay::hold() {
     if (d > 1e-4f && d < e.radius() + kFleeMargin) away += off / d;
   }
   const float n = length(away);
-  engine_.input().setJoystickOverride(n > 1e-4f ? away / n : engine::Vec2(0));
+  hands_.stick(n > 1e-4f ? away / n : engine::Vec2(0));
 }
 
 bool Autoplay::walkTo(engine::Vec2 to, float arrive) {
@@ -436,7 +448,7 @@ bool Autoplay::walkTo(engine::Vec2 to, float arrive) {
     hold();
     return true;
   }
-  engine_.input().setJoystickOverride(steer(to, arrive));
+  hands_.stick(steer(to, arrive));
   if (!paths_.reached() && (goal_ == Goal::Collect || goal_ == Goal::Mine) && place_ && place_->object) {
     outOfReach_.insert(place_->object->uid());
     finishGoal(false);
@@ -478,7 +490,7 @@ bool Autoplay::walkOut() {
   engine::Vec2 dir = view_.position - zone.center;
   if (length(dir) < 1e-3f) dir = {0, -1};
   dir /= length(dir);
-  engine_.input().setJoystickOverride(steer(zone.center + dir * (zone.radius() + 2.0f), 0.5f));
+  hands_.stick(steer(zone.center + dir * (zone.radius() + 2.0f), 0.5f));
   return false;
 }
 

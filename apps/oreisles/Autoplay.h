@@ -1,7 +1,7 @@
 #pragma once
 // The autoplay bot of `oreisles play --autoplay`: plays the game as a person would, only
-// through the joystick (the engine's joystick override) and button clicks (the Button
-// component's "Click"), deciding from what it sees (AutoplayView).
+// through the joystick and button presses (AutoplayHands: the joystick override and the
+// buttons' "Click", or synthesised touches only), deciding from what it sees (AutoplayView).
 //
 // It is a small state machine. Each goal runs until it is reached or given up; the next
 // goal is chosen by priority (`chooseGoal`):
@@ -29,7 +29,9 @@
 //
 // Progress is watched: when for `stuckSeconds` of game time neither coins, basket,
 // energy, deposits, purchases nor the level change, the bot gives up with a reason.
-// One line per finished level goes to `out`: level, game time, coins, purchases.
+// One line per finished level goes to `out`: level, game time, coins, purchases, refill
+// trips, health lost and the share of frames the camera spent in its close-up framing.
+#include "apps/oreisles/AutoplayHands.h"
 #include "apps/oreisles/AutoplayPaths.h"
 #include "apps/oreisles/AutoplayView.h"
 #include "engine/core/Engine.h"
@@ -47,6 +49,7 @@ struct AutoplayOptions {
   double stuckSeconds = 120;
   /// Tell every goal change and purchase on standard error (for looking into a run).
   bool narrate = false;
+  AutoplayHands::Mode hands = AutoplayHands::Mode::Direct;
 };
 
 class Autoplay final : public engine::Service {
@@ -97,6 +100,7 @@ class Autoplay final : public engine::Service {
   void finishGoal(bool progress);
 
   void watchProgress();
+  void tallyFrame();
   void finishLevel();
   std::string describe() const;
   double now() const { return engine_.time().time(); }
@@ -105,6 +109,7 @@ class Autoplay final : public engine::Service {
   AutoplayOptions options_;
   std::FILE* out_;
   AutoplayView view_;
+  AutoplayHands hands_;
   AutoplayPaths paths_;
   // What the grid of paths_ was built for: the scene load and the build spots still open.
   int pathsLoad_ = -1;
@@ -140,6 +145,8 @@ class Autoplay final : public engine::Service {
   // Shopping: the cheapest wanted price each zone showed last (absent: never seen).
   std::map<std::string, int> cheapest_;
   double lastClick_ = -1;
+  // The coins before the last purchase tap, until a later frame shows whether it bought.
+  int coinsBeforeClick_ = -1;
   bool closing_ = false;
 
   // Progress.
@@ -152,6 +159,14 @@ class Autoplay final : public engine::Service {
   int purchasesLevel_ = 0;
   int purchasesTotal_ = 0;
   int coinsAtLevelStart_ = 0;
+  // Figures of the level being played, for its line.
+  struct Tally {
+    long frames = 0;
+    long closeUpFrames = 0;
+    int refills = 0;
+    int healthLost = 0;
+    int lastHealth = -1;
+  } tally_;
 };
 
 }  // namespace ore

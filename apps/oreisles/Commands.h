@@ -25,6 +25,9 @@ void registerAllTypes();
 /// Adds the engine services (physics, navigation, rendering, UI, tweens) to a new engine.
 /// `withRenderer` is false for headless runs that draw nothing.
 void installServices(engine::Engine& engine, bool withRenderer);
+/// For a headless run: prepare frames (draw lists, UI triangles, statistics) only when
+/// `prepare`; otherwise the render step builds nothing at all.
+void headlessDrawing(engine::Engine& engine, bool prepare);
 
 struct SimOptions {
   std::string scene;  // a scene file path or a build index
@@ -32,6 +35,7 @@ struct SimOptions {
   std::string scriptPath;
   double seconds = 5;
   double frameDt = 1.0 / 60.0;
+  int width = 540, height = 960;  // the view touches are given in, pixels
   unsigned seed = 1;
   std::string dataDir;
   std::vector<std::string> setPrefs;  // KEY=VALUE
@@ -46,6 +50,7 @@ inline constexpr int kMaxLevels = 1000;
 struct PlayOptions {
   bool autoplay = false;
   bool narrate = false;  // autoplay: tell the bot's goals on standard error
+  bool touch = false;    // autoplay: the bot plays with synthesised touches only
   bool headless = false;
   int levels = 0;
   unsigned seed = 1;
@@ -73,6 +78,30 @@ struct ScreenshotOptions {
   std::vector<std::string> setPrefs;  // KEY=VALUE
 };
 int runScreenshot(const ScreenshotOptions& options);
+
+struct RocksPackOptions {
+  std::string out;
+  int count = 24;
+  unsigned seed = 1;
+};
+int runRocksPack(const RocksPackOptions& options);
+
+struct RocksInfoOptions {
+  std::string file;
+  bool json = false;
+};
+/// Exit 3 with one "error:" line naming the file and the cause when it is no pack.
+int runRocksInfo(const RocksInfoOptions& options);
+
+struct RocksGenerateOptions {
+  unsigned seed = 1;
+  std::vector<std::string> sets;  // PARAMETER=VALUE, applied in order
+  std::string out;                // the baked mesh (.glb)
+  std::string preview;            // a PNG of the baked rock, when set
+  bool json = false;
+  std::string contentRoot;
+};
+int runRocksGenerate(const RocksGenerateOptions& options);
 
 struct PaletteOptions {
   std::string file;       // a palette file ("oreisles-palette/1")

@@ -94,7 +94,9 @@ int runPlay(const PlayOptions& o) noexcept {
   engine::Random::seed(o.seed);
   if (o.autoplay && o.levels > game::FinishLevel::kLevelCount)
     std::printf("autoplay: %d levels: the %d islands repeat from the first after the last\n", o.levels, game::FinishLevel::kLevelCount);
-  Autoplay* bot = o.autoplay ? &engine.addService<Autoplay>(engine, AutoplayOptions{o.levels, 120, o.narrate}, stdout) : nullptr;
+  const AutoplayOptions botOptions{o.levels, 120, o.narrate,
+                                   o.touch ? AutoplayHands::Mode::Touch : AutoplayHands::Mode::Direct};
+  Autoplay* bot = o.autoplay ? &engine.addService<Autoplay>(engine, botOptions, stdout) : nullptr;
   const auto wallStart = std::chrono::steady_clock::now();
   auto wallSeconds = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count(); };
   // Every load of the game scene after its first is a finished level (the game reloads
@@ -110,8 +112,7 @@ int runPlay(const PlayOptions& o) noexcept {
   auto levelsDone = [&] { return o.levels > 0 && loads - 1 >= o.levels; };
 
   if (headless && bot) {
-    render->setEnabled(o.stats);
-    render->setPrepareHeadless(o.stats);
+    headlessDrawing(engine, o.stats);
     const double dt = o.frameDt > 0 ? o.frameDt : kAutoplayFrameDt;
     long frame = 0;
     while (bot->outcome() == Autoplay::Outcome::Playing && (o.seconds <= 0 || engine.time().realtime() < o.seconds)) {
@@ -124,9 +125,14 @@ int runPlay(const PlayOptions& o) noexcept {
   }
 
   if (headless) {
-    render->setEnabled(o.stats);
-    render->setPrepareHeadless(o.stats);
+    headlessDrawing(engine, o.stats);
     const double seconds = o.seconds > 0 ? o.seconds : kHeadlessDefaultSeconds;
+    // With no window and no bot nobody plays: say so, so that a silent run is not mistaken
+    // for a game.
+    std::fprintf(stderr,
+                 "oreisles play: headless without --autoplay: nobody plays; the game runs for %g s with no "
+                 "input, then stops (add --autoplay to let the bot play)\n",
+                 seconds);
     const double dt = o.frameDt > 0 ? o.frameDt : kHeadlessFrameDt;
     const long frames = static_cast<long>(seconds / dt + 0.5);
     for (long i = 1; i <= frames && !levelsDone(); ++i) {

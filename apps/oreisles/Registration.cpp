@@ -37,6 +37,14 @@ void installServices(engine::Engine& engine, bool withRenderer) {
   engine.addService<engine::tween::TweenManager>(engine);
 }
 
+void headlessDrawing(engine::Engine& engine, bool prepare) {
+  auto* render = engine.service<engine::gfx::RenderService>();
+  render->setEnabled(prepare);
+  render->setPrepareHeadless(prepare);
+  // Nothing draws the UI's triangles when no frame is prepared.
+  engine.service<engine::ui::UiSystem>()->setDrawing(prepare);
+}
+
 void registerAllTypes() {
   engine::registerContentTypes();
   engine::gfx::registerGfxTypes();

@@ -83,7 +83,7 @@ std::vector<Step> readScript(const std::string& path) {
   if (!root.is_object() || !root.contains("steps") || !root["steps"].is_array())
     throw ScriptError{path + ": /steps: expected { \"steps\": [ ... ] }"};
   static const std::set<std::string> actions = {"joystick", "click", "call",  "set",  "move",   "timeScale",
-                                                "key",      "prefs", "spawn", "stop", "console"};
+                                                "key",      "prefs", "spawn", "stop", "console", "touch"};
   std::vector<Step> steps;
   for (size_t i = 0; i < root["steps"].size(); ++i) {
     const json& s = root["steps"][i];
@@ -93,7 +93,7 @@ std::vector<Step> readScript(const std::string& path) {
       throw ScriptError{path + ": " + ptr + "/at: expected a time in seconds"};
     int count = 0;
     for (auto it = s.begin(); it != s.end(); ++it) count += actions.count(it.key()) ? 1 : 0;
-    if (count != 1) throw ScriptError{path + ": " + ptr + ": expected exactly one action of: joystick, click, call, set, move, timeScale, key, prefs, spawn, stop, console"};
+    if (count != 1) throw ScriptError{path + ": " + ptr + ": expected exactly one action of: joystick, click, call, set, move, timeScale, key, prefs, spawn, stop, console, touch"};
     steps.push_back({s["at"].get<double>(), s, ptr});
   }
   // Steps run in order of time, then of the file.
@@ -119,7 +119,9 @@ class Runner {
       return out;
     };
     if (s.contains("stop")) return false;
-    if (s.contains("joystick")) {
+    if (s.contains("touch")) {
+      postTouch(s, fail, vec);
+    } else if (s.contains("joystick")) {
       auto v = vec(s["joystick"], 2, "joystick");
       engine_.input().setJoystickOverride(engine::Vec2(v[0], v[1]));
     } else if (s.contains("timeScale")) {
@@ -190,6 +192,29 @@ class Runner {
   ScriptRefs& refs() { return refs_; }
 
  private:
+  // A finger goes down, moves or lifts through the input queue the window's fingers use,
+  // so it reaches the buttons and the floating joystick as a person's finger does.
+  template <class Fail, class Vec>
+  void postTouch(const json& s, Fail& fail, Vec& vec) {
+    const json& kind = s["touch"];
+    if (!kind.is_string() || (kind != "down" && kind != "move" && kind != "up"))
+      fail("touch: expected \"down\", \"move\" or \"up\"");
+    const json finger = s.value("finger", json(1));
+    if (!finger.is_number_integer() || finger.get<std::int64_t>() < 1 || finger.get<std::int64_t>() > 10)
+      fail("finger: expected a whole number from 1 to 10");
+    engine::InputEvent e;
+    e.pointer.id = static_cast<int>(finger.get<std::int64_t>());
+    if (kind == "up" && !s.contains("position")) {
+      e.kind = engine::InputEvent::Kind::Release;
+    } else {
+      if (!s.contains("position")) fail("touch: needs a \"position\" [x, y] in pixels");
+      auto p = vec(s["position"], 2, "position");
+      e.pointer.position = {p[0], p[1]};
+      e.pointer.down = kind != "up";
+    }
+    engine_.input().post(std::move(e));
+  }
+
   template <class Fail>
   static std::string textOf(const json& j, Fail& fail, const char* key) {
     if (!j.is_string()) fail(std::string(key) + ": expected a reference text");
@@ -287,6 +312,7 @@ int runSim(const SimOptions& o) {
   int status = kExitOk;
   {
     engine::Engine engine;
+    engine.input().setScreenSize(engine::Vec2(static_cast<float>(o.width), static_cast<float>(o.height)));
     installServices(engine, false);
     TracePrinter printer(engine, kinds);
     engine::trace::setSink([&](std::string_view ev, std::initializer_list<engine::trace::Field> f) { printer.print(ev, f); });

@@ -65,6 +65,8 @@ int main(int argc, char** argv) {
   simCmd->add_option("--script", sim.scriptPath, "Scenario script (JSON) driving the run");
   simCmd->add_option("--seconds", sim.seconds, "Real seconds to simulate (default 5)")->check(finiteNumber(false));
   simCmd->add_option("--frame-dt", sim.frameDt, "Real seconds per frame (default 1/60)")->check(finiteNumber(true));
+  std::string simSize;
+  simCmd->add_option("--size", simSize, "WxH of the view in pixels, for touch steps and the UI (default 540x960)");
   simCmd->add_option("--seed", sim.seed, "Seed of the global random generator (default 1)");
   simCmd->add_option("--data-dir", sim.dataDir, "Saved-progress folder (default: a fresh temporary one)");
   simCmd->add_option("--set-prefs", sim.setPrefs, "KEY=VALUE written to the store before the scene loads");
@@ -75,6 +77,11 @@ int main(int argc, char** argv) {
   auto* playCmd = app.add_subcommand("play", "Play the game (in a window, or headless).");
   playCmd->add_flag("--autoplay", play.autoplay, "Let the bot play through the joystick and the buttons");
   playCmd->add_flag("--narrate", play.narrate, "With --autoplay: tell every goal and purchase of the bot on stderr");
+  std::string playInput = "direct";
+  playCmd->add_option("--input", playInput,
+                      "With --autoplay: how the bot plays, \"direct\" (the joystick override and the buttons' "
+                      "Click) or \"touch\" (synthesised touches only)")
+      ->check(CLI::IsMember({"direct", "touch"}));
   playCmd->add_flag("--headless", play.headless, "Run with no window");
   playCmd->add_option("--levels", play.levels, "Stop after this many finished levels (1 to 1000; the islands repeat after 16)")
       ->check(CLI::Range(1, ore::kMaxLevels).description(""));
@@ -100,6 +107,26 @@ int main(int argc, char** argv) {
   shotCmd->add_option("--data-dir", shot.dataDir, "Saved-progress folder (default: a fresh temporary one)");
   shotCmd->add_option("--set-prefs", shot.setPrefs, "KEY=VALUE written to the store before the scene loads");
   shotCmd->add_flag("--gles", shot.gles, "Render with OpenGL ES 3.0 instead of OpenGL 3.3");
+
+  auto* rocksCmd = app.add_subcommand("rocks", "Rock tools: build the rock mesh pack, read one, bake a rock cluster.");
+  rocksCmd->require_subcommand(1);
+  ore::RocksPackOptions rocksPack;
+  auto* packCmd = rocksCmd->add_subcommand("pack", "Generate low-poly rock meshes and write them as a rock mesh pack.");
+  packCmd->add_option("--out", rocksPack.out, "Output pack file (RockBinary.bytes)")->required();
+  packCmd->add_option("--count", rocksPack.count, "Number of rock meshes (default 24)")->check(CLI::PositiveNumber);
+  packCmd->add_option("--seed", rocksPack.seed, "Seed of the rock shapes (default 1)");
+  ore::RocksInfoOptions rocksInfo;
+  auto* infoCmd = rocksCmd->add_subcommand("info", "Tell what a rock mesh pack holds.");
+  infoCmd->add_option("FILE", rocksInfo.file, "Pack file")->required();
+  infoCmd->add_flag("--json", rocksInfo.json, "One JSON object with the counts and sums of every mesh");
+  ore::RocksGenerateOptions rocksGen;
+  auto* genCmd = rocksCmd->add_subcommand("generate", "Build a rock cluster as the editor does and bake it to a .glb file.");
+  genCmd->add_option("--seed", rocksGen.seed, "Seed of the global random generator (default 1)");
+  genCmd->add_option("--set", rocksGen.sets, "PARAMETER=VALUE of the generator (JSON value), applied in order");
+  genCmd->add_option("--out", rocksGen.out, "Output binary glTF file")->required();
+  genCmd->add_option("--preview", rocksGen.preview, "Also render the baked rock to this PNG file");
+  genCmd->add_flag("--json", rocksGen.json, "Print the baked mesh's vertex and triangle counts and bounds as JSON");
+  genCmd->add_option("--content", rocksGen.contentRoot, "Content root folder (default: the installed content)");
 
   ore::PaletteOptions palette;
   auto* paletteCmd = app.add_subcommand("palette", "Load a palette file, generate it if asked, print and draw its colours.");
@@ -141,8 +168,20 @@ int main(int argc, char** argv) {
                  kMaxSimFrames);
     return ore::kExitBadArguments;
   }
-  if (simCmd->parsed()) return ore::runSim(sim);
-  if (playCmd->parsed()) return ore::runPlay(play);
+  if (simCmd->parsed()) {
+    if (!simSize.empty() && !parseSize(simSize, sim.width, sim.height)) {
+      std::fprintf(stderr, "error: --size: expected WxH, got \"%s\"\n", simSize.c_str());
+      return ore::kExitBadArguments;
+    }
+    return ore::runSim(sim);
+  }
+  if (packCmd->parsed()) return ore::runRocksPack(rocksPack);
+  if (infoCmd->parsed()) return ore::runRocksInfo(rocksInfo);
+  if (genCmd->parsed()) return ore::runRocksGenerate(rocksGen);
+  if (playCmd->parsed()) {
+    play.touch = playInput == "touch";
+    return ore::runPlay(play);
+  }
   if (shotCmd->parsed()) {
     if (!size.empty() && !parseSize(size, shot.width, shot.height)) {
       std::fprintf(stderr, "error: --size: expected WxH, got \"%s\"\n", size.c_str());

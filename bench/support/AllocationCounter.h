@@ -1,12 +1,17 @@
 #pragma once
-// Counts every heap allocation of a benchmark program: the program's operator new is
-// replaced (in AllocationCounter.cpp, linked into every benchmark), so a benchmark reads
-// the count before and after the code it measures.
+// Counts every heap allocation of a benchmark program: malloc, calloc, realloc and the
+// aligned forms are replaced for the whole process (libraries included) and operator new
+// goes through them (AllocationCounter.cpp, linked into every benchmark), so a benchmark
+// reads the count before and after the code it measures.
 #include <cstdint>
 
 namespace bench {
 
-/// Allocations made by the program so far (all threads).
+/// Allocations made by the program so far (all threads), except while paused.
 std::uint64_t allocations();
+/// Stops counting until the matching resumeCounting (for work that is not measured, such
+/// as a test driver's own bookkeeping inside a measured frame). Calls nest.
+void pauseCounting();
+void resumeCounting();
 
 }  // namespace bench

@@ -22,23 +22,13 @@ namespace {
 // game resumes instead of simulating the whole gap at once.
 constexpr double kMaxFrameSeconds = 0.1;
 
-// Feeds the collected window input to the engine once its frame has begun.
-class WindowInput final : public Service {
- public:
-  explicit WindowInput(std::shared_ptr<InputMapper> mapper) : mapper_(std::move(mapper)) {}
-  void onInput() override { mapper_->apply(Engine::current().input()); }
-
- private:
-  std::shared_ptr<InputMapper> mapper_;  // shared: the engine may outlive the app
-};
-
 }  // namespace
 
 struct App::Impl {
   Engine* engine = nullptr;
   std::unique_ptr<Window> window;
   gfx::RenderService* render = nullptr;
-  std::shared_ptr<InputMapper> input = std::make_shared<InputMapper>();
+  std::unique_ptr<InputMapper> input = std::make_unique<InputMapper>();
   bool paused = false;
   bool minimised = false;
   bool quit = false;
@@ -146,7 +136,6 @@ std::unique_ptr<App> App::open(Engine& engine, const WindowOptions& options, std
   log::info("renderer: {}", gpu->description());
   render->setGpu(std::move(gpu));
   render->setEnabled(true);
-  engine.addService<WindowInput>(impl->input);
   if (options.api == GlApi::Core33) {
     ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr;  // no window layout file: the program writes only to its data folder
@@ -179,6 +168,7 @@ bool App::step() {
   const glm::ivec2 pixels = s.window->drawableSize();
   s.input->setSpace(s.window->size(), pixels);
   s.engine->input().setScreenSize(Vec2(pixels));
+  s.input->apply(s.engine->input());
   gfx::Overlay::current().setScreenSize(Vec2(pixels));
   s.render->setTarget(0, pixels.x, pixels.y);
   s.render->setOverlayScale(s.window->pixelScale());

@@ -3,8 +3,8 @@
 // the engine's frame, the swap). Whoever owns the process calls it again and again (a
 // desktop main loop, or a browser's animation callback); nothing here blocks.
 //
-// Focus loss and minimising reach the engine as appPaused() (once), focus and restore as
-// appResumed(); closing the window calls appQuit() and step() returns false from then on.
+// Focus loss and minimising reach the engine as appPaused() (once: game time stops and the
+// sound pauses), focus and restore as appResumed(); closing the window calls appQuit() and step() returns false from then on.
 // While minimised no frames run. F3 shows the frame statistics, F11 (or Alt+Enter) toggles
 // fullscreen. With desktop GL a Dear ImGui frame spans each engine frame, so components
 // may draw ImGui windows in their GUI pass (the debug console does); what ImGui takes

@@ -7,6 +7,9 @@ namespace engine::app {
 namespace {
 constexpr float kStickDeadZone = 0.2f;
 
+InputEvent jump(bool down) { return {InputEvent::Kind::Button, "Jump", down, {}}; }
+InputEvent pointer(const Pointer& p) { return {InputEvent::Kind::Pointer, {}, false, p}; }
+
 float stickValue(Sint16 raw) {
   const float v = std::clamp(static_cast<float>(raw) / 32767.0f, -1.0f, 1.0f);
   const float a = std::fabs(v);
@@ -57,10 +60,10 @@ bool InputMapper::handle(const SDL_Event& e) {
         case SDL_SCANCODE_SPACE:
           if (e.key.repeat) return true;
           keyJump_ = down;
-          changes_.push_back({Change::Button, keyJump_ || padJump_, {}});
+          changes_.push_back(jump(keyJump_ || padJump_));
           return true;
         case SDL_SCANCODE_GRAVE:
-          if (!e.key.repeat) changes_.push_back({Change::Console, down, {}});
+          if (!e.key.repeat) changes_.push_back({InputEvent::Kind::Button, "Console", down, {}});
           return true;
         default: return false;
       }
@@ -68,7 +71,7 @@ bool InputMapper::handle(const SDL_Event& e) {
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) return true;  // touches arrive as fingers
       mouse_ = toPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
-      changes_.push_back({Change::Pointer, false, {0, mouse_, mouseDown_}});
+      changes_.push_back(pointer({0, mouse_, mouseDown_}));
       return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -76,7 +79,7 @@ bool InputMapper::handle(const SDL_Event& e) {
       if (e.button.button != SDL_BUTTON_LEFT) return true;
       mouseDown_ = e.type == SDL_MOUSEBUTTONDOWN;
       mouse_ = toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-      changes_.push_back({Change::Pointer, false, {0, mouse_, mouseDown_}});
+      changes_.push_back(pointer({0, mouse_, mouseDown_}));
       return true;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
@@ -84,7 +87,7 @@ bool InputMapper::handle(const SDL_Event& e) {
       const int id = pointerId(e.tfinger.fingerId);
       const Vec2 at{e.tfinger.x * static_cast<float>(pixels_.x), (1 - e.tfinger.y) * static_cast<float>(pixels_.y)};
       const bool down = e.type != SDL_FINGERUP;
-      changes_.push_back({Change::Pointer, false, {id, at, down}});
+      changes_.push_back(pointer({id, at, down}));
       if (!down) fingers_.erase(e.tfinger.fingerId);
       return true;
     }
@@ -109,7 +112,7 @@ bool InputMapper::handle(const SDL_Event& e) {
     case SDL_CONTROLLERBUTTONUP:
       if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) {
         padJump_ = e.type == SDL_CONTROLLERBUTTONDOWN;
-        changes_.push_back({Change::Button, keyJump_ || padJump_, {}});
+        changes_.push_back(jump(keyJump_ || padJump_));
       }
       return true;
     default: return false;
@@ -118,33 +121,18 @@ bool InputMapper::handle(const SDL_Event& e) {
 
 void InputMapper::releaseAll() {
   left_ = right_ = up_ = down_ = false;
-  if (keyJump_ || padJump_) changes_.push_back({Change::Button, false, {}});
+  if (keyJump_ || padJump_) changes_.push_back(jump(false));
   keyJump_ = padJump_ = false;
   if (mouseDown_) {
     mouseDown_ = false;
-    changes_.push_back({Change::Pointer, false, {0, mouse_, false}});
+    changes_.push_back(pointer({0, mouse_, false}));
   }
-  for (const auto& [finger, id] : fingers_) changes_.push_back({Change::Release, false, {id, Vec2(0), false}});
+  for (const auto& [finger, id] : fingers_) changes_.push_back({InputEvent::Kind::Release, {}, false, {id, Vec2(0), false}});
   fingers_.clear();
 }
 
 void InputMapper::apply(Input& input) {
-  for (const Change& c : changes_) {
-    if (c.kind == Change::Button) {
-      input.setButton("Jump", c.down);
-    } else if (c.kind == Change::Console) {
-      input.setButton("Console", c.down);
-    } else if (c.kind == Change::Pointer) {
-      input.setPointer(c.pointer);
-    } else {
-      for (Pointer p : input.pointers())
-        if (p.id == c.pointer.id) {
-          p.down = false;
-          input.setPointer(p);
-          break;
-        }
-    }
-  }
+  for (InputEvent& c : changes_) input.post(std::move(c));
   changes_.clear();
   const float h = keyAxis(left_, right_), v = keyAxis(down_, up_);
   input.setAxis("Horizontal", h != 0 ? h : stick_.x);

@@ -5,8 +5,9 @@
 // stick through SDL's game-controller API, the mouse as pointer 0 and each touch as its
 // own pointer (ids from 1). Pointer positions are in drawable pixels, origin bottom left.
 //
-// Events are collected as they arrive and applied in order once the engine's frame has
-// started (after Input::beginFrame), so a press and release within one frame are both seen.
+// Events are collected as they arrive and posted to the engine's input queue in order
+// (Input::post), where the next frame applies them before anything reads input: a press
+// and a release within one frame are both seen.
 // Internal to engine/app: it includes SDL.
 #include "engine/core/Input.h"
 
@@ -25,18 +26,13 @@ class InputMapper {
   void setSpace(glm::ivec2 windowPoints, glm::ivec2 drawablePixels);
   /// Takes the input events it knows; returns false for others.
   bool handle(const SDL_Event& e);
-  /// Applies what was collected since the last call, then the axes.
+  /// Posts what was collected since the last call, then sets the axes. Call it between
+  /// two frames.
   void apply(Input& input);
   /// Forgets held keys and buttons (focus lost: their release events never come).
   void releaseAll();
 
  private:
-  struct Change {
-    // Button: "Jump"; Console: "Console" (the backquote key); Release: pointer.id lets go where it is.
-    enum Kind { Button, Console, Pointer, Release } kind;
-    bool down = false;
-    engine::Pointer pointer;
-  };
   float keyAxis(bool negative, bool positive) const { return (positive ? 1.0f : 0.0f) - (negative ? 1.0f : 0.0f); }
   Vec2 toPixels(float x, float y) const;
   int pointerId(SDL_FingerID finger);
@@ -47,7 +43,7 @@ class InputMapper {
   Vec2 stick_{0};
   Vec2 mouse_{0};
   bool mouseDown_ = false;
-  std::vector<Change> changes_;
+  std::vector<InputEvent> changes_;
   std::map<SDL_FingerID, int> fingers_;
   std::map<SDL_JoystickID, SDL_GameController*> pads_;
 };

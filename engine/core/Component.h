@@ -20,6 +20,8 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <vector>
 
 namespace engine {
 
@@ -95,7 +97,45 @@ class Component : public Tracked {
   bool destroyed_ = false;
   bool startQueued_ = false;
   int registryIndex_ = -1;
+  // Places in the engine's per-type list and per-hook lists (-1 when not in one).
+  int typeSlot_ = -1;
+  int hookSlots_[3] = {-1, -1, -1};  // frame, physics step, GUI
 };
+
+namespace detail {
+// Per queried class T, per descriptor id: -1 not known yet, 0 not a T, 1 a T. A descriptor
+// stands for one C++ class (unless shared), so one instance answers for all of them.
+template <class T>
+inline std::vector<signed char> g_isA;
+
+template <class T>
+bool isA(const Component& c) {
+  if constexpr (std::is_base_of_v<T, Component>) return true;
+  const TypeInfo& type = c.typeInfo();
+  if (type.shared()) return dynamic_cast<const T*>(&c) != nullptr;
+  auto& known = g_isA<T>;
+  const auto id = static_cast<size_t>(type.id());
+  if (id >= known.size()) known.resize(static_cast<size_t>(TypeRegistry::typeCount()) + 16, -1);
+  signed char& k = known[id];
+  if (k < 0) k = dynamic_cast<const T*>(&c) != nullptr ? 1 : 0;
+  return k != 0;
+}
+}  // namespace detail
+
+/// The component as a T, or null: dynamic_cast's answer, found by the exact type's
+/// descriptor id once per type rather than by walking the class hierarchy every time.
+template <class T>
+T* componentAs(Component* c) {
+  if (!c || !detail::isA<T>(*c)) return nullptr;
+  if constexpr (std::is_base_of_v<Component, T>)
+    return static_cast<T*>(c);
+  else
+    return dynamic_cast<T*>(c);
+}
+template <class T>
+const T* componentAs(const Component* c) {
+  return componentAs<T>(const_cast<Component*>(c));
+}
 
 /// References to components ("#id" for the first component of the field's type on that
 /// object, or "#id/Type").

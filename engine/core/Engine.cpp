@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <typeinfo>
 
 namespace engine {
 namespace {
@@ -54,9 +55,32 @@ bool Engine::exists() { return g_current != nullptr; }
 
 // Components ------------------------------------------------------------------------------
 
+void Engine::listAdd(ComponentList& list, Component& c, int& slot) {
+  slot = static_cast<int>(list.items.size());
+  list.items.push_back(&c);
+}
+
+void Engine::listRemove(ComponentList& list, int& slot) {
+  if (slot >= 0 && static_cast<size_t>(slot) < list.items.size() && list.items[static_cast<size_t>(slot)]) {
+    list.items[static_cast<size_t>(slot)] = nullptr;
+    ++list.nulls;
+  }
+  slot = -1;
+}
+
 void Engine::registerComponent(Component& c) {
   c.registryIndex_ = static_cast<int>(components_.size());
   components_.push_back(&c);
+  const TypeInfo& type = c.typeInfo();
+  // A class without a descriptor of its own may override hooks its descriptor's does not.
+  const bool exact = type.cppType() && typeid(c) == *type.cppType();
+  if (!exact) type.markShared();
+  const auto id = static_cast<size_t>(type.id());
+  if (id >= byType_.size()) byType_.resize(id + 1);
+  listAdd(byType_[id], c, c.typeSlot_);
+  const unsigned hooks = exact ? type.hooks() : kHookAll;
+  for (int h = 0; h < kHookLists; ++h)
+    if (hooks & (1u << h)) listAdd(hookLists_[h], c, c.hookSlots_[h]);
 }
 
 void Engine::unregisterComponent(Component& c) {
@@ -64,6 +88,8 @@ void Engine::unregisterComponent(Component& c) {
       components_[static_cast<size_t>(c.registryIndex_)] == &c) {
     components_[static_cast<size_t>(c.registryIndex_)] = nullptr;
     ++nullSlots_;
+    listRemove(byType_[static_cast<size_t>(c.typeInfo().id())], c.typeSlot_);
+    for (int h = 0; h < kHookLists; ++h) listRemove(hookLists_[h], c.hookSlots_[h]);
   }
   c.registryIndex_ = -1;
 }
@@ -155,6 +181,14 @@ void Engine::runPendingStarts() {
 void Engine::dispatch(void (Component::*hook)()) {
   for (size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i];
+    if (c && c->active_ && c->started_) (c->*hook)();
+  }
+}
+
+void Engine::dispatch(int hookList, void (Component::*hook)()) {
+  const std::vector<Component*>& list = hookLists_[hookList].items;
+  for (size_t i = 0; i < list.size(); ++i) {
+    Component* c = list[i];
     if (c && c->active_ && c->started_) (c->*hook)();
   }
 }
@@ -260,6 +294,8 @@ void Engine::removeDestroyed() {
     for (size_t i = 0; i < components_.size(); ++i) components_[i]->registryIndex_ = static_cast<int>(i);
     nullSlots_ = 0;
   }
+  for (ComponentList& list : byType_) listCompact(list, [](Component& c, int i) { c.typeSlot_ = i; });
+  for (int h = 0; h < kHookLists; ++h) listCompact(hookLists_[h], [h](Component& c, int i) { c.hookSlots_[h] = i; });
 }
 
 Object* Engine::find(std::string_view name) const {
@@ -406,7 +442,7 @@ void Engine::physicsStep() {
   runPendingStarts();
   time_.fixedTime_ += time_.fixedDeltaTime_;
   time_.inPhysicsStep_ = true;
-  dispatch(&Component::onPhysicsStep);
+  dispatch(kPhysicsStepList, &Component::onPhysicsStep);
   for (auto& [type, s] : services_) s->onPhysicsStep(time_.fixedDeltaTime_);
   scheduler_.runPhysicsPass(time_);
   time_.inPhysicsStep_ = false;
@@ -416,6 +452,7 @@ void Engine::physicsStep() {
 void Engine::frame(double realDelta) {
   if (!(realDelta >= 0) || !std::isfinite(realDelta)) realDelta = 0;
   ++time_.frameCount_;
+  input_.applyPosted();
   for (auto& [type, s] : services_) s->onInput();
 
   time_.unscaledDeltaTime_ = static_cast<float>(realDelta);
@@ -432,11 +469,11 @@ void Engine::frame(double realDelta) {
     physicsStep();
 
   runPendingStarts();
-  dispatch(&Component::onFrame);
+  dispatch(kFrameList, &Component::onFrame);
   scheduler_.runFramePass(time_);
   for (auto& [type, s] : services_) s->onAdvance(time_.deltaTime_);
   for (auto& [type, s] : services_) s->onRender();
-  dispatch(&Component::onGui);
+  dispatch(kGuiList, &Component::onGui);
   for (auto& [type, s] : services_) s->onPresent();
   removeDestroyed();
   if (loadRequest_.pending) performSceneLoad();
@@ -448,12 +485,19 @@ void Engine::frame(double realDelta) {
 }
 
 void Engine::appPaused() {
+  if (appPaused_) return;
+  appPaused_ = true;
+  scaleBeforePause_ = time_.timeScale();
+  time_.setTimeScale(0);
   dispatch(&Component::onAppPaused);
   for (auto& [type, s] : services_) s->onAppPaused();
   if (flush_) flush_();
 }
 
 void Engine::appResumed() {
+  if (!appPaused_) return;
+  appPaused_ = false;
+  if (time_.timeScale() == 0) time_.setTimeScale(scaleBeforePause_);
   dispatch(&Component::onAppResumed);
   for (auto& [type, s] : services_) s->onAppResumed();
 }

@@ -3,7 +3,7 @@
 // (physics, navigation, rendering, UI, tweens) plugged into the loop.
 //
 // One frame, in this order:
-//   1. input is read (services' onInput);
+//   1. queued input is applied (Input::post), then read (services' onInput);
 //   2. zero or more physics steps of the fixed step to catch up with game time: every
 //      active component's onPhysicsStep, then services' onPhysicsStep (the physics world
 //      steps and delivers contacts), then routines waiting for a physics step;
@@ -19,6 +19,7 @@
 #include "engine/core/Scheduler.h"
 #include "engine/core/Time.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -129,18 +130,37 @@ class Engine {
   /// First active component of type T, in creation order.
   template <class T>
   T* findFirstActive() const {
-    for (Component* c : components_)
-      if (c && c->isActive())
-        if (auto* t = dynamic_cast<T*>(c)) return t;
-    return nullptr;
+    T* best = nullptr;
+    forEachListOf<T>([&](const ComponentList& list) {
+      for (Component* c : list.items)
+        if (T* t = c && c->isActive() ? componentAs<T>(c) : nullptr) {
+          if (!best || c->registryIndex_ < static_cast<const Component*>(best)->registryIndex_) best = t;
+          return;
+        }
+    });
+    return best;
   }
+  /// Every active component of type T, in creation order.
   template <class T>
   std::vector<T*> findAllActive() const {
     std::vector<T*> out;
-    for (Component* c : components_)
-      if (c && c->isActive())
-        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    findAllActive(out);
     return out;
+  }
+  /// As above, into `out` (cleared first), so that a caller can keep its storage.
+  template <class T>
+  void findAllActive(std::vector<T*>& out) const {
+    out.clear();
+    int lists = 0;
+    forEachListOf<T>([&](const ComponentList& list) {
+      ++lists;
+      for (Component* c : list.items)
+        if (T* t = c && c->isActive() ? componentAs<T>(c) : nullptr) out.push_back(t);
+    });
+    if (lists > 1)
+      std::sort(out.begin(), out.end(), [](const T* a, const T* b) {
+        return static_cast<const Component*>(a)->registryIndex_ < static_cast<const Component*>(b)->registryIndex_;
+      });
   }
   /// Every live component in creation order (null slots are removed ones).
   const std::vector<Component*>& components() const { return components_; }
@@ -149,6 +169,9 @@ class Engine {
   /// Runs one frame that advances real time by `realDelta` seconds and game time by that
   /// times the time scale.
   void frame(double realDelta);
+  /// The app lost focus or was minimised: game time stops (time scale 0) until
+  /// appResumed() gives back the time scale it had, unless something set another meanwhile.
+  /// Components and services hear it; a second call before the resume changes nothing.
   void appPaused();
   void appResumed();
   void appQuit();
@@ -176,6 +199,39 @@ class Engine {
   void unloadActive();
   void notifyObservers();
   void dispatch(void (Component::*hook)());
+  // The per-hook lists, by the hook's ComponentHook bit.
+  enum HookList { kFrameList, kPhysicsStepList, kGuiList, kHookLists };
+  static_assert(kHookFrame == 1u << kFrameList && kHookPhysicsStep == 1u << kPhysicsStepList &&
+                kHookGui == 1u << kGuiList);
+  void dispatch(int hookList, void (Component::*hook)());
+
+  /// Components in creation order; a removal leaves a null slot (so that a loop by index
+  /// survives what the loop's calls remove), closed up later in one pass.
+  struct ComponentList {
+    std::vector<Component*> items;
+    size_t nulls = 0;
+  };
+  static void listAdd(ComponentList& list, Component& c, int& slot);
+  static void listRemove(ComponentList& list, int& slot);
+  /// Closes the null slots up when they are many; `reindex(c, i)` stores each new place.
+  template <class F>
+  static void listCompact(ComponentList& list, F&& reindex) {
+    if (list.nulls <= 64 || list.nulls * 4 <= list.items.size()) return;
+    list.items.erase(std::remove(list.items.begin(), list.items.end(), nullptr), list.items.end());
+    for (size_t i = 0; i < list.items.size(); ++i) reindex(*list.items[i], static_cast<int>(i));
+    list.nulls = 0;
+  }
+  /// Calls `fn` with the per-type list of every type of live components that is a T.
+  template <class T, class F>
+  void forEachListOf(F&& fn) const {
+    for (const ComponentList& list : byType_) {
+      if (list.items.size() == list.nulls) continue;
+      Component* sample = nullptr;
+      for (Component* c : list.items)
+        if ((sample = c)) break;
+      if (sample->typeInfo().shared() || detail::isA<T>(*sample)) fn(list);
+    }
+  }
 
   Time time_;
   Input input_;
@@ -188,6 +244,8 @@ class Engine {
   std::vector<std::string> buildList_;
   std::vector<Component*> components_;
   size_t nullSlots_ = 0;
+  std::vector<ComponentList> byType_;  // by TypeInfo::id()
+  ComponentList hookLists_[kHookLists];  // those that override the hook
   std::vector<Ref<Component>> pendingStart_;
   int batchDepth_ = 0;
   bool loadingScene_ = false;
@@ -208,6 +266,8 @@ class Engine {
   std::vector<std::pair<int, std::function<void()>>> stepObservers_;
   int nextListenerId_ = 1;
   std::function<void()> flush_;
+  bool appPaused_ = false;
+  float scaleBeforePause_ = 1;
   std::uint64_t nextUid_ = 1;
   Engine* previous_ = nullptr;
 };

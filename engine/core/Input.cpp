@@ -53,6 +53,26 @@ void Input::removePointer(int id) {
                   pointers_.end());
 }
 
+void Input::applyPosted() {
+  // Applying may not post more; take the queue first all the same.
+  std::vector<InputEvent> events;
+  events.swap(queue_);
+  for (const InputEvent& e : events) {
+    if (e.kind == InputEvent::Kind::Button) {
+      setButton(e.button, e.down);
+    } else if (e.kind == InputEvent::Kind::Pointer) {
+      setPointer(e.pointer);
+    } else {
+      for (Pointer p : pointers_)
+        if (p.id == e.pointer.id) {
+          p.down = false;
+          setPointer(p);
+          break;
+        }
+    }
+  }
+}
+
 void Input::beginFrame() {
   for (auto& [name, b] : buttons_) b.pressed = b.released = false;
   // Released pointers other than the mouse are gone after the frame that saw the release

@@ -1,6 +1,12 @@
 #pragma once
 // Input state for the current frame, filled by the app layer (window) or by the scenario
 // runner. Game code reads named axes and buttons, pointers and the joystick override.
+//
+// Presses and releases of pointers and buttons go through one queue, whoever makes them:
+// the window's mouse and finger events, the scenario runner's touch steps and the touch-
+// driven bot all post() them, and the engine applies the queue in order when its next
+// frame starts, before any service reads input. A press and a release posted between two
+// frames are both seen by that frame (a click).
 #include "engine/core/Math.h"
 
 #include <optional>
@@ -19,6 +25,16 @@ struct Pointer {
   bool releasedThisFrame = false;
 };
 
+/// One queued change: a button going down or up, a pointer at a place (down or not), or
+/// a pointer letting go wherever it is (Release: only `pointer.id` counts).
+struct InputEvent {
+  enum class Kind { Button, Pointer, Release };
+  Kind kind = Kind::Pointer;
+  std::string button;  // Button
+  bool down = false;   // Button
+  Pointer pointer;     // Pointer, Release
+};
+
 class Input {
  public:
   /// "Horizontal", "Vertical" (-1..1).
@@ -33,6 +49,11 @@ class Input {
   const std::vector<Pointer>& pointers() const { return pointers_; }
   void setPointer(const Pointer& p);
   void removePointer(int id);
+
+  /// Queues a change for the next frame (see the top of this file).
+  void post(InputEvent event) { queue_.push_back(std::move(event)); }
+  /// Applies the queued changes in order and empties the queue (the engine, as a frame starts).
+  void applyPosted();
 
   /// A stick value that overrides every other source of the floating joystick (scripts, bots).
   std::optional<Vec2> joystickOverride() const { return joystickOverride_; }
@@ -53,6 +74,7 @@ class Input {
   std::unordered_map<std::string, float> axes_;
   std::unordered_map<std::string, ButtonState> buttons_;
   std::vector<Pointer> pointers_;
+  std::vector<InputEvent> queue_;
   std::optional<Vec2> joystickOverride_;
   Vec2 screenSize_{540, 960};
 };

@@ -28,6 +28,7 @@ spdlog::logger& logger(State& s) {
   if (!s.logger) {
     s.logger = spdlog::stderr_color_mt("oreisles");
     s.logger->set_pattern("%^%l%$: %v");
+    s.logger->set_level(spdlog::level::debug);
   }
   return *s.logger;
 }
@@ -36,6 +37,7 @@ spdlog::logger& logger(State& s) {
 
 const char* levelName(Level level) {
   switch (level) {
+    case Level::Debug: return "debug";
     case Level::Info: return "info";
     case Level::Warning: return "warning";
     case Level::Error: return "error";
@@ -51,6 +53,7 @@ void write(Level level, std::string_view text) {
     if (s.console && level >= s.consoleLevel) {
       auto& l = logger(s);
       switch (level) {
+        case Level::Debug: l.debug("{}", text); break;
         case Level::Info: l.info("{}", text); break;
         case Level::Warning: l.warn("{}", text); break;
         case Level::Error: l.error("{}", text); break;

@@ -1,5 +1,5 @@
 #pragma once
-// Logging: plain, warning and error lines through spdlog, plus listeners other code can
+// Logging: debug, plain, warning and error lines through spdlog, plus listeners other code can
 // attach (the scenario runner's trace, the in-game console).
 #include <fmt/format.h>
 
@@ -9,13 +9,18 @@
 
 namespace engine::log {
 
-enum class Level { Info, Warning, Error };
+/// Debug lines are for tool users chasing a cause; the console hides them unless its level
+/// is lowered to Debug.
+enum class Level { Debug, Info, Warning, Error };
 
 void write(Level level, std::string_view text);
+inline void debug(std::string_view text) { write(Level::Debug, text); }
 inline void info(std::string_view text) { write(Level::Info, text); }
 inline void warning(std::string_view text) { write(Level::Warning, text); }
 inline void error(std::string_view text) { write(Level::Error, text); }
 
+template <class... A>
+void debug(fmt::format_string<A...> f, A&&... a) { write(Level::Debug, fmt::format(f, std::forward<A>(a)...)); }
 template <class... A>
 void info(fmt::format_string<A...> f, A&&... a) { write(Level::Info, fmt::format(f, std::forward<A>(a)...)); }
 template <class... A>

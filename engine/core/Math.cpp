@@ -120,9 +120,9 @@ Vec3 rotateTowards(const Vec3& current, const Vec3& target, float maxRadians, fl
   // The unit vector in the plane of a and b, at right angles to a, on b's side.
   Vec3 side = b - a * cosine;
   if (glm::length(side) < 1e-6f) {
-    // Opposite directions: any plane through a will do; prefer one containing world up.
-    side = glm::cross(a, std::abs(a.y) < 0.99f ? Vec3(0, 1, 0) : Vec3(1, 0, 0));
-    side = glm::cross(side, a);
+    // Opposite directions: any plane through a will do. Turn about world up, so that a level
+    // vector stays level (a character turning round on the ground never pitches over).
+    side = glm::cross(std::abs(a.y) < 0.99f ? Vec3(0, 1, 0) : Vec3(1, 0, 0), a);
   }
   side = glm::normalize(side);
   return (a * std::cos(maxRadians) + side * std::sin(maxRadians)) * length;

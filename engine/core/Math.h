@@ -61,7 +61,8 @@ float angle(const Quat& a, const Quat& b);
 float angle(const Vec3& a, const Vec3& b);
 /// Turns the vector `current` toward `target` by at most `maxRadians` and changes its
 /// length toward the target's by at most `maxLengthDelta`. A zero vector on either side
-/// moves `current` straight toward `target` instead (by at most `maxLengthDelta`).
+/// moves `current` straight toward `target` instead (by at most `maxLengthDelta`). Opposite
+/// vectors turn about world up (about x when they lie along world up), so level stays level.
 Vec3 rotateTowards(const Vec3& current, const Vec3& target, float maxRadians, float maxLengthDelta);
 /// Moves `current` toward `target` by at most `maxDelta`.
 Vec3 moveTowards(const Vec3& current, const Vec3& target, float maxDelta);

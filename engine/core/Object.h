@@ -61,7 +61,7 @@ class Object final : public Tracked {
   template <class T>
   T* getComponent() const {
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+      if (auto* t = componentAs<T>(c.get()); t && !c->destroyed_) return t;
     return nullptr;
   }
   Component* getComponent(const TypeInfo& type) const;
@@ -69,7 +69,7 @@ class Object final : public Tracked {
   std::vector<T*> getComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+      if (auto* t = componentAs<T>(c.get()); t && !c->destroyed_) out.push_back(t);
     return out;
   }
   /// Depth-first, this object first.

@@ -5,6 +5,14 @@
 #include <algorithm>
 
 namespace engine {
+namespace {
+int g_typeCount = 0;
+}  // namespace
+
+TypeInfo::TypeInfo(std::string name, std::function<std::unique_ptr<Component>()> create)
+    : name_(std::move(name)), id_(g_typeCount++), create_(std::move(create)) {}
+
+int TypeRegistry::typeCount() { return g_typeCount; }
 
 std::unique_ptr<Component> TypeInfo::create() const { return create_ ? create_() : nullptr; }
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include <fmt/format.h>
@@ -20,6 +21,11 @@
 namespace engine {
 
 class Component;
+class TypeInfo;
+namespace detail {
+template <class T>
+const TypeInfo& defineType(const char* name);
+}  // namespace detail
 
 /// Editor hints of a field. None of them changes what the field holds.
 struct FieldHints {
@@ -52,12 +58,31 @@ struct OperationInfo {
   std::function<bool(Component&, const std::vector<Value>& args, ValueContext&, std::string& error)> call;
 };
 
+/// The per-frame hooks a component type overrides (see Component); the engine calls a hook
+/// only on components whose type overrides it.
+enum ComponentHook : unsigned {
+  kHookFrame = 1u << 0,
+  kHookPhysicsStep = 1u << 1,
+  kHookGui = 1u << 2,
+  kHookAll = kHookFrame | kHookPhysicsStep | kHookGui,
+};
+
 class TypeInfo {
  public:
-  TypeInfo(std::string name, std::function<std::unique_ptr<Component>()> create)
-      : name_(std::move(name)), create_(std::move(create)) {}
+  TypeInfo(std::string name, std::function<std::unique_ptr<Component>()> create);
 
   const std::string& name() const { return name_; }
+  /// Small, dense and unique in the process: the index of this descriptor in creation order.
+  int id() const { return id_; }
+  /// The ComponentHook bits of the hooks the type overrides (all of them when unknown).
+  unsigned hooks() const { return hooks_; }
+  /// The C++ class described, when known: components of exactly this class carry the
+  /// descriptor. A class derived from it without a descriptor of its own shares it.
+  const std::type_info* cppType() const { return cppType_; }
+  /// True once a component of another class than cppType() was seen carrying this
+  /// descriptor: then what the descriptor says about one instance is not true of all.
+  bool shared() const { return shared_; }
+  void markShared() const { shared_ = true; }
   /// A fresh component with its defaults, not yet attached to an object.
   std::unique_ptr<Component> create() const;
   bool creatable() const { return static_cast<bool>(create_); }
@@ -72,7 +97,12 @@ class TypeInfo {
 
  private:
   template <class T> friend class TypeBuilder;
+  template <class T> friend const TypeInfo& detail::defineType(const char* name);
   std::string name_;
+  int id_ = 0;
+  unsigned hooks_ = kHookAll;
+  const std::type_info* cppType_ = nullptr;
+  mutable bool shared_ = false;
   std::function<std::unique_ptr<Component>()> create_;
   std::vector<FieldInfo> fields_;
   std::vector<OperationInfo> ops_;
@@ -86,6 +116,8 @@ class TypeRegistry {
   void add(const TypeInfo& type);
   const TypeInfo* find(std::string_view name) const;
   std::vector<const TypeInfo*> all() const { return types_; }
+  /// How many descriptors exist (every TypeInfo::id() is below it).
+  static int typeCount();
 
  private:
   std::vector<const TypeInfo*> types_;
@@ -230,11 +262,29 @@ class TypeBuilder {
 };
 
 namespace detail {
+// A hook counts as not overridden only when T's member is visibly Component's own; one that
+// T declares (even privately) counts as overridden.
+template <class T>
+concept InheritsOnFrame = requires { requires std::is_same_v<decltype(&T::onFrame), void (Component::*)()>; };
+template <class T>
+concept InheritsOnPhysicsStep =
+    requires { requires std::is_same_v<decltype(&T::onPhysicsStep), void (Component::*)()>; };
+template <class T>
+concept InheritsOnGui = requires { requires std::is_same_v<decltype(&T::onGui), void (Component::*)()>; };
+
+template <class T>
+constexpr unsigned overriddenHooks() {
+  return (InheritsOnFrame<T> ? 0u : kHookFrame) | (InheritsOnPhysicsStep<T> ? 0u : kHookPhysicsStep) |
+         (InheritsOnGui<T> ? 0u : kHookGui);
+}
+
 template <class T>
 const TypeInfo& defineType(const char* name) {
   std::function<std::unique_ptr<Component>()> create;
   if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) create = [] { return std::make_unique<T>(); };
   auto* info = new TypeInfo(name, std::move(create));  // lives for the process
+  info->hooks_ = overriddenHooks<T>();
+  info->cppType_ = &typeid(T);
   TypeBuilder<T> builder(*info);
   T::describe(builder);
   TypeRegistry::global().add(*info);

@@ -88,8 +88,11 @@ bool Transform::setParent(Transform* parent, bool keepWorld) {
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   }
+  const int watched = watchedBelow_;
+  if (watched && parent_) parent_->addWatchedBelow(-watched);
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  if (watched && parent_) parent_->addWatchedBelow(watched);
   if (keepWorld) {
     setPosition(wp);
     setRotation(wr);
@@ -100,6 +103,40 @@ bool Transform::setParent(Transform* parent, bool keepWorld) {
   touch();
   object().refreshHierarchyActive(parent_ ? parent_->object().activeInHierarchy() : true);
   return true;
+}
+
+Transform::~Transform() {
+  if (movedEpoch_ == movedList().epoch) {
+    auto& items = movedList().items;
+    items.erase(std::remove(items.begin(), items.end(), this), items.end());
+  }
+}
+
+Transform::MovedList& Transform::movedList() {
+  static MovedList list;
+  return list;
+}
+
+void Transform::noteMoved() {
+  movedEpoch_ = movedList().epoch;
+  movedList().items.push_back(this);
+}
+
+void Transform::addWatchedBelow(int delta) {
+  for (Transform* t = this; t; t = t->parent_) t->watchedBelow_ += delta;
+}
+
+void Transform::watch(int delta) {
+  addWatchedBelow(delta);
+  // A newly watched placement counts as moved: its mirror is placed afresh anyway.
+  if (delta > 0 && movedEpoch_ != movedList().epoch) noteMoved();
+}
+
+void Transform::takeMoved(std::vector<Transform*>& out) {
+  MovedList& list = movedList();
+  out.swap(list.items);
+  list.items.clear();
+  ++list.epoch;
 }
 
 Transform* Transform::root() {

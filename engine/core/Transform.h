@@ -77,12 +77,33 @@ class Transform final : public Component {
   /// can be skipped when nothing moved at all.
   static std::uint64_t globalChangeCount() { return globalChanges_; }
 
+  // Watched placements: physics marks the transforms whose placement it mirrors, and
+  // learns which of them may have moved from the list of changed transforms that have a
+  // watched one at or below them, instead of looking at every one of them.
+  /// Adds `delta` (+1 or -1) to the watch count of this transform.
+  void watch(int delta);
+  /// A watched transform at or below this one exists.
+  bool watchedBelow() const { return watchedBelow_ > 0; }
+  /// The transforms changed (or re-parented) since the last call with a watched transform
+  /// at or below them, each once, in the order of their first change; the list is emptied.
+  /// Transforms removed meanwhile are left out.
+  static void takeMoved(std::vector<Transform*>& out);
+  ~Transform() override;
+
  private:
   friend class Object;
   void touch() {
     ++changes_;
     ++globalChanges_;
+    if (watchedBelow_ > 0 && movedEpoch_ != movedList().epoch) noteMoved();
   }
+  void noteMoved();
+  void addWatchedBelow(int delta);
+  struct MovedList {
+    std::vector<Transform*> items;
+    std::uint64_t epoch = 1;
+  };
+  static MovedList& movedList();
   static inline std::uint64_t globalChanges_ = 0;
   Vec3 localPosition_{0};
   Quat localRotation_{1, 0, 0, 0};
@@ -90,6 +111,8 @@ class Transform final : public Component {
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   std::uint64_t changes_ = 0;
+  int watchedBelow_ = 0;         // watch counts of this transform and its descendants
+  std::uint64_t movedEpoch_ = 0;  // the moved list's epoch when this was put on it
 };
 
 }  // namespace engine

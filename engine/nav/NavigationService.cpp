@@ -75,10 +75,13 @@ void NavigationService::gatherGeometry(const Scene& scene, LayerMask layers, std
   for (const auto& owned : scene.objects()) {
     const Object& o = *owned;
     if (!o.activeInHierarchy() || o.isDestroying() || !layers.contains(o.layer())) continue;
+    // What walks on the mesh is never part of it: an agent's own colliders would cut a hole
+    // around it and push it out at start.
+    if (o.getComponentInParent<NavMeshAgent>()) continue;
     for (Collider* c : o.getComponents<Collider>())
       if (c->isActive() && !c->isTrigger() && !c->attachedRigidbody()) c->appendWorldTriangles(vertices, indices);
     const auto* filter = o.getComponent<gfx::MeshFilter>();
-    if (!filter || !filter->mesh || o.getComponentInParent<RigidBody>() || o.getComponent<NavMeshAgent>()) continue;
+    if (!filter || !filter->mesh || o.getComponentInParent<RigidBody>()) continue;
     const gfx::Mesh& mesh = *filter->mesh;
     const Mat4 toWorld = o.transform().localToWorld();
     const auto base = static_cast<std::uint32_t>(vertices.size());

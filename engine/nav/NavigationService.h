@@ -43,7 +43,9 @@ class NavigationService final : public Service {
   /// How many bakes really ran (cache hits excluded).
   int bakeCount() const { return bakes_; }
 
-  /// The triangles a bake of `scene` reads, in world space.
+  /// The triangles a bake of `scene` reads, in world space: solid colliders without a body
+  /// and meshes of static objects on the navigation layers, never an object that has a
+  /// NavMeshAgent or is below one.
   static void gatherGeometry(const Scene& scene, LayerMask layers, std::vector<Vec3>& vertices,
                              std::vector<std::uint32_t>& indices);
 

@@ -49,10 +49,10 @@ RigidBody* Collider::attachedRigidbody() const {
 
 gfx::Bounds Collider::bounds() const { return physics::worldBounds(physics::worldShape(shape(), transform())); }
 
-Vec3 Collider::closestPoint(const Vec3& point) const {
+Vec3 Collider::closestPoint(const Vec3& point, bool withRounding) const {
   const ColliderShape s = shape();
   if (s.kind == ColliderShape::Kind::ConvexMesh || s.kind == ColliderShape::Kind::TriangleMesh)
-    return world_ ? world_->closestPoint(point, *this) : point;
+    return world_ ? world_->closestPoint(point, *this, withRounding) : point;
   return physics::closestPointOnPrimitive(physics::worldShape(s, transform()), point);
 }
 

@@ -51,8 +51,10 @@ class Collider : public Component {
   gfx::Bounds bounds() const;
   /// The point of the shape nearest to `point`: `point` itself when it is inside or on
   /// the shape. A triangle mesh has no inside: the nearest point of its surface. Mesh
-  /// colliders answer only while active (otherwise `point`).
-  Vec3 closestPoint(const Vec3& point) const;
+  /// colliders answer only while active (otherwise `point`). Without `withRounding` a
+  /// convex mesh is the bare hull of its vertices, without its 1 cm rounding (tools that
+  /// test whether a point lies inside the hull itself).
+  Vec3 closestPoint(const Vec3& point, bool withRounding = true) const;
   /// World-space triangles covering the shape (spheres and capsules approximated), for
   /// navigation baking and debug drawing.
   void appendWorldTriangles(std::vector<Vec3>& vertices, std::vector<std::uint32_t>& indices) const;

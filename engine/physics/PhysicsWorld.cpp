@@ -153,6 +153,20 @@ struct WakeCallback final : btBroadphaseAabbCallback {
   }
 };
 
+// Physics worlds alive. The list of moved transforms is one for the process: with more
+// than one world, each sync looks at every placement instead.
+int g_worlds = 0;
+
+void watch(Ref<Transform>& slot, Transform& t) {
+  t.watch(1);
+  slot = &t;
+}
+
+void unwatch(Ref<Transform>& slot) {
+  if (Transform* t = slot.get()) t->watch(-1);
+  slot.reset();
+}
+
 void sortByCreation(std::vector<Collider*>& v) {
   std::sort(v.begin(), v.end(), [](const Collider* a, const Collider* b) { return a->creationIndex() < b->creationIndex(); });
 }
@@ -168,16 +182,20 @@ struct PhysicsWorld::Impl {
     // Static objects are updated by hand when they move; only moving ones every step.
     world.setForceUpdateAllAabbs(false);
     world.setGravity(toBt(gravity));
+    ++g_worlds;
   }
 
   ~Impl() {
+    --g_worlds;
     for (auto& r : colliders) {
       if (r->object) world.removeCollisionObject(r->object.get());
+      unwatch(r->watched);
       r->collider->world_ = nullptr;
       r->collider->record_ = nullptr;
     }
     for (auto& b : bodies) {
       if (b->body->getBroadphaseHandle()) world.removeRigidBody(b->body.get());
+      unwatch(b->watched);
       b->rb->world_ = nullptr;
       b->rb->record_ = nullptr;
     }
@@ -198,6 +216,10 @@ struct PhysicsWorld::Impl {
   std::vector<ColliderRecord*> pendingColliders;
   std::vector<BodyRecord*> pendingBodies;
   std::uint64_t syncedChanges = ~0ull;
+  std::uint64_t syncs = 0;
+  std::vector<Transform*> movedScratch;  // of syncMoved
+  std::vector<BodyRecord*> movedBodies;
+  std::vector<ColliderRecord*> movedColliders;
   Vec3 gravity{0, -9.81f, 0};
   std::vector<ContactTracker::Event> events;
   int meshColliders = 0;  // mesh colliders watch their mesh for changes
@@ -443,16 +465,61 @@ struct PhysicsWorld::Impl {
   /// Brings Bullet up to date with what code changed since the last step or query.
   void sync() {
     if (Transform::globalChangeCount() != syncedChanges) {
-      for (auto& b : bodies)
-        if (placementStamp(b->rb->transform()) != b->stamp) teleport(*b);
-      for (auto& r : colliders)
-        if (const std::uint64_t stamp = placementStamp(r->collider->transform()); stamp != r->stamp) {
-          r->stamp = stamp;
-          moved(*r);
-        }
+      if (g_worlds == 1)
+        syncMoved();
+      else
+        syncAll();
     }
     processPending();
     syncedChanges = Transform::globalChangeCount();
+  }
+
+  void syncAll() {
+    for (auto& b : bodies)
+      if (placementStamp(b->rb->transform()) != b->stamp) teleport(*b);
+    for (auto& r : colliders)
+      if (const std::uint64_t stamp = placementStamp(r->collider->transform()); stamp != r->stamp) {
+        r->stamp = stamp;
+        moved(*r);
+      }
+  }
+
+  /// As syncAll, for the records at or below the transforms that changed: the same
+  /// records in the same order (bodies, then colliders, each by their place in the lists).
+  void syncMoved() {
+    ++syncs;
+    Transform::takeMoved(movedScratch);
+    movedBodies.clear();
+    movedColliders.clear();
+    for (Transform* t : movedScratch) collectBelow(*t);
+    auto bySlot = [](const auto* x, const auto* y) { return x->slot < y->slot; };
+    std::sort(movedBodies.begin(), movedBodies.end(), bySlot);
+    std::sort(movedColliders.begin(), movedColliders.end(), bySlot);
+    for (BodyRecord* b : movedBodies)
+      if (placementStamp(b->rb->transform()) != b->stamp) teleport(*b);
+    for (ColliderRecord* r : movedColliders)
+      if (const std::uint64_t stamp = placementStamp(r->collider->transform()); stamp != r->stamp) {
+        r->stamp = stamp;
+        moved(*r);
+      }
+  }
+
+  void collectBelow(Transform& t) {
+    if (!t.watchedBelow()) return;
+    for (const auto& c : t.object().components()) {
+      if (auto* rb = componentAs<RigidBody>(c.get())) {
+        if (BodyRecord* b = rb->world_ == &self ? rec(*rb) : nullptr; b && b->seen != syncs) {
+          b->seen = syncs;
+          movedBodies.push_back(b);
+        }
+      } else if (auto* col = componentAs<Collider>(c.get())) {
+        if (ColliderRecord* r = col->world_ == &self ? rec(*col) : nullptr; r && r->seen != syncs) {
+          r->seen = syncs;
+          movedColliders.push_back(r);
+        }
+      }
+    }
+    for (Transform* child : t.children()) collectBelow(*child);
   }
 
   void checkMeshes() {
@@ -528,7 +595,11 @@ struct PhysicsWorld::Impl {
       // them at the next sync.
       if (tr.childCount() > 0) rescan = true;
     }
-    if (!rescan) syncedChanges = Transform::globalChangeCount();
+    if (!rescan) {
+      // What moved here was this step's own write-back, already mirrored.
+      syncedChanges = Transform::globalChangeCount();
+      if (g_worlds == 1) Transform::takeMoved(movedScratch);
+    }
     deliverContacts();
   }
 
@@ -603,6 +674,7 @@ void PhysicsWorld::add(Collider& c) {
   r->slot = impl_->colliders.size();
   c.world_ = this;
   c.record_ = r.get();
+  watch(r->watched, c.transform());
   ColliderRecord& ref = *r;
   impl_->colliders.push_back(std::move(r));
   // Placed at the next sync (every step and query begins with one), once the object's other
@@ -627,6 +699,7 @@ void PhysicsWorld::remove(Collider& c) {
   if (!r) return;
   impl_->contacts.forget(r->id);
   impl_->unplace(*r);
+  unwatch(r->watched);
   if (r->isMesh) --impl_->meshColliders;
   auto& pending = impl_->pendingColliders;
   pending.erase(std::remove(pending.begin(), pending.end(), r), pending.end());
@@ -655,6 +728,7 @@ void PhysicsWorld::add(RigidBody& rb) {
   b.body->setInterpolationWorldTransform(pose);
   impl_->applyBodySettings(b);
   b.stamp = placementStamp(rb.transform());
+  watch(b.watched, rb.transform());
   rb.world_ = this;
   rb.record_ = &b;
   impl_->bodies.push_back(std::move(owned));
@@ -697,6 +771,7 @@ void PhysicsWorld::remove(RigidBody& rb) {
     impl_->markPending(*r);
   }
   if (b->body->getBroadphaseHandle()) impl_->world.removeRigidBody(b->body.get());
+  unwatch(b->watched);
   auto& pending = impl_->pendingBodies;
   pending.erase(std::remove(pending.begin(), pending.end(), b), pending.end());
   removeFromSlot(impl_->bodies, b->slot);
@@ -806,7 +881,7 @@ std::vector<Collider*> PhysicsWorld::overlapBox(const Vec3& center, const Vec3& 
   return out;
 }
 
-Vec3 PhysicsWorld::closestPoint(const Vec3& point, const Collider& collider) {
+Vec3 PhysicsWorld::closestPoint(const Vec3& point, const Collider& collider, bool withRounding) {
   ColliderRecord* r = Impl::rec(collider);
   const ColliderShape s = collider.shape();
   if (s.kind != ColliderShape::Kind::ConvexMesh && s.kind != ColliderShape::Kind::TriangleMesh)
@@ -814,7 +889,7 @@ Vec3 PhysicsWorld::closestPoint(const Vec3& point, const Collider& collider) {
   if (!r || collider.world_ != this) return point;
   impl_->sync();
   btVector3 out;
-  return nearestPoint(*r, toBt(point), out) ? toVec(out) : point;
+  return nearestPoint(*r, toBt(point), out, withRounding) ? toVec(out) : point;
 }
 
 RigidBody* RaycastHit::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }

@@ -72,7 +72,8 @@ class PhysicsWorld final : public Service {
                                     std::size_t maxResults = std::numeric_limits<std::size_t>::max(),
                                     QueryTriggers triggers = QueryTriggers::Collide);
   /// The point of `collider` nearest to `point` (the point itself when inside or on it).
-  Vec3 closestPoint(const Vec3& point, const Collider& collider);
+  /// Without `withRounding` a convex mesh is the bare hull of its vertices.
+  Vec3 closestPoint(const Vec3& point, const Collider& collider, bool withRounding = true);
 
   /// Applies transform changes made by code now, rather than at the next step or query.
   void syncTransforms();

@@ -52,7 +52,12 @@ TweenManager::Data* TweenManager::find(const Tween& h) {
 
 Tween TweenManager::start(Kind kind, const void* key, Property property, Data&& data) {
   auto existing = byProperty_.find({key, property});
-  if (existing != byProperty_.end()) release(existing->second);
+  if (existing != byProperty_.end()) {
+    // The entry is taken over below rather than erased and made anew.
+    const std::uint32_t replaced = existing->second;
+    existing->second = ~0u;
+    release(replaced);
+  }
 
   std::uint32_t slot;
   if (!free_.empty()) {
@@ -90,7 +95,10 @@ void TweenManager::release(std::uint32_t slot) {
   auto it = byProperty_.find({d.key, p});
   if (it != byProperty_.end() && it->second == slot) byProperty_.erase(it);
   d.transform.reset();
-  d.color.reset();
+  if (d.color) {
+    d.color->target = {};
+    spareColors_.push_back(std::move(d.color));
+  }
   d.onComplete = nullptr;
   pendingFree_.push_back(slot);
   --active_;
@@ -210,7 +218,13 @@ Tween TweenManager::scale(Transform& target, const Vec3& to, float duration) {
 Tween TweenManager::color(ColorTarget target, const Color& to, float duration) {
   Data d;
   const void* key = target.key;
-  d.color = std::make_unique<ColorData>(ColorData{std::move(target), Color{}, to});
+  if (spareColors_.empty()) {
+    d.color = std::make_unique<ColorData>(ColorData{std::move(target), Color{}, to});
+  } else {
+    d.color = std::move(spareColors_.back());
+    spareColors_.pop_back();
+    *d.color = ColorData{std::move(target), Color{}, to};
+  }
   d.duration = duration;
   return start(Kind::Color, key, Property::Color, std::move(d));
 }

@@ -40,11 +40,14 @@ struct ColorTarget {
   std::weak_ptr<const void> life;
   std::function<Color()> get;
   std::function<void(const Color&)> set;
+  /// Kept alive while the tween runs (what `get` and `set` point into), so that they can
+  /// capture a plain pointer and fit into std::function without a heap block.
+  std::shared_ptr<const void> hold;
 
   /// A colour owned by `owner` (an object or a component): its tweens die with the owner.
   static ColorTarget of(const Tracked& owner, const void* key, std::function<Color()> get,
-                        std::function<void(const Color&)> set) {
-    return {key, owner.lifeToken(), std::move(get), std::move(set)};
+                        std::function<void(const Color&)> set, std::shared_ptr<const void> hold = nullptr) {
+    return {key, owner.lifeToken(), std::move(get), std::move(set), std::move(hold)};
   }
 };
 
@@ -149,6 +152,7 @@ class TweenManager final : public Service {
   std::vector<std::uint32_t> pendingFree_;  // reusable once `order_` no longer lists them
   std::vector<std::uint32_t> order_;        // live tweens by start
   std::unordered_map<Key, std::uint32_t, KeyHash> byProperty_;
+  std::vector<std::unique_ptr<ColorData>> spareColors_;  // reused, so that a restart allocates nothing
   size_t active_ = 0;
 };
 

@@ -81,9 +81,15 @@ UiSystem* UiSystem::current() { return Engine::exists() ? Engine::current().serv
 void UiSystem::layout() {
   nodes_.clear();
   const Vec2 screen = engine_.input().screenSize();
-  std::vector<Canvas*> canvases(Canvas::enabled().begin(), Canvas::enabled().end());
-  std::stable_sort(canvases.begin(), canvases.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+  // By sort order, ties in the order they were enabled; kept between frames so that a
+  // frame allocates nothing (a stable sort would borrow a buffer).
+  std::vector<Canvas*>& canvases = canvasOrder_;
+  canvases.assign(Canvas::enabled().begin(), Canvas::enabled().end());
+  std::sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
+    if (a->sortOrder != b->sortOrder) return a->sortOrder < b->sortOrder;
+    const auto& all = Canvas::enabled();
+    return std::find(all.begin(), all.end(), a) < std::find(all.begin(), all.end(), b);
+  });
   for (Canvas* c : canvases) {
     if (!c->isActive() || hasCanvasAbove(*c)) continue;
     const float s = c->scaleFactorFor(screen);
@@ -216,7 +222,7 @@ void UiSystem::draw(gfx::Overlay& overlay) {
 
 void UiSystem::onRender() {
   layout();
-  draw(gfx::Overlay::current());
+  if (drawing_) draw(gfx::Overlay::current());
   Gui::beginFrame(engine_.input().screenSize(), std::move(guiPointers_));
   guiPointers_.clear();
 }
@@ -265,6 +271,19 @@ std::optional<Rect> UiSystem::screenRect(const Object& object) const {
     hi = glm::max(hi, p);
   }
   return Rect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+void UiSystem::onObjectRemoved(Object& object) {
+  // The node stays (its children name it as their parent) but no longer points anywhere.
+  for (Node& n : nodes_)
+    if (n.object == &object) {
+      n.object = nullptr;
+      n.image = nullptr;
+      n.text = nullptr;
+      n.button = nullptr;
+      n.joystick = nullptr;
+      n.group = nullptr;
+    }
 }
 
 // Pointers --------------------------------------------------------------------------------

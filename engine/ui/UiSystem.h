@@ -27,6 +27,7 @@ class Overlay;
 namespace engine::ui {
 
 class Button;
+class Canvas;
 class FloatingJoystick;
 class HorizontalLayoutGroup;
 class Image;
@@ -43,8 +44,12 @@ class UiSystem final : public Service {
   void layout();
   /// Appends the canvases' triangles to `overlay` (as of the last layout).
   void draw(gfx::Overlay& overlay);
+  /// Off: the render step builds no triangles (for runs where nothing draws the overlay);
+  /// layout, hit-testing and input work as before. On by default.
+  void setDrawing(bool on) { drawing_ = on; }
+  bool drawing() const { return drawing_; }
   /// The object of the top-most element that takes presses at a screen point (pixels,
-  /// origin bottom left), or null.
+  /// origin bottom left), or null. Queries read the last layout pass.
   Object* hitTest(Vec2 screenPoint) const;
   /// The button or joystick a press at that point would go to, or null.
   Component* pressHandler(Vec2 screenPoint) const;
@@ -52,6 +57,9 @@ class UiSystem final : public Service {
   std::optional<Rect> screenRect(const Object& object) const;
 
   void onSceneLoaded(Scene&) override { layout(); }
+  /// A removed UI object leaves the last layout: queries no longer find it (nor anything of
+  /// it), while the rest of the layout stays usable until the next pass.
+  void onObjectRemoved(Object& object) override;
   void onInput() override;
   void onAdvance(float) override { layout(); }
   void onRender() override;
@@ -83,6 +91,8 @@ class UiSystem final : public Service {
     Ref<Component> handler;
   };
 
+  bool drawing_ = true;
+  std::vector<Canvas*> canvasOrder_;
   void visitChildren(int parent);
   void placeGroup(const Node& node, std::vector<Placement>& out) const;
   void applyTints();

@@ -19,6 +19,7 @@
 #include "src/sdk/PellwickLauncher.h"
 #include "src/player/Player.h"
 #include "src/player/PlayerMove.h"
+#include "src/tools/RockGenerator.h"
 #include "src/ui/ButtonLaserUpgrade.h"
 #include "src/ui/ButtonUpgrade.h"
 #include "src/ui/DestroyPopup.h"
@@ -73,6 +74,7 @@ namespace game {
 
 void registerGameTypes() {
   GamePrefs::staticType();
+  RockGenerator::staticType();
   DemoTicker::staticType();
   GameManager::staticType();
   PlayerMove::staticType();

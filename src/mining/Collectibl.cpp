@@ -50,10 +50,12 @@ void Collectibl::onPhysicsStep() {
   engine::gfx::Renderer* renderer = _renderer.get();
   if (!renderer) return;
   std::shared_ptr<engine::gfx::Material> material = renderer->material();
-  engine::gfx::Material* key = material.get();
+  engine::gfx::Material* m = material.get();
+  // Restarted every step while carried: the callbacks capture a plain pointer (the tween
+  // holds the material) so that a restart allocates nothing.
   engine::tween::color(engine::tween::ColorTarget::of(
-                           *renderer, key, [material] { return material->color(); },
-                           [material](const engine::Color& c) { material->setColor(c); }),
+                           *renderer, m, [m] { return m->color(); }, [m](const engine::Color& c) { m->setColor(c); },
+                           std::move(material)),
                        color1, 0.5f);
 }
 

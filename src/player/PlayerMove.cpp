@@ -141,7 +141,9 @@ void PlayerMove::onPhysicsStep() {
     movePlayer = false;
     OnPlayLazer.raise(false);
   } else {
-    const engine::ui::FloatingJoystick* stick = joystickPlayer.get();
+    // From the leap to the departure boat on, the level is over for the stick: whatever
+    // still deflects it (a held override) would carry the miner off the jump or the deck.
+    const engine::ui::FloatingJoystick* stick = startBASKET ? nullptr : joystickPlayer.get();
     const float h = stick ? stick->horizontal() : 0.0f;
     const float v = stick ? stick->vertical() : 0.0f;
     if (h != 0 || v != 0) {

@@ -74,7 +74,8 @@ class PlayerMove final : public Singleton<Player> {
 
   PlayerMove();
 
-  /// The on-screen joystick's object: hidden until the run begins.
+  /// The on-screen joystick's object: hidden until the run begins, and again from the jump
+  /// to the departure boat on.
   engine::Ref<engine::Object> joystickP;
   /// The main camera; its CameraControl follows the character once the run begins.
   engine::Ref<engine::gfx::Camera> _camera;

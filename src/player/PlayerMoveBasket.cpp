@@ -90,6 +90,9 @@ void PlayerMove::onTriggerEnter(engine::Collider& other) {
     OnBilHealth.raise();
   }
   if (zone.compareTag("JumpCube") && !startBASKET) {
+    // The stick goes away with the leap: a thumb still held would walk the miner off the
+    // jump's path and past the boat.
+    setActive(joystickP, false);
     ChangeAnimation(kFallLoop);
     engine::tween::jump(transform(), kBoatLanding, 3, 1, 1).ease(engine::tween::Ease::OutQuad);
     // The counts describe what this jump carries, and nothing carried before.

@@ -37,6 +37,7 @@ ImVec4 colourOf(int level) {
   switch (static_cast<engine::log::Level>(level)) {
     case engine::log::Level::Warning: return ImVec4(1.0f, 0.85f, 0.3f, 1);
     case engine::log::Level::Error: return ImVec4(1.0f, 0.4f, 0.4f, 1);
+    case engine::log::Level::Debug:
     case engine::log::Level::Info: break;
   }
   return ImVec4(0.9f, 0.9f, 0.9f, 1);

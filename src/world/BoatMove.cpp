@@ -39,7 +39,13 @@ void BoatMove::onFrame() {
   if (engine::anim::Animator* a = animationPlay.get()) a->play("FallLoop");
   if (engine::Object* c = _character.get()) {
     c->transform().setParent(nullptr, true);
-    engine::tween::jump(c->transform(), endPosition, jumpPower, 1, duration).ease(engine::tween::Ease::OutQuad);
+    // On the ground the miner stands in its idle pose, unless a walk already changed it.
+    const engine::Ref<engine::anim::Animator> animator = animationPlay;
+    engine::tween::jump(c->transform(), endPosition, jumpPower, 1, duration)
+        .ease(engine::tween::Ease::OutQuad)
+        .onComplete([animator] {
+          if (engine::anim::Animator* a = animator.get(); a && a->currentState() == "FallLoop") a->play("Idle");
+        });
   }
 }
 

@@ -2,7 +2,8 @@
 // The arrival boat. 0.5 s after it starts ("StartMoveBoat") it sails along its own left
 // axis at `speed` until its world x is 0 or less; then it stops (speed 0) and, once only,
 // the character plays "FallLoop", leaves the boat (keeping its world place) and jumps to
-// `endPosition` (one hop of `jumpPower`, `duration` seconds, ease-out quadratic).
+// `endPosition` (one hop of `jumpPower`, `duration` seconds, ease-out quadratic). On
+// landing the character plays "Idle" if it still shows "FallLoop".
 #include "engine/anim/Animator.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"

@@ -53,20 +53,25 @@ int purchasesIn(const Saved& s) {
 }
 
 // Levels 1 to 3 of the game, and the three levels of the small fixture island (which has
-// guards in the lanes on its third level), each from an empty store.
+// guards in the lanes on its third level), each from an empty store. With touch input the
+// bot has only synthesised fingers: a level it cannot start or a button it cannot tap
+// leaves it stuck.
 TEST(AutoplayCommand, PlaysThreeLevelsFromAnEmptyStore) {
   struct Case {
     const char* name;
     std::string content;
+    const char* input;
   } cases[] = {
-      {"game", projectRoot() + "/content"},
-      {"fixture", projectRoot() + "/tests/fixtures/autoplay"},
+      {"game", projectRoot() + "/content", "direct"},
+      {"game-touch", projectRoot() + "/content", "touch"},
+      {"fixture", projectRoot() + "/tests/fixtures/autoplay", "direct"},
+      {"fixture-touch", projectRoot() + "/tests/fixtures/autoplay", "touch"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string dir = freshDataDir(c.name);
-    const auto r = runProcess({oreislesBinary(), "play", "--headless", "--autoplay", "--levels", "3", "--content",
-                               c.content, "--data-dir", dir});
+    const auto r = runProcess({oreislesBinary(), "play", "--headless", "--autoplay", "--input", c.input, "--levels",
+                               "3", "--content", c.content, "--data-dir", dir});
     ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
 
     // One line per level, in order, then the summary.

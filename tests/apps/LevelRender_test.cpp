@@ -1,10 +1,12 @@
 // Pictures of the shipped game as `oreisles screenshot` takes them: on level 1 and level 9
-// the HUD bars, the island and the miner are where a player expects them.
+// the HUD bars, the island and the miner are where a player expects them; on every level
+// the lit ground keeps its shading (no pixel of it clipped to white or to a full channel).
 #include "support/Process.h"
 
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -80,11 +82,34 @@ TEST(LevelRender, HudIslandAndMinerOnLevels1And9) {
     // Top right: the coin counter's yellow coin.
     EXPECT_TRUE(pic.any(365, 30, 400, 60, [](Rgb p) { return p.r > 200 && p.g > 150 && p.b < 90; }));
     // The island fills the middle of the screen in the level's ground colour.
-    EXPECT_TRUE(c.ground(pic.at(270, 330))) << pic.at(270, 330).r << "," << pic.at(270, 330).g << ","
-                                            << pic.at(270, 330).b;
-    // The miner stands in the middle, just past the start line: blue shirt, yellow helmet.
-    EXPECT_TRUE(pic.any(245, 380, 300, 450, [](Rgb p) { return p.b > p.r + 60 && p.b > 150; }));
-    EXPECT_TRUE(pic.any(245, 370, 300, 430, [](Rgb p) { return p.r > 200 && p.g > 170 && p.b < 90; }));
+    EXPECT_TRUE(c.ground(pic.at(200, 560))) << pic.at(200, 560).r << "," << pic.at(200, 560).g << ","
+                                            << pic.at(200, 560).b;
+    // The miner stands in the middle of the lower third, at the start line, with the field
+    // ahead above it: blue shirt, yellow helmet.
+    EXPECT_TRUE(pic.any(245, 570, 300, 650, [](Rgb p) { return p.b > p.r + 60 && p.b > 150; }));
+    EXPECT_TRUE(pic.any(245, 560, 300, 620, [](Rgb p) { return p.r > 200 && p.g > 170 && p.b < 90; }));
+  }
+}
+
+TEST(LevelRender, NoLevelsGroundClips) {
+  for (int level = 1; level <= 16; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    Picture pic;
+    std::string why;
+    if (!shoot(level, pic, why)) {
+      if (why.find("no GL available") != std::string::npos) GTEST_SKIP() << why;
+      FAIL() << why;
+    }
+    // Sun-lit level ground left of the miner, below the pads.
+    int clipped = 0;
+    Rgb brightest{0, 0, 0};
+    for (int y = 540; y < 620; ++y)
+      for (int x = 130; x < 230; ++x) {
+        const Rgb p = pic.at(x, y);
+        if (std::max({p.r, p.g, p.b}) >= 250) ++clipped;
+        if (p.r + p.g + p.b > brightest.r + brightest.g + brightest.b) brightest = p;
+      }
+    EXPECT_EQ(clipped, 0) << "brightest " << brightest.r << "," << brightest.g << "," << brightest.b;
   }
 }
 

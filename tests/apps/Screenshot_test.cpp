@@ -78,6 +78,9 @@ TEST(PlayCommand, StartsAtTheBootSceneAndReachesTheGame) {
   ASSERT_EQ(r.exitCode, 0) << r.err;
   // The game scene's manager reports the level start once the boot scene has handed over.
   EXPECT_NE(r.err.find("PellwickIntegration: level 1 started"), std::string::npos) << r.err;
+  // Nobody plays a headless run without the bot, and it says so.
+  EXPECT_NE(r.err.find("headless without --autoplay: nobody plays; the game runs for 0.5 s"), std::string::npos)
+      << r.err;
 }
 
 }  // namespace

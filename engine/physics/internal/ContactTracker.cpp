@@ -111,7 +111,9 @@ void ContactTracker::update(btCollisionDispatcher& dispatcher, std::vector<Event
     }
   }
   tracked_.swap(nextTracked_);
-  std::stable_sort(out.begin() + static_cast<long>(firstEvent), out.end(), [](const Event& x, const Event& y) {
+  // A pair has one event per step, so the key is unique and a plain sort (which, unlike a
+  // stable one, needs no scratch buffer) gives the one order.
+  std::sort(out.begin() + static_cast<long>(firstEvent), out.end(), [](const Event& x, const Event& y) {
     const int gx = groupOf(x), gy = groupOf(y);
     if (gx != gy) return gx < gy;
     return x.idA != y.idA ? x.idA < y.idA : x.idB < y.idB;

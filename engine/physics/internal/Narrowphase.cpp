@@ -274,7 +274,7 @@ bool overlapsBox(const ColliderRecord& r, const btBoxShape& box, const btTransfo
   }
 }
 
-bool nearestPoint(const ColliderRecord& r, const btVector3& point, btVector3& out) {
+bool nearestPoint(const ColliderRecord& r, const btVector3& point, btVector3& out, bool withRounding) {
   if (!r.shape) return false;
   const btTransform t = shapeTransform(r);
   if (r.shape->getShapeType() == SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE) {
@@ -294,7 +294,7 @@ bool nearestPoint(const ColliderRecord& r, const btVector3& point, btVector3& ou
     out = point;
     return true;
   }
-  const btScalar margin = marginOf(convex);
+  const btScalar margin = withRounding ? marginOf(convex) : btScalar(0);
   if (res.distance <= margin) {
     out = point;
     return true;

@@ -19,7 +19,8 @@ bool overlapsBox(const ColliderRecord& r, const btBoxShape& box, const btTransfo
 bool rayHit(const ColliderRecord& r, const btVector3& from, const btVector3& dir, btScalar maxT, btScalar& t,
             btVector3& normal);
 /// The nearest point of the collider's Bullet shape to `point` (itself when inside a
-/// convex shape); false when the collider has no shape.
-bool nearestPoint(const ColliderRecord& r, const btVector3& point, btVector3& out);
+/// convex shape); false when the collider has no shape. Without `withRounding` a convex
+/// mesh is the hull of its vertices, without the margin rounded around it.
+bool nearestPoint(const ColliderRecord& r, const btVector3& point, btVector3& out, bool withRounding = true);
 
 }  // namespace engine::physics

@@ -2,6 +2,7 @@
 // The physics world's bookkeeping for each registered collider and body (private to the
 // physics module).
 #include "engine/core/Math.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 
@@ -35,6 +36,8 @@ struct ColliderRecord {
   std::unique_ptr<btCollisionObject> object;
   btTransform local = btTransform::getIdentity();  // placement relative to the body
   std::uint64_t stamp = 0;  // placement stamp at the last sync
+  Ref<Transform> watched;   // the transform whose watch count it holds
+  std::uint64_t seen = 0;   // the sync that last looked at it
   Vec3 scale{1};            // world scale the shape was built for
   Vec3 offset{0};           // the shape's centre in the object's frame, scaled
   std::shared_ptr<const gfx::Mesh> mesh;  // the mesh the shape was built from
@@ -53,6 +56,8 @@ struct BodyRecord {
   std::vector<ColliderRecord*> solids;  // the parts of its shape, in creation order
   std::vector<ColliderRecord*> riders;  // colliders with their own objects moving along
   std::uint64_t stamp = 0;
+  Ref<Transform> watched;  // the transform whose watch count it holds
+  std::uint64_t seen = 0;  // the sync that last looked at it
   bool kinematic = false;
   bool shapeDirty = false;  // awaits a rebuild of its shape from its parts
   bool activeBefore = false;

@@ -5,6 +5,11 @@
 #include "engine/core/Engine.h"
 #include "engine/gfx/GfxTypes.h"
 #include "engine/gfx/RenderService.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectLayout.h"
+#include "engine/ui/UiSystem.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -64,15 +69,84 @@ TEST(App, FramesPauseResumeAndQuit) {
   ASSERT_TRUE(app->step());
   EXPECT_TRUE(app->paused());
   EXPECT_EQ(hooks.frames, 2) << "no frames while minimised";
+  EXPECT_EQ(engine.time().timeScale(), 0) << "game time stops while paused";
   push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESTORED);
   ASSERT_TRUE(app->step());
   EXPECT_FALSE(app->paused());
   EXPECT_EQ(hooks.frames, 3);
+  EXPECT_EQ(engine.time().timeScale(), 1);
+
+  // Focus lost without minimising: frames go on drawing, game time stands still.
+  engine.time().setTimeScale(0.5f);
+  push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST);
+  ASSERT_TRUE(app->step());
+  const double gameTime = engine.time().time();
+  ASSERT_TRUE(app->step());
+  EXPECT_EQ(engine.time().time(), gameTime);
+  push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED);
+  ASSERT_TRUE(app->step());
+  EXPECT_EQ(engine.time().timeScale(), 0.5f) << "the scale from before the pause comes back";
 
   push(SDL_QUIT);
   EXPECT_FALSE(app->step());
   EXPECT_FALSE(app->step()) << "stays ended";
-  EXPECT_EQ(appHooks(), (std::vector<std::string>{"paused", "resumed", "quit"}));
+  EXPECT_EQ(appHooks(), (std::vector<std::string>{"paused", "resumed", "paused", "resumed", "quit"}));
+}
+
+// The window's events reach the UI in the frame that follows them: a mouse click or a
+// finger tap whose press and release both arrive before one frame clicks a button.
+TEST(App, AClickWithinOneFrameReachesTheButton) {
+  if (!displayAvailable()) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  gfx::registerGfxTypes();
+  Engine engine;
+  engine.addService<gfx::RenderService>();
+  engine.addService<ui::UiSystem>(engine);
+  std::string error;
+  WindowOptions options;
+  options.width = 90;
+  options.height = 160;
+  options.vsync = false;
+  auto app = App::open(engine, options, error);
+  if (!app) GTEST_SKIP() << "no window: " << error;
+  Object& canvas = engine.activeScene().createObject("Canvas");
+  canvas.addComponent<ui::Canvas>();
+  Object& whole = engine.activeScene().createObject("Button", &canvas.transform());
+  auto& rect = whole.addComponent<ui::RectLayout>();
+  rect.anchorMin = {0, 0};
+  rect.anchorMax = {1, 1};
+  rect.size = {0, 0};
+  whole.addComponent<ui::Image>();
+  int clicks = 0;
+  whole.addComponent<ui::Button>().onClick.add([&] { ++clicks; });
+  ASSERT_TRUE(app->step());
+
+  auto mouse = [](Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 40;
+    e.button.y = 80;
+    SDL_PushEvent(&e);
+  };
+  mouse(SDL_MOUSEBUTTONDOWN);
+  mouse(SDL_MOUSEBUTTONUP);
+  ASSERT_TRUE(app->step());
+  EXPECT_EQ(clicks, 1) << "mouse click";
+
+  auto finger = [](Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = 7;
+    e.tfinger.x = 0.5f;
+    e.tfinger.y = 0.5f;
+    SDL_PushEvent(&e);
+  };
+  finger(SDL_FINGERDOWN);
+  finger(SDL_FINGERUP);
+  ASSERT_TRUE(app->step());
+  EXPECT_EQ(clicks, 2) << "finger tap";
+  ASSERT_TRUE(app->step());
+  EXPECT_EQ(clicks, 2) << "one tap, one click";
 }
 
 // A component drawing a Dear ImGui window in its GUI pass, as the debug console does.

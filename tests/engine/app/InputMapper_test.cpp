@@ -19,6 +19,7 @@ class Mapping : public ::testing::Test {
   void frame() {
     input.beginFrame();
     mapper.apply(input);
+    input.applyPosted();
   }
   InputMapper mapper;
   Input input;

@@ -188,3 +188,51 @@ TEST_F(Lifecycle, TraceReportsSpawnActiveAndDestroy) {
 }
 
 }  // namespace
+
+// Lookups by type and hook calls go by the exact type's descriptor: a class derived without
+// a descriptor of its own shares its base's, and still gets its own hooks and is found as
+// what it is.
+class Quiet : public engine::Component {
+  ORE_COMPONENT(Quiet)
+};
+ORE_DEFINE_COMPONENT(Quiet)
+void Quiet::describe(engine::TypeBuilder<Quiet>&) {}
+
+class LoudQuiet final : public Quiet {
+ public:
+  int frames = 0;
+  void onFrame() override { ++frames; }
+};
+
+class Other final : public engine::Component {
+  ORE_COMPONENT(Other)
+};
+ORE_DEFINE_COMPONENT(Other)
+void Other::describe(engine::TypeBuilder<Other>&) {}
+
+TEST_F(Lifecycle, TypeLookupsAndHooksFollowTheExactClass) {
+  Object& a = e.activeScene().createObject("A");
+  Quiet& plain = a.addComponent<Quiet>();
+  Object& b = e.activeScene().createObject("B");
+  Other& other = b.addComponent<Other>();
+  LoudQuiet& loud = b.addComponent<LoudQuiet>();
+  Recorder& rec = add(a, "a");
+  e.frame(0.02);
+  EXPECT_EQ(loud.frames, 1);
+  EXPECT_EQ(rec.frames, 1);
+  EXPECT_EQ(a.getComponent<LoudQuiet>(), nullptr);
+  EXPECT_EQ(b.getComponent<LoudQuiet>(), &loud);
+  EXPECT_EQ(b.getComponent<Quiet>(), &loud);
+  EXPECT_EQ(e.findAllActive<Quiet>(), (std::vector<Quiet*>{&plain, &loud}));
+  EXPECT_EQ(e.findAllActive<LoudQuiet>(), (std::vector<LoudQuiet*>{&loud}));
+  // Creation order across types, and a disabled one left out.
+  EXPECT_EQ(e.findAllActive<engine::Component>(),
+            (std::vector<engine::Component*>{&plain, &other, &loud, &rec}));
+  plain.setEnabled(false);
+  EXPECT_EQ(e.findFirstActive<Quiet>(), &loud);
+  EXPECT_EQ(e.findFirstActive<engine::Component>(), &other);
+  e.destroy(b);
+  e.frame(0.02);
+  EXPECT_EQ(e.findFirstActive<Quiet>(), nullptr);
+  EXPECT_TRUE(e.findAllActive<Other>().empty());
+}

@@ -62,7 +62,8 @@ TEST(RotateTowardsVector, TurnsByAtMostTheStepKeepingLengthWhenAsked) {
       {{0, 0, 2}, {1, 0, 0}, 0.5f, 0, {2 * s, 0, 2 * c}},  // length of `from` kept
       {{0, 0, 1}, {3, 0, 0}, 2.0f, 0, {1, 0, 0}},          // the whole way: direction of `to`
       {{0, 0, 1}, {3, 0, 0}, 2.0f, 0.5f, {1.5f, 0, 0}},    // length moves by at most 0.5
-      {{0, 0, 1}, {0, 0, -1}, 0.5f, 0, {0, s, c}},         // opposite: turns through world up
+      {{0, 0, 1}, {0, 0, -1}, 0.5f, 0, {s, 0, c}},         // opposite: turns about world up, staying level
+      {{0, 1, 0}, {0, -1, 0}, 0.5f, 0, {0, c, s}},         // opposite along world up: turns about x
       {{0, 0, 0}, {0, 0, 4}, 1, 1, {0, 0, 1}},             // zero vector: moves toward the target
   };
   for (const Case& k : cases) expectVec(math::rotateTowards(k.from, k.to, k.maxRadians, k.maxLengthDelta), k.expected);

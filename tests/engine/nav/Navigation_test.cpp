@@ -195,6 +195,34 @@ TEST_F(NavigationTest, OnlyTheNavigationLayersAreBaked) {
   EXPECT_TRUE(nav->navMesh());
 }
 
+// A guard standing in a baked scene: its own collider (and a child's) must not cut the
+// walkable floor around it, or the crowd pushes it out of that hole at start.
+TEST_F(NavigationTest, AnAgentsOwnCollidersAreNoNavigationGeometry) {
+  auto scene = std::make_unique<engine::Scene>("Level", -1, "scenes/level.json");
+  buildLevel(*scene, false);
+  std::vector<Vec3> vertices;
+  std::vector<std::uint32_t> indices;
+  engine::NavigationService::gatherGeometry(*scene, scene->settings.navigation.layers, vertices, indices);
+  const size_t floorOnly = indices.size();
+  engine::Object& guard = scene->createObject("Guard");
+  guard.transform().setPosition({3, 0.9f, 3});
+  guard.addComponent<engine::BoxCollider>().setSize({0.8f, 1.8f, 0.8f});
+  engine::Object& visor = scene->createObject("Visor", &guard.transform());
+  visor.addComponent<engine::BoxCollider>().setSize({0.5f, 0.2f, 0.2f});
+  guard.addComponent<engine::NavMeshAgent>();
+  vertices.clear();
+  indices.clear();
+  engine::NavigationService::gatherGeometry(*scene, scene->settings.navigation.layers, vertices, indices);
+  EXPECT_EQ(indices.size(), floorOnly);
+
+  e.setActiveScene(std::move(scene));
+  ASSERT_TRUE(nav->navMesh());
+  run(0.5f);
+  const Vec3 p = guard.transform().position();
+  EXPECT_NEAR(p.x, 3, 0.05f);
+  EXPECT_NEAR(p.z, 3, 0.05f) << "the guard stays where it was placed";
+}
+
 TEST_F(NavigationTest, ReloadingASceneKeepsItsMeshWithoutBakingAgain) {
   bool wall = true;
   e.setSceneLoader([&](const std::string& path, int index, std::string&) {

@@ -229,6 +229,33 @@ TEST_F(QueriesTest, QueriesSeeTransformsMovedByCodeAtOnce) {
   EXPECT_FALSE(world->raycast({0, 0, 0}, {1, 0, 0}, hit));
 }
 
+// Only placements that changed are looked at: a move of a parent with no collider of its
+// own, of a grandparent, and a re-parenting must all reach the wall.
+TEST_F(QueriesTest, QueriesSeeCollidersMovedByTheirParents) {
+  engine::Object& root = make("Root", {0, 0, 0});
+  engine::Object& mid = make("Mid", {0, 0, 0});
+  mid.transform().setParent(&root.transform(), false);
+  engine::BoxCollider& wall = box("Wall", {5, 0, 0}, {1, 1, 1});
+  wall.transform().setParent(&mid.transform(), true);
+  engine::RaycastHit hit;
+  auto distance = [&] { return world->raycast({0, 0, 0}, {1, 0, 0}, hit) ? hit.distance : -1.0f; };
+  EXPECT_NEAR(distance(), 4.5f, 1e-3f);
+  mid.transform().setLocalPosition({-1, 0, 0});
+  EXPECT_NEAR(distance(), 3.5f, 1e-3f);
+  steps(1);
+  root.transform().setPosition({-2, 0, 0});
+  EXPECT_NEAR(distance(), 1.5f, 1e-3f);
+  engine::Object& other = make("Other", {1, 0, 0});
+  wall.transform().setParent(&other.transform(), false);  // local (5, 0, 0) under (1, 0, 0)
+  EXPECT_NEAR(distance(), 5.5f, 1e-3f);
+  // The old parents no longer carry it; the new one does.
+  root.transform().setPosition({-10, 0, 0});
+  EXPECT_NEAR(distance(), 5.5f, 1e-3f);
+  other.transform().setPosition({0, 0, 0});
+  steps(1);
+  EXPECT_NEAR(distance(), 4.5f, 1e-3f);
+}
+
 TEST_F(QueriesTest, AMeshColliderFollowsItsMeshAtTheNextStep) {
   engine::Object& o = make("Floor", {0, 0, 0});
   auto mesh = quadMesh();

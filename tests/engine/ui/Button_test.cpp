@@ -148,3 +148,18 @@ TEST_F(ButtonFixture, AButtonRemovedWhileHeldDoesNotClick) {
   frame();
   EXPECT_TRUE(clicks.empty());
 }
+
+// Code that looks at the UI between two layout passes (a bot finding a button's rectangle)
+// never meets a removed element.
+TEST_F(ButtonFixture, QueriesAfterAButtonIsRemovedFindNothingUntilTheNextLayout) {
+  Button& b = button("Gone", {0, 0}, {300, 300});
+  frame();
+  EXPECT_EQ(ui.pressHandler({540, 960}), &b);
+  Object& gone = b.object();
+  e.destroy(gone);
+  frame();  // removed at the end of the frame, after its layout pass
+  EXPECT_EQ(ui.pressHandler({540, 960}), nullptr);
+  EXPECT_EQ(ui.hitTest({540, 960}), nullptr);
+  ui.layout();
+  EXPECT_EQ(ui.pressHandler({540, 960}), nullptr);
+}

@@ -1,6 +1,7 @@
 // The shipped game content: the boot scene reaches the game scene, every one of the sixteen
-// level layouts loads into it with the objects the game looks for, the jump from the jump
-// cube lands on the departure boat, and the shore keeps the miner on every island.
+// level layouts loads into it with the objects the game looks for, the arrival boat drops the
+// miner inside the start trigger, the jump from the jump cube lands on the departure boat and
+// the miner stays on its deck, and the shore keeps the miner on every island.
 #include "apps/oreisles/Commands.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/Engine.h"
@@ -17,6 +18,7 @@
 #include "src/ui/UpgradeGun.h"
 #include "src/ui/UpgradeResources.h"
 #include "src/world/BoatFinish.h"
+#include "src/world/BoatMove.h"
 #include "src/world/FinishLevel.h"
 
 #include <gtest/gtest.h>
@@ -116,6 +118,27 @@ TEST_F(GameContent, EveryLevelHasWhatTheGameLooksFor) {
   }
 }
 
+// The joystick shows once the run has started: a player with only a finger starts it by
+// landing, so the drop point (with the miner's capsule around it) lies in the trigger.
+TEST_F(GameContent, TheArrivalBoatDropsTheMinerInsideTheStartTrigger) {
+  for (int level = 1; level <= kLevels; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    loadLevel(level);
+    auto* boat = e.findFirstActive<game::BoatMove>();
+    Object* start = e.findWithTag("CharacterStart");
+    ASSERT_NE(boat, nullptr);
+    ASSERT_NE(start, nullptr);
+    auto* trigger = start->getComponent<BoxCollider>();
+    ASSERT_NE(trigger, nullptr);
+    ASSERT_TRUE(trigger->isTrigger());
+    Vec3 lo, hi;
+    box(*start, *trigger, lo, hi);
+    const Vec3 drop = boat->endPosition;
+    EXPECT_TRUE(drop.x > lo.x && drop.x < hi.x && drop.z > lo.z && drop.z < hi.z && drop.y >= lo.y && drop.y < hi.y)
+        << "drop (" << drop.x << ", " << drop.y << ", " << drop.z << ") outside the start trigger";
+  }
+}
+
 TEST_F(GameContent, TheJumpLandsOnTheDepartureBoat) {
   for (int level = 1; level <= kLevels; ++level) {
     SCOPED_TRACE("level " + std::to_string(level));
@@ -138,6 +161,44 @@ TEST_F(GameContent, TheJumpLandsOnTheDepartureBoat) {
     Object* jump = e.findWithTag("JumpCube");
     ASSERT_NE(jump, nullptr);
     EXPECT_LT(jump->transform().position().z, kJumpTarget.z - 3);
+  }
+}
+
+// The whole sail, on every level: jumping from the jump cube, the character lands on the
+// deck and stays over it while the boat sails off.
+TEST_F(GameContent, TheMinerStaysOnTheDeckForTheWholeSail) {
+  for (int level = 1; level <= kLevels; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    loadLevel(level);
+    Object* player = e.findWithTag("Player");
+    Object* jump = e.findWithTag("JumpCube");
+    auto* boat = e.findFirstActive<game::BoatFinish>();
+    ASSERT_TRUE(player && jump && boat);
+    for (int i = 0; i < 300; ++i) e.frame(1.0 / 60);  // the arrival
+    const Vec3 cube = jump->transform().position();
+    player->transform().setPosition({cube.x, 0, cube.z - 2.5});
+    // Walk into the jump cube, and let go once the leap has begun.
+    auto* move = player->getComponent<game::PlayerMove>();
+    e.input().setJoystickOverride(Vec2(0, 1));
+    for (int i = 0; i < 120 && !boat->_floatBoat; ++i) {
+      if (move->startBASKET) e.input().setJoystickOverride(Vec2(0));
+      e.frame(1.0 / 60);
+    }
+    ASSERT_TRUE(boat->_floatBoat) << "never aboard; miner at z " << player->transform().position().z;
+    for (int i = 0; i < 180; ++i) {
+      e.frame(1.0 / 60);
+      if (i < 30) continue;  // the end of the jump
+      BoxCollider* deck = nullptr;
+      for (auto* c : boat->object().getComponents<BoxCollider>())
+        if (!c->isTrigger()) deck = c;
+      ASSERT_NE(deck, nullptr);
+      Vec3 lo, hi;
+      box(boat->object(), *deck, lo, hi);
+      const Vec3 p = player->transform().position();
+      ASSERT_TRUE(p.x > lo.x && p.x < hi.x && p.z > lo.z && p.z < hi.z && std::abs(p.y - hi.y) < 0.1f)
+          << "frame " << i << ": miner at (" << p.x << ", " << p.y << ", " << p.z << "), deck x " << lo.x << " to "
+          << hi.x;
+    }
   }
 }
 
@@ -183,14 +244,17 @@ TEST_F(GameContent, HoldingTheStickTowardTheShoreLeavesTheMinerOnLand) {
     Object* player = e.findWithTag("Player");
     Object* start = e.findWithTag("CharacterStart");
     Object* island = e.find("Island");
-    ASSERT_TRUE(player && start && island);
+    ASSERT_TRUE(player && island);
     const auto* filter = island->getComponent<gfx::MeshFilter>();
     ASSERT_TRUE(filter && filter->mesh);
     const Top top(*filter->mesh);
     ASSERT_GT(top.rows.size(), 50u);
-    // Through the start line: the joystick shows, as it does for a player.
-    player->transform().setPosition(start->transform().position());
-    frames(2);
+    // Landing inside the start trigger has started the run and shown the joystick; until
+    // then, through the start line, as a player would.
+    if (start) {
+      player->transform().setPosition(start->transform().position());
+      frames(2);
+    }
     for (const Push& push : pushes) {
       SCOPED_TRACE(push.side);
       player->transform().setPosition(push.from);

@@ -1,0 +1,64 @@
+#include "src/tools/RockBinary.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Resources.h"
+#include "src/tools/RockPackFormat.h"
+
+namespace game {
+
+namespace {
+
+std::optional<std::vector<std::shared_ptr<engine::gfx::Mesh>>>& meshes() {
+  static std::optional<std::vector<std::shared_ptr<engine::gfx::Mesh>>> list;
+  return list;
+}
+
+}  // namespace
+
+const std::optional<std::vector<std::shared_ptr<engine::gfx::Mesh>>>& RockBinary::PredefinedMeshes() {
+  return meshes();
+}
+
+bool RockBinary::InitializeFrom(std::span<const std::uint8_t> bytes, const std::string& source) {
+  RockPackContents pack;
+  RockPackError error;
+  if (!ReadRockPack(bytes, pack, error)) {
+    engine::log::error(kLoadError);
+    engine::log::debug("{}: byte {}: {}", source, error.offset, error.cause);
+    return false;
+  }
+  std::vector<std::shared_ptr<engine::gfx::Mesh>> list;
+  list.reserve(pack.meshes.size());
+  for (const sMesh& m : pack.meshes) list.push_back(m.ToMesh());
+  meshes() = std::move(list);
+  return true;
+}
+
+void RockBinary::Initialize() {
+  const std::optional<std::string> path = engine::Resources::find(kResourceName);
+  const std::optional<std::vector<std::uint8_t>> bytes =
+      path ? engine::Resources::loadBytes(kResourceName) : std::nullopt;
+  if (!bytes) {
+    engine::log::error(kLoadError);
+    engine::log::debug("{}: no resource \"{}\" in the resources folder", path.value_or("Resources/RockBinary.bytes"),
+                       kResourceName);
+    return;
+  }
+  InitializeFrom(*bytes, *path);
+}
+
+std::shared_ptr<engine::gfx::Mesh> RockBinary::SelectRandomMesh() {
+  const auto& list = *meshes();
+  return list[static_cast<std::size_t>(engine::Random::index(static_cast<int>(list.size())))];
+}
+
+std::shared_ptr<engine::gfx::Mesh> RockBinary::GetRandomMesh() {
+  if (!meshes()) Initialize();
+  if (!meshes() || meshes()->empty()) return nullptr;
+  return std::make_shared<engine::gfx::Mesh>(*SelectRandomMesh());
+}
+
+void RockBinary::Unload() { meshes().reset(); }
+
+}  // namespace game
