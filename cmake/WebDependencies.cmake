@@ -40,6 +40,7 @@ ore_web_target(RecastNavigation::Recast INCLUDE ${ore_web_inc}/recastnavigation 
 ore_web_target(RecastNavigation::Detour INCLUDE ${ore_web_inc}/recastnavigation LIBS ${ore_web_lib}/libDetour.a)
 ore_web_target(RecastNavigation::DetourCrowd INCLUDE ${ore_web_inc}/recastnavigation
   LIBS ${ore_web_lib}/libDetourCrowd.a RecastNavigation::Detour)
+ore_web_target(meshoptimizer::meshoptimizer INCLUDE ${ore_web_inc} LIBS ${ore_web_lib}/libmeshoptimizer.a)
 ore_web_target(SDL2::SDL2 INCLUDE ${ore_web_inc}/SDL2 LIBS ${ore_web_lib}/libSDL2.a)
 # Debian builds stb and tinygltf as libraries; here one file each holds their code.
 ore_web_target(PkgConfig::STB INCLUDE ${ore_web_inc}/stb SOURCES ${PROJECT_SOURCE_DIR}/web/StbImpl.c)

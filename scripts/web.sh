@@ -22,6 +22,7 @@ SOURCES=(
   "libsdl2 2.26.5+dfsg-1 libsdl2_2.26.5+dfsg.orig.tar.gz b3f2c822151804125d08db94c65852f711c2e5df2145a59da120748dc32eb9c3"
   "bullet 3.24+dfsg-2 bullet_3.24+dfsg.orig.tar.xz 43c1edae2024ba18bb5d7bfd3bb2394b066a79151a29789504a2d8efcdc333d7"
   "sqlite3 3.40.1-2+deb12u2 sqlite3_3.40.1.orig.tar.xz aaa776260ab4dc976db34aa7891819484c8676b5b2783123ebc6301e2ca5d655"
+  "meshoptimizer 0.18+dfsg-2 meshoptimizer_0.18+dfsg.orig.tar.xz 881ea2cc687f1fef5ce70484e0ca6504e13856dd856677749f3763bc685956d3"
   "imgui 1.86+ds-1 imgui_1.86+ds.orig.tar.xz 0dace0e8e57d298eb6e93af12dc19420cb96330832f6495c733b90aeeef11f64"
   "recastnavigation 1.6.0+dfsg-3 recastnavigation_1.6.0+dfsg.orig.tar.gz d2f4a25e6e21d72f0cea4dd45152c790ffb312d7675582126602242102bdfec7"
 )
@@ -136,6 +137,9 @@ build_dep() {
       emcc -O2 -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -c "$work/sqlite/sqlite3.c" -o "$work/sqlite/sqlite3.o"
       emar rcs "$prefix/lib/libsqlite3.a" "$work/sqlite/sqlite3.o"
       cp "$work/sqlite/sqlite3.h" "$work/sqlite/sqlite3ext.h" "$prefix/include/" ;;
+    meshoptimizer)
+      unpack meshoptimizer_0.18+dfsg.orig.tar.xz "$work/meshoptimizer"
+      cmake_wasm meshoptimizer "$work/meshoptimizer" -DMESHOPT_BUILD_DEMO=OFF -DMESHOPT_BUILD_TOOLS=OFF ;;
     imgui)
       # Compiled with the game (cmake/WebDependencies.cmake): the source is all it needs.
       unpack imgui_1.86+ds.orig.tar.xz "$prefix/imgui" ;;
@@ -151,7 +155,7 @@ build_dep() {
 build_deps() {
   fetch_sources
   local name
-  for name in headers imgui sqlite bullet recast sdl2; do build_dep "$name"; done
+  for name in headers imgui meshoptimizer sqlite bullet recast sdl2; do build_dep "$name"; done
 }
 
 build_web() {
