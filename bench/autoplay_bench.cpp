@@ -17,6 +17,10 @@
 //   drawCalls (mean, with drawCalls_p99 and drawCalls_max over the frames), triangles and
 //   prepare_ms. Level 16 is the busiest (the most deposits, guards
 //   and crabs); 1 and 9 are there to compare.
+// - BM_DrawCallsSixteenLevels: every frame of the bot's run through the sixteen levels
+//   (landing, mining, shops with their panels open, sailing), the UI drawn headless;
+//   counters drawCalls (mean), drawCalls_p99 and drawCalls_max. Goal: at most 25 in every
+//   frame.
 #include "support/AllocationCounter.h"
 
 #include "apps/oreisles/Autoplay.h"
@@ -215,5 +219,28 @@ void BM_FrameOnLevel(benchmark::State& state) {
   state.counters["prepare_ms"] = prepare / n;
 }
 BENCHMARK(BM_FrameOnLevel)->Unit(benchmark::kMicrosecond)->Iterations(1500)->Arg(1)->Arg(9)->Arg(16);
+
+void BM_DrawCallsSixteenLevels(benchmark::State& state) {
+  std::vector<int> drawCalls;
+  for (auto _ : state) {
+    Game g(1, 16);
+    auto* render = g.engine.service<engine::gfx::RenderService>();
+    ore::headlessDrawing(g.engine, true);
+    while (g.bot->outcome() == ore::Autoplay::Outcome::Playing) {
+      g.engine.frame(kFrameDt);
+      drawCalls.push_back(render->stats().drawCalls);
+    }
+    if (g.bot->outcome() != ore::Autoplay::Outcome::Done) state.SkipWithError(g.bot->reason().c_str());
+  }
+  if (drawCalls.empty()) return;
+  double sum = 0;
+  for (int d : drawCalls) sum += d;
+  std::sort(drawCalls.begin(), drawCalls.end());
+  state.counters["frames"] = static_cast<double>(drawCalls.size());
+  state.counters["drawCalls"] = sum / static_cast<double>(drawCalls.size());
+  state.counters["drawCalls_p99"] = drawCalls[(drawCalls.size() * 99) / 100];
+  state.counters["drawCalls_max"] = drawCalls.back();
+}
+BENCHMARK(BM_DrawCallsSixteenLevels)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace

@@ -51,19 +51,21 @@ LEVELS = [
 ]
 
 # Upgrade price tables: a first run through the sixteen levels takes about 15 to 25 minutes
-# when the coins of each level buy roughly one or two steps (see docs/levels.md).
+# when the coins of each level buy roughly one or two steps. The last steps and the last
+# laser cost what a late level pays, so the coins of levels 13 to 16 still buy something
+# instead of piling up (see docs/levels.md).
 PRICES = {
-    "BASKETmax":    ([20, 45, 80, 130, 200, 290, 400, 540], 5, "BASKET "),
-    "HEALTHmax":    ([25, 50, 90, 150, 240, 360], 20, "HEALTH "),
-    "SPEEDMoveMax": ([30, 70, 130, 220, 350], 1, "SPEED "),
-    "ENERGYmax":    ([20, 45, 85, 140, 220, 330, 480], 25, "ENERGY "),
+    "BASKETmax":    ([20, 45, 80, 130, 200, 320, 520, 1200], 5, "BASKET "),
+    "HEALTHmax":    ([25, 50, 90, 160, 300, 800], 20, "HEALTH "),
+    "SPEEDMoveMax": ([30, 70, 140, 300, 1000], 1, "SPEED "),
+    "ENERGYmax":    ([15, 35, 70, 140, 260, 450, 1000], 25, "ENERGY "),
 }
 # Laser models: number, button price, energy per landed shot, seconds between shots, colour.
 LASERS = [
-    (0, 0, 5, 0.30, "#FF5A3A"),
-    (1, 150, 4, 0.22, "#3AD0FF"),
-    (2, 450, 3, 0.16, "#7CFF5A"),
-    (3, 1100, 2, 0.11, "#D36BFF"),
+    (0, 0, 4, 0.30, "#FF5A3A"),
+    (1, 150, 3, 0.22, "#3AD0FF"),
+    (2, 600, 2, 0.16, "#7CFF5A"),
+    (3, 2600, 1, 0.11, "#D36BFF"),
 ]
 
 
@@ -107,6 +109,19 @@ def material(shader, color, **props):
 
 # The z of the two upgrade zones' centres; their triggers reach 1.3 either side.
 ZONE_Z = 14.4
+
+# Per island, cycling: the delivery area, the health pad and the energy pad. The delivery and
+# health pads stand between the start line (z at most 2.6) and the upgrade zones (z from
+# 13.1), clear of both and of the shore hills; the energy pad lies across the way back
+# from the field, just short of the deposits (z from 25) and clear of the build spots
+# (x at +-5, z 19.7 to 22.8).
+PAD_PLACES = [
+    ((-4.5, 0, 9), (4.5, 0, 11), (0.0, 0, 23.8)),
+    ((4.2, 0, 8.5), (-3.0, 0, 10.5), (0.2, 0, 23.6)),
+    ((-1.5, 0, 8.0), (4.2, 0, 5.5), (-0.2, 0, 23.9)),
+    ((1.5, 0, 9.0), (-4.2, 0, 10.5), (0.1, 0, 23.7)),
+    ((-4.2, 0, 6.0), (1.5, 0, 9.5), (-0.1, 0, 23.8)),
+]
 
 
 def island_outline(level, z):
@@ -526,6 +541,39 @@ def printer_collider():
 # ---------------------------------------------------------------------------------------
 # Level layout
 
+# The deposit field: candidate places (x, z) before the jitter and how far each may be
+# jittered across and along. Its rows 5 m apart are the lanes the miner walks through
+# (deposits are 2.4 m boxes, the miner 0.9 m across).
+def field_grid():
+    # four columns, rows 5 m apart
+    return [(-4.8 + xi * 3.2, 27 + zi * 5.0) for zi in range(9) for xi in range(4)], 0.5, 0.8
+
+
+# The field ends where the grid's last row may reach; pieces fly up to 6.5 m from a
+# deposit, so deposits this close to the middle keep them off the shore rocks.
+FIELD_END = 68.0
+FIELD_HALF_WIDTH = 5.3
+DEPOSIT_SPACING = 2.1
+
+
+def field_places(level, count, rnd):
+    """The level's deposit places, sorted by z: the grid's places jittered, kept on land
+    between z 27 and FIELD_END and apart from each other."""
+    shape, jx, jz = field_grid()
+    slots = [(x + rnd.uniform(-jx, jx), z + rnd.uniform(-jz, jz)) for x, z in shape]
+    rnd.shuffle(slots)
+    places = []
+    for x, z in slots:
+        z = max(27.0, min(FIELD_END, z))
+        w = min(FIELD_HALF_WIDTH, island_outline(level, z) - 1.8)
+        x = max(-w, min(w, x))
+        if all((x - a) ** 2 + (z - b) ** 2 >= DEPOSIT_SPACING ** 2 for a, b in places):
+            places.append((x, z))
+        if len(places) == count:
+            return sorted(places, key=lambda p: p[1])
+    raise SystemExit("level %d: its field holds only %d of %d deposits" % (level, len(places), count))
+
+
 def pad(name, tag, pos, color_mat, size=(3, 2, 3), icon=None, extra=None):
     o = {"name": name, "tag": tag, "position": r3(pos),
          "components": [comp("RigidBody", isKinematic=True, useGravity=False),
@@ -577,13 +625,16 @@ def level_template(level, row):
     # Delivery area, energy and health pads, the two upgrade zones.
     # The delivery trigger is low so that the pieces on the character's back pass over it:
     # they pay when the delivery throws them down onto the area, not on the way in.
-    objects.append(pad("Delivery", "Empty", (-4.5, 0, 9), "@materials/delivery.json", size=(3.4, 0.8, 3.4),
+    delivery_at, health_at, energy_at = PAD_PLACES[(level - 1) % len(PAD_PLACES)]
+    objects.append(pad("Delivery", "Empty", delivery_at, "@materials/delivery.json", size=(3.4, 0.8, 3.4),
                        icon=mesh_obj("DeliveryCrate", "primitive:cube", "@materials/crate.json", pos=(0, 0.35, 1.1),
                                      scale=(1.6, 0.7, 0.6))))
-    objects.append(pad("EnergyPad", "Energy", (4.5, 0, 6.5), "@materials/energy.json", size=(2.6, 2, 2.6),
+    # The energy pad lies across the way between the mining field and the delivery area, so
+    # the walk back with a full basket tops the laser up on the way.
+    objects.append(pad("EnergyPad", "Energy", energy_at, "@materials/energy.json", size=(6.4, 2, 2.4),
                        icon=mesh_obj("EnergyPost", "primitive:cube", "@materials/energy.json", pos=(0, 0.7, 0),
                                      scale=(0.3, 1.4, 0.3))))
-    objects.append(pad("HealthPad", "Health", (4.5, 0, 11), "@materials/health.json", size=(2.6, 2, 2.6),
+    objects.append(pad("HealthPad", "Health", health_at, "@materials/health.json", size=(2.6, 2, 2.6),
                        icon=mesh_obj("HealthCross", "primitive:cube", "@materials/health.json", pos=(0, 0.8, 0),
                                      scale=(0.9, 0.3, 0.3))))
     # The upgrade zones stand where the camera takes the far framing (z at most 15): closing a
@@ -604,18 +655,11 @@ def level_template(level, row):
                                           pos=(0, 0.02, 0), scale=(2.6, 0.05, 2.6)),
                                  mesh_obj("ZoneLaserSign", "primitive:cube", "@materials/zone_laser.json",
                                           pos=(0, 1.3, 1.2), scale=(1.4, 0.9, 0.12))]})
-    # Ore deposits on a jittered grid from z = 27 to 68; deeper ones are tougher (the table
-    # gives each level's toughness, the grid only the places).
+    # Ore deposits on a jittered grid between z = 27 and 68; deeper ones are
+    # tougher (the table gives each level's toughness, the shape only the places).
     deposits = []
-    slots = []
-    for zi in range(9):
-        for xi in range(4):
-            slots.append((-4.8 + xi * 3.2 + rnd.uniform(-0.5, 0.5), 27 + zi * 5.0 + rnd.uniform(-0.8, 0.8)))
-    rnd.shuffle(slots)
     taken = []
-    for k, (x, z) in enumerate(sorted(slots[:ndep], key=lambda p: p[1])):
-        w = island_outline(level, z) - 1.8
-        x = max(-w, min(w, x))
+    for k, (x, z) in enumerate(field_places(level, ndep, rnd)):
         taken.append((x, z))
         deposits.append({"template": "@templates/deposit%d.json" % level, "name": "Deposit%02d" % (k + 1),
                          "position": r3((x, 0.5, z)), "rotation": [0, round(rnd.uniform(0, 360), 1), 0]})
@@ -628,10 +672,13 @@ def level_template(level, row):
     objects.append({"name": "Dollars", "children": coins})
     if printer:
         objects.append(printer_obj((-6.0 if level % 2 else 6.0, 0, 46)))
+        taken.append((-6.0 if level % 2 else 6.0, 46))
     def free_spot(z0, spread, half):
-        # Enemies start clear of the deposits and of each other.
-        for _ in range(200):
-            x, z = rnd.uniform(-half, half), z0 + rnd.uniform(0, spread)
+        # Enemies start clear of the deposits, the printer and each other; in a crowded
+        # field the search widens.
+        for k in range(600):
+            grow = 1 + k // 200
+            x, z = rnd.uniform(-half, half) * min(grow, 1.4), z0 + rnd.uniform(0, spread * grow)
             if all((x - a) ** 2 + (z - b) ** 2 > 2.2 ** 2 for a, b in taken):
                 taken.append((x, z))
                 return x, z
@@ -640,7 +687,7 @@ def level_template(level, row):
         enemies = []
         for k in range(nguards):
             x, z = free_spot(34 + k * (30.0 / max(1, nguards)), 4, 3)
-            enemies.append(guard_obj("Guard%02d" % (k + 1), (x, 0, z)))
+            enemies.append(guard_obj("Guard%02d" % (k + 1), (x, 0, z), level))
         for k in range(nmobs):
             x, z = free_spot(30 + k * (36.0 / max(1, nmobs)), 3, 4.5)
             enemies.append(mob_obj("Crab%02d" % (k + 1), (x, 0, z), rnd))
@@ -700,13 +747,18 @@ def printer_obj(pos):
                                   scale=(1.4, 0.1, 0.3))]}
 
 
-def guard_obj(name, pos):
+def guard_obj(name, pos, level):
+    # Deeper islands' guards run faster and see a little farther, so that they reach a miner
+    # who stands mining or walks past too close instead of only ever being walked around.
+    # Their sight stays short of the jump cube: the last guard starts 12 m or more before it.
     eye = name + "Eye"
+    speed = round(4.2 + 0.2 * (level - 5), 2)
+    sight = round(min(9.0, 8 + 0.1 * (level - 5)), 1)
     return {"id": name.lower(), "name": name, "tag": "Enemies", "position": r3(pos),
             "components": [comp("RigidBody", mass=3, freezeRotation=True),
                            comp("CapsuleCollider", radius=0.45, height=1.6, center=[0, 0.8, 0]),
-                           comp("NavMeshAgent", speed=2.6, acceleration=8, radius=0.45, height=1.6, updateRotation=False),
-                           comp("Enemy", ViewAngle=80, ViewDistance=7, DetectionDistance=2.5,
+                           comp("NavMeshAgent", speed=speed, acceleration=10, radius=0.45, height=1.6, updateRotation=False),
+                           comp("Enemy", ViewAngle=100, ViewDistance=sight, DetectionDistance=3.5,
                                 EnemyEye="#" + eye.lower(), rotationSpeed=240, agent="#" + name.lower(),
                                 agentTransform="#" + name.lower()),
                            comp("EnemyTarget"),

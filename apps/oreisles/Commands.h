@@ -66,7 +66,10 @@ struct PlayOptions {
   double frameDt = 0;  // headless frame step in seconds (0: 1/60, autoplay 1/30)
   bool gles = false;
 };
-int runPlay(const PlayOptions& options);
+// noexcept: nothing is caught above it anyway, and in a page, where the browser's loop takes
+// over and this never returns, a caller's exception cleanup would otherwise release its
+// stack frame while the frames still use it.
+int runPlay(const PlayOptions& options) noexcept;
 
 struct ScreenshotOptions {
   std::string scene;

@@ -20,6 +20,12 @@
 #include <chrono>
 #include <cstdio>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include <functional>
+#endif
+
 namespace ore {
 namespace {
 
@@ -68,7 +74,7 @@ bool loadFailed(engine::Engine& engine) {
 
 }  // namespace
 
-int runPlay(const PlayOptions& o) {
+int runPlay(const PlayOptions& o) noexcept {
   registerAllTypes();
   const std::string dataDir = o.dataDir.empty() ? engine::PrefsStore::defaultDataDir().string() : o.dataDir;
   RunData data(dataDir);
@@ -141,6 +147,9 @@ int runPlay(const PlayOptions& o) {
 
   engine::app::WindowOptions window;
   window.api = o.gles ? engine::app::GlApi::Es30 : engine::app::GlApi::Core33;
+#ifdef __EMSCRIPTEN__
+  window.api = engine::app::GlApi::Es30;  // WebGL 2
+#endif
   auto app = engine::app::App::open(engine, window, error);
   if (!app) {
     std::fprintf(stderr, "error: play: %s\n", error.c_str());
@@ -148,6 +157,28 @@ int runPlay(const PlayOptions& o) {
   }
   render->setStatsOverlay(o.stats);
   double nextReport = 1;
+#ifdef __EMSCRIPTEN__
+  // The browser owns the loop: one step per animation frame. A simulated infinite loop never
+  // returns here, so this frame and the objects on it live as long as the page.
+  std::function<void()> step = [&] {
+    bool more = app->step();
+    if (more && bot && bot->outcome() != Autoplay::Outcome::Playing) {
+      engine.appQuit();
+      autoplayStatus(*bot, o, engine, wallSeconds());
+      more = false;
+    }
+    if (more && (levelsDone() || (o.seconds > 0 && engine.time().realtime() >= o.seconds))) {
+      engine.appQuit();
+      more = false;
+    }
+    if (more && o.stats && engine.time().realtime() >= nextReport) {
+      printStats(engine, render->stats());
+      nextReport += 1;
+    }
+    if (!more) emscripten_cancel_main_loop();
+  };
+  emscripten_set_main_loop_arg([](void* f) { (*static_cast<std::function<void()>*>(f))(); }, &step, 0, 1);
+#endif
   while (app->step()) {
     if (loadFailed(engine)) return kExitContentError;
     if (bot && bot->outcome() != Autoplay::Outcome::Playing) {

@@ -82,6 +82,17 @@ struct App::Impl {
             minimised = false;
             setPaused(false);
             break;
+#ifdef __EMSCRIPTEN__
+          // A page in a background tab: no frames run, and the game pauses like a minimised app.
+          case SDL_WINDOWEVENT_HIDDEN:
+            minimised = true;
+            setPaused(true);
+            break;
+          case SDL_WINDOWEVENT_SHOWN:
+            minimised = false;
+            setPaused(false);
+            break;
+#endif
           default: break;
         }
         break;
@@ -180,6 +191,9 @@ bool App::paused() const { return impl_->paused; }
 Window& App::window() { return *impl_->window; }
 
 bool displayAvailable() {
+#ifdef __EMSCRIPTEN__
+  return true;  // the page's canvas
+#endif
   const char* display = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   return (display && *display) || (wayland && *wayland);

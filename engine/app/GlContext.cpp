@@ -1,9 +1,11 @@
 #include "engine/app/GlContext.h"
 
 #include <SDL.h>
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
+#endif
 
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +17,7 @@ namespace {
 // unload Mesa's driver, whose allocations would then show up as leaks under the address
 // sanitizer, and a later context in the same process would pay the load again.
 
+#ifndef __EMSCRIPTEN__
 class EglSurfaceless final : public HeadlessGl {
  public:
   EglSurfaceless(GlApi api, EGLDisplay display, EGLContext context)
@@ -71,6 +74,8 @@ class EglSurfaceless final : public HeadlessGl {
   EGLContext context_;
 };
 
+#endif  // a browser has no EGL
+
 class SdlHidden final : public HeadlessGl {
  public:
   SdlHidden(GlApi api, SDL_Window* window, SDL_GLContext context) : HeadlessGl(api), window_(window), context_(context) {}
@@ -113,17 +118,23 @@ std::unique_ptr<HeadlessGl> HeadlessGl::create(GlApi api, std::string& error) {
   const char* only = std::getenv("ORE_HEADLESS_GL");
   const char* display = std::getenv("DISPLAY");
   const bool trySdl = (!only || std::strcmp(only, "sdl") == 0) && display && *display;
+#ifdef __EMSCRIPTEN__
+  const bool tryEgl = false;
+#else
   const bool tryEgl = !only || std::strcmp(only, "egl") == 0;
+#endif
   std::string sdlError, eglError;
   if (trySdl)
     if (auto gl = SdlHidden::create(api, sdlError)) return gl;
+#ifndef __EMSCRIPTEN__
   if (tryEgl)
     if (auto gl = EglSurfaceless::create(api, eglError)) return gl;
+#endif
   error = "no GL available";
   if (trySdl) error += "; " + sdlError;
   else if (!only) error += "; no DISPLAY for a window";
   if (tryEgl) error += "; " + eglError;
-  if (!trySdl && !tryEgl) error += std::string(" (ORE_HEADLESS_GL=") + only + ")";
+  if (!trySdl && !tryEgl && only) error += std::string(" (ORE_HEADLESS_GL=") + only + ")";
   return nullptr;
 }
 

@@ -176,6 +176,19 @@ struct Batch {
   bool empty() const { return !clearFirst && changes.empty(); }
 };
 
+#ifdef __EMSCRIPTEN__
+// A page without cross-origin isolation has no threads: every change is committed where it
+// is queued, into the in-memory file system that the page copies to IndexedDB.
+struct InlineWriter {
+  bool running = false;
+  bool joinable() const { return running; }
+  void join() { running = false; }
+};
+using WriterThread = InlineWriter;
+#else
+using WriterThread = std::thread;
+#endif
+
 }  // namespace
 
 struct PrefsStore::Impl {
@@ -183,7 +196,7 @@ struct PrefsStore::Impl {
   KeyMap values;
   std::function<void(std::string_view, std::int32_t)> listener;
   fs::path file;
-  std::thread writer;
+  WriterThread writer;
 
   // The connection: used by the opening thread until the writer starts, then by the writer
   // alone until it is joined.
@@ -233,7 +246,28 @@ struct PrefsStore::Impl {
     }
     // The writer sleeps on an empty queue; while it counts down a batch it needs no news.
     if (wasEmpty) wake.notify_one();
+#ifdef __EMSCRIPTEN__
+    commitInline();
+#endif
   }
+#ifdef __EMSCRIPTEN__
+  void commitInline() {
+    Batch batch;
+    std::swap(batch, pending);
+    std::string error;
+    const bool ok = commitBatch(batch, error);
+    ++attempts;
+    failing = !ok;
+    if (ok) {
+      ++stats.batches;
+      stats.rows += batch.changes.size();
+    } else {
+      writeError = error;  // kept queued: tried again with the next change or flush
+      pending = std::move(batch);
+    }
+    settled = queued;
+  }
+#endif
   void runWriter();
   bool commitBatch(const Batch& batch, std::string& error);
   void reportWriteError(bool closing = false);
@@ -510,7 +544,11 @@ bool PrefsStore::open(const std::filesystem::path& dir) {
     return false;
   }
   m.failing = false;
+#ifdef __EMSCRIPTEN__
+  m.writer.running = true;
+#else
   m.writer = std::thread([&m] { m.runWriter(); });
+#endif
   return true;
 }
 
@@ -577,6 +615,12 @@ void PrefsStore::clear() {
 void PrefsStore::flush() {
   Impl& m = *impl_;
   if (!m.writer.joinable()) return;
+#ifdef __EMSCRIPTEN__
+  // Nothing to wait for: each change was tried where it was queued; a failed batch once more.
+  if (!m.pending.empty()) m.commitInline();
+  m.reportWriteError();
+  return;
+#endif
   {
     std::unique_lock lock(m.mutex);
     const std::uint64_t target = m.queued;

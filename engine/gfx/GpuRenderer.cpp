@@ -6,7 +6,11 @@
 #include "engine/gfx/ShaderSource.h"
 #include "engine/gfx/Texture.h"
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
 #include <epoxy/gl.h>
+#endif
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -352,11 +356,17 @@ std::unique_ptr<GpuRenderer> GpuRenderer::create(std::string& error) {
   s.gles = std::strncmp(version, "OpenGL ES", 9) == 0;
   const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   s.description = std::string(version) + ", " + (renderer ? renderer : "unknown renderer");
-  if (!s.gles && epoxy_gl_version() < 33) {
+#ifdef __EMSCRIPTEN__
+  // A WebGL 2 context is OpenGL ES 3.0 by definition.
+  const int glVersion = 30;
+#else
+  const int glVersion = epoxy_gl_version();
+#endif
+  if (!s.gles && glVersion < 33) {
     error = "OpenGL 3.3 or OpenGL ES 3.0 is needed, this context has " + std::string(version);
     return nullptr;
   }
-  if (s.gles && epoxy_gl_version() < 30) {
+  if (s.gles && glVersion < 30) {
     error = "OpenGL ES 3.0 is needed, this context has " + std::string(version);
     return nullptr;
   }

@@ -133,6 +133,11 @@ const GlyphAtlas& FontFace::bakedAtlas(float pixels) {
     }
   }
   if (!valid_) w = h = 1, alpha.assign(1, 0);
+  // The packing starts from a generous estimate; the rows below the lowest glyph (and its
+  // padding) are empty, and the UI atlas has room for more sizes without them.
+  int used = 1;
+  for (size_t i = 0; valid_ && i < cps.size(); ++i) used = std::max(used, static_cast<int>(packed[i].y1) + 1);
+  if (used < h) h = used, alpha.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
 
   std::vector<std::uint8_t> rgba(alpha.size() * 4, 255);
   for (size_t i = 0; i < alpha.size(); ++i) rgba[i * 4 + 3] = alpha[i];

@@ -2,6 +2,8 @@
 
 #include <cctype>
 #include <charconv>
+#include <cstdlib>
+#include <cstring>
 
 namespace engine::ui {
 namespace {
@@ -35,8 +37,22 @@ std::optional<Color> parseHex(std::string_view v) {
 std::optional<float> parseSize(std::string_view v) {
   if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
   float f = 0;
+#ifdef __EMSCRIPTEN__
+  // libc++ 13 has no floating-point from_chars. strtof reads the same text once what
+  // from_chars refuses (a leading space or plus, hexadecimal) is turned away.
+  char text[64];
+  if (v.empty() || v.size() >= sizeof text || std::isspace(static_cast<unsigned char>(v[0])) || v[0] == '+' ||
+      v.find_first_of("xX") != std::string_view::npos)
+    return std::nullopt;
+  std::memcpy(text, v.data(), v.size());
+  text[v.size()] = '\0';
+  char* end = nullptr;
+  f = std::strtof(text, &end);
+  if (end != text + v.size() || !(f > 0)) return std::nullopt;
+#else
   auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), f);
   if (ec != std::errc() || end != v.data() + v.size() || !(f > 0)) return std::nullopt;
+#endif
   return f;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/ui/UiDraw.h"
 
 #include "engine/gfx/Overlay.h"
+#include "engine/ui/UiAtlas.h"
 
 namespace engine::ui {
 
@@ -15,6 +16,8 @@ Scratch& scratch() {
   static Scratch s;
   return s;
 }
+
+bool inside(Vec2 uv) { return uv.x >= 0 && uv.y >= 0 && uv.x <= 1 && uv.y <= 1; }
 }  // namespace
 
 DrawBatch::DrawBatch(gfx::Overlay& overlay, float screenHeight) : overlay_(overlay), screenHeight_(screenHeight) {
@@ -34,10 +37,13 @@ void DrawBatch::setLayer(int layer) {
   layer_ = layer;
 }
 
-void DrawBatch::use(const gfx::Texture* texture) {
-  if (texture == texture_) return;
-  flush();
-  texture_ = texture;
+AtlasPlace DrawBatch::use(const gfx::Texture* texture, bool uvsInside) {
+  const AtlasPlace place = UiAtlas::current().place(texture, uvsInside);
+  if (place.texture != texture_) {
+    flush();
+    texture_ = place.texture;
+  }
+  return place;
 }
 
 void DrawBatch::vertex(Vec2 p, Vec2 uv, const Color& c) {
@@ -63,18 +69,20 @@ void DrawBatch::quad(const Vec2 (&p)[4], const Vec2 (&uv)[4], const Color& c) {
 
 void DrawBatch::rect(const gfx::Texture* texture, const Affine2& m, const Rect& r, Vec4 uv, const Color& color) {
   if (r.width <= 0 || r.height <= 0 || color.a <= 0) return;
-  use(texture);
+  const AtlasPlace at = use(texture, inside({uv.x, uv.y}) && inside({uv.z, uv.w}));
   quad({m.apply({r.x, r.y}), m.apply({r.x + r.width, r.y}), m.apply({r.x + r.width, r.y + r.height}),
         m.apply({r.x, r.y + r.height})},
-       {{uv.x, uv.w}, {uv.z, uv.w}, {uv.z, uv.y}, {uv.x, uv.y}}, color);
+       {at.apply({uv.x, uv.w}), at.apply({uv.z, uv.w}), at.apply({uv.z, uv.y}), at.apply({uv.x, uv.y})}, color);
 }
 
 void DrawBatch::polygon(const gfx::Texture* texture, const Affine2& m, std::span<const Vec2> points,
                         std::span<const Vec2> uvs, const Color& color) {
   if (points.size() < 3 || color.a <= 0) return;
-  use(texture);
+  bool uvsInside = true;
+  for (Vec2 uv : uvs) uvsInside = uvsInside && inside(uv);
+  const AtlasPlace at = use(texture, uvsInside);
   const auto base = static_cast<std::uint32_t>(vertices_.size());
-  for (size_t i = 0; i < points.size(); ++i) vertex(m.apply(points[i]), uvs[i], color);
+  for (size_t i = 0; i < points.size(); ++i) vertex(m.apply(points[i]), at.apply(uvs[i]), color);
   for (std::uint32_t i = 1; i + 1 < points.size(); ++i) {
     indices_.push_back(base);
     indices_.push_back(base + i);
@@ -96,11 +104,12 @@ void DrawBatch::glyphs(const Affine2& m, const std::vector<PlacedGlyph>& glyphs,
     const float x0 = g.pen.x + b.box.x * k, x1 = g.pen.x + b.box.z * k;
     const float top = g.pen.y - b.box.y * k, bottom = g.pen.y - b.box.w * k;
     if (x1 <= x0 || top <= bottom) continue;
-    use(atlas.texture());
+    const AtlasPlace at = use(atlas.texture(), true);
     const float sTop = g.italic ? (top - g.pen.y) * kSlant : 0, sBottom = g.italic ? (bottom - g.pen.y) * kSlant : 0;
     quad({m.apply({x0 + sBottom, bottom}), m.apply({x1 + sBottom, bottom}), m.apply({x1 + sTop, top}),
           m.apply({x0 + sTop, top})},
-         {{b.uv.x, b.uv.w}, {b.uv.z, b.uv.w}, {b.uv.z, b.uv.y}, {b.uv.x, b.uv.y}}, c);
+         {at.apply({b.uv.x, b.uv.w}), at.apply({b.uv.z, b.uv.w}), at.apply({b.uv.z, b.uv.y}), at.apply({b.uv.x, b.uv.y})},
+         c);
   }
 }
 

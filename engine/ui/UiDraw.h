@@ -1,8 +1,8 @@
 #pragma once
 // Building the overlay's triangles for UI elements (internal to engine/ui). Elements give
 // positions in canvas pixel space (origin bottom left, y up); the batch flips them into
-// the overlay's space (origin top left, y down) and groups consecutive triangles that share
-// a texture into one submission.
+// the overlay's space (origin top left, y down), maps texture coordinates into the UI atlas
+// (UiAtlas.h) and groups consecutive triangles that share a texture into one submission.
 #include "engine/core/Math.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/TextLayout.h"
@@ -28,6 +28,8 @@ struct Affine2 {
   float pixelScale() const { return glm::length(b); }
 };
 
+struct AtlasPlace;
+
 class DrawBatch {
  public:
   DrawBatch(gfx::Overlay& overlay, float screenHeight);
@@ -47,7 +49,7 @@ class DrawBatch {
   void flush();
 
  private:
-  void use(const gfx::Texture* texture);
+  AtlasPlace use(const gfx::Texture* texture, bool uvsInside);
   void vertex(Vec2 worldPos, Vec2 uv, const Color& c);
   void quad(const Vec2 (&corners)[4], const Vec2 (&uvs)[4], const Color& c);
 

@@ -3,7 +3,9 @@
 #include "engine/core/Log.h"
 #include "src/sdk/SdkStorage.h"
 
+#ifndef __EMSCRIPTEN__
 #include <execinfo.h>
+#endif
 #include <fcntl.h>
 #include <signal.h>
 #include <time.h>
@@ -83,9 +85,11 @@ void onFatalSignal(int sig) {
     h.text(g_userId);
     h.text("\nbacktrace:\n");
     writeAll(fd, head, h.len);
+#ifndef __EMSCRIPTEN__  // wasm has no native stack to walk
     void* frames[64];
     const int n = backtrace(frames, 64);
     backtrace_symbols_fd(frames, n, fd);
+#endif
     ::fsync(fd);
     ::close(fd);
   }
@@ -108,8 +112,10 @@ void CrashReporter::SetUserId(const std::string& id) {
   copyCut(g_folder, sizeof g_folder, folder.string());
   if (g_started) return;
   // The first backtrace loads the unwinder, which may allocate: do it here, not in the handler.
+#ifndef __EMSCRIPTEN__
   void* warm[4];
   backtrace(warm, 4);
+#endif
   struct sigaction sa {};
   sa.sa_handler = onFatalSignal;
   sigemptyset(&sa.sa_mask);

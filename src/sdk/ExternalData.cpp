@@ -5,6 +5,7 @@
 #include "src/sdk/SdkStorage.h"
 
 #include <sys/random.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -84,6 +85,13 @@ fs::path ExternalData::Folder() { return sdk::dataFolder() / "sdk"; }
 
 std::optional<std::string> ExternalData::NewUuid() {
   unsigned char b[16];
+#ifdef __EMSCRIPTEN__
+  // No getrandom in this libc; getentropy reads the browser's (or node's) secure source.
+  if (getentropy(b, sizeof b) != 0) {
+    engine::log::error("ExternalData: the system's random source failed; no user id");
+    return std::nullopt;
+  }
+#else
   size_t got = 0;
   while (got < sizeof b) {
     const ssize_t n = getrandom(b + got, sizeof b - got, 0);
@@ -94,6 +102,7 @@ std::optional<std::string> ExternalData::NewUuid() {
     }
     got += static_cast<size_t>(n);
   }
+#endif
   b[6] = static_cast<unsigned char>((b[6] & 0x0f) | 0x40);
   b[8] = static_cast<unsigned char>((b[8] & 0x3f) | 0x80);
   char out[37];

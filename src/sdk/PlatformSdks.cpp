@@ -142,7 +142,13 @@ fs::path AnalyticsSdk::EventsFile() { return sdk::dataFolder() / "analytics" / "
 
 std::future<void> AnalyticsSdk::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> handler) {
   const fs::path folder = EventsFile().parent_path();
-  return std::async(std::launch::async, [folder, handler = std::move(handler)] {
+#ifdef __EMSCRIPTEN__
+  // A page has no threads: the check runs on the main thread when its result is asked for.
+  constexpr auto policy = std::launch::deferred;
+#else
+  constexpr auto policy = std::launch::async;
+#endif
+  return std::async(policy, [folder, handler = std::move(handler)] {
     std::error_code ec;
     fs::create_directories(folder, ec);
     DependencyStatus status = DependencyStatus::Available;

@@ -2,6 +2,7 @@
 
 #include "engine/gfx/Texture.h"
 #include "engine/ui/Gui.h"
+#include "engine/ui/UiAtlas.h"
 
 #include <algorithm>
 #include <functional>
@@ -49,8 +50,10 @@ TEST_F(UiFixture, TheGuiPassDrawsByDepthWithTheGuiColour) {
   frame();
   const auto cmds = gfx::Overlay::current().sortedCommands();
   ASSERT_EQ(cmds.size(), 2u);
-  EXPECT_EQ(cmds[0].texture, nullptr);  // the HUD box first, the fade over it
-  EXPECT_EQ(cmds[1].texture, texture.get());
+  // The HUD box first, the fade over it; both drawn from the UI atlas (the plain box from
+  // its white block).
+  EXPECT_EQ(cmds[0].texture, &UiAtlas::current().texture());
+  EXPECT_EQ(cmds[1].texture, &UiAtlas::current().texture());
   EXPECT_EQ(cmds[1].layer, Gui::kLayerBase + 1000);
   // GUI rectangles are top-left based, like the overlay.
   const auto& v = gfx::Overlay::current().vertices();

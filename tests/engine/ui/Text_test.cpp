@@ -4,6 +4,7 @@
 #include "engine/ui/Font.h"
 #include "engine/ui/Gui.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiAtlas.h"
 
 #include <string>
 #include <vector>
@@ -99,15 +100,15 @@ TEST(TextLayoutMeasure, AlignmentPlacesLinesInTheBox) {
 TEST_F(UiFixture, LabelsDrawGlyphsFromTheFontAtlas) {
   Object& o = box("Label", {0, 0}, {600, 100});
   Text& t = o.addComponent<Text>();
-  t.fontSize = 60;
+  t.fontSize = 24;
   t.setText("<b>A</b>B C");
   frame();
   const auto& overlay = gfx::Overlay::current();
   EXPECT_EQ(overlay.indices().size(), 18u);  // three glyphs, no quad for the space
   ASSERT_FALSE(overlay.commands().empty());
-  // Regular and bold glyphs come from their own atlases.
-  EXPECT_EQ(overlay.commands().size(), 2u);
-  EXPECT_NE(overlay.commands()[0].texture, nullptr);
+  // Regular and bold glyphs are copied into the one UI atlas, so they draw in one call.
+  EXPECT_EQ(overlay.commands().size(), 1u);
+  EXPECT_EQ(overlay.commands()[0].texture, &UiAtlas::current().texture());
 }
 
 TEST(GuiStyles, CopiesChangeAloneAndMeasureTheirText) {

@@ -1,0 +1,45 @@
+# The web build's programs: the page (ORE_WEB_TARGET=browser) or the program under node
+# reading the real file system (ORE_WEB_TARGET=node), both from the same sources.
+set(ORE_WEB_TARGET browser CACHE STRING "browser or node")
+
+# clang 14 crashes splitting one of this file's routines at -O2 (natively too); -O1 does not.
+set_source_files_properties(${PROJECT_SOURCE_DIR}/src/game/GameManager.cpp DIRECTORY ${PROJECT_SOURCE_DIR}/src
+  PROPERTIES COMPILE_OPTIONS -O1)
+
+# The node program links the GL library too; it never calls it.
+set(ore_web_common -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sSTACK_OVERFLOW_CHECK=0
+  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFULL_ES3=1)
+if(ORE_WEB_TARGET STREQUAL "node")
+  target_link_options(oreisles PRIVATE ${ore_web_common} -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1)
+else()
+  set(ore_web_page ${PROJECT_SOURCE_DIR}/web)
+  # What the page downloads: compact JSON and the fonts cut to the characters in use.
+  # Debian's python has fontTools (python3-fonttools).
+  find_program(ORE_WEB_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
+  find_program(ORE_WEB_PYTHON python3 REQUIRED)
+  set(ore_web_pack ${CMAKE_BINARY_DIR}/pack)
+  file(GLOB_RECURSE ore_web_content CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/content/*)
+  add_custom_command(OUTPUT ${ore_web_pack}/stamp
+    COMMAND ${ORE_WEB_PYTHON} ${ore_web_page}/pack_content.py ${PROJECT_SOURCE_DIR}/content ${ore_web_pack}
+            ${ORE_FONT_REGULAR} ${ORE_FONT_BOLD}
+    COMMAND ${CMAKE_COMMAND} -E touch ${ore_web_pack}/stamp
+    DEPENDS ${ore_web_page}/pack_content.py ${ore_web_content}
+    COMMENT "Packing the content and fonts for the page" VERBATIM)
+  add_custom_target(ore_web_pack DEPENDS ${ore_web_pack}/stamp)
+  add_dependencies(oreisles ore_web_pack)
+  set_target_properties(oreisles PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
+    LINK_DEPENDS "${ore_web_page}/pre.js;${ore_web_pack}/stamp")
+  target_sources(oreisles PRIVATE ${ore_web_page}/WebPage.cpp)
+  target_link_libraries(oreisles PRIVATE nlohmann_json::nlohmann_json)
+  # Size first: what a phone downloads (-Oz for the final wasm, the small allocator).
+  target_link_options(oreisles PRIVATE ${ore_web_common} -Oz -sMALLOC=emmalloc -sENVIRONMENT=web -sEXIT_RUNTIME=0
+    "SHELL:-sEXPORTED_FUNCTIONS=['_main','_ore_web_state']" "SHELL:-sEXPORTED_RUNTIME_METHODS=['UTF8ToString']"
+    -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFULL_ES3=1 -lidbfs.js
+    # SDL's audio needs these JavaScript helpers; a file spares them the shell's quoting.
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${ore_web_page}/library-funcs.json
+    "SHELL:--pre-js ${ore_web_page}/pre.js"
+    "SHELL:--preload-file ${ore_web_pack}/content@/content"
+    "SHELL:--preload-file ${ore_web_pack}/fonts/DejaVuSans.ttf@${ORE_FONT_REGULAR}"
+    "SHELL:--preload-file ${ore_web_pack}/fonts/DejaVuSans-Bold.ttf@${ORE_FONT_BOLD}")
+  configure_file(${ore_web_page}/index.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)
+endif()

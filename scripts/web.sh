@@ -1,0 +1,210 @@
+#!/usr/bin/env bash
+# The game in a browser: WebAssembly + WebGL 2, built with Debian's emscripten.
+#   bash scripts/web.sh build    installs what is missing, builds the page into build/web
+#                                and the node program into build/web-node
+#   bash scripts/web.sh serve    serves build/web on http://127.0.0.1:${ORE_WEB_PORT:-8080}/
+#   bash scripts/web.sh check    builds, compares node traces with the desktop build's and
+#                                runs the browser checks (headless chromium, touch)
+# The libraries come from Debian source packages whose tarballs are checked against the
+# hashes below; nothing is downloaded at build time but through apt (and playwright-core
+# through npm for the checks). Installing needs root or sudo.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+
+deps=$root/build/web-deps
+prefix=$deps/prefix
+jobs=${ORE_WEB_JOBS:-6}
+export NODE_PATH=/usr/share/nodejs        # emcc's optimiser uses Debian's node modules
+
+# name  version  sha256 of the upstream tarball
+SOURCES=(
+  "libsdl2 2.26.5+dfsg-1 libsdl2_2.26.5+dfsg.orig.tar.gz b3f2c822151804125d08db94c65852f711c2e5df2145a59da120748dc32eb9c3"
+  "bullet 3.24+dfsg-2 bullet_3.24+dfsg.orig.tar.xz 43c1edae2024ba18bb5d7bfd3bb2394b066a79151a29789504a2d8efcdc333d7"
+  "sqlite3 3.40.1-2+deb12u2 sqlite3_3.40.1.orig.tar.xz aaa776260ab4dc976db34aa7891819484c8676b5b2783123ebc6301e2ca5d655"
+  "meshoptimizer 0.18+dfsg-2 meshoptimizer_0.18+dfsg.orig.tar.xz 881ea2cc687f1fef5ce70484e0ca6504e13856dd856677749f3763bc685956d3"
+  "imgui 1.86+ds-1 imgui_1.86+ds.orig.tar.xz 0dace0e8e57d298eb6e93af12dc19420cb96330832f6495c733b90aeeef11f64"
+  "recastnavigation 1.6.0+dfsg-3 recastnavigation_1.6.0+dfsg.orig.tar.gz d2f4a25e6e21d72f0cea4dd45152c790ffb312d7675582126602242102bdfec7"
+)
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"
+  elif command -v sudo >/dev/null 2>&1; then sudo "$@"
+  else echo "web: '$*' needs root or sudo" >&2; exit 1
+  fi
+}
+
+install_tools() {
+  local missing=()
+  for pkg in emscripten tcl chromium dpkg-dev xz-utils; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "web: installing ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    as_root apt-get install -y --no-install-recommends "${missing[@]}" 2>/dev/null ||
+      { as_root apt-get update && as_root apt-get install -y --no-install-recommends "${missing[@]}"; }
+  fi
+}
+
+# Source entries for the archive this machine already uses (and unstable, for Recast 1.6).
+enable_sources() {
+  local list=/etc/apt/sources.list.d/oreisles-web-src.sources
+  [ -f "$list" ] && return 0
+  local uri
+  uri=$(sed -n 's/^URIs: *//p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -n 1)
+  [ -n "$uri" ] || uri=$(sed -n 's/^deb \(http[^ ]*\) .*/\1/p' /etc/apt/sources.list 2>/dev/null | head -n 1)
+  [ -n "$uri" ] || { echo "web: cannot tell which Debian archive this machine uses" >&2; exit 1; }
+  echo "web: adding source entries for $uri"
+  as_root tee "$list" >/dev/null <<EOF
+Types: deb-src
+URIs: $uri
+Suites: bookworm bookworm-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+
+Types: deb-src
+URIs: $uri
+Suites: sid
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+EOF
+  as_root apt-get update
+}
+
+fetch_sources() {
+  mkdir -p "$deps/src"
+  local entry name version file sum
+  for entry in "${SOURCES[@]}"; do
+    read -r name version file sum <<<"$entry"
+    if [ ! -f "$deps/src/$file" ]; then
+      enable_sources
+      echo "web: fetching the source of $name $version"
+      # Unstable's Recast .dsc is not served, so apt fails after fetching the tarball: the
+      # hash below is what vouches for it.
+      (cd "$deps/src" && apt-get source --download-only "$name=$version" >/dev/null 2>&1) || true
+      [ -f "$deps/src/$file" ] || { echo "web: apt-get source $name=$version gave no $file" >&2; exit 1; }
+    fi
+    if [ "$sum" != "-" ]; then
+      echo "$sum  $deps/src/$file" | sha256sum --quiet -c - ||
+        { echo "web: $file does not match its pinned sha256" >&2; exit 1; }
+    fi
+  done
+}
+
+unpack() {  # unpack FILE DIR: the tarball's one top folder becomes DIR
+  rm -rf "$2.tmp" && mkdir -p "$2.tmp"
+  tar -xf "$deps/src/$1" -C "$2.tmp"
+  rm -rf "$2" && mv "$2.tmp"/* "$2" && rm -rf "$2.tmp"
+}
+
+# The libraries, built once for wasm into build/web-deps/prefix (static, no threads); each
+# leaves a stamp so that a later build skips it.
+cmake_wasm() {  # cmake_wasm NAME SOURCE-DIR CMAKE-OPTIONS...
+  local name=$1 src=$2
+  shift 2
+  echo "web: building $name for wasm"
+  emcmake cmake -G Ninja -S "$src" -B "$src/b" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DBUILD_SHARED_LIBS=OFF -Wno-dev "$@" >"$src/configure.log" 2>&1 ||
+    { tail -n 30 "$src/configure.log"; echo "web: configuring $name failed" >&2; exit 1; }
+  cmake --build "$src/b" -j "$jobs" >"$src/build.log" 2>&1 ||
+    { tail -n 30 "$src/build.log"; echo "web: building $name failed" >&2; exit 1; }
+  cmake --install "$src/b" >/dev/null
+}
+
+build_dep() {
+  local name=$1 work=$deps/work
+  [ -f "$prefix/.done-$name" ] && return 0
+  mkdir -p "$work" "$prefix/include" "$prefix/lib"
+  case $name in
+    sdl2)
+      unpack libsdl2_2.26.5+dfsg.orig.tar.gz "$work/sdl2"
+      cmake_wasm SDL2 "$work/sdl2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF ;;
+    bullet)
+      unpack bullet_3.24+dfsg.orig.tar.xz "$work/bullet"
+      cmake_wasm Bullet "$work/bullet" -DINSTALL_LIBS=ON -DBUILD_BULLET2_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF \
+        -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_EXTRAS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_PYBULLET=OFF -DBUILD_ENET=OFF \
+        -DBUILD_CLSOCKET=OFF -DUSE_GLUT=OFF -DUSE_GRAPHICAL_BENCHMARK=OFF -DBULLET2_MULTITHREADING=OFF ;;
+    recast)
+      unpack recastnavigation_1.6.0+dfsg.orig.tar.gz "$work/recast"
+      cmake_wasm Recast/Detour "$work/recast" -DRECASTNAVIGATION_DEMO=OFF -DRECASTNAVIGATION_TESTS=OFF \
+        -DRECASTNAVIGATION_EXAMPLES=OFF ;;
+    sqlite)
+      echo "web: building SQLite for wasm"
+      unpack sqlite3_3.40.1.orig.tar.xz "$work/sqlite"
+      (cd "$work/sqlite" && ./configure >configure.log 2>&1 && make sqlite3.c >build.log 2>&1) ||
+        { echo "web: making sqlite3.c failed (see $work/sqlite)" >&2; exit 1; }
+      emcc -O2 -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -c "$work/sqlite/sqlite3.c" -o "$work/sqlite/sqlite3.o"
+      emar rcs "$prefix/lib/libsqlite3.a" "$work/sqlite/sqlite3.o"
+      cp "$work/sqlite/sqlite3.h" "$work/sqlite/sqlite3ext.h" "$prefix/include/" ;;
+    meshoptimizer)
+      unpack meshoptimizer_0.18+dfsg.orig.tar.xz "$work/meshoptimizer"
+      cmake_wasm meshoptimizer "$work/meshoptimizer" -DMESHOPT_BUILD_DEMO=OFF -DMESHOPT_BUILD_TOOLS=OFF ;;
+    imgui)
+      # Compiled with the game (cmake/WebDependencies.cmake): the source is all it needs.
+      unpack imgui_1.86+ds.orig.tar.xz "$prefix/imgui" ;;
+    headers)
+      # Header-only libraries from the installed -dev packages (the host's /usr/include
+      # itself must stay out of a wasm build).
+      local h
+      for h in glm nlohmann fmt spdlog CLI stb tiny_gltf.h; do cp -r "/usr/include/$h" "$prefix/include/"; done ;;
+  esac
+  touch "$prefix/.done-$name"
+}
+
+build_deps() {
+  fetch_sources
+  local name
+  for name in headers imgui meshoptimizer sqlite bullet recast sdl2; do build_dep "$name"; done
+}
+
+build_web() {
+  install_tools
+  build_deps
+  echo "web: building the page (build/web)"
+  cmake --preset web >/dev/null
+  cmake --build --preset web -j "$jobs"
+  echo "web: building the node program (build/web-node)"
+  cmake --preset web-node >/dev/null
+  cmake --build --preset web-node -j "$jobs" --target oreisles
+  local f
+  for f in index.html oreisles.js oreisles.wasm oreisles.data; do
+    [ -f "build/web/$f" ] || { echo "web: build/web/$f is missing" >&2; exit 1; }
+  done
+}
+
+# playwright-core from the npm registry (the browser is Debian's chromium, never playwright's).
+playwright_dir=$root/build/web-tools
+install_playwright() {
+  [ -d "$playwright_dir/node_modules/playwright-core" ] && return 0
+  echo "web: installing playwright-core ${ORE_PLAYWRIGHT_VERSION:-1.65.1} from npm"
+  mkdir -p "$playwright_dir"
+  npm install --silent --no-audit --no-fund --prefix "$playwright_dir" "playwright-core@${ORE_PLAYWRIGHT_VERSION:-1.65.1}"
+}
+
+check_web() {
+  build_web
+  install_playwright
+  if [ ! -x build/default/apps/oreisles ]; then
+    echo "web: building the desktop program to compare with"
+    cmake --preset default >/dev/null
+    cmake --build --preset default --target oreisles
+  fi
+  echo "web: node traces against the desktop build's"
+  node web/compare-traces.mjs build/default/apps/oreisles build/web-node/apps/oreisles.js
+  echo "web: browser checks (headless chromium, touch)"
+  ORE_PLAYWRIGHT_DIR="$playwright_dir" node web/check-page.mjs build/web
+}
+
+case "${1:-build}" in
+  build) build_web ;;
+  serve)
+    [ -f build/web/oreisles.wasm ] || build_web
+    port=${ORE_WEB_PORT:-8080}
+    echo "web: serving build/web on http://127.0.0.1:$port/ (Ctrl+C stops)"
+    exec python3 -m http.server --bind 127.0.0.1 --directory build/web "$port" ;;
+  check) check_web ;;
+  deps) install_tools; build_deps ;;
+  dep) build_dep "$2" ;;
+  *) echo "usage: bash scripts/web.sh [build | serve | check]" >&2; exit 2 ;;
+esac

@@ -1,0 +1,218 @@
+// Browser checks of the page in headless chromium (Debian's) with a touch screen, driven by
+// playwright-core: the page draws a real picture, a finger drag walks the miner, a tap
+// presses a button, saved progress survives a reload, nothing is logged as an error. Then
+// it measures load time to the first drawn frame and frames per second while the bot plays.
+//   node web/check-page.mjs build/web
+// ORE_CHROMIUM names the browser (default: chromium on PATH); ORE_PLAYWRIGHT_DIR the folder
+// that holds node_modules/playwright-core. Screenshots go to build/web-check/.
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { createRequire } from 'node:module';
+import zlib from 'node:zlib';
+
+const site = path.resolve(process.argv[2] ?? 'build/web');
+const out = path.resolve(path.dirname(site), 'web-check');
+fs.mkdirSync(out, { recursive: true });
+const require = createRequire(path.join(path.resolve(process.env.ORE_PLAYWRIGHT_DIR ?? 'build/web-tools'), 'x.js'));
+const { chromium } = require('playwright-core');
+
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                '.data': 'application/octet-stream' };
+const server = http.createServer((req, res) => {
+  const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
+  const file = path.join(site, name);
+  if (!file.startsWith(site + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    res.writeHead(404).end();
+    return;
+  }
+  res.writeHead(200, { 'content-type': types[path.extname(file)] ?? 'application/octet-stream',
+                       'cache-control': 'no-store' });
+  fs.createReadStream(file).pipe(res);
+});
+await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const base = `http://127.0.0.1:${server.address().port}/`;
+
+let passed = 0;
+let failed = 0;
+function check(name, ok, detail = '') {
+  if (ok) passed++; else failed++;
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${name}${detail ? ': ' + detail : ''}`);
+}
+
+const executablePath = process.env.ORE_CHROMIUM || execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'oreisles-chromium-'));
+const context = await chromium.launchPersistentContext(profile, {
+  executablePath,
+  headless: true,
+  args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+         '--disable-component-update', '--disable-sync', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
+  viewport: { width: 390, height: 780 },
+  deviceScaleFactor: 2,
+  hasTouch: true,
+  isMobile: true,
+});
+const errors = [];
+function watch(page) {
+  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  page.on('pageerror', (e) => errors.push(String(e)));
+}
+const state = (page) => page.evaluate(() => JSON.parse(Module.UTF8ToString(Module._ore_web_state())));
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// The picture of the next frame, read in the same task that drew it (a WebGL canvas is
+// blank to readers once the frame is shown): how many colours, and how far apart.
+async function sample(page) {
+  return page.evaluate(() => new Promise((resolve) => {
+    const hook = Module.postMainLoop;
+    Module.postMainLoop = function () {
+      hook();
+      Module.postMainLoop = hook;
+      const c = document.createElement('canvas');
+      c.width = 64; c.height = 64;
+      const g = c.getContext('2d');
+      g.drawImage(Module.canvas, 0, 0, 64, 64);
+      const px = g.getImageData(0, 0, 64, 64).data;
+      const colours = new Set();
+      let lo = 765, hi = 0;
+      for (let i = 0; i < px.length; i += 4) {
+        colours.add((px[i] >> 3) << 10 | (px[i + 1] >> 3) << 5 | px[i + 2] >> 3);
+        const v = px[i] + px[i + 1] + px[i + 2];
+        lo = Math.min(lo, v); hi = Math.max(hi, v);
+      }
+      resolve({ colours: colours.size, spread: hi - lo, width: Module.canvas.width, height: Module.canvas.height });
+    };
+  }));
+}
+
+async function open(page, query = '') {
+  const t0 = Date.now();
+  await page.goto(base + query);
+  await page.waitForFunction(() => window.oreIsles && window.oreIsles.firstFrameMs !== null, null, { timeout: 60000 });
+  // The boot scene loads the game; wait for the miner.
+  await page.waitForFunction(() => {
+    try { return JSON.parse(Module.UTF8ToString(Module._ore_web_state())).player !== null; } catch (e) { return false; }
+  }, null, { timeout: 60000 });
+  return { firstFrameMs: await page.evaluate(() => window.oreIsles.firstFrameMs), wallMs: Date.now() - t0 };
+}
+
+// A finger's tap: down, a tenth of a second, up (a person's tap spans a few frames).
+async function tap(page, at) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: at.x, y: at.y, id: 2 }] });
+  await sleep(120);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await cdp.detach();
+}
+
+// A finger drag through the page's touch events, as a phone's browser sends them.
+async function drag(page, from, to, ms) {
+  const cdp = await page.context().newCDPSession(page);
+  const steps = Math.max(2, Math.round(ms / 50));
+  const point = (t) => [{ x: from.x + (to.x - from.x) * Math.min(1, t), y: from.y + (to.y - from.y) * Math.min(1, t), id: 1 }];
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point(0) });
+  for (let i = 1; i <= steps; i++) {
+    await sleep(ms / steps);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: point(i / (steps / 3)) });
+  }
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await cdp.detach();
+}
+
+try {
+  const page = context.pages()[0] ?? await context.newPage();
+  watch(page);
+  const load = await open(page);
+  console.log(`web: first drawn frame ${load.firstFrameMs.toFixed(0)} ms after the page started loading`);
+  await sleep(1500);
+  const pic = await sample(page);
+  check('the canvas fills the screen at the device pixel ratio', pic.width === 780 && pic.height === 1560,
+        `${pic.width}x${pic.height}`);
+  check('the page draws a picture', pic.colours >= 24 && pic.spread >= 120, `${pic.colours} colours, spread ${pic.spread}`);
+  await page.screenshot({ path: path.join(out, 'page.png') });
+
+  const before = await state(page);
+  await drag(page, { x: 195, y: 560 }, { x: 195, y: 430 }, 2500);
+  await sleep(300);
+  const after = await state(page);
+  const moved = Math.hypot(after.player[0] - before.player[0], after.player[2] - before.player[2]);
+  check('a finger drag walks the miner', moved > 1, `${moved.toFixed(2)} m`);
+  await page.screenshot({ path: path.join(out, 'after-drag.png') });
+
+  const sound = after.buttons.find((b) => b.name === 'SoundButton');
+  check('the sound button is on screen', !!sound);
+  const wasMuted = after.prefs.SETTINGS_MUTE === 1;
+  if (sound) {
+    const ratio = await page.evaluate(() => Module.canvas.width / Module.canvas.clientWidth);
+    const [x, y, w, h] = sound.rect;
+    await tap(page, { x: (x + w / 2) / ratio, y: (y + h / 2) / ratio });
+    await sleep(400);
+  }
+  const tapped = await state(page);
+  const label = tapped.buttons.find((b) => b.name === 'SoundButton')?.label;
+  check('a tap presses the sound button', label === (wasMuted ? 'SOUND' : 'MUTED'), `label ${label}`);
+  const saved = tapped.prefs;
+
+  await page.evaluate(() => window.oreIsles.persist());
+  await page.reload();
+  await page.waitForFunction(() => {
+    try { return JSON.parse(Module.UTF8ToString(Module._ore_web_state())).player !== null; } catch (e) { return false; }
+  }, null, { timeout: 60000 });
+  await sleep(500);
+  const reloaded = await state(page);
+  const same = Object.keys(saved).every((k) => reloaded.prefs[k] === saved[k]);
+  check('saved progress survives a reload', same && Object.keys(saved).length > 0,
+        JSON.stringify(reloaded.prefs));
+  check('the reloaded game shows the saved sound setting',
+        reloaded.buttons.find((b) => b.name === 'SoundButton')?.label === label);
+  check('storage is IndexedDB', await page.evaluate(() => window.oreIsles.storage) === 'indexeddb');
+
+  // A browser that refuses storage: the game runs from memory and the page says so once.
+  const refused = await context.newPage();
+  watch(refused);
+  await refused.addInitScript(() => Object.defineProperty(window, 'indexedDB', { value: undefined }));
+  await open(refused);
+  await sleep(1500);
+  const told = await refused.evaluate(() => [window.oreIsles.storage, window.oreIsles.notices]);
+  check('refused storage keeps progress in memory and says so once', told[0] === 'memory' && told[1].length === 1,
+        JSON.stringify(told));
+  await refused.close();
+
+  // Frames per second while the bot plays, in a fresh page.
+  const bot = await context.newPage();
+  watch(bot);
+  await open(bot, '?autoplay');
+  await sleep(1000);
+  const f0 = await bot.evaluate(() => [window.oreIsles.frames, performance.now()]);
+  await sleep(10000);
+  const f1 = await bot.evaluate(() => [window.oreIsles.frames, performance.now()]);
+  const fps = (f1[0] - f0[0]) / ((f1[1] - f0[1]) / 1000);
+  console.log(`web: ${fps.toFixed(1)} frames per second while the bot plays (headless, software GL)`);
+  await bot.screenshot({ path: path.join(out, 'autoplay.png') });
+  check('the bot plays on', fps > 5, `${fps.toFixed(1)} fps`);
+
+  check('no console errors', errors.length === 0, errors.slice(0, 5).join(' | '));
+} catch (e) {
+  check('the browser checks ran to the end', false, String(e && e.stack || e));
+} finally {
+  await context.close();
+  server.close();
+  fs.rmSync(profile, { recursive: true, force: true });
+}
+
+// Download size: what a phone fetches, gzipped.
+let raw = 0;
+let packed = 0;
+for (const f of ['index.html', 'oreisles.js', 'oreisles.wasm', 'oreisles.data']) {
+  const b = fs.readFileSync(path.join(site, f));
+  const z = zlib.gzipSync(b, { level: 9 }).length;
+  raw += b.length;
+  packed += z;
+  console.log(`web: ${f} ${(b.length / 1e6).toFixed(2)} MB, ${(z / 1e6).toFixed(2)} MB gzipped`);
+}
+console.log(`web: download ${(raw / 1e6).toFixed(2)} MB, ${(packed / 1e6).toFixed(2)} MB gzipped`);
+check('the download is at most 2 MB gzipped', packed <= 2e6, `${(packed / 1e6).toFixed(2)} MB`);
+console.log(`browser: ${passed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);

@@ -1,0 +1,48 @@
+// Runs inside the program's module before main: the saved-progress folder and the page's
+// hooks. /data is an IndexedDB-backed folder, read back before the game starts and written
+// back every second and whenever the page is hidden. A browser that refuses the storage
+// keeps the progress in memory for the session and the page says so once.
+Module.preRun = Module.preRun || [];
+Module.preRun.push(function () {
+  var page = Module.page || {};
+  var dir = '/data';
+  var stored = true;
+  var busy = false;
+  var again = false;
+  function refuse(why) {
+    if (!stored) return;
+    stored = false;
+    if (page.onStorageRefused) page.onStorageRefused(String(why));
+  }
+  function persist(done) {
+    if (!stored) { if (done) done(); return; }
+    if (busy) { again = true; if (done) setTimeout(function () { persist(done); }, 50); return; }
+    busy = true;
+    FS.syncfs(false, function (err) {
+      busy = false;
+      if (err) refuse(err);
+      if (again) { again = false; persist(); }
+      if (done) done();
+    });
+  }
+  page.persist = function () { return new Promise(function (resolve) { persist(resolve); }); };
+
+  FS.mkdir(dir);
+  try {
+    if (typeof indexedDB === 'undefined') throw new Error('no IndexedDB');
+    FS.mount(IDBFS, {}, dir);
+  } catch (e) {
+    refuse(e && e.message ? e.message : e);
+    return;
+  }
+  addRunDependency('saved-progress');
+  FS.syncfs(true, function (err) {
+    if (err) refuse(err);
+    removeRunDependency('saved-progress');
+    setInterval(persist, 1000);
+    document.addEventListener('visibilitychange', function () {
+      if (document.visibilityState === 'hidden') persist();
+    });
+    window.addEventListener('pagehide', function () { persist(); });
+  });
+});
