@@ -755,7 +755,9 @@ def guard_obj(name, pos, level):
     speed = round(4.2 + 0.2 * (level - 5), 2)
     sight = round(min(9.0, 8 + 0.1 * (level - 5)), 1)
     return {"id": name.lower(), "name": name, "tag": "Enemies", "position": r3(pos),
-            "components": [comp("RigidBody", mass=3, freezeRotation=True),
+            # No gravity: the navigation agent keeps the guard on the island's surface, and the
+            # island top has no collider for a falling body to land on.
+            "components": [comp("RigidBody", mass=3, freezeRotation=True, useGravity=False),
                            comp("CapsuleCollider", radius=0.45, height=1.6, center=[0, 0.8, 0]),
                            comp("NavMeshAgent", speed=speed, acceleration=10, radius=0.45, height=1.6, updateRotation=False),
                            comp("Enemy", ViewAngle=100, ViewDistance=sight, DetectionDistance=3.5,
