@@ -612,26 +612,26 @@ std::string appendEntry(ojson& d, Document::Impl& impl, const std::string& paren
   list->push_back(std::move(entry));
   return childPointer(parentPtr, list->size() - 1);
 }
+
+// One new entry `{key: value}` under `parent` (or at the root), as one undoable step.
+std::string appendNewEntry(Document::Impl& impl, Object* parent, const char* key, const std::string& value,
+                           std::string& error) {
+  std::string parentPtr;
+  if (parent && !impl.editableEntry(*parent, parentPtr, error)) return {};
+  ojson next = impl.doc();
+  ojson entry = ojson::object();
+  entry[key] = value;
+  const std::string ptr = appendEntry(next, impl, parentPtr, std::move(entry));
+  return impl.commit(std::move(next), "", error) ? ptr : std::string();
+}
 }  // namespace
 
 std::string Document::createObject(Object* parent, const std::string& name, std::string& error) {
-  std::string parentPtr;
-  if (parent && !impl_->editableEntry(*parent, parentPtr, error)) return {};
-  ojson next = impl_->doc();
-  ojson entry = ojson::object();
-  entry["name"] = name;
-  const std::string ptr = appendEntry(next, *impl_, parentPtr, std::move(entry));
-  return impl_->commit(std::move(next), "", error) ? ptr : std::string();
+  return appendNewEntry(*impl_, parent, "name", name, error);
 }
 
 std::string Document::addTemplateCopy(Object* parent, const std::string& templatePath, std::string& error) {
-  std::string parentPtr;
-  if (parent && !impl_->editableEntry(*parent, parentPtr, error)) return {};
-  ojson next = impl_->doc();
-  ojson entry = ojson::object();
-  entry["template"] = templatePath;
-  const std::string ptr = appendEntry(next, *impl_, parentPtr, std::move(entry));
-  return impl_->commit(std::move(next), "", error) ? ptr : std::string();
+  return appendNewEntry(*impl_, parent, "template", templatePath, error);
 }
 
 bool Document::destroyObject(Object& object, std::string& error) {
