@@ -574,6 +574,8 @@ void GpuRenderer::endFrame() {
   }
 }
 
+void GpuRenderer::finish() { glFinish(); }
+
 std::string GpuRenderer::takeError(const char* where) {
   GLenum first = GL_NO_ERROR;
   for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError())

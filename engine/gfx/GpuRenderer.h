@@ -40,6 +40,8 @@ class GpuRenderer {
   std::vector<std::uint8_t> readPixels(unsigned framebuffer, int width, int height);
   /// Frees uploads that were not drawn for a while; call once per frame.
   void endFrame();
+  /// Waits until the GL has carried out everything issued so far (for timing a frame).
+  void finish();
   /// The first GL error since the last call ("" when none), with `where` in front.
   std::string takeError(const char* where);
 
