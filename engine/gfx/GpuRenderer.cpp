@@ -14,6 +14,7 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <unordered_map>
@@ -138,6 +139,7 @@ struct GpuRenderer::Impl {
   std::unordered_map<const Texture*, GpuTexture> textures;
   std::uint64_t frame = 1;
   GLuint currentProgram = 0;
+  std::vector<std::uint8_t> mipScratch[2];
 
   ~Impl() {
     for (auto& p : programs)
@@ -241,7 +243,7 @@ struct GpuRenderer::Impl {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
       if (t->linear) {
-        glGenerateMipmap(GL_TEXTURE_2D);
+        uploadMipmaps(t->pixels().data(), t->width(), t->height());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
       } else {
@@ -250,6 +252,33 @@ struct GpuRenderer::Impl {
       }
     }
     return g.id;
+  }
+
+  // The smaller levels of the bound texture, made here by halving level after level (each
+  // texel the rounded mean of the 2 x 2 it covers, edges repeated on odd sizes):
+  // glGenerateMipmap compiles a blit shader on a software GL, over 100 ms on the first frame.
+  void uploadMipmaps(const std::uint8_t* level0, int w, int h) {
+    const std::uint8_t* src = level0;
+    for (GLint level = 1; w > 1 || h > 1; ++level) {
+      const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+      std::vector<std::uint8_t>& dst = level % 2 ? mipScratch[0] : mipScratch[1];
+      dst.resize(static_cast<size_t>(nw) * static_cast<size_t>(nh) * 4);
+      for (int y = 0; y < nh; ++y) {
+        const std::uint8_t* row0 = src + static_cast<size_t>(std::min(2 * y, h - 1)) * static_cast<size_t>(w) * 4;
+        const std::uint8_t* row1 = src + static_cast<size_t>(std::min(2 * y + 1, h - 1)) * static_cast<size_t>(w) * 4;
+        std::uint8_t* out = dst.data() + static_cast<size_t>(y) * static_cast<size_t>(nw) * 4;
+        for (int x = 0; x < nw; ++x) {
+          const size_t a = static_cast<size_t>(std::min(2 * x, w - 1)) * 4, b = static_cast<size_t>(std::min(2 * x + 1, w - 1)) * 4;
+          for (size_t c = 0; c < 4; ++c)
+            out[static_cast<size_t>(x) * 4 + c] =
+                static_cast<std::uint8_t>((row0[a + c] + row0[b + c] + row1[a + c] + row1[b + c] + 2) / 4);
+        }
+      }
+      glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, dst.data());
+      src = dst.data();
+      w = nw;
+      h = nh;
+    }
   }
 
   bool ensureDepthTarget(int w, int h) {
