@@ -140,6 +140,45 @@ struct GpuRenderer::Impl {
   std::uint64_t frame = 1;
   GLuint currentProgram = 0;
   std::vector<std::uint8_t> mipScratch[2];
+  GlslTarget target = GlslTarget::Core33;
+  // Scene programs are compiled when a frame first draws with them: a frame uses a few of
+  // the variants, and a software GL spends milliseconds on each. One that fails is told
+  // once and its batches are left out.
+  std::array<bool, kShaderKindCount> programFailed{};
+  bool depthFailed = false;
+
+  SceneProgram* program(ShaderKind kind, std::string* failure = nullptr) {
+    SceneProgram& p = programs[static_cast<size_t>(kind)];
+    bool& failed = programFailed[static_cast<size_t>(kind)];
+    if (!p.id && !failed) {
+      std::string error;
+      p.id = linkProgram(sceneVertexShader(target, kind), sceneFragmentShader(target, kind), error);
+      if (p.id) {
+        p.locate();
+      } else {
+        failed = true;
+        error = std::string(shaderName(kind)) + " " + error;
+        log::error("renderer: {}", error);
+        if (failure) *failure = error;
+      }
+    }
+    return p.id ? &p : nullptr;
+  }
+
+  SceneProgram* depth(std::string* failure = nullptr) {
+    if (!depthProgram.id && !depthFailed) {
+      std::string error;
+      depthProgram.id = linkProgram(sceneVertexShader(target, ShaderKind::Unlit), depthFragmentShader(target), error);
+      if (depthProgram.id) {
+        depthProgram.locate();
+      } else {
+        depthFailed = true;
+        log::error("renderer: depth {}", error);
+        if (failure) *failure = "depth " + error;
+      }
+    }
+    return depthProgram.id ? &depthProgram : nullptr;
+  }
 
   ~Impl() {
     for (auto& p : programs)
@@ -400,19 +439,7 @@ std::unique_ptr<GpuRenderer> GpuRenderer::create(std::string& error) {
     return nullptr;
   }
   const GlslTarget target = s.gles ? GlslTarget::Es30 : GlslTarget::Core33;
-  for (int k = 0; k < kShaderKindCount; ++k) {
-    const auto kind = static_cast<ShaderKind>(k);
-    SceneProgram& p = s.programs[static_cast<size_t>(k)];
-    p.id = linkProgram(sceneVertexShader(target, kind), sceneFragmentShader(target, kind), error);
-    if (!p.id) {
-      error = std::string(shaderName(kind)) + " " + error;
-      return nullptr;
-    }
-    p.locate();
-  }
-  s.depthProgram.id = linkProgram(sceneVertexShader(target, ShaderKind::Unlit), depthFragmentShader(target), error);
-  if (!s.depthProgram.id) return nullptr;
-  s.depthProgram.locate();
+  s.target = target;
   s.overlayProgram = linkProgram(overlayVertexShader(target), overlayFragmentShader(target), error);
   if (!s.overlayProgram) return nullptr;
   s.overlayScreen = glGetUniformLocation(s.overlayProgram, "uScreen");
@@ -475,10 +502,11 @@ int GpuRenderer::drawScene(const DrawList& list, unsigned framebuffer) {
 
   // The camera's depth texture: the opaque scene's depth, drawn first into its own target.
   bool depthReady = false;
-  if (list.depthMode != DepthTextureMode::None && s.ensureDepthTarget(list.width, list.height)) {
+  SceneProgram* depth = list.depthMode != DepthTextureMode::None ? s.depth() : nullptr;
+  if (depth && s.ensureDepthTarget(list.width, list.height)) {
     glBindFramebuffer(GL_FRAMEBUFFER, s.depthFbo);
     glClear(GL_DEPTH_BUFFER_BIT);
-    s.use(s.depthProgram, list, false);
+    s.use(*depth, list, false);
     for (const DrawBatch& b : list.opaque) {
       if (b.cullBackFaces) glEnable(GL_CULL_FACE); else glDisable(GL_CULL_FACE);
       calls += s.draw(b);
@@ -490,18 +518,20 @@ int GpuRenderer::drawScene(const DrawList& list, unsigned framebuffer) {
   glBindTexture(GL_TEXTURE_2D, depthReady ? s.depthTexture : s.white);
 
   for (const DrawBatch& b : list.opaque) {
-    SceneProgram& p = s.programs[static_cast<size_t>(b.shader)];
-    s.use(p, list, depthReady);
-    s.setMaterial(p, *b.material);
+    SceneProgram* p = s.program(b.shader);
+    if (!p) continue;
+    s.use(*p, list, depthReady);
+    s.setMaterial(*p, *b.material);
     if (b.cullBackFaces) glEnable(GL_CULL_FACE); else glDisable(GL_CULL_FACE);
     calls += s.draw(b);
   }
   glEnable(GL_BLEND);
   glDepthMask(GL_FALSE);
   for (const DrawBatch& b : list.blended) {
-    SceneProgram& p = s.programs[static_cast<size_t>(b.shader)];
-    s.use(p, list, depthReady);
-    s.setMaterial(p, *b.material);
+    SceneProgram* p = s.program(b.shader);
+    if (!p) continue;
+    s.use(*p, list, depthReady);
+    s.setMaterial(*p, *b.material);
     if (b.shader == ShaderKind::LaserBeam)
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
     else
@@ -604,6 +634,12 @@ void GpuRenderer::endFrame() {
 }
 
 void GpuRenderer::finish() { glFinish(); }
+
+bool GpuRenderer::compileAllShaders(std::string& error) {
+  for (int k = 0; k < kShaderKindCount; ++k)
+    if (!impl_->program(static_cast<ShaderKind>(k), &error)) return false;
+  return impl_->depth(&error) != nullptr;
+}
 
 std::string GpuRenderer::takeError(const char* where) {
   GLenum first = GL_NO_ERROR;

@@ -20,8 +20,13 @@ class Overlay;
 
 class GpuRenderer {
  public:
-  /// Compiles the shaders in the current context; null and `error` set when that fails.
+  /// Compiles the overlay's shader in the current context; null and `error` set when that
+  /// fails. The scene's shader variants are compiled when a frame first draws with them
+  /// (one that fails is logged once and what it would draw is left out).
   static std::unique_ptr<GpuRenderer> create(std::string& error);
+  /// Compiles every scene shader variant now (checks and tools); false with the first
+  /// failure in `error`.
+  bool compileAllShaders(std::string& error);
   ~GpuRenderer();
   GpuRenderer(const GpuRenderer&) = delete;
   GpuRenderer& operator=(const GpuRenderer&) = delete;
