@@ -9,6 +9,7 @@
 
 #include "engine/app/App.h"
 #include "engine/content/SceneLoader.h"
+#include "engine/core/DiskCache.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Random.h"
@@ -90,6 +91,9 @@ bool loadFailed(engine::Engine& engine) {
 
 int runPlay(const PlayOptions& o) noexcept {
   registerAllTypes();
+  // What start-up bakes is kept between runs (docs/startup.md); tests and scenarios run
+  // without it.
+  engine::DiskCache::setFolder(engine::DiskCache::defaultFolder());
   const std::string dataDir = o.dataDir.empty() ? engine::PrefsStore::defaultDataDir().string() : o.dataDir;
   RunData data(dataDir);
   bool headless = o.headless;
