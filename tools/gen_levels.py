@@ -690,7 +690,7 @@ def level_template(level, row):
             enemies.append(guard_obj("Guard%02d" % (k + 1), (x, 0, z), level))
         for k in range(nmobs):
             x, z = free_spot(30 + k * (36.0 / max(1, nmobs)), 3, 4.5)
-            enemies.append(mob_obj("Crab%02d" % (k + 1), (x, 0, z), rnd))
+            enemies.append(crab_nest_obj("CrabNest%02d" % (k + 1), (x, 0, z)))
         objects.append({"name": "Enemies", "children": enemies})
     # The way off the island: the jump cube, the departure boat where the jump lands, and
     # the finish line the boat sails through.
@@ -770,12 +770,31 @@ def guard_obj(name, pos, level):
                          {"id": eye.lower(), "name": eye, "position": [0, 1.25, 0.4]}]}
 
 
-def mob_obj(name, pos, rnd):
-    return {"name": name, "tag": "Enemies", "position": r3(pos),
-            "components": [comp("RigidBody", mass=1, freezeRotation=True),
+# Crabs are short-lived mobs (`LookPlayer`): they face the miner, lunge 1 m at 5.1 s and burst
+# at 5.6 s. A level holds their holes (`MobNest`), which bring a crab up 1.4 m beside a miner
+# who comes within 5 m: standing still there to mine takes the lunge, walking on escapes it.
+CRAB_REACH, CRAB_POP, CRAB_REST = 5.0, 1.4, 8.0
+
+
+def crab_nest_obj(name, pos):
+    return {"name": name, "position": r3(pos),
+            "components": [comp("MobNest", mob="@templates/crab.json", reach=CRAB_REACH, popDistance=CRAB_POP,
+                                interval=CRAB_REST)],
+            "children": [mesh_obj("Hole", "primitive:cylinder", "@materials/crab_hole.json", pos=(0, 0.01, 0),
+                                  scale=(1.1, 0.02, 0.9)),
+                         mesh_obj("Mound", "primitive:sphere", "@materials/crab_mound.json", pos=(0.55, 0, 0.25),
+                                  scale=(0.7, 0.25, 0.6))]}
+
+
+def crab_template():
+    # Kinematic: the lunge is a jump of the transform, and a miner walking into a crab is
+    # stopped by it (and hurt) rather than shoving it away.
+    return {"format": "oreisles-template/1", "name": "Crab", "tag": "Enemies",
+            "components": [comp("RigidBody", isKinematic=True, useGravity=False),
                            comp("BoxCollider", size=[0.9, 0.5, 0.7], center=[0, 0.25, 0]),
+                           comp("LookPlayer", _speedMove=0, _destroyEffect="@templates/crabBurst.json"),
                            comp("BlobShadow", radius=0.45, opacity=0.35)],
-            "children": [mesh_obj("Shell", "@meshes/rock%d.json" % rnd.randrange(3), "@materials/crab.json",
+            "children": [mesh_obj("Shell", "@meshes/rock1.json", "@materials/crab.json",
                                   pos=(0, 0.25, 0), scale=(0.9, 0.55, 0.75)),
                          mesh_obj("ClawL", "primitive:sphere", "@materials/crab.json", pos=(-0.45, 0.2, 0.35), scale=(0.3, 0.2, 0.3)),
                          mesh_obj("ClawR", "primitive:sphere", "@materials/crab.json", pos=(0.45, 0.2, 0.35), scale=(0.3, 0.2, 0.3))]}
@@ -1175,6 +1194,8 @@ def materials(written):
         "guard.json": material("Standard", "#5A4A8A"),
         "visor.json": material("Unlit", "#FF3A3A"),
         "crab.json": material("Standard", "#E8503A"),
+        "crab_hole.json": material("Unlit", "#2A1E16"),
+        "crab_mound.json": material("Standard", "#8A6A4A"),
     }
     for name, data in m.items():
         write("materials/" + name, data, written)
@@ -1214,6 +1235,8 @@ def generate():
     write("templates/dollarEffect.json", effect("DollarEffect", "#FFD23A", 10, speed=2.5, size=0.35), written)
     write("templates/energyEffect.json", effect("EnergyEffect", "#3AB8FF", 24, speed=3, size=0.3), written)
     write("templates/upgradeEffect.json", effect("UpgradeEffect", "#6BE05A", 30, speed=4, size=0.35), written)
+    write("templates/crab.json", crab_template(), written)
+    write("templates/crabBurst.json", effect("CrabBurst", "#E8503A", 16, speed=3, size=0.3), written)
     write("templates/paper.json", paper_template(), written)
     write("templates/panelResources.json", resources_panel(), written)
     write("templates/panelGun.json", gun_panel(), written)
