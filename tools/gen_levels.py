@@ -1016,8 +1016,10 @@ def canvas_obj():
                  "components": [comp("Image", sprite="sprite:RoundedRect", color="#000000A0", raycastTarget=False)],
                  "children": [text("LevelCompleteText", "LEVEL COMPLETE", 72, (0, 0), (760, 200))]})
     kids.append(retry_confirm())
+    # Expand: the whole 1080 x 1920 layout fits inside any screen, so a phone turned on its
+    # side shows every bar, hint and panel whole (smaller), with the extra width left free.
     return {"id": "canvas", "name": "CanvasGame",
-            "components": [comp("Canvas", referenceResolution=[1080, 1920], matchWidthOrHeight=0.5)],
+            "components": [comp("Canvas", referenceResolution=[1080, 1920], screenMatchMode="Expand")],
             "children": kids}
 
 
@@ -1157,7 +1159,7 @@ def consent_screen():
                           consent_button("AcceptButton", "ACCEPT", "sprite:ButtonGreen", "Accept", 200),
                           consent_button("DeclineButton", "DECLINE", "sprite:ButtonGrey", "Decline", -200)]}
     return {"format": "oreisles-template/1", "id": "screen", "name": "GDPR_Screen",
-            "components": [comp("Canvas", referenceResolution=[1080, 1920], matchWidthOrHeight=0.5, sortOrder=100),
+            "components": [comp("Canvas", referenceResolution=[1080, 1920], screenMatchMode="Expand", sortOrder=100),
                            comp("GDPR_screen_handler")],
             "children": [{"name": "Dim", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
                           "components": [comp("Image", color="#000000B0")]},
