@@ -542,11 +542,36 @@ def printer_collider():
 # Level layout
 
 # The deposit field: candidate places (x, z) before the jitter and how far each may be
-# jittered across and along. Its rows 5 m apart are the lanes the miner walks through
-# (deposits are 2.4 m boxes, the miner 0.9 m across).
-def field_grid():
-    # four columns, rows 5 m apart
-    return [(-4.8 + xi * 3.2, 27 + zi * 5.0) for zi in range(9) for xi in range(4)], 0.5, 0.8
+# jittered across and along. Every island takes one of the shapes below in turn; all keep
+# rows 5 m apart, the lanes the miner walks through (deposits are 2.4 m boxes, the miner
+# 0.9 m across), so that every piece a deposit drops can be reached. Across a row the
+# deposits stand 3.2 m apart (a gap the miner does not pass) or 4.2 m (an avenue it does).
+FIELD_ROWS = [27 + zi * 5.0 for zi in range(9)]
+
+
+def centred(n, gap=3.2, shift=0.0):
+    return [shift + (i - (n - 1) / 2) * gap for i in range(n)]
+
+
+FIELD_SHAPES = {
+    # four columns in every row
+    "grid": lambda zi: centred(4),
+    # three columns with two avenues along the field between them
+    "avenues": lambda zi: centred(3, 4.2),
+    # rows of four and three in turn, each deposit in front of a gap of the row before
+    "staggered": lambda zi: centred(4) if zi % 2 == 0 else centred(3),
+    # narrow at both ends, four wide in the middle
+    "funnel": lambda zi: centred([2, 3, 4, 4, 4, 4, 4, 3, 2][zi]),
+    # rows of three swinging left and right along the field
+    "snake": lambda zi: centred(3, 3.2, [-1.6, 0, 1.6, 0][zi % 4]),
+}
+FIELD_ORDER = ["grid", "avenues", "staggered", "funnel", "snake"]
+
+
+def field_shape(level):
+    name = FIELD_ORDER[(level - 1) % len(FIELD_ORDER)]
+    rows = FIELD_SHAPES[name]
+    return name, [(x, z) for zi, z in enumerate(FIELD_ROWS) for x in rows(zi)], 0.5, 0.8
 
 
 # The field ends where the grid's last row may reach; pieces fly up to 6.5 m from a
@@ -559,7 +584,7 @@ DEPOSIT_SPACING = 2.1
 def field_places(level, count, rnd):
     """The level's deposit places, sorted by z: the grid's places jittered, kept on land
     between z 27 and FIELD_END and apart from each other."""
-    shape, jx, jz = field_grid()
+    _, shape, jx, jz = field_shape(level)
     slots = [(x + rnd.uniform(-jx, jx), z + rnd.uniform(-jz, jz)) for x, z in shape]
     rnd.shuffle(slots)
     places = []

@@ -259,6 +259,9 @@ TEST_F(GameContent, HoldingTheStickTowardTheShoreLeavesTheMinerOnLand) {
       player->transform().setPosition(start->transform().position());
       frames(2);
     }
+    // The walks north pass beside the jump cube, and a slide along the shore into it would
+    // end the level under the test: the shore is what this test is about.
+    if (Object* jump = e.findWithTag("JumpCube")) jump->setActive(false);
     for (const Push& push : pushes) {
       SCOPED_TRACE(push.side);
       player->transform().setPosition(push.from);
