@@ -9,7 +9,8 @@
 // - BM_FirstDrawnFrame/cold: an empty cache folder each time (the first start after
 //   installing or changing the content).
 // ORE_STARTUP_COMPARE=/path/to/other/oreisles[:...] adds the same two for other builds of
-// the program, run in the same process, for before-and-after figures side by side.
+// the program, run in the same process, for before-and-after figures side by side. Each
+// program plays the content it finds itself (the nearest content/ above it).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -25,8 +26,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::string kContent = std::string(ORE_SOURCE_DIR) + "/content";
 
 std::string tempDir(const char* what) {
   std::string t = std::string("/tmp/oreisles-startup-") + what + "-XXXXXX";
@@ -52,8 +51,7 @@ Start startOnce(const std::string& binary, const std::string& cacheDir) {
     close(out[1]);
     if (!freopen("/dev/null", "w", stderr)) _exit(127);
     setenv("ORE_ISLES_CACHE", cacheDir.c_str(), 1);
-    execl(binary.c_str(), binary.c_str(), "play", "--first-frame", "--content", kContent.c_str(), "--data-dir",
-          data.c_str(), static_cast<char*>(nullptr));
+    execl(binary.c_str(), binary.c_str(), "play", "--first-frame", "--data-dir", data.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   close(out[1]);
