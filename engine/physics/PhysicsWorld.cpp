@@ -857,6 +857,20 @@ void PhysicsWorld::overlapSphere(const Vec3& center, float radius, std::vector<C
   sortByCreation(out);
 }
 
+void PhysicsWorld::overlapSphereTagged(const Vec3& center, float radius, std::string_view tag,
+                                       std::vector<Collider*>& out, LayerMask mask, QueryTriggers triggers) {
+  out.clear();
+  if (!(radius >= 0)) return;
+  impl_->sync();
+  const btVector3 c = toBt(center);
+  const btVector3 ext(radius, radius, radius);
+  OverlapCallback cb(mask, triggers, out, [&](const ColliderRecord& r) {
+    return r.collider->object().compareTag(tag) && overlapsSphere(r, c, radius);
+  });
+  impl_->broadphase.aabbTest(c - ext, c + ext, cb);
+  sortByCreation(out);
+}
+
 std::vector<Collider*> PhysicsWorld::overlapSphere(const Vec3& center, float radius, LayerMask mask,
                                                    QueryTriggers triggers) {
   std::vector<Collider*> out;
