@@ -237,8 +237,16 @@ class Engine {
   /// Calls `fn` with the per-type list of every type of live components that is a T.
   template <class T, class F>
   void forEachListOf(F&& fn) const {
-    for (const ComponentList& list : byType_) {
+    // A list's index is its descriptor's id: once isA has answered for it, the answer
+    // stands without looking for a live sample (shared descriptors are never answered).
+    const auto& known = detail::g_isA<T>;
+    for (size_t id = 0; id < byType_.size(); ++id) {
+      const ComponentList& list = byType_[id];
       if (list.items.size() == list.nulls) continue;
+      if (id < known.size() && known[id] >= 0) {
+        if (known[id]) fn(list);
+        continue;
+      }
       Component* sample = nullptr;
       for (Component* c : list.items)
         if ((sample = c)) break;
