@@ -70,15 +70,18 @@ void AutoplayPaths::block(const Place& place, float margin, bool solid) {
   const int y0 = std::max(0, static_cast<int>(std::floor((lo.y - origin_.y) / kCell)));
   const int y1 = std::min(height_ - 1, static_cast<int>(std::floor((hi.y - origin_.y) / kCell)));
   const std::uint8_t k = solid ? kSolid : kAvoid;
-  for (int y = y0; y <= y1; ++y)
+  for (int y = y0; y <= y1; ++y) {
+    const float cy = centreY(y);
+    if (cy < lo.y || cy > hi.y) continue;
     for (int x = x0; x <= x1; ++x) {
+      const float cx = centreX(x);
+      if (cx < lo.x || cx > hi.x) continue;
       const int cell = y * width_ + x;
-      const engine::Vec2 c = centre(cell);
-      if (c.x < lo.x || c.x > hi.x || c.y < lo.y || c.y > hi.y) continue;
       std::uint8_t& e = extra_[static_cast<std::size_t>(cell)];
       if (e == kFree) touched_.push_back(cell);
       e = std::max(e, k);
     }
+  }
 }
 
 int AutoplayPaths::index(engine::Vec2 p) const {
@@ -88,10 +91,10 @@ int AutoplayPaths::index(engine::Vec2 p) const {
   return y * width_ + x;
 }
 
-engine::Vec2 AutoplayPaths::centre(int cell) const {
-  return origin_ + engine::Vec2((static_cast<float>(cell % width_) + 0.5f) * kCell,
-                                (static_cast<float>(cell / width_) + 0.5f) * kCell);
-}
+engine::Vec2 AutoplayPaths::centre(int cell) const { return {centreX(cell % width_), centreY(cell / width_)}; }
+
+float AutoplayPaths::centreX(int x) const { return origin_.x + (static_cast<float>(x) + 0.5f) * kCell; }
+float AutoplayPaths::centreY(int y) const { return origin_.y + (static_cast<float>(y) + 0.5f) * kCell; }
 
 std::uint8_t AutoplayPaths::kind(int cell) const {
   const auto i = static_cast<std::size_t>(cell);
@@ -108,8 +111,15 @@ void AutoplayPaths::plan(engine::Vec2 from, engine::Vec2 to, float arrive) {
   const auto n = cells_.size();
   cost_.assign(n, std::numeric_limits<float>::infinity());
   came_.assign(n, -1);
+  toGoal_.assign(n, -1.0f);
   const float reach = std::max(arrive, kCell * 0.75f);
-  auto heuristic = [&](int cell) { return std::max(0.0f, length(centre(cell) - to) - reach); };
+  // A cell's distance to the goal is asked for at every push and pop: worked out once.
+  auto toGoal = [&](int cell) {
+    float& d = toGoal_[static_cast<std::size_t>(cell)];
+    if (d < 0) d = length(centre(cell) - to);
+    return d;
+  };
+  auto heuristic = [&](int cell) { return std::max(0.0f, toGoal(cell) - reach); };
   using Entry = std::pair<float, int>;
   std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
   cost_[static_cast<std::size_t>(start)] = 0;
@@ -122,7 +132,7 @@ void AutoplayPaths::plan(engine::Vec2 from, engine::Vec2 to, float arrive) {
     open.pop();
     const float g = cost_[static_cast<std::size_t>(cell)];
     if (f > g + heuristic(cell) + 1e-4f) continue;  // a stale entry
-    const float d = length(centre(cell) - to);
+    const float d = toGoal(cell);
     if (d <= reach && kind(cell) != kSolid) {
       goal = cell;
       break;
