@@ -111,15 +111,8 @@ void AutoplayPaths::plan(engine::Vec2 from, engine::Vec2 to, float arrive) {
   const auto n = cells_.size();
   cost_.assign(n, std::numeric_limits<float>::infinity());
   came_.assign(n, -1);
-  toGoal_.assign(n, -1.0f);
   const float reach = std::max(arrive, kCell * 0.75f);
-  // A cell's distance to the goal is asked for at every push and pop: worked out once.
-  auto toGoal = [&](int cell) {
-    float& d = toGoal_[static_cast<std::size_t>(cell)];
-    if (d < 0) d = length(centre(cell) - to);
-    return d;
-  };
-  auto heuristic = [&](int cell) { return std::max(0.0f, toGoal(cell) - reach); };
+  auto heuristic = [&](int cell) { return std::max(0.0f, length(centre(cell) - to) - reach); };
   using Entry = std::pair<float, int>;
   std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
   cost_[static_cast<std::size_t>(start)] = 0;
@@ -132,7 +125,7 @@ void AutoplayPaths::plan(engine::Vec2 from, engine::Vec2 to, float arrive) {
     open.pop();
     const float g = cost_[static_cast<std::size_t>(cell)];
     if (f > g + heuristic(cell) + 1e-4f) continue;  // a stale entry
-    const float d = toGoal(cell);
+    const float d = length(centre(cell) - to);
     if (d <= reach && kind(cell) != kSolid) {
       goal = cell;
       break;

@@ -68,7 +68,6 @@ class AutoplayPaths {
   // A* scratch, kept between plans.
   std::vector<float> cost_;
   std::vector<int> came_;
-  std::vector<float> toGoal_;  // distance of a cell's centre to the goal, -1 until asked
 };
 
 }  // namespace ore

@@ -639,6 +639,10 @@ struct PhysicsWorld::Impl {
     Object* second = nullptr;
     if (ColliderRecord* r = rec(*me); r && r->body && &r->body->rb->object() != first) second = &r->body->rb->object();
     const Ref<Object> secondRef(second);
+    const unsigned hook = e.kind == ContactTracker::Kind::Collision ? kHookCollisionEnter
+                          : e.phase == ContactTracker::Phase::Enter ? kHookTriggerEnter
+                          : e.phase == ContactTracker::Phase::Stay  ? kHookTriggerStay
+                                                                    : kHookTriggerExit;
     for (const Ref<Object>& target : {Ref<Object>(first), secondRef}) {
       // By index, re-checking the object: a callback may add components or destroy things.
       for (size_t i = 0; target && i < target->components().size(); ++i) {
@@ -646,6 +650,9 @@ struct PhysicsWorld::Impl {
         Collider* you = other.get();
         if (!you) return;
         if (!c->isActive() || !c->started()) continue;
+        // The base class's hooks do nothing: a type that overrides none of this kind is
+        // passed over (unless its descriptor is shared with a class that may).
+        if (const TypeInfo& type = c->typeInfo(); !type.shared() && !(type.hooks() & hook)) continue;
         if (e.kind == ContactTracker::Kind::Collision)
           c->onCollisionEnter(collision);
         else if (e.phase == ContactTracker::Phase::Enter)
