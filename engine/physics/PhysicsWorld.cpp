@@ -507,12 +507,15 @@ struct PhysicsWorld::Impl {
   void collectBelow(Transform& t) {
     if (!t.watchedBelow()) return;
     for (const auto& c : t.object().components()) {
-      if (auto* rb = componentAs<RigidBody>(c.get())) {
+      const TypeInfo& type = c->typeInfo();
+      if (detail::isA<RigidBody>(*c, type)) {
+        auto* rb = static_cast<RigidBody*>(c.get());
         if (BodyRecord* b = rb->world_ == &self ? rec(*rb) : nullptr; b && b->seen != syncs) {
           b->seen = syncs;
           movedBodies.push_back(b);
         }
-      } else if (auto* col = componentAs<Collider>(c.get())) {
+      } else if (detail::isA<Collider>(*c, type)) {
+        auto* col = static_cast<Collider*>(c.get());
         if (ColliderRecord* r = col->world_ == &self ? rec(*col) : nullptr; r && r->seen != syncs) {
           r->seen = syncs;
           movedColliders.push_back(r);
