@@ -240,27 +240,55 @@ std::uint64_t mix(std::uint64_t h) {
   return h ^ (h >> 33);
 }
 
+// Most of the weld's lookups are for keys a table does not hold (a position met for the
+// first time, the empty cells around it), and the table of a big mesh lies beyond the cache.
+// So each table keeps one bit per hash value beside it, 8 per slot (at least 16 per key, a
+// few kilobytes per thousand keys): a clear bit proves a key absent without a cache miss.
+class PresenceBits {
+ public:
+  explicit PresenceBits(std::size_t slots) { reset(slots); }
+  /// Clears all bits, sized for a table of `slots` (a power of two of at least 8).
+  void reset(std::size_t slots) {
+    words_.assign(slots / 8, 0);
+    mask_ = 8 * slots - 1;
+  }
+  bool maybe(std::uint64_t h) const { return (words_[(h & mask_) >> 6] >> (h & 63)) & 1; }
+  void set(std::uint64_t h) { words_[(h & mask_) >> 6] |= std::uint64_t{1} << (h & 63); }
+
+ private:
+  std::vector<std::uint64_t> words_;
+  std::uint64_t mask_ = 0;
+};
+
 // Grid cell -> the output vertices in it, as a chain in increasing index order. Cell
 // coordinates are clamped to 32 bits: cells far out may share an entry, which only adds
 // candidates (every one is tested by distance) and keeps each chain in index order.
 class CellTable {
  public:
   static constexpr std::uint32_t kNone = UINT32_MAX;
-  CellTable() : slots_(1024), mask_(slots_.size() - 1) {}
+  CellTable() : slots_(1024), mask_(slots_.size() - 1), present_(slots_.size()) {}
   /// The first vertex of the cell, or kNone.
   std::uint32_t first(std::int32_t x, std::int32_t y, std::int32_t z) const {
-    for (std::size_t i = hash(x, y, z);; i = (i + 1) & mask_) {
+    const std::uint64_t h = hash(x, y, z);
+    if (!present_.maybe(h)) return kNone;
+    for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
       const Slot& s = slots_[i];
       if (s.head == kNone) return kNone;
       if (s.x == x && s.y == y && s.z == z) return s.head;
     }
   }
+  /// Starts loading the slot of a cell that is to be added to.
+  void prefetch(std::int32_t x, std::int32_t y, std::int32_t z) const {
+    __builtin_prefetch(&slots_[hash(x, y, z) & mask_], 1);
+  }
   /// Appends vertex v to its cell's chain.
   void add(std::int32_t x, std::int32_t y, std::int32_t z, std::uint32_t v, std::vector<std::uint32_t>& next) {
-    for (std::size_t i = hash(x, y, z);; i = (i + 1) & mask_) {
+    const std::uint64_t h = hash(x, y, z);
+    for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
       Slot& s = slots_[i];
       if (s.head == kNone) {
         s = {x, y, z, v, v};
+        present_.set(h);
         if (++used_ * 2 > slots_.size()) grow();
         return;
       }
@@ -277,25 +305,27 @@ class CellTable {
     std::int32_t x = 0, y = 0, z = 0;
     std::uint32_t head = kNone, tail = kNone;
   };
-  std::size_t hash(std::int32_t x, std::int32_t y, std::int32_t z) const {
-    const std::uint64_t h = mix((static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32 |
-                                 static_cast<std::uint32_t>(y)) ^
-                                static_cast<std::uint64_t>(static_cast<std::uint32_t>(z)) * 0x9E3779B97F4A7C15ULL);
-    return static_cast<std::size_t>(h) & mask_;
+  static std::uint64_t hash(std::int32_t x, std::int32_t y, std::int32_t z) {
+    return mix((static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32 | static_cast<std::uint32_t>(y)) ^
+               static_cast<std::uint64_t>(static_cast<std::uint32_t>(z)) * 0x9E3779B97F4A7C15ULL);
   }
   void grow() {
     std::vector<Slot> old(slots_.size() * 2);
     old.swap(slots_);
     mask_ = slots_.size() - 1;
+    present_.reset(slots_.size());
     for (const Slot& s : old) {
       if (s.head == kNone) continue;
-      std::size_t i = hash(s.x, s.y, s.z);
+      const std::uint64_t h = hash(s.x, s.y, s.z);
+      std::size_t i = h & mask_;
       while (slots_[i].head != kNone) i = (i + 1) & mask_;
       slots_[i] = s;
+      present_.set(h);
     }
   }
   std::vector<Slot> slots_;
   std::size_t mask_;
+  PresenceBits present_;
   std::size_t used_ = 0;
 };
 
@@ -304,7 +334,7 @@ class CellTable {
 class PositionTable {
  public:
   static constexpr std::uint32_t kNone = UINT32_MAX;
-  PositionTable() : slots_(1024), mask_(slots_.size() - 1) {}
+  PositionTable() : slots_(1024), mask_(slots_.size() - 1), present_(slots_.size()) {}
   // A small direct-mapped cache in front of the table: the faces around a corner come close
   // together in a mesh's triangle list, so most repeats are found without a cache miss.
   std::uint32_t find(const Vec3& p) {
@@ -312,6 +342,12 @@ class PositionTable {
     const std::uint64_t h = hash(k);
     Slot& r = recent_[h & (kRecent - 1)];
     if (r.vertex != kNone && r.k == k) return r.vertex;
+    if (!present_.maybe(h)) {
+      // An absent position is added next, after the search for its vertex: have its slot
+      // loaded by then.
+      __builtin_prefetch(&slots_[h & mask_], 1);
+      return kNone;
+    }
     for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
       const Slot& s = slots_[i];
       if (s.vertex == kNone) return kNone;
@@ -325,6 +361,7 @@ class PositionTable {
     std::size_t i = h & mask_;
     while (slots_[i].vertex != kNone) i = (i + 1) & mask_;
     slots_[i] = {k, vertex};
+    present_.set(h);
     if (++used_ * 2 > slots_.size()) grow();
   }
 
@@ -351,17 +388,21 @@ class PositionTable {
     std::vector<Slot> old(slots_.size() * 2);
     old.swap(slots_);
     mask_ = slots_.size() - 1;
+    present_.reset(slots_.size());
     for (const Slot& s : old) {
       if (s.vertex == kNone) continue;
-      std::size_t i = hash(s.k) & mask_;
+      const std::uint64_t h = hash(s.k);
+      std::size_t i = h & mask_;
       while (slots_[i].vertex != kNone) i = (i + 1) & mask_;
       slots_[i] = s;
+      present_.set(h);
     }
   }
   static constexpr std::size_t kRecent = 1024;
   std::vector<Slot> slots_;
   std::vector<Slot> recent_ = std::vector<Slot>(kRecent);
   std::size_t mask_;
+  PresenceBits present_;
   std::size_t used_ = 0;
 };
 
@@ -397,42 +438,46 @@ std::shared_ptr<Mesh> RockBaker::MeshCleanup(const Mesh& mesh, float precision) 
   std::vector<std::uint32_t> firstKept, nextKept;
   firstKept.reserve(corners);
   nextKept.reserve(corners / 3);
-  auto search = [&](const Vec3& p, const Color& c) -> std::uint32_t {
-    std::int32_t home[3] = {0, 0, 0};
-    if (weld) {
-      std::int32_t lo[3], hi[3];
-      for (int k = 0; k < 3; ++k) {
-        const double v = static_cast<double>(p[k]) / cell;
-        const double f = std::floor(v);
-        home[k] = static_cast<std::int32_t>(std::clamp(f, -2147483647.0, 2147483646.0));
-        const double offset = (v - f) * cell;
-        lo[k] = home[k] - (offset < reach ? 1 : 0);
-        hi[k] = home[k] + (offset > cell - reach ? 1 : 0);
-      }
-      std::uint32_t best = CellTable::kNone;
-      for (std::int32_t x = lo[0]; x <= hi[0]; ++x)
-        for (std::int32_t y = lo[1]; y <= hi[1]; ++y)
-          for (std::int32_t z = lo[2]; z <= hi[2]; ++z)
-            for (std::uint32_t i = grid.first(x, y, z); i != CellTable::kNone && i < best; i = next[i])
-              if (sqrDistance(vertices[i], p) < range) {
-                best = i;
-                break;
-              }
-      if (best != CellTable::kNone) return best;
-    }
+  auto append = [&](const Vec3& p, const Color& c) -> std::uint32_t {
     const auto index = static_cast<std::uint32_t>(vertices.size());
     vertices.push_back(p);
     colors.push_back(c);
     firstKept.push_back(kNoTriangle);
-    if (weld) {
-      next.push_back(CellTable::kNone);
-      grid.add(home[0], home[1], home[2], index, next);
-    }
+    if (weld) next.push_back(CellTable::kNone);
     return index;
   };
-  // NaN corners never weld, so only finite positions go through the exact table.
+  // The first earlier vertex in range of a finite position met for the first time, or a new
+  // vertex in the grid.
+  auto search = [&](const Vec3& p, const Color& c) -> std::uint32_t {
+    std::int32_t home[3], lo[3], hi[3];
+    for (int k = 0; k < 3; ++k) {
+      const double v = static_cast<double>(p[k]) / cell;
+      const double f = std::floor(v);
+      home[k] = static_cast<std::int32_t>(std::clamp(f, -2147483647.0, 2147483646.0));
+      const double offset = (v - f) * cell;
+      lo[k] = home[k] - (offset < reach ? 1 : 0);
+      hi[k] = home[k] + (offset > cell - reach ? 1 : 0);
+    }
+    grid.prefetch(home[0], home[1], home[2]);
+    std::uint32_t best = CellTable::kNone;
+    for (std::int32_t x = lo[0]; x <= hi[0]; ++x)
+      for (std::int32_t y = lo[1]; y <= hi[1]; ++y)
+        for (std::int32_t z = lo[2]; z <= hi[2]; ++z)
+          for (std::uint32_t i = grid.first(x, y, z); i != CellTable::kNone && i < best; i = next[i])
+            if (sqrDistance(vertices[i], p) < range) {
+              best = i;
+              break;
+            }
+    if (best != CellTable::kNone) return best;
+    const std::uint32_t index = append(p, c);
+    grid.add(home[0], home[1], home[2], index, next);
+    return index;
+  };
+  // A corner with a NaN or infinite coordinate is out of range of every vertex (its distance
+  // is NaN or infinite) and no position is in range of it, so it takes a vertex of its own
+  // and stays out of both tables.
   auto vertexFor = [&](const Vec3& p, const Color& c) -> std::uint32_t {
-    if (!weld || !std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return search(p, c);
+    if (!weld || !std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return append(p, c);
     std::uint32_t v = seen.find(p);
     if (v == PositionTable::kNone) {
       v = search(p, c);
