@@ -260,6 +260,13 @@ class PresenceBits {
   std::uint64_t mask_ = 0;
 };
 
+// An output vertex as a link of its cell's chain: following a chain and testing the
+// distances touches one array.
+struct GridNode {
+  Vec3 p;
+  std::uint32_t next;
+};
+
 // Grid cell -> the output vertices in it, as a chain in increasing index order. Cell
 // coordinates are clamped to 32 bits: cells far out may share an entry, which only adds
 // candidates (every one is tested by distance) and keeps each chain in index order.
@@ -281,8 +288,9 @@ class CellTable {
   void prefetch(std::int32_t x, std::int32_t y, std::int32_t z) const {
     __builtin_prefetch(&slots_[hash(x, y, z) & mask_], 1);
   }
-  /// Appends vertex v to its cell's chain.
-  void add(std::int32_t x, std::int32_t y, std::int32_t z, std::uint32_t v, std::vector<std::uint32_t>& next) {
+  /// Appends vertex v to its cell's chain; returns the vertex before it there, to be linked
+  /// to v, or kNone.
+  std::uint32_t add(std::int32_t x, std::int32_t y, std::int32_t z, std::uint32_t v) {
     const std::uint64_t h = hash(x, y, z);
     for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
       Slot& s = slots_[i];
@@ -290,13 +298,9 @@ class CellTable {
         s = {x, y, z, v, v};
         present_.set(h);
         if (++used_ * 2 > slots_.size()) grow();
-        return;
+        return kNone;
       }
-      if (s.x == x && s.y == y && s.z == z) {
-        next[s.tail] = v;
-        s.tail = v;
-        return;
-      }
+      if (s.x == x && s.y == y && s.z == z) return std::exchange(s.tail, v);
     }
   }
 
@@ -418,19 +422,21 @@ std::shared_ptr<Mesh> RockBaker::MeshCleanup(const Mesh& mesh, float precision) 
   std::vector<Vec3>& vertices = out->positions;
   std::vector<Color>& colors = out->colors;
   const float range = precision * precision;
-  // Cells are a little over twice the precision: the points within `precision` of a corner
-  // then lie in its own cell or, along each axis, in the one neighbour on the side it is
-  // near, so at most 8 cells hold every candidate. "A little over" keeps float rounding of
-  // the distance test from reaching past them.
+  // Cells are a little over four times the precision: the points within `precision` of a
+  // corner then lie in its own cell or, along an axis where it is that near a face, in the
+  // one neighbour beyond it, so at most 8 cells hold every candidate and on average 3.4 (one
+  // in two corners needs no neighbour along a given axis); bigger cells would hold more
+  // vertices to test. "A little over" keeps float rounding from reaching past them.
   const bool weld = range > 0 && std::isfinite(range);
-  const double cell = weld ? 2.002 * static_cast<double>(precision) : 1.0;
+  const double cell = weld ? 4.004 * static_cast<double>(precision) : 1.0;
   const double reach = weld ? 1.001 * static_cast<double>(precision) : 0.0;
+  const double perCell = 1.0 / cell;
   const size_t corners = mesh.indices.size();
   vertices.reserve(corners);
   colors.reserve(corners);
   CellTable grid;
-  std::vector<std::uint32_t> next;
-  if (weld) next.reserve(corners);
+  std::vector<GridNode> nodes;
+  if (weld) nodes.reserve(corners);
   PositionTable seen;
   // The kept triangles by their first corner, chained: a repeat has the same first corner,
   // and that vertex was just looked at, so the test stays in cache.
@@ -443,7 +449,7 @@ std::shared_ptr<Mesh> RockBaker::MeshCleanup(const Mesh& mesh, float precision) 
     vertices.push_back(p);
     colors.push_back(c);
     firstKept.push_back(kNoTriangle);
-    if (weld) next.push_back(CellTable::kNone);
+    if (weld) nodes.push_back({p, CellTable::kNone});
     return index;
   };
   // The first earlier vertex in range of a finite position met for the first time, or a new
@@ -451,7 +457,7 @@ std::shared_ptr<Mesh> RockBaker::MeshCleanup(const Mesh& mesh, float precision) 
   auto search = [&](const Vec3& p, const Color& c) -> std::uint32_t {
     std::int32_t home[3], lo[3], hi[3];
     for (int k = 0; k < 3; ++k) {
-      const double v = static_cast<double>(p[k]) / cell;
+      const double v = static_cast<double>(p[k]) * perCell;
       const double f = std::floor(v);
       home[k] = static_cast<std::int32_t>(std::clamp(f, -2147483647.0, 2147483646.0));
       const double offset = (v - f) * cell;
@@ -463,14 +469,15 @@ std::shared_ptr<Mesh> RockBaker::MeshCleanup(const Mesh& mesh, float precision) 
     for (std::int32_t x = lo[0]; x <= hi[0]; ++x)
       for (std::int32_t y = lo[1]; y <= hi[1]; ++y)
         for (std::int32_t z = lo[2]; z <= hi[2]; ++z)
-          for (std::uint32_t i = grid.first(x, y, z); i != CellTable::kNone && i < best; i = next[i])
-            if (sqrDistance(vertices[i], p) < range) {
+          for (std::uint32_t i = grid.first(x, y, z); i != CellTable::kNone && i < best; i = nodes[i].next)
+            if (sqrDistance(nodes[i].p, p) < range) {
               best = i;
               break;
             }
     if (best != CellTable::kNone) return best;
     const std::uint32_t index = append(p, c);
-    grid.add(home[0], home[1], home[2], index, next);
+    const std::uint32_t before = grid.add(home[0], home[1], home[2], index);
+    if (before != CellTable::kNone) nodes[before].next = index;
     return index;
   };
   // A corner with a NaN or infinite coordinate is out of range of every vertex (its distance
@@ -505,7 +512,9 @@ std::shared_ptr<Mesh> RockBaker::MeshCleanup(const Mesh& mesh, float precision) 
     const auto triangle = static_cast<std::uint32_t>(kept.size() / 3);
     nextKept.push_back(firstKept[i[0]]);
     firstKept[i[0]] = triangle;
-    kept.insert(kept.end(), {i[0], i[1], i[2]});
+    kept.push_back(i[0]);
+    kept.push_back(i[1]);
+    kept.push_back(i[2]);
   }
   if (!hasColors) colors.clear();
   return out;
