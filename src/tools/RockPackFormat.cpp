@@ -86,6 +86,9 @@ class IdTable {
     values_.push_back(value);
     slots_[i] = {id, static_cast<std::uint32_t>(values_.size())};
     if (values_.size() * 2 > slots_.size()) grow();
+    // Writers number objects as they go, so the next id defined is most often this one's
+    // successor.
+    prefetch(id + 1);
     return true;
   }
 
@@ -459,32 +462,29 @@ bool Reader::binaryArray() {
         else
           a.colors.reserve(std::min<std::size_t>(a.length - done, fit));
       }
-      std::memcpy(resize(have + 1) + 4 * n * have, p_, 4 * n);
-      p_ += 4 * n;
-      ++have;
       // The elements after it are, as writers emit them, records of the same layout given by
-      // metadata id: find how long that run is by its kind bytes and metadata ids, then copy
-      // its floats in one pass, with one size check for the whole run.
+      // metadata id: find how long that run is by its kind bytes and metadata ids, then size
+      // the array once and copy the floats of this element and the run in one pass (their
+      // floats lie one record apart), with one size check for the whole run.
+      const std::size_t bytes = 4 * n, record = 9 + bytes;
+      std::size_t run = 0;
       if (haveLastLayout_ && lastLayout_ == layout) {
-        const std::size_t bytes = 4 * n, record = 9 + bytes;
-        const std::size_t most = std::min<std::size_t>(a.length - done - 1, left() / record);
+        const std::size_t most = std::min<std::size_t>(a.length - done - 1, (left() - bytes) / record);
         std::uint32_t meta;
         std::memcpy(&meta, &lastLayoutId_, 4);
-        std::size_t run = 0;
-        for (const std::uint8_t* q = p_; run < most; q += record, ++run) {
+        for (const std::uint8_t* q = p_ + bytes; run < most; q += record, ++run) {
           std::uint32_t m;
           std::memcpy(&m, q + 5, 4);
           if (q[0] != kClassWithId || m != meta) break;
         }
-        unsigned char* to = resize(have + run) + bytes * have;
-        const std::uint8_t* from = p_ + 9;
-        if (vector)
-          for (std::size_t k = 0; k < run; ++k) std::memcpy(to + 12 * k, from + 21 * k, 12);
-        else
-          for (std::size_t k = 0; k < run; ++k) std::memcpy(to + 16 * k, from + 25 * k, 16);
-        p_ += record * run;
-        elements += static_cast<std::uint32_t>(run);
       }
+      unsigned char* to = resize(have + 1 + run) + bytes * have;
+      if (vector)
+        for (std::size_t k = 0; k <= run; ++k) std::memcpy(to + 12 * k, p_ + 21 * k, 12);
+      else
+        for (std::size_t k = 0; k <= run; ++k) std::memcpy(to + 16 * k, p_ + 25 * k, 16);
+      p_ += bytes + record * run;
+      elements += static_cast<std::uint32_t>(run);
     } else if (kind == kMemberReference || kind == kObjectNull || kind == kObjectNullMultiple256 ||
                kind == kObjectNullMultiple) {
       elementKind = ElementKind::References;
