@@ -480,27 +480,40 @@ std::shared_ptr<Mesh> RockBaker::MeshCleanup(const Mesh& mesh, float precision) 
     if (before != CellTable::kNone) nodes[before].next = index;
     return index;
   };
-  // A corner with a NaN or infinite coordinate is out of range of every vertex (its distance
-  // is NaN or infinite) and no position is in range of it, so it takes a vertex of its own
-  // and stays out of both tables.
-  auto vertexFor = [&](const Vec3& p, const Color& c) -> std::uint32_t {
-    if (!weld || !std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return append(p, c);
-    std::uint32_t v = seen.find(p);
-    if (v == PositionTable::kNone) {
-      v = search(p, c);
-      seen.add(p, v);
+  // Three passes, each a tight loop. First every corner's position is numbered in order of
+  // first appearance, as an exact remap does: a position met again welds where it did the
+  // first time (outputs are only appended, so the first one in range stays the first).
+  // Then the distinct positions are welded in that order, which is the order the definition
+  // meets them in, and last the triangles are built and filtered. A corner with a NaN or
+  // infinite coordinate is out of range of every vertex (its distance is NaN or infinite)
+  // and no position is in range of it, so it is numbered on its own and stays out of both
+  // tables.
+  auto finite = [](const Vec3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); };
+  const size_t whole = corners - corners % 3;
+  std::vector<std::uint32_t> positionOf(whole), firstCorner;
+  for (size_t c = 0; c < whole; ++c) {
+    const Vec3& p = mesh.positions[mesh.indices[c]];
+    std::uint32_t u = PositionTable::kNone;
+    if (weld && finite(p)) u = seen.find(p);
+    if (u == PositionTable::kNone) {
+      u = static_cast<std::uint32_t>(firstCorner.size());
+      firstCorner.push_back(static_cast<std::uint32_t>(c));
+      if (weld && finite(p)) seen.add(p, u);
     }
-    return v;
-  };
+    positionOf[c] = u;
+  }
   const bool hasColors = mesh.colors.size() >= mesh.positions.size();
+  std::vector<std::uint32_t> vertexOf(firstCorner.size());
+  for (size_t u = 0; u < firstCorner.size(); ++u) {
+    const std::uint32_t v = mesh.indices[firstCorner[u]];
+    const Vec3& p = mesh.positions[v];
+    const Color c = hasColors ? mesh.colors[v] : Color();
+    vertexOf[u] = weld && finite(p) ? search(p, c) : append(p, c);
+  }
   std::vector<std::uint32_t>& kept = out->indices;
-  kept.reserve(corners);
-  for (size_t t = 0; t + 2 < corners; t += 3) {
-    std::uint32_t i[3];
-    for (int k = 0; k < 3; ++k) {
-      const std::uint32_t v = mesh.indices[t + static_cast<size_t>(k)];
-      i[k] = vertexFor(mesh.positions[v], hasColors ? mesh.colors[v] : Color());
-    }
+  kept.reserve(whole);
+  for (size_t t = 0; t < whole; t += 3) {
+    const std::uint32_t i[3] = {vertexOf[positionOf[t]], vertexOf[positionOf[t + 1]], vertexOf[positionOf[t + 2]]};
     if (sqrDistance(vertices[i[0]], vertices[i[1]]) < kSamePointSqr ||
         sqrDistance(vertices[i[1]], vertices[i[2]]) < kSamePointSqr ||
         sqrDistance(vertices[i[2]], vertices[i[0]]) < kSamePointSqr)
