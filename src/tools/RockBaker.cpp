@@ -284,6 +284,14 @@ class CellTable {
       if (s.x == x && s.y == y && s.z == z) return s.head;
     }
   }
+  /// Sizes the empty table for n cells, so that it never grows while they are added.
+  void reserve(std::size_t n) {
+    std::size_t size = slots_.size();
+    while (size < 2 * n) size *= 2;
+    slots_.assign(size, Slot{});
+    mask_ = size - 1;
+    present_.reset(size);
+  }
   /// Starts loading the slot of a cell that is to be added to.
   void prefetch(std::int32_t x, std::int32_t y, std::int32_t z) const {
     __builtin_prefetch(&slots_[hash(x, y, z) & mask_], 1);
@@ -432,17 +440,13 @@ std::shared_ptr<Mesh> RockBaker::MeshCleanup(const Mesh& mesh, float precision) 
   const double reach = weld ? 1.001 * static_cast<double>(precision) : 0.0;
   const double perCell = 1.0 / cell;
   const size_t corners = mesh.indices.size();
-  vertices.reserve(corners);
-  colors.reserve(corners);
   CellTable grid;
   std::vector<GridNode> nodes;
-  if (weld) nodes.reserve(corners);
   PositionTable seen;
   // The kept triangles by their first corner, chained: a repeat has the same first corner,
   // and that vertex was just looked at, so the test stays in cache.
   constexpr std::uint32_t kNoTriangle = UINT32_MAX;
   std::vector<std::uint32_t> firstKept, nextKept;
-  firstKept.reserve(corners);
   nextKept.reserve(corners / 3);
   auto append = [&](const Vec3& p, const Color& c) -> std::uint32_t {
     const auto index = static_cast<std::uint32_t>(vertices.size());
@@ -501,6 +505,14 @@ std::shared_ptr<Mesh> RockBaker::MeshCleanup(const Mesh& mesh, float precision) 
       if (weld && finite(p)) seen.add(p, u);
     }
     positionOf[c] = u;
+  }
+  // There are at most as many vertices, and grid cells, as distinct positions.
+  vertices.reserve(firstCorner.size());
+  colors.reserve(firstCorner.size());
+  firstKept.reserve(firstCorner.size());
+  if (weld) {
+    nodes.reserve(firstCorner.size());
+    grid.reserve(firstCorner.size());
   }
   const bool hasColors = mesh.colors.size() >= mesh.positions.size();
   std::vector<std::uint32_t> vertexOf(firstCorner.size());
