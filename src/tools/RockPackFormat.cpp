@@ -463,27 +463,34 @@ bool Reader::binaryArray() {
           a.colors.reserve(std::min<std::size_t>(a.length - done, fit));
       }
       // The elements after it are, as writers emit them, records of the same layout given by
-      // metadata id: find how long that run is by its kind bytes and metadata ids, then size
-      // the array once and copy the floats of this element and the run in one pass (their
-      // floats lie one record apart), with one size check for the whole run.
+      // metadata id: size the array once for as many as the array and the bytes left allow,
+      // then check each record's kind byte and metadata id and copy its floats in one pass,
+      // with one size check for the whole run, and trim the array where the run ends.
       const std::size_t bytes = 4 * n, record = 9 + bytes;
+      const std::size_t most = haveLastLayout_ && lastLayout_ == layout
+                                   ? std::min<std::size_t>(a.length - done - 1, (left() - bytes) / record)
+                                   : 0;
+      unsigned char* to = resize(have + 1 + most) + bytes * have;
+      std::memcpy(to, p_, bytes);
+      to += bytes;
+      std::uint32_t meta;
+      std::memcpy(&meta, &lastLayoutId_, 4);
+      const std::uint8_t* q = p_ + bytes;
       std::size_t run = 0;
-      if (haveLastLayout_ && lastLayout_ == layout) {
-        const std::size_t most = std::min<std::size_t>(a.length - done - 1, (left() - bytes) / record);
-        std::uint32_t meta;
-        std::memcpy(&meta, &lastLayoutId_, 4);
-        for (const std::uint8_t* q = p_ + bytes; run < most; q += record, ++run) {
+      auto copyRun = [&](auto size) {
+        for (; run < most; ++run, q += 9 + size, to += size) {
           std::uint32_t m;
           std::memcpy(&m, q + 5, 4);
           if (q[0] != kClassWithId || m != meta) break;
+          std::memcpy(to, q + 9, size);
         }
-      }
-      unsigned char* to = resize(have + 1 + run) + bytes * have;
+      };
       if (vector)
-        for (std::size_t k = 0; k <= run; ++k) std::memcpy(to + 12 * k, p_ + 21 * k, 12);
+        copyRun(std::integral_constant<std::size_t, 12>{});
       else
-        for (std::size_t k = 0; k <= run; ++k) std::memcpy(to + 16 * k, p_ + 25 * k, 16);
-      p_ += bytes + record * run;
+        copyRun(std::integral_constant<std::size_t, 16>{});
+      if (run < most) resize(have + 1 + run);
+      p_ = q;
       elements += static_cast<std::uint32_t>(run);
     } else if (kind == kMemberReference || kind == kObjectNull || kind == kObjectNullMultiple256 ||
                kind == kObjectNullMultiple) {
