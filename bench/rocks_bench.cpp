@@ -147,8 +147,11 @@ engine::gfx::Mesh soup(int triangles) {
 
 void BM_WeldGrid(benchmark::State& state) {
   const engine::gfx::Mesh m = soup(static_cast<int>(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(game::RockBaker::MeshCleanup(m, 0.1f));
+  std::shared_ptr<engine::gfx::Mesh> welded;
+  for (auto _ : state) benchmark::DoNotOptimize(welded = game::RockBaker::MeshCleanup(m, 0.1f));
   state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.counters["vertices"] = static_cast<double>(welded->positions.size());
+  state.counters["triangles"] = static_cast<double>(welded->indices.size() / 3);
 }
 BENCHMARK(BM_WeldGrid)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
