@@ -8,9 +8,17 @@ endif()
 set(ore_web_inc "${ORE_WEB_PREFIX}/include")
 set(ore_web_lib "${ORE_WEB_PREFIX}/lib")
 
-# The code throws and catches; routines hand control to each other by tail calls.
-add_compile_options(-fexceptions -mtail-call)
-add_link_options(-fexceptions -mtail-call)
+# The code throws and catches; routines hand control to each other by tail calls. Under
+# node the exceptions are wasm's own (no JavaScript wrapper around each call that may throw,
+# so it runs faster); the page keeps JavaScript's, because its frame loop leaves main by a
+# JavaScript exception that wasm's cleanup handlers would catch.
+if(ORE_WEB_TARGET STREQUAL "node")
+  set(ore_web_exceptions -fwasm-exceptions)
+else()
+  set(ore_web_exceptions -fexceptions)
+endif()
+add_compile_options(${ore_web_exceptions} -mtail-call)
+add_link_options(${ore_web_exceptions} -mtail-call)
 
 function(ore_web_target name)
   cmake_parse_arguments(T "" "" "INCLUDE;LIBS;DEFINES;SOURCES" ${ARGN})
@@ -60,7 +68,10 @@ set(ORE_FONT_BOLD /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
 if(ORE_BUILD_TESTS)
   # googletest from Debian's source copy (libgtest-dev), built here for wasm.
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-  add_library(GTest::gtest ALIAS gtest)
-  add_library(GTest::gtest_main ALIAS gtest_main)
-  add_library(GTest::gmock ALIAS gmock)
+  # (Its own build names them GTest::... already.)
+  foreach(lib gtest gtest_main gmock)
+    if(NOT TARGET GTest::${lib})
+      add_library(GTest::${lib} ALIAS ${lib})
+    endif()
+  endforeach()
 endif()

@@ -30,6 +30,7 @@ else()
   set_target_properties(oreisles PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
     LINK_DEPENDS "${ore_web_page}/pre.js;${ore_web_pack}/stamp")
   target_sources(oreisles PRIVATE ${ore_web_page}/WebPage.cpp)
+  target_compile_definitions(oreisles PRIVATE ORE_WEB_PAGE)  # main.cpp: the page only plays
   target_link_libraries(oreisles PRIVATE nlohmann_json::nlohmann_json)
   # Size first: what a phone downloads (-Oz for the final wasm, the small allocator).
   target_link_options(oreisles PRIVATE ${ore_web_common} -Oz -sMALLOC=emmalloc -sENVIRONMENT=web -sEXIT_RUNTIME=0

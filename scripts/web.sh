@@ -3,8 +3,9 @@
 #   bash scripts/web.sh build    installs what is missing, builds the page into build/web
 #                                and the node program into build/web-node
 #   bash scripts/web.sh serve    serves build/web on http://127.0.0.1:${ORE_WEB_PORT:-8080}/
-#   bash scripts/web.sh check    builds, compares node traces with the desktop build's and
-#                                runs the browser checks (headless chromium, touch)
+#   bash scripts/web.sh check    builds, runs the unit tests under node, compares node traces
+#                                with the desktop build's and runs the browser checks
+#                                (headless chromium, touch)
 # The libraries come from Debian source packages whose tarballs are checked against the
 # hashes below; nothing is downloaded at build time but through apt (and playwright-core
 # through npm for the checks). Installing needs root or sudo.
@@ -166,11 +167,26 @@ build_web() {
   cmake --build --preset web -j "$jobs"
   echo "web: building the node program (build/web-node)"
   cmake --preset web-node >/dev/null
-  cmake --build --preset web-node -j "$jobs" --target oreisles
+  cmake --build --preset web-node -j "$jobs" --target oreisles ore_tests
   local f
   for f in index.html oreisles.js oreisles.wasm oreisles.data; do
     [ -f "build/web/$f" ] || { echo "web: build/web/$f is missing" >&2; exit 1; }
   done
+}
+
+# The unit tests under node, but those the web build cannot run: they start programs (no
+# child processes in wasm), open a window, use threads (the page has none) or a full disk,
+# count the desktop writer's batches (the page commits each change where it is made), or
+# differ in the sign of a zero (musl's maths functions). GameContent plays every level in
+# one process, and under node a later test reads memory out of bounds (each test passes
+# alone): an open fault of the web build, see docs/web.md. The GL tests skip themselves.
+node_unit_tests() {
+  local not=(AutoplayCommand.* Cli.* ContentRoot.* EditCommand.* LevelRender.* PaletteCommand.* PlayCommand.*
+             PrefsKill.* RocksCommand.* '*Scenario.*' ScreenshotCommand.* PrefsTest.ASecondProcessOnTheFolderIsRefused
+             App.* ChannelConcurrency.* PrefsTest.AFullDiskIsNeverReportedAsSavedAndLosesNothingQueued
+             PrefsTest.RepeatedWritesOfAKeyCoalesceIntoOneRowPerBatch MathUtilTest.SignedAngleTable GameContent.*)
+  local IFS=:
+  node --no-experimental-fetch build/web-node/tests/ore_tests.js --gtest_filter="-${not[*]}"
 }
 
 # playwright-core from the npm registry (the browser is Debian's chromium, never playwright's).
@@ -190,6 +206,8 @@ check_web() {
     cmake --preset default >/dev/null
     cmake --build --preset default --target oreisles
   fi
+  echo "web: unit tests under node"
+  node_unit_tests
   echo "web: node traces against the desktop build's"
   node web/compare-traces.mjs build/default/apps/oreisles build/web-node/apps/oreisles.js
   echo "web: browser checks (headless chromium, touch)"

@@ -61,6 +61,10 @@ function watch(page) {
 }
 const state = (page) => page.evaluate(() => JSON.parse(Module.UTF8ToString(Module._ore_web_state())));
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+// A step that does not finish in time fails the checks with its name instead of hanging them.
+const within = (ms, what, promise) => Promise.race([promise, sleep(ms).then(() => {
+  throw new Error(`${what}: no answer in ${ms / 1000} s`);
+})]);
 
 // The picture of the next frame, read in the same task that drew it (a WebGL canvas is
 // blank to readers once the frame is shown): how many colours, and how far apart.
@@ -155,7 +159,7 @@ try {
   check('a tap presses the sound button', label === (wasMuted ? 'SOUND' : 'MUTED'), `label ${label}`);
   const saved = tapped.prefs;
 
-  await page.evaluate(() => window.oreIsles.persist());
+  await within(30000, 'writing the saved progress back', page.evaluate(() => window.oreIsles.persist()));
   await page.reload();
   await page.waitForFunction(() => {
     try { return JSON.parse(Module.UTF8ToString(Module._ore_web_state())).player !== null; } catch (e) { return false; }
@@ -186,12 +190,17 @@ try {
   await open(bot, '?autoplay');
   await sleep(1000);
   const f0 = await bot.evaluate(() => [window.oreIsles.frames, performance.now()]);
+  const p0 = (await state(bot)).player;
   await sleep(10000);
   const f1 = await bot.evaluate(() => [window.oreIsles.frames, performance.now()]);
+  const p1 = (await state(bot)).player;
   const fps = (f1[0] - f0[0]) / ((f1[1] - f0[1]) / 1000);
   console.log(`web: ${fps.toFixed(1)} frames per second while the bot plays (headless, software GL)`);
   await bot.screenshot({ path: path.join(out, 'autoplay.png') });
-  check('the bot plays on', fps > 5, `${fps.toFixed(1)} fps`);
+  // Software GL on a loaded machine draws a few frames a second: what counts is that the
+  // frames go on and the bot walks the miner.
+  const walked = Math.hypot(p1[0] - p0[0], p1[2] - p0[2]);
+  check('the bot plays on', fps >= 1 && walked > 1, `${fps.toFixed(1)} fps, the miner walked ${walked.toFixed(1)} m`);
 
   check('no console errors', errors.length === 0, errors.slice(0, 5).join(' | '));
 } catch (e) {

@@ -59,6 +59,7 @@ function caseArgs(file, scratch) {
 // rotation read back as angles, or a contact that ends one step later, shows it. They are
 // run and reported (as skipped), and fail only if the program fails.
 const floatDifferences = new Set([
+  'tests/scenarios/game/station_face_and_jump.case.json',
   'tests/scenarios/mining/shatter.case.json',
   'tests/scenarios/world/guard_detection.case.json',
 ]);

@@ -9,20 +9,27 @@ Module.preRun.push(function () {
   var stored = true;
   var busy = false;
   var again = false;
+  var waiting = [];  // callbacks for the next write-back
   function refuse(why) {
     if (!stored) return;
     stored = false;
     if (page.onStorageRefused) page.onStorageRefused(String(why));
   }
+  // One write-back at a time. Asked during one, another follows it, and every caller's
+  // callback runs after the first write-back that started after its call (on a busy machine
+  // a write-back outlasts the next request, so a caller must not wait for an idle moment).
   function persist(done) {
-    if (!stored) { if (done) done(); return; }
-    if (busy) { again = true; if (done) setTimeout(function () { persist(done); }, 50); return; }
+    if (done) waiting.push(done);
+    if (!stored) { waiting.splice(0).forEach(function (f) { f(); }); return; }
+    if (busy) { again = true; return; }
     busy = true;
+    again = false;
+    var callbacks = waiting.splice(0);
     FS.syncfs(false, function (err) {
       busy = false;
       if (err) refuse(err);
-      if (again) { again = false; persist(); }
-      if (done) done();
+      callbacks.forEach(function (f) { f(); });
+      if (again) persist();
     });
   }
   page.persist = function () { return new Promise(function (resolve) { persist(resolve); }); };

@@ -80,6 +80,7 @@ TEST(PellwickSettings, AFieldOfTheWrongKindKeepsItsDefaultAndNamesThePlace) {
                         "PellwickSettings.json: /m_mediationSettings/GDPR_REGION_CODES: expected a list of texts; the default is kept"}));
 }
 
+#if GTEST_HAS_DEATH_TEST  // not in the web build's node tests: wasm raises no signals
 TEST(CrashReporter, AFatalSignalWritesAReportAndStillEndsTheProcess) {
   const fs::path dir = freshDir("ore-crash");
   EXPECT_EXIT(
@@ -99,6 +100,7 @@ TEST(CrashReporter, AFatalSignalWritesAReportAndStillEndsTheProcess) {
   EXPECT_NE(ss.str().find("\nuser crash-user\nbacktrace:\n"), std::string::npos) << ss.str();
   fs::remove_all(dir);
 }
+#endif
 
 }  // namespace
 }  // namespace game
