@@ -276,6 +276,12 @@ struct Breaker final : engine::Service {
   }
 };
 
+// The measured frame, out of line so that a profile finds it by name.
+__attribute__((noinline)) void breakFrame(engine::Engine& e, double dt) {
+  e.frame(dt);
+  benchmark::ClobberMemory();  // no tail call: the frame stays under this name
+}
+
 void BM_LevelBreak40(benchmark::State& state) {
   constexpr double kFrameDt = 1.0 / 30.0;
   ore::registerAllTypes();
@@ -325,7 +331,7 @@ void BM_LevelBreak40(benchmark::State& state) {
     breaker.deposits = deposits;
     const std::uint64_t before = bench::allocations();
     const auto t0 = Clock::now();
-    e.frame(kFrameDt);
+    breakFrame(e, kFrameDt);
     const auto t1 = Clock::now();
     breakAllocs += static_cast<double>(bench::allocations() - before);
     e.frame(kFrameDt);

@@ -215,9 +215,14 @@ void Engine::destroy(Component& component) {
 }
 
 void Engine::destroyImmediate(Object& object) {
+  Scene& scene = object.scene();
+  removeObject(object);
+  scene.removeDestroyed();
+}
+
+void Engine::removeObject(Object& object) {
   // Children first, in reverse order, so that each object leaves a consistent parent.
-  while (!object.transform().children().empty())
-    destroyImmediate(object.transform().children().back()->object());
+  while (!object.transform().children().empty()) removeObject(object.transform().children().back()->object());
   for (size_t i = 0; i < object.components_.size(); ++i) {
     Component& c = *object.components_[i];
     if (&c == object.transform_) continue;
@@ -238,13 +243,12 @@ void Engine::destroyImmediate(Object& object) {
   if (trace::enabled())
     trace::emit("destroy", {{"uid", static_cast<std::int64_t>(object.uid())}, {"name", object.name()}});
   object.transform().setParent(nullptr, false);
-  Scene& scene = object.scene();
-  for (auto& slot : scene.objects_)
-    if (slot.get() == &object) {
-      slot.reset();
-      break;
-    }
-  scene.removeDestroyed();
+  // Gone from here on, as if deleted now: the scene deletes it when it next closes up
+  // its list, once for every object removed in one go rather than once per object.
+  for (const auto& c : object.components_) c->expireHandles();
+  object.expireHandles();
+  object.destroying_ = true;  // lookups pass it by until then
+  object.removed_ = true;
 }
 
 void Engine::removeDestroyed() {
@@ -267,7 +271,8 @@ void Engine::removeDestroyed() {
         if (o->destroying_ && (!o->transform().parent() || !o->transform().parent()->object().destroying_))
           doomed.emplace_back(o.get());
       for (auto& r : doomed)
-        if (Object* o = r.get()) destroyImmediate(*o);
+        if (Object* o = r.get()) removeObject(*o);
+      if (!doomed.empty()) scene->removeDestroyed();
       // Single components destroyed on their own.
       for (const auto& o : scene->objects()) {
         auto& comps = o->components_;
@@ -332,7 +337,8 @@ void Engine::unloadActive() {
   auto roots = active_->roots();
   std::vector<Ref<Object>> refs(roots.begin(), roots.end());
   for (auto& r : refs)
-    if (Object* o = r.get()) destroyImmediate(*o);
+    if (Object* o = r.get()) removeObject(*o);
+  active_->removeDestroyed();
 }
 
 bool Engine::loadSceneNow(int buildIndex, std::string& error) {

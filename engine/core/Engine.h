@@ -195,6 +195,8 @@ class Engine {
   void runPendingStarts();
   void physicsStep();
   void removeDestroyed();
+  /// destroyImmediate without closing the scene's list up (the caller does, once).
+  void removeObject(Object& object);
   void performSceneLoad();
   void unloadActive();
   void notifyObservers();
