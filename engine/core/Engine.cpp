@@ -32,6 +32,7 @@ Engine::Engine()
 Engine::~Engine() {
   // Tear down while this engine is still current: component destructors may look it up.
   g_current = this;
+  deleteRetired(retired_.size());
   // Active components are disabled first, newest first, so that what they joined in
   // onEnabled and outlives the engine (process-wide event slots) is left again.
   for (size_t i = components_.size(); i-- > 0;)
@@ -243,12 +244,25 @@ void Engine::removeObject(Object& object) {
   if (trace::enabled())
     trace::emit("destroy", {{"uid", static_cast<std::int64_t>(object.uid())}, {"name", object.name()}});
   object.transform().setParent(nullptr, false);
-  // Gone from here on, as if deleted now: the scene deletes it when it next closes up
-  // its list, once for every object removed in one go rather than once per object.
+  // Gone from here on, as if deleted now: the scene hands it over when it next closes up
+  // its list (once for every object removed in one go), and the engine deletes it within
+  // the next frames (retire).
   for (const auto& c : object.components_) c->expireHandles();
   object.expireHandles();
+  object.transform().leaveMovedList();
   object.destroying_ = true;  // lookups pass it by until then
   object.removed_ = true;
+}
+
+void Engine::retire(std::unique_ptr<Object> removed) { retired_.push_back(std::move(removed)); }
+
+void Engine::deleteRetired(size_t most) {
+  const size_t n = std::min(most, retired_.size() - retiredHead_);
+  for (size_t i = 0; i < n; ++i) retired_[retiredHead_++].reset();
+  if (retiredHead_ == retired_.size()) {
+    retired_.clear();
+    retiredHead_ = 0;
+  }
 }
 
 void Engine::removeDestroyed() {
@@ -301,6 +315,7 @@ void Engine::removeDestroyed() {
   }
   for (ComponentList& list : byType_) listCompact(list, [](Component& c, int i) { c.typeSlot_ = i; });
   for (int h = 0; h < kHookLists; ++h) listCompact(hookLists_[h], [h](Component& c, int i) { c.hookSlots_[h] = i; });
+  deleteRetired(kRetiredDeletedPerFrame);
 }
 
 Object* Engine::find(std::string_view name) const {

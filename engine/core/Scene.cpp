@@ -67,6 +67,7 @@ void Scene::removeDestroyed() {
   size_t kept = 0;
   for (size_t i = 0; i < objects_.size(); ++i) {
     if (!objects_[i] || objects_[i]->removed_) {
+      if (objects_[i]) Engine::current().retire(std::move(objects_[i]));
       objects_[i].reset();
       continue;
     }
