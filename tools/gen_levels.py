@@ -542,11 +542,36 @@ def printer_collider():
 # Level layout
 
 # The deposit field: candidate places (x, z) before the jitter and how far each may be
-# jittered across and along. Its rows 5 m apart are the lanes the miner walks through
-# (deposits are 2.4 m boxes, the miner 0.9 m across).
-def field_grid():
-    # four columns, rows 5 m apart
-    return [(-4.8 + xi * 3.2, 27 + zi * 5.0) for zi in range(9) for xi in range(4)], 0.5, 0.8
+# jittered across and along. Every island takes one of the shapes below in turn; all keep
+# rows 5 m apart, the lanes the miner walks through (deposits are 2.4 m boxes, the miner
+# 0.9 m across), so that every piece a deposit drops can be reached. Across a row the
+# deposits stand 3.2 m apart (a gap the miner does not pass) or 4.2 m (an avenue it does).
+FIELD_ROWS = [27 + zi * 5.0 for zi in range(9)]
+
+
+def centred(n, gap=3.2, shift=0.0):
+    return [shift + (i - (n - 1) / 2) * gap for i in range(n)]
+
+
+FIELD_SHAPES = {
+    # four columns in every row
+    "grid": lambda zi: centred(4),
+    # three columns with two avenues along the field between them
+    "avenues": lambda zi: centred(3, 4.2),
+    # rows of four and three in turn, each deposit in front of a gap of the row before
+    "staggered": lambda zi: centred(4) if zi % 2 == 0 else centred(3),
+    # narrow at both ends, four wide in the middle
+    "funnel": lambda zi: centred([2, 3, 4, 4, 4, 4, 4, 3, 2][zi]),
+    # rows of three swinging left and right along the field
+    "snake": lambda zi: centred(3, 3.2, [-1.6, 0, 1.6, 0][zi % 4]),
+}
+FIELD_ORDER = ["grid", "avenues", "staggered", "funnel", "snake"]
+
+
+def field_shape(level):
+    name = FIELD_ORDER[(level - 1) % len(FIELD_ORDER)]
+    rows = FIELD_SHAPES[name]
+    return name, [(x, z) for zi, z in enumerate(FIELD_ROWS) for x in rows(zi)], 0.5, 0.8
 
 
 # The field ends where the grid's last row may reach; pieces fly up to 6.5 m from a
@@ -559,7 +584,7 @@ DEPOSIT_SPACING = 2.1
 def field_places(level, count, rnd):
     """The level's deposit places, sorted by z: the grid's places jittered, kept on land
     between z 27 and FIELD_END and apart from each other."""
-    shape, jx, jz = field_grid()
+    _, shape, jx, jz = field_shape(level)
     slots = [(x + rnd.uniform(-jx, jx), z + rnd.uniform(-jz, jz)) for x, z in shape]
     rnd.shuffle(slots)
     places = []
@@ -690,7 +715,7 @@ def level_template(level, row):
             enemies.append(guard_obj("Guard%02d" % (k + 1), (x, 0, z), level))
         for k in range(nmobs):
             x, z = free_spot(30 + k * (36.0 / max(1, nmobs)), 3, 4.5)
-            enemies.append(mob_obj("Crab%02d" % (k + 1), (x, 0, z), rnd))
+            enemies.append(crab_nest_obj("CrabNest%02d" % (k + 1), (x, 0, z)))
         objects.append({"name": "Enemies", "children": enemies})
     # The way off the island: the jump cube, the departure boat where the jump lands, and
     # the finish line the boat sails through.
@@ -770,12 +795,31 @@ def guard_obj(name, pos, level):
                          {"id": eye.lower(), "name": eye, "position": [0, 1.25, 0.4]}]}
 
 
-def mob_obj(name, pos, rnd):
-    return {"name": name, "tag": "Enemies", "position": r3(pos),
-            "components": [comp("RigidBody", mass=1, freezeRotation=True),
+# Crabs are short-lived mobs (`LookPlayer`): they face the miner, lunge 1 m at 5.1 s and burst
+# at 5.6 s. A level holds their holes (`MobNest`), which bring a crab up 1.4 m beside a miner
+# who comes within 5 m: standing still there to mine takes the lunge, walking on escapes it.
+CRAB_REACH, CRAB_POP, CRAB_REST = 5.0, 1.4, 8.0
+
+
+def crab_nest_obj(name, pos):
+    return {"name": name, "position": r3(pos),
+            "components": [comp("MobNest", mob="@templates/crab.json", reach=CRAB_REACH, popDistance=CRAB_POP,
+                                interval=CRAB_REST)],
+            "children": [mesh_obj("Hole", "primitive:cylinder", "@materials/crab_hole.json", pos=(0, 0.01, 0),
+                                  scale=(1.1, 0.02, 0.9)),
+                         mesh_obj("Mound", "primitive:sphere", "@materials/crab_mound.json", pos=(0.55, 0, 0.25),
+                                  scale=(0.7, 0.25, 0.6))]}
+
+
+def crab_template():
+    # Kinematic: the lunge is a jump of the transform, and a miner walking into a crab is
+    # stopped by it (and hurt) rather than shoving it away.
+    return {"format": "oreisles-template/1", "name": "Crab", "tag": "Enemies",
+            "components": [comp("RigidBody", isKinematic=True, useGravity=False),
                            comp("BoxCollider", size=[0.9, 0.5, 0.7], center=[0, 0.25, 0]),
+                           comp("LookPlayer", _speedMove=0, _destroyEffect="@templates/crabBurst.json"),
                            comp("BlobShadow", radius=0.45, opacity=0.35)],
-            "children": [mesh_obj("Shell", "@meshes/rock%d.json" % rnd.randrange(3), "@materials/crab.json",
+            "children": [mesh_obj("Shell", "@meshes/rock1.json", "@materials/crab.json",
                                   pos=(0, 0.25, 0), scale=(0.9, 0.55, 0.75)),
                          mesh_obj("ClawL", "primitive:sphere", "@materials/crab.json", pos=(-0.45, 0.2, 0.35), scale=(0.3, 0.2, 0.3)),
                          mesh_obj("ClawR", "primitive:sphere", "@materials/crab.json", pos=(0.45, 0.2, 0.35), scale=(0.3, 0.2, 0.3))]}
@@ -997,8 +1041,10 @@ def canvas_obj():
                  "components": [comp("Image", sprite="sprite:RoundedRect", color="#000000A0", raycastTarget=False)],
                  "children": [text("LevelCompleteText", "LEVEL COMPLETE", 72, (0, 0), (760, 200))]})
     kids.append(retry_confirm())
+    # Expand: the whole 1080 x 1920 layout fits inside any screen, so a phone turned on its
+    # side shows every bar, hint and panel whole (smaller), with the extra width left free.
     return {"id": "canvas", "name": "CanvasGame",
-            "components": [comp("Canvas", referenceResolution=[1080, 1920], matchWidthOrHeight=0.5)],
+            "components": [comp("Canvas", referenceResolution=[1080, 1920], screenMatchMode="Expand")],
             "children": kids}
 
 
@@ -1138,7 +1184,7 @@ def consent_screen():
                           consent_button("AcceptButton", "ACCEPT", "sprite:ButtonGreen", "Accept", 200),
                           consent_button("DeclineButton", "DECLINE", "sprite:ButtonGrey", "Decline", -200)]}
     return {"format": "oreisles-template/1", "id": "screen", "name": "GDPR_Screen",
-            "components": [comp("Canvas", referenceResolution=[1080, 1920], matchWidthOrHeight=0.5, sortOrder=100),
+            "components": [comp("Canvas", referenceResolution=[1080, 1920], screenMatchMode="Expand", sortOrder=100),
                            comp("GDPR_screen_handler")],
             "children": [{"name": "Dim", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
                           "components": [comp("Image", color="#000000B0")]},
@@ -1175,6 +1221,8 @@ def materials(written):
         "guard.json": material("Standard", "#5A4A8A"),
         "visor.json": material("Unlit", "#FF3A3A"),
         "crab.json": material("Standard", "#E8503A"),
+        "crab_hole.json": material("Unlit", "#2A1E16"),
+        "crab_mound.json": material("Standard", "#8A6A4A"),
     }
     for name, data in m.items():
         write("materials/" + name, data, written)
@@ -1214,6 +1262,8 @@ def generate():
     write("templates/dollarEffect.json", effect("DollarEffect", "#FFD23A", 10, speed=2.5, size=0.35), written)
     write("templates/energyEffect.json", effect("EnergyEffect", "#3AB8FF", 24, speed=3, size=0.3), written)
     write("templates/upgradeEffect.json", effect("UpgradeEffect", "#6BE05A", 30, speed=4, size=0.35), written)
+    write("templates/crab.json", crab_template(), written)
+    write("templates/crabBurst.json", effect("CrabBurst", "#E8503A", 16, speed=3, size=0.3), written)
     write("templates/paper.json", paper_template(), written)
     write("templates/panelResources.json", resources_panel(), written)
     write("templates/panelGun.json", gun_panel(), written)

@@ -226,7 +226,8 @@ Autoplay::Goal Autoplay::chooseGoal() {
   skip.insert(givenUp_.begin(), givenUp_.end());
   const bool targetGivenUp = v.target && v.target->object && skip.count(v.target->object->uid());
   const Place* deposit = v.target && !targetGivenUp ? &*v.target : nearest(v.deposits, v.position, skip);
-  const bool basketFull = v.basket.known && v.basket.max > 0 && v.basket.value >= v.basket.max;
+  const bool basketFull =
+      (v.basket.known && v.basket.max > 0 && v.basket.value >= v.basket.max) || (v.basketFullSign && v.carried > 0);
   if (deposit && v.energyPad && ((v.energy.known && v.energy.value <= 0) || beamDead_))
     return choose(Goal::Refill, v.energyPad);
   if (basketFull && v.delivery) return choose(Goal::Deliver, v.delivery);

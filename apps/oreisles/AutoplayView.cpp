@@ -150,6 +150,7 @@ void AutoplayView::look(engine::Engine& e) {
 
   if (game::GameManager* gm = e.findFirstActive<game::GameManager>()) {
     parseGauge(labelOf(gm->basketText), basket);
+    if (const engine::Object* sign = gm->basketFull.get()) basketFullSign = sign->activeInHierarchy();
     parseGauge(labelOf(gm->healthText), health);
     parseGauge(labelOf(gm->energyText), energy);
     priceUpgrade = parseNumber(labelOf(gm->dollarUpgradeTXT)).value_or(-1);

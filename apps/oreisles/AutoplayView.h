@@ -95,6 +95,10 @@ class AutoplayView {
 
   // The HUD and saved progress.
   Gauge basket, health, energy;
+  /// The "FULL" sign over the basket bar shows. It stays up when a purchase redraws the bar
+  /// as "0/max" with the full basket still on the character's back (which then takes no
+  /// piece until it is delivered).
+  bool basketFullSign = false;
   /// The price labels over the two build spots (-1 when unreadable).
   int priceUpgrade = -1, priceHealth = -1;
   int coins = 0;

@@ -1,8 +1,12 @@
 #pragma once
 // The root of a screen-space UI. Its rectangle is the whole screen, measured in canvas
 // units: the screen is scaled so that the reference resolution (portrait 1080 x 1920)
-// keeps its proportions on any phone, blending between fitting the width and the height
-// by `matchWidthOrHeight` (0 = width, 1 = height, on a logarithmic scale).
+// keeps its proportions on any phone. `screenMatchMode` chooses how:
+//   - MatchWidthOrHeight blends between fitting the width and the height by
+//     `matchWidthOrHeight` (0 = width, 1 = height, on a logarithmic scale);
+//   - Expand fits the whole reference rectangle inside the screen (the smaller of the two
+//     ratios), so the canvas is at least the reference size both ways: a layout that fits
+//     the reference fits portrait and landscape screens alike.
 //
 // Canvases draw in order of `sortOrder` (lower first), then of creation; a canvas's objects
 // draw depth first, each parent before its children, siblings in order. The layout pass
@@ -10,9 +14,14 @@
 // the scale factor.
 #include "engine/core/Component.h"
 
+#include <array>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine::ui {
+
+enum class ScreenMatchMode { MatchWidthOrHeight, Expand };
 
 class Canvas final : public Component {
   ORE_COMPONENT(Canvas)
@@ -20,6 +29,7 @@ class Canvas final : public Component {
  public:
   Vec2 referenceResolution{1080, 1920};
   int sortOrder = 0;
+  ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
   float matchWidthOrHeight = 0.5f;
 
   /// Screen pixels per canvas unit for a screen of `screen` pixels.
@@ -42,3 +52,10 @@ class Canvas final : public Component {
 };
 
 }  // namespace engine::ui
+
+template <>
+struct engine::EnumNames<engine::ui::ScreenMatchMode> {
+  using E = engine::ui::ScreenMatchMode;
+  static constexpr std::array<std::pair<std::string_view, E>, 2> values{
+      {{"MatchWidthOrHeight", E::MatchWidthOrHeight}, {"Expand", E::Expand}}};
+};

@@ -67,6 +67,7 @@
 #include "src/world/GameSounds.h"
 #include "src/world/LevelAtmosphere.h"
 #include "src/world/LookPlayer.h"
+#include "src/world/MobNest.h"
 #include "src/world/SceneReloader.h"
 
 namespace game {
@@ -102,6 +103,7 @@ void registerGameTypes() {
   BoatFinish::staticType();
   Enemy::staticType();
   LookPlayer::staticType();
+  MobNest::staticType();
   BoatMove::staticType();
   FinishLevel::staticType();
   Fading::staticType();

@@ -1,6 +1,7 @@
 // Pictures of the shipped game as `oreisles screenshot` takes them: on level 1 and level 9
 // the HUD bars, the island and the miner are where a player expects them; on every level
-// the lit ground keeps its shading (no pixel of it clipped to white or to a full channel).
+// the lit ground keeps its shading (no pixel of it clipped to white or to a full channel),
+// and while the arrival boat comes in the start line shows, white on its dark border.
 #include "support/Process.h"
 
 #include <gtest/gtest.h>
@@ -41,12 +42,13 @@ struct Picture {
   }
 };
 
-// The level after the arrival: the miner stands on the island just past the start line.
-bool shoot(int level, Picture& pic, std::string& why) {
+// The level `seconds` after it loads; at 5 s the arrival is over and the miner stands on the
+// island just past the start line.
+bool shoot(int level, Picture& pic, std::string& why, const char* seconds = "5") {
   const std::string out =
       ::testing::TempDir() + "/oreisles-level" + std::to_string(level) + "-" + std::to_string(::getpid()) + ".png";
   const auto r = runProcess({oreislesBinary(), "screenshot", "1", "--content", projectRoot() + "/content", "--seconds",
-                             "5", "--set-prefs", "LEVEL=" + std::to_string(level), "--out", out, "--size", "540x960"});
+                             seconds, "--set-prefs", "LEVEL=" + std::to_string(level), "--out", out, "--size", "540x960"});
   if (r.exitCode != 0) {
     why = r.err;
     return false;
@@ -110,6 +112,31 @@ TEST(LevelRender, NoLevelsGroundClips) {
         if (p.r + p.g + p.b > brightest.r + brightest.g + brightest.b) brightest = p;
       }
     EXPECT_EQ(clipped, 0) << "brightest " << brightest.r << "," << brightest.g << "," << brightest.b;
+  }
+}
+
+// The line the miner lands on shows while the boat brings the miner in (landing inside its
+// trigger starts the run and takes it away): 2 s after the load, the boat still sailing, its
+// white bar and dark border stand out on every island's ground, palest to darkest.
+TEST(LevelRender, TheStartLineShowsDuringTheArrival) {
+  for (int level = 1; level <= 16; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    Picture pic;
+    std::string why;
+    if (!shoot(level, pic, why, "2")) {
+      if (why.find("no GL available") != std::string::npos) GTEST_SKIP() << why;
+      FAIL() << why;
+    }
+    // Rows counted from the top of the picture; the line lies across the lower middle.
+    int white = 0, dark = 0;
+    for (int y = 555; y < 600; ++y)
+      for (int x = 150; x < 390; ++x) {
+        const Rgb p = pic.at(x, y);
+        if (std::min({p.r, p.g, p.b}) >= 235) ++white;
+        if (p.r + p.g + p.b <= 400) ++dark;  // the border, under the level's fog
+      }
+    EXPECT_GT(white, 1500) << "white pixels of the line";
+    EXPECT_GT(dark, 300) << "dark pixels of its border";
   }
 }
 

@@ -61,6 +61,28 @@ TEST_F(UiFixture, MatchingTheWidthScalesByTheWidthAlone) {
   EXPECT_NEAR(canvas.size().y, 1600 * 1080.0f / 720, 0.01f);
 }
 
+// Expand fits the reference inside the screen, standing or lying: the canvas is at least
+// 1080 x 1920 both ways, so an element inside the reference layout stays on screen.
+TEST_F(UiFixture, ExpandKeepsTheWholeReferenceOnScreen) {
+  canvas.screenMatchMode = ScreenMatchMode::Expand;
+  Object& tall = box("Tall", {0, 0}, {900, 1800});
+  const struct {
+    Vec2 screen;
+    float scale;
+  } cases[] = {{{540, 960}, 0.5f}, {{1080, 2340}, 1}, {{960, 540}, 540.0f / 1920}, {{2340, 1080}, 1080.0f / 1920}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.screen.x << "x" << c.screen.y);
+    e.input().setScreenSize(c.screen);
+    frame();
+    EXPECT_NEAR(canvas.scaleFactor(), c.scale, 1e-6f);
+    EXPECT_GE(canvas.size().x, 1080 - 0.01f);
+    EXPECT_GE(canvas.size().y, 1920 - 0.01f);
+    const auto r = ui.screenRect(tall);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_TRUE(r->x >= 0 && r->y >= 0 && r->x + r->width <= c.screen.x + 0.01f && r->y + r->height <= c.screen.y + 0.01f);
+  }
+}
+
 TEST_F(UiFixture, MovingTheTransformMovesThePositionAndWritingThePositionWins) {
   Object& o = box("Box", {100, 0}, {50, 50});
   auto& r = *o.getComponent<RectLayout>();

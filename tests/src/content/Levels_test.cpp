@@ -1,7 +1,8 @@
 // The shipped game content: the boot scene reaches the game scene, every one of the sixteen
 // level layouts loads into it with the objects the game looks for, the arrival boat drops the
 // miner inside the start trigger, the jump from the jump cube lands on the departure boat and
-// the miner stays on its deck, and the shore keeps the miner on every island.
+// the miner stays on its deck, the shore keeps the miner on every island, and the HUD and
+// panels fit the screen standing and lying.
 #include "apps/oreisles/Commands.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/Engine.h"
@@ -11,6 +12,9 @@
 #include "engine/gfx/Mesh.h"
 #include "engine/gfx/MeshFilter.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 #include "src/game/GameManager.h"
 #include "src/mining/Collectibl.h"
 #include "src/mining/ContainerResource.h"
@@ -255,6 +259,9 @@ TEST_F(GameContent, HoldingTheStickTowardTheShoreLeavesTheMinerOnLand) {
       player->transform().setPosition(start->transform().position());
       frames(2);
     }
+    // The walks north pass beside the jump cube, and a slide along the shore into it would
+    // end the level under the test: the shore is what this test is about.
+    if (Object* jump = e.findWithTag("JumpCube")) jump->setActive(false);
     for (const Push& push : pushes) {
       SCOPED_TRACE(push.side);
       player->transform().setPosition(push.from);
@@ -269,6 +276,47 @@ TEST_F(GameContent, HoldingTheStickTowardTheShoreLeavesTheMinerOnLand) {
       EXPECT_TRUE(top.contains({at.x, at.z})) << "at " << at.x << ", " << at.z;
       EXPECT_GT(glm::length(Vec2(at.x, at.z) - Vec2(push.from.x, push.from.z)), 1.0f) << "the miner did not walk";
     }
+  }
+}
+
+// Phones turn: on a portrait and a landscape screen (a small and a large one of each) every
+// image and label of the HUD, of every hint and box that shows later (RETRY's question,
+// the finish) and of both upgrade panels lies on the screen, none cut by its edge.
+TEST_F(GameContent, TheHudAndEveryPanelFitPortraitAndLandscape) {
+  const Vec2 screens[] = {{540, 960}, {1080, 2340}, {960, 540}, {2340, 1080}};
+  for (const Vec2 screen : screens) {
+    SCOPED_TRACE(std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)));
+    e.input().setScreenSize(screen);
+    loadLevel(1);
+    Object* canvas = e.find("CanvasGame");
+    auto* manager = e.findFirstActive<game::GameManager>();
+    ASSERT_TRUE(canvas && manager);
+    std::vector<Object*> all;
+    const auto gather = [&all](auto& self, Object& o) -> void {
+      all.push_back(&o);
+      for (int i = 0; i < o.transform().childCount(); ++i) self(self, o.transform().child(i)->object());
+    };
+    gather(gather, *canvas);
+    for (Object* o : all) o->setActive(true);
+    for (const Prefab* panel : {&manager->upgradePanelResources, &manager->upgradePanelGan}) {
+      Object* copy = instantiate(*panel, &canvas->transform());
+      ASSERT_NE(copy, nullptr);
+      gather(gather, *copy);
+    }
+    auto* ui = ui::UiSystem::current();
+    ASSERT_NE(ui, nullptr);
+    ui->layout();
+    int checked = 0;
+    for (Object* o : all) {
+      if (!o->getComponent<ui::Image>() && !o->getComponent<ui::Text>()) continue;
+      const auto r = ui->screenRect(*o);
+      ASSERT_TRUE(r) << o->name() << " was not laid out";
+      ++checked;
+      EXPECT_TRUE(r->x >= -0.5f && r->y >= -0.5f && r->x + r->width <= screen.x + 0.5f &&
+                  r->y + r->height <= screen.y + 0.5f)
+          << o->name() << " at (" << r->x << ", " << r->y << ") size " << r->width << " x " << r->height;
+    }
+    EXPECT_GT(checked, 50);
   }
 }
 
