@@ -130,16 +130,21 @@ void ObjectBatch::finish() {
 }
 
 void Engine::finishBatch() {
+  // The batch's list is handed over to a spare one (hooks may open batches of their own),
+  // and the lists keep their room for the next batches: a copy made in play allocates none.
   std::vector<Ref<Object>> objects;
+  if (!spareBatchLists_.empty()) {
+    objects.swap(spareBatchLists_.back());
+    spareBatchLists_.pop_back();
+  }
   objects.swap(batchObjects_);
-  std::vector<Object*> live;
   for (auto& r : objects)
-    if (Object* o = r.get()) {
-      o->initialized_ = true;
-      live.push_back(o);
-    }
+    if (Object* o = r.get()) o->initialized_ = true;
   // Spawn reports describe each copy's root once its fields are in place.
   if (trace::enabled() && !loadingScene_) {
+    std::vector<Object*> live;
+    for (auto& r : objects)
+      if (Object* o = r.get()) live.push_back(o);
     for (Object* o : live) {
       const Transform* p = o->transform().parent();
       bool rootOfCopy = !p || std::find(live.begin(), live.end(), &p->object()) == live.end();
@@ -157,6 +162,8 @@ void Engine::finishBatch() {
       if (r.get()) refreshActive(c);
     }
   }
+  objects.clear();
+  spareBatchLists_.push_back(std::move(objects));
 }
 
 void Engine::runPendingStarts() {

@@ -260,6 +260,7 @@ class Engine {
   int batchDepth_ = 0;
   bool loadingScene_ = false;
   std::vector<Ref<Object>> batchObjects_;
+  std::vector<std::vector<Ref<Object>>> spareBatchLists_;  // emptied lists kept for their room
   struct DelayedDestroy {
     Ref<Object> object;
     double due;
