@@ -17,10 +17,48 @@
 #include <benchmark/benchmark.h>
 #include <meshoptimizer.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <optional>
+#include <string>
 
 namespace {
+
+// Two pieces of work timed back to back in every iteration, so both see the same machine (a
+// shared one is noisy, memory bandwidth most of all). Each is run once untimed just before
+// its timed run, so both are timed warm, as a lone benchmark would time them, and neither
+// pays for the cache the other one left. `tidy` runs untimed after each run of the first
+// (to free what it made). The counters are medians of the milliseconds each took; the
+// benchmark's own time is the first's.
+template <class First, class Second, class Tidy>
+void paired(benchmark::State& state, const char* firstName, const char* secondName, First first, Second second,
+            Tidy tidy) {
+  using Clock = std::chrono::steady_clock;
+  auto timed = [](auto& work) {
+    const auto t0 = Clock::now();
+    work();
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+  };
+  std::vector<double> a, b;
+  for (auto _ : state) {
+    first();
+    tidy();
+    a.push_back(timed(first));
+    tidy();
+    second();
+    b.push_back(timed(second));
+    state.SetIterationTime(a.back());
+  }
+  auto median = [](std::vector<double> v) {
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+  };
+  const double ma = median(a), mb = median(b);
+  state.counters[std::string(firstName) + "_ms"] = 1e3 * ma;
+  state.counters[std::string(secondName) + "_ms"] = 1e3 * mb;
+  state.counters[std::string(firstName) + "/" + secondName] = ma / mb;
+}
 
 const std::vector<std::uint8_t>& bigPack() {
   static const std::vector<std::uint8_t> bytes = [] {
@@ -61,6 +99,32 @@ void BM_PackMemcpy(benchmark::State& state) {
 }
 BENCHMARK(BM_PackMemcpy)->Unit(benchmark::kMillisecond);
 
+// The goal's figure: decoding throughput against memcpy of the same bytes, measured side by
+// side. Only the reader's call is timed; the decoded pack is freed outside it.
+void BM_PackDecodeVsMemcpy(benchmark::State& state) {
+  const auto& bytes = bigPack();
+  std::vector<std::uint8_t> copy(bytes.size());
+  std::optional<game::RockPackContents> pack;
+  paired(
+      state, "decode", "memcpy",
+      [&] {
+        pack.emplace();
+        game::RockPackError error;
+        if (!game::ReadRockPack(bytes, *pack, error)) state.SkipWithError(error.cause.c_str());
+        benchmark::DoNotOptimize(pack->meshes.data());
+      },
+      [&] {
+        std::memcpy(copy.data(), bytes.data(), bytes.size());
+        benchmark::ClobberMemory();
+      },
+      [&] { pack.reset(); });
+  const double gb = static_cast<double>(bytes.size()) / 1e9;
+  state.counters["decode_GBps"] = gb / (state.counters["decode_ms"] / 1e3);
+  state.counters["memcpy_GBps"] = gb / (state.counters["memcpy_ms"] / 1e3);
+  state.counters["throughput_vs_memcpy"] = 1.0 / state.counters["decode/memcpy"];
+}
+BENCHMARK(BM_PackDecodeVsMemcpy)->UseManualTime()->Iterations(31)->Unit(benchmark::kMillisecond);
+
 // A separated-triangle soup like a baked cluster: rocks side by side, each triangle with its
 // own corners, so that welding has real work.
 engine::gfx::Mesh soup(int triangles) {
@@ -83,8 +147,11 @@ engine::gfx::Mesh soup(int triangles) {
 
 void BM_WeldGrid(benchmark::State& state) {
   const engine::gfx::Mesh m = soup(static_cast<int>(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(game::RockBaker::MeshCleanup(m, 0.1f));
+  std::shared_ptr<engine::gfx::Mesh> welded;
+  for (auto _ : state) benchmark::DoNotOptimize(welded = game::RockBaker::MeshCleanup(m, 0.1f));
   state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.counters["vertices"] = static_cast<double>(welded->positions.size());
+  state.counters["triangles"] = static_cast<double>(welded->indices.size() / 3);
 }
 BENCHMARK(BM_WeldGrid)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
@@ -114,6 +181,23 @@ void BM_WeldMeshoptExactRemap(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_WeldMeshoptExactRemap)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The goal's figure: the weld against meshoptimizer's exact remap of the same soup, measured
+// side by side ("weld/remap" is how many times slower the weld is).
+void BM_WeldVsMeshoptExactRemap(benchmark::State& state) {
+  const engine::gfx::Mesh m = soup(static_cast<int>(state.range(0)));
+  std::vector<unsigned int> remap(m.indices.size());
+  std::shared_ptr<engine::gfx::Mesh> welded;
+  paired(
+      state, "weld", "remap", [&] { benchmark::DoNotOptimize(welded = game::RockBaker::MeshCleanup(m, 0.1f)); },
+      [&] {
+        benchmark::DoNotOptimize(meshopt_generateVertexRemap(remap.data(), m.indices.data(), m.indices.size(),
+                                                             m.positions.data(), m.positions.size(),
+                                                             sizeof(engine::Vec3)));
+      },
+      [&] { welded.reset(); });
+}
+BENCHMARK(BM_WeldVsMeshoptExactRemap)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Iterations(31)->Unit(benchmark::kMillisecond);
 
 // Set-up of a generator (150 rocks from the shipped pack), then Bake with both phases.
 void BM_Bake150Rocks(benchmark::State& state) {

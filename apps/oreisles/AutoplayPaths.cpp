@@ -70,15 +70,18 @@ void AutoplayPaths::block(const Place& place, float margin, bool solid) {
   const int y0 = std::max(0, static_cast<int>(std::floor((lo.y - origin_.y) / kCell)));
   const int y1 = std::min(height_ - 1, static_cast<int>(std::floor((hi.y - origin_.y) / kCell)));
   const std::uint8_t k = solid ? kSolid : kAvoid;
-  for (int y = y0; y <= y1; ++y)
+  for (int y = y0; y <= y1; ++y) {
+    const float cy = centreY(y);
+    if (cy < lo.y || cy > hi.y) continue;
     for (int x = x0; x <= x1; ++x) {
+      const float cx = centreX(x);
+      if (cx < lo.x || cx > hi.x) continue;
       const int cell = y * width_ + x;
-      const engine::Vec2 c = centre(cell);
-      if (c.x < lo.x || c.x > hi.x || c.y < lo.y || c.y > hi.y) continue;
       std::uint8_t& e = extra_[static_cast<std::size_t>(cell)];
       if (e == kFree) touched_.push_back(cell);
       e = std::max(e, k);
     }
+  }
 }
 
 int AutoplayPaths::index(engine::Vec2 p) const {
@@ -88,10 +91,10 @@ int AutoplayPaths::index(engine::Vec2 p) const {
   return y * width_ + x;
 }
 
-engine::Vec2 AutoplayPaths::centre(int cell) const {
-  return origin_ + engine::Vec2((static_cast<float>(cell % width_) + 0.5f) * kCell,
-                                (static_cast<float>(cell / width_) + 0.5f) * kCell);
-}
+engine::Vec2 AutoplayPaths::centre(int cell) const { return {centreX(cell % width_), centreY(cell / width_)}; }
+
+float AutoplayPaths::centreX(int x) const { return origin_.x + (static_cast<float>(x) + 0.5f) * kCell; }
+float AutoplayPaths::centreY(int y) const { return origin_.y + (static_cast<float>(y) + 0.5f) * kCell; }
 
 std::uint8_t AutoplayPaths::kind(int cell) const {
   const auto i = static_cast<std::size_t>(cell);

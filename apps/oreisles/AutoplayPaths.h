@@ -49,6 +49,8 @@ class AutoplayPaths {
 
   int index(engine::Vec2 p) const;
   engine::Vec2 centre(int cell) const;
+  float centreX(int x) const;
+  float centreY(int y) const;
   std::uint8_t kind(int cell) const;
   void plan(engine::Vec2 from, engine::Vec2 to, float arrive);
   bool clearLine(engine::Vec2 a, engine::Vec2 b) const;

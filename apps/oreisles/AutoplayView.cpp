@@ -103,7 +103,20 @@ std::optional<int> parseNumber(const std::string& text) {
 }
 
 void AutoplayView::look(engine::Engine& e) {
+  // A fresh snapshot whose lists keep their storage: a look allocates little.
+  std::vector<Place> lists[4] = {std::move(deposits), std::move(pieces), std::move(dollars), std::move(enemies)};
+  std::vector<Offer> keptOffers = std::move(offers);
+  std::vector<engine::ui::Button*> keptClose = std::move(closeButtons);
   *this = AutoplayView();
+  for (auto* list : {&lists[0], &lists[1], &lists[2], &lists[3]}) list->clear();
+  keptOffers.clear();
+  keptClose.clear();
+  deposits = std::move(lists[0]);
+  pieces = std::move(lists[1]);
+  dollars = std::move(lists[2]);
+  enemies = std::move(lists[3]);
+  offers = std::move(keptOffers);
+  closeButtons = std::move(keptClose);
   coins = game::progress::coins();
   level = game::progress::level();
   activeLaser = game::progress::activeLaser();

@@ -69,6 +69,9 @@ class AudioService final : public Service {
   bool paused() const { return paused_; }
 
  private:
+  /// Moves every voice `frames` samples on and drops the finished ones.
+  void advance(size_t frames);
+
   struct Voice {
     const Sound* sound;
     size_t position;

@@ -76,22 +76,24 @@ void AudioService::mix(float* out, size_t frames) {
     const size_t n = std::min(left, frames);
     const float* src = v.sound->samples.data() + v.position;
     for (size_t i = 0; i < n; ++i) out[i] += src[i] * v.volume;
-    v.position += n;
   }
+  advance(frames);
+  for (size_t i = 0; i < frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+}
+
+void AudioService::advance(size_t frames) {
+  for (Voice& v : voices_) v.position += std::min(v.sound->samples.size() - v.position, frames);
   voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
                                [](const Voice& v) { return v.position >= v.sound->samples.size(); }),
                 voices_.end());
-  for (size_t i = 0; i < frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
 
 void AudioService::onAdvance(float) {
   if (device_ == 0) {
-    // No output: voices still run out in real time, so counts and lifetimes match.
+    // No output: voices still run out in real time, so counts and lifetimes match, but
+    // nothing hears their samples.
     const size_t frames = static_cast<size_t>(Engine::current().time().unscaledDeltaTime() * kSampleRate);
-    if (!voices_.empty() && frames > 0) {
-      scratch_.resize(frames);
-      mix(scratch_.data(), frames);
-    }
+    if (!voices_.empty() && frames > 0) advance(frames);
     return;
   }
   if (paused_) return;

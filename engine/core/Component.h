@@ -108,10 +108,11 @@ namespace detail {
 template <class T>
 inline std::vector<signed char> g_isA;
 
+/// As below, with the component's descriptor already at hand (one virtual call for
+/// several questions).
 template <class T>
-bool isA(const Component& c) {
+bool isA(const Component& c, const TypeInfo& type) {
   if constexpr (std::is_base_of_v<T, Component>) return true;
-  const TypeInfo& type = c.typeInfo();
   if (type.shared()) return dynamic_cast<const T*>(&c) != nullptr;
   auto& known = g_isA<T>;
   const auto id = static_cast<size_t>(type.id());
@@ -119,6 +120,12 @@ bool isA(const Component& c) {
   signed char& k = known[id];
   if (k < 0) k = dynamic_cast<const T*>(&c) != nullptr ? 1 : 0;
   return k != 0;
+}
+
+template <class T>
+bool isA(const Component& c) {
+  if constexpr (std::is_base_of_v<T, Component>) return true;
+  return isA<T>(c, c.typeInfo());
 }
 }  // namespace detail
 

@@ -332,18 +332,69 @@ Object* Engine::find(std::string_view name) const {
   return nullptr;
 }
 
+void Engine::addTagged(Object& o) {
+  auto& list = tagged_[o.tag()];
+  const auto at = std::upper_bound(list.begin(), list.end(), o.uid(), [](std::uint64_t uid, const Object* x) { return uid < x->uid(); });
+  list.insert(at, &o);
+  o.taggedIn_ = this;
+}
+
+void Engine::untag(Object& o) {
+  o.taggedIn_ = nullptr;
+  const auto it = tagged_.find(o.tag());
+  if (it == tagged_.end()) return;
+  auto& list = it->second;
+  auto at = std::lower_bound(list.begin(), list.end(), o.uid(), [](const Object* x, std::uint64_t uid) { return x->uid() < uid; });
+  if (at != list.end() && *at == &o) list.erase(at);
+}
+
 Object* Engine::findWithTag(std::string_view tag) const {
-  for (Scene* s : {active_.get(), persistent_.get()})
-    for (const auto& o : s->objects())
-      if (o->activeInHierarchy() && !o->isDestroying() && o->tag() == tag) return o.get();
-  return nullptr;
+  Object* found = nullptr;
+  auto first = [&](Object* o) {
+    found = o;
+    return false;
+  };
+  if (tag == kUntagged) {
+    for (const Scene* s : {active_.get(), persistent_.get()})
+      if (!found) scanTagged(*s, tag, first);
+    return found;
+  }
+  const auto it = tagged_.find(tag);
+  if (it == tagged_.end()) return nullptr;
+  bool persistent = false;
+  for (Object* o : it->second) {
+    if (&o->scene() == active_.get()) {
+      if (o->activeInHierarchy() && !o->isDestroying()) return o;
+    } else if (&o->scene() == persistent_.get()) {
+      persistent = true;
+    }
+  }
+  // Persistent objects go by the order they were kept in, not by creation.
+  if (persistent) scanTagged(*persistent_, tag, first);
+  return found;
 }
 
 std::vector<Object*> Engine::findAllWithTag(std::string_view tag) const {
   std::vector<Object*> out;
-  for (Scene* s : {active_.get(), persistent_.get()})
-    for (const auto& o : s->objects())
-      if (o->activeInHierarchy() && !o->isDestroying() && o->tag() == tag) out.push_back(o.get());
+  auto all = [&](Object* o) {
+    out.push_back(o);
+    return true;
+  };
+  if (tag == kUntagged) {
+    for (const Scene* s : {active_.get(), persistent_.get()}) scanTagged(*s, tag, all);
+    return out;
+  }
+  const auto it = tagged_.find(tag);
+  if (it == tagged_.end()) return out;
+  bool persistent = false;
+  for (Object* o : it->second) {
+    if (&o->scene() == active_.get()) {
+      if (o->activeInHierarchy() && !o->isDestroying()) out.push_back(o);
+    } else if (&o->scene() == persistent_.get()) {
+      persistent = true;
+    }
+  }
+  if (persistent) scanTagged(*persistent_, tag, all);
   return out;
 }
 

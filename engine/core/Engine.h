@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -125,8 +126,12 @@ class Engine {
   void destroyImmediate(Object& object);
   /// First active object with that name (active scene, then persistent objects).
   Object* find(std::string_view name) const;
+  /// The same by tag. Tagged objects are kept in per-tag lists, so the active scene's part
+  /// of the answer costs the objects of that tag, not every object.
   Object* findWithTag(std::string_view tag) const;
   std::vector<Object*> findAllWithTag(std::string_view tag) const;
+  /// The tag objects have until they are given one; not listed per tag.
+  static constexpr std::string_view kUntagged = "Untagged";
   /// First active component of type T, in creation order.
   template <class T>
   T* findFirstActive() const {
@@ -187,6 +192,14 @@ class Engine {
   friend class Component;
   friend class ObjectBatch;
 
+  void addTagged(Object& o);
+  void untag(Object& o);
+  /// The scan findWithTag / findAllWithTag stand for, over one scene.
+  template <class F>
+  static void scanTagged(const Scene& scene, std::string_view tag, F&& fn) {
+    for (const auto& o : scene.objects())
+      if (o->activeInHierarchy() && !o->isDestroying() && o->tag() == tag && !fn(o.get())) return;
+  }
   void registerComponent(Component& c);
   void unregisterComponent(Component& c);
   void refreshActive(Component& c);
@@ -232,8 +245,16 @@ class Engine {
   /// Calls `fn` with the per-type list of every type of live components that is a T.
   template <class T, class F>
   void forEachListOf(F&& fn) const {
-    for (const ComponentList& list : byType_) {
+    // A list's index is its descriptor's id: once isA has answered for it, the answer
+    // stands without looking for a live sample (shared descriptors are never answered).
+    const auto& known = detail::g_isA<T>;
+    for (size_t id = 0; id < byType_.size(); ++id) {
+      const ComponentList& list = byType_[id];
       if (list.items.size() == list.nulls) continue;
+      if (id < known.size() && known[id] >= 0) {
+        if (known[id]) fn(list);
+        continue;
+      }
       Component* sample = nullptr;
       for (Component* c : list.items)
         if ((sample = c)) break;
@@ -245,6 +266,9 @@ class Engine {
   Input input_;
   Scheduler scheduler_;
   std::vector<std::pair<std::type_index, std::unique_ptr<Service>>> services_;
+  // Objects by tag, each list in creation (uid) order, which is the order of the active
+  // scene's objects. Declared before the scenes, whose objects leave it as they go.
+  std::map<std::string, std::vector<Object*>, std::less<>> tagged_;
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> persistent_;
   std::string contentRoot_;

@@ -5,7 +5,16 @@
 
 namespace engine {
 
-Object::~Object() = default;
+Object::~Object() {
+  if (taggedIn_) taggedIn_->untag(*this);
+}
+
+void Object::setTag(std::string tag) {
+  if (tag == tag_) return;
+  if (taggedIn_) taggedIn_->untag(*this);
+  tag_ = std::move(tag);
+  if (tag_ != Engine::kUntagged && Engine::exists()) Engine::current().addTagged(*this);
+}
 
 void Object::attach(std::unique_ptr<Component> c) {
   Component& ref = *c;

@@ -26,7 +26,7 @@ class Object final : public Tracked {
   const std::string& name() const { return name_; }
   void setName(std::string name) { name_ = std::move(name); }
   const std::string& tag() const { return tag_; }
-  void setTag(std::string tag) { tag_ = std::move(tag); }
+  void setTag(std::string tag);
   bool compareTag(std::string_view tag) const { return tag_ == tag; }
   int layer() const { return layer_; }
   void setLayer(int layer) { layer_ = layer & 31; }
@@ -121,6 +121,7 @@ class Object final : public Tracked {
   bool initialized_ = false;  // false while its creation batch is open
   Transform* transform_ = nullptr;
   Scene* scene_ = nullptr;
+  class Engine* taggedIn_ = nullptr;  // the engine whose tag lists hold it
   std::uint64_t uid_ = 0;
   std::vector<std::unique_ptr<Component>> components_;
 };

@@ -21,6 +21,8 @@
 namespace engine {
 
 class Component;
+class Collider;
+struct Collision;
 class TypeInfo;
 namespace detail {
 template <class T>
@@ -58,13 +60,18 @@ struct OperationInfo {
   std::function<bool(Component&, const std::vector<Value>& args, ValueContext&, std::string& error)> call;
 };
 
-/// The per-frame hooks a component type overrides (see Component); the engine calls a hook
-/// only on components whose type overrides it.
+/// The hooks a component type overrides (see Component); the engine calls a per-frame hook
+/// only on components whose type overrides it, and a contact hook likewise.
 enum ComponentHook : unsigned {
   kHookFrame = 1u << 0,
   kHookPhysicsStep = 1u << 1,
   kHookGui = 1u << 2,
-  kHookAll = kHookFrame | kHookPhysicsStep | kHookGui,
+  kHookTriggerEnter = 1u << 3,
+  kHookTriggerStay = 1u << 4,
+  kHookTriggerExit = 1u << 5,
+  kHookCollisionEnter = 1u << 6,
+  kHookAll = kHookFrame | kHookPhysicsStep | kHookGui | kHookTriggerEnter | kHookTriggerStay | kHookTriggerExit |
+             kHookCollisionEnter,
 };
 
 class TypeInfo {
@@ -273,9 +280,24 @@ template <class T>
 concept InheritsOnGui = requires { requires std::is_same_v<decltype(&T::onGui), void (Component::*)()>; };
 
 template <class T>
+concept InheritsOnTriggerEnter =
+    requires { requires std::is_same_v<decltype(&T::onTriggerEnter), void (Component::*)(Collider&)>; };
+template <class T>
+concept InheritsOnTriggerStay =
+    requires { requires std::is_same_v<decltype(&T::onTriggerStay), void (Component::*)(Collider&)>; };
+template <class T>
+concept InheritsOnTriggerExit =
+    requires { requires std::is_same_v<decltype(&T::onTriggerExit), void (Component::*)(Collider&)>; };
+template <class T>
+concept InheritsOnCollisionEnter =
+    requires { requires std::is_same_v<decltype(&T::onCollisionEnter), void (Component::*)(const Collision&)>; };
+
+template <class T>
 constexpr unsigned overriddenHooks() {
   return (InheritsOnFrame<T> ? 0u : kHookFrame) | (InheritsOnPhysicsStep<T> ? 0u : kHookPhysicsStep) |
-         (InheritsOnGui<T> ? 0u : kHookGui);
+         (InheritsOnGui<T> ? 0u : kHookGui) | (InheritsOnTriggerEnter<T> ? 0u : kHookTriggerEnter) |
+         (InheritsOnTriggerStay<T> ? 0u : kHookTriggerStay) | (InheritsOnTriggerExit<T> ? 0u : kHookTriggerExit) |
+         (InheritsOnCollisionEnter<T> ? 0u : kHookCollisionEnter);
 }
 
 template <class T>

@@ -507,12 +507,15 @@ struct PhysicsWorld::Impl {
   void collectBelow(Transform& t) {
     if (!t.watchedBelow()) return;
     for (const auto& c : t.object().components()) {
-      if (auto* rb = componentAs<RigidBody>(c.get())) {
+      const TypeInfo& type = c->typeInfo();
+      if (detail::isA<RigidBody>(*c, type)) {
+        auto* rb = static_cast<RigidBody*>(c.get());
         if (BodyRecord* b = rb->world_ == &self ? rec(*rb) : nullptr; b && b->seen != syncs) {
           b->seen = syncs;
           movedBodies.push_back(b);
         }
-      } else if (auto* col = componentAs<Collider>(c.get())) {
+      } else if (detail::isA<Collider>(*c, type)) {
+        auto* col = static_cast<Collider*>(c.get());
         if (ColliderRecord* r = col->world_ == &self ? rec(*col) : nullptr; r && r->seen != syncs) {
           r->seen = syncs;
           movedColliders.push_back(r);
@@ -639,6 +642,10 @@ struct PhysicsWorld::Impl {
     Object* second = nullptr;
     if (ColliderRecord* r = rec(*me); r && r->body && &r->body->rb->object() != first) second = &r->body->rb->object();
     const Ref<Object> secondRef(second);
+    const unsigned hook = e.kind == ContactTracker::Kind::Collision ? kHookCollisionEnter
+                          : e.phase == ContactTracker::Phase::Enter ? kHookTriggerEnter
+                          : e.phase == ContactTracker::Phase::Stay  ? kHookTriggerStay
+                                                                    : kHookTriggerExit;
     for (const Ref<Object>& target : {Ref<Object>(first), secondRef}) {
       // By index, re-checking the object: a callback may add components or destroy things.
       for (size_t i = 0; target && i < target->components().size(); ++i) {
@@ -646,6 +653,9 @@ struct PhysicsWorld::Impl {
         Collider* you = other.get();
         if (!you) return;
         if (!c->isActive() || !c->started()) continue;
+        // The base class's hooks do nothing: a type that overrides none of this kind is
+        // passed over (unless its descriptor is shared with a class that may).
+        if (const TypeInfo& type = c->typeInfo(); !type.shared() && !(type.hooks() & hook)) continue;
         if (e.kind == ContactTracker::Kind::Collision)
           c->onCollisionEnter(collision);
         else if (e.phase == ContactTracker::Phase::Enter)
@@ -853,6 +863,20 @@ void PhysicsWorld::overlapSphere(const Vec3& center, float radius, std::vector<C
   const btVector3 c = toBt(center);
   const btVector3 ext(radius, radius, radius);
   OverlapCallback cb(mask, triggers, out, [&](const ColliderRecord& r) { return overlapsSphere(r, c, radius); });
+  impl_->broadphase.aabbTest(c - ext, c + ext, cb);
+  sortByCreation(out);
+}
+
+void PhysicsWorld::overlapSphereTagged(const Vec3& center, float radius, std::string_view tag,
+                                       std::vector<Collider*>& out, LayerMask mask, QueryTriggers triggers) {
+  out.clear();
+  if (!(radius >= 0)) return;
+  impl_->sync();
+  const btVector3 c = toBt(center);
+  const btVector3 ext(radius, radius, radius);
+  OverlapCallback cb(mask, triggers, out, [&](const ColliderRecord& r) {
+    return r.collider->object().compareTag(tag) && overlapsSphere(r, c, radius);
+  });
   impl_->broadphase.aabbTest(c - ext, c + ext, cb);
   sortByCreation(out);
 }

@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <limits>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -65,6 +66,10 @@ class PhysicsWorld final : public Service {
   /// The same into `out` (cleared first), which keeps its capacity between calls.
   void overlapSphere(const Vec3& center, float radius, std::vector<Collider*>& out,
                      LayerMask mask = kDefaultQueryLayers, QueryTriggers triggers = QueryTriggers::Collide);
+  /// As above, only colliders whose object carries `tag`: the same colliders as filtering
+  /// the full answer, without testing the shapes of the others.
+  void overlapSphereTagged(const Vec3& center, float radius, std::string_view tag, std::vector<Collider*>& out,
+                           LayerMask mask = kDefaultQueryLayers, QueryTriggers triggers = QueryTriggers::Collide);
   /// Colliders touching or inside the box (half extents, rotated), in creation order, at
   /// most `maxResults` of them (the earliest created).
   std::vector<Collider*> overlapBox(const Vec3& center, const Vec3& halfExtents, const Quat& rotation = Quat(1, 0, 0, 0),

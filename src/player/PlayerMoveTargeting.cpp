@@ -30,12 +30,16 @@ void setActive(engine::Object* o, bool on) {
 engine::Object* PlayerMove::SearchTarget() {
   const engine::Vec3 self = transform().position();
   inRange_.clear();
-  if (engine::PhysicsWorld* world = engine::PhysicsWorld::find())
-    world->overlapSphere(self, distance, inRange_, engine::kAllLayers);
-  if (engine::Object* held = currentTarget.get()) return held;
+  engine::PhysicsWorld* world = engine::PhysicsWorld::find();
+  if (engine::Object* held = currentTarget.get()) {
+    // The search would bring physics up to date with moved transforms before it looks;
+    // a held target needs no search, but physics sees the same changes at the same time.
+    if (world && distance >= 0) world->syncTransforms();
+    return held;
+  }
+  if (world) world->overlapSphereTagged(self, distance, "Container", inRange_, engine::kAllLayers);
   float best = std::numeric_limits<float>::infinity();
   for (engine::Collider* c : inRange_) {
-    if (!c->object().compareTag("Container")) continue;
     const float d = glm::distance(self, c->transform().position());
     if (d < best) {
       best = d;

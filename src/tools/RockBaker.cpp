@@ -240,35 +240,75 @@ std::uint64_t mix(std::uint64_t h) {
   return h ^ (h >> 33);
 }
 
+// Most of the weld's lookups are for keys a table does not hold (a position met for the
+// first time, the empty cells around it), and the table of a big mesh lies beyond the cache.
+// So each table keeps one bit per hash value beside it, 8 per slot (at least 16 per key, a
+// few kilobytes per thousand keys): a clear bit proves a key absent without a cache miss.
+class PresenceBits {
+ public:
+  explicit PresenceBits(std::size_t slots) { reset(slots); }
+  /// Clears all bits, sized for a table of `slots` (a power of two of at least 8).
+  void reset(std::size_t slots) {
+    words_.assign(slots / 8, 0);
+    mask_ = 8 * slots - 1;
+  }
+  bool maybe(std::uint64_t h) const { return (words_[(h & mask_) >> 6] >> (h & 63)) & 1; }
+  void set(std::uint64_t h) { words_[(h & mask_) >> 6] |= std::uint64_t{1} << (h & 63); }
+
+ private:
+  std::vector<std::uint64_t> words_;
+  std::uint64_t mask_ = 0;
+};
+
+// An output vertex as a link of its cell's chain: following a chain and testing the
+// distances touches one array.
+struct GridNode {
+  Vec3 p;
+  std::uint32_t next;
+};
+
 // Grid cell -> the output vertices in it, as a chain in increasing index order. Cell
 // coordinates are clamped to 32 bits: cells far out may share an entry, which only adds
 // candidates (every one is tested by distance) and keeps each chain in index order.
 class CellTable {
  public:
   static constexpr std::uint32_t kNone = UINT32_MAX;
-  CellTable() : slots_(1024), mask_(slots_.size() - 1) {}
+  CellTable() : slots_(1024), mask_(slots_.size() - 1), present_(slots_.size()) {}
   /// The first vertex of the cell, or kNone.
   std::uint32_t first(std::int32_t x, std::int32_t y, std::int32_t z) const {
-    for (std::size_t i = hash(x, y, z);; i = (i + 1) & mask_) {
+    const std::uint64_t h = hash(x, y, z);
+    if (!present_.maybe(h)) return kNone;
+    for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
       const Slot& s = slots_[i];
       if (s.head == kNone) return kNone;
       if (s.x == x && s.y == y && s.z == z) return s.head;
     }
   }
-  /// Appends vertex v to its cell's chain.
-  void add(std::int32_t x, std::int32_t y, std::int32_t z, std::uint32_t v, std::vector<std::uint32_t>& next) {
-    for (std::size_t i = hash(x, y, z);; i = (i + 1) & mask_) {
+  /// Sizes the empty table for n cells, so that it never grows while they are added.
+  void reserve(std::size_t n) {
+    std::size_t size = slots_.size();
+    while (size < 2 * n) size *= 2;
+    slots_.assign(size, Slot{});
+    mask_ = size - 1;
+    present_.reset(size);
+  }
+  /// Starts loading the slot of a cell that is to be added to.
+  void prefetch(std::int32_t x, std::int32_t y, std::int32_t z) const {
+    __builtin_prefetch(&slots_[hash(x, y, z) & mask_], 1);
+  }
+  /// Appends vertex v to its cell's chain; returns the vertex before it there, to be linked
+  /// to v, or kNone.
+  std::uint32_t add(std::int32_t x, std::int32_t y, std::int32_t z, std::uint32_t v) {
+    const std::uint64_t h = hash(x, y, z);
+    for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
       Slot& s = slots_[i];
       if (s.head == kNone) {
         s = {x, y, z, v, v};
+        present_.set(h);
         if (++used_ * 2 > slots_.size()) grow();
-        return;
+        return kNone;
       }
-      if (s.x == x && s.y == y && s.z == z) {
-        next[s.tail] = v;
-        s.tail = v;
-        return;
-      }
+      if (s.x == x && s.y == y && s.z == z) return std::exchange(s.tail, v);
     }
   }
 
@@ -277,25 +317,27 @@ class CellTable {
     std::int32_t x = 0, y = 0, z = 0;
     std::uint32_t head = kNone, tail = kNone;
   };
-  std::size_t hash(std::int32_t x, std::int32_t y, std::int32_t z) const {
-    const std::uint64_t h = mix((static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32 |
-                                 static_cast<std::uint32_t>(y)) ^
-                                static_cast<std::uint64_t>(static_cast<std::uint32_t>(z)) * 0x9E3779B97F4A7C15ULL);
-    return static_cast<std::size_t>(h) & mask_;
+  static std::uint64_t hash(std::int32_t x, std::int32_t y, std::int32_t z) {
+    return mix((static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32 | static_cast<std::uint32_t>(y)) ^
+               static_cast<std::uint64_t>(static_cast<std::uint32_t>(z)) * 0x9E3779B97F4A7C15ULL);
   }
   void grow() {
     std::vector<Slot> old(slots_.size() * 2);
     old.swap(slots_);
     mask_ = slots_.size() - 1;
+    present_.reset(slots_.size());
     for (const Slot& s : old) {
       if (s.head == kNone) continue;
-      std::size_t i = hash(s.x, s.y, s.z);
+      const std::uint64_t h = hash(s.x, s.y, s.z);
+      std::size_t i = h & mask_;
       while (slots_[i].head != kNone) i = (i + 1) & mask_;
       slots_[i] = s;
+      present_.set(h);
     }
   }
   std::vector<Slot> slots_;
   std::size_t mask_;
+  PresenceBits present_;
   std::size_t used_ = 0;
 };
 
@@ -304,7 +346,7 @@ class CellTable {
 class PositionTable {
  public:
   static constexpr std::uint32_t kNone = UINT32_MAX;
-  PositionTable() : slots_(1024), mask_(slots_.size() - 1) {}
+  PositionTable() : slots_(1024), mask_(slots_.size() - 1), present_(slots_.size()) {}
   // A small direct-mapped cache in front of the table: the faces around a corner come close
   // together in a mesh's triangle list, so most repeats are found without a cache miss.
   std::uint32_t find(const Vec3& p) {
@@ -312,6 +354,12 @@ class PositionTable {
     const std::uint64_t h = hash(k);
     Slot& r = recent_[h & (kRecent - 1)];
     if (r.vertex != kNone && r.k == k) return r.vertex;
+    if (!present_.maybe(h)) {
+      // An absent position is added next, after the search for its vertex: have its slot
+      // loaded by then.
+      __builtin_prefetch(&slots_[h & mask_], 1);
+      return kNone;
+    }
     for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
       const Slot& s = slots_[i];
       if (s.vertex == kNone) return kNone;
@@ -325,6 +373,7 @@ class PositionTable {
     std::size_t i = h & mask_;
     while (slots_[i].vertex != kNone) i = (i + 1) & mask_;
     slots_[i] = {k, vertex};
+    present_.set(h);
     if (++used_ * 2 > slots_.size()) grow();
   }
 
@@ -351,17 +400,21 @@ class PositionTable {
     std::vector<Slot> old(slots_.size() * 2);
     old.swap(slots_);
     mask_ = slots_.size() - 1;
+    present_.reset(slots_.size());
     for (const Slot& s : old) {
       if (s.vertex == kNone) continue;
-      std::size_t i = hash(s.k) & mask_;
+      const std::uint64_t h = hash(s.k);
+      std::size_t i = h & mask_;
       while (slots_[i].vertex != kNone) i = (i + 1) & mask_;
       slots_[i] = s;
+      present_.set(h);
     }
   }
   static constexpr std::size_t kRecent = 1024;
   std::vector<Slot> slots_;
   std::vector<Slot> recent_ = std::vector<Slot>(kRecent);
   std::size_t mask_;
+  PresenceBits present_;
   std::size_t used_ = 0;
 };
 
@@ -377,78 +430,102 @@ std::shared_ptr<Mesh> RockBaker::MeshCleanup(const Mesh& mesh, float precision) 
   std::vector<Vec3>& vertices = out->positions;
   std::vector<Color>& colors = out->colors;
   const float range = precision * precision;
-  // Cells are a little over twice the precision: the points within `precision` of a corner
-  // then lie in its own cell or, along each axis, in the one neighbour on the side it is
-  // near, so at most 8 cells hold every candidate. "A little over" keeps float rounding of
-  // the distance test from reaching past them.
+  // Cells are a little over four times the precision: the points within `precision` of a
+  // corner then lie in its own cell or, along an axis where it is that near a face, in the
+  // one neighbour beyond it, so at most 8 cells hold every candidate and on average 3.4 (one
+  // in two corners needs no neighbour along a given axis); bigger cells would hold more
+  // vertices to test. "A little over" keeps float rounding from reaching past them.
   const bool weld = range > 0 && std::isfinite(range);
-  const double cell = weld ? 2.002 * static_cast<double>(precision) : 1.0;
+  const double cell = weld ? 4.004 * static_cast<double>(precision) : 1.0;
   const double reach = weld ? 1.001 * static_cast<double>(precision) : 0.0;
+  const double perCell = 1.0 / cell;
   const size_t corners = mesh.indices.size();
-  vertices.reserve(corners);
-  colors.reserve(corners);
   CellTable grid;
-  std::vector<std::uint32_t> next;
-  if (weld) next.reserve(corners);
+  std::vector<GridNode> nodes;
   PositionTable seen;
   // The kept triangles by their first corner, chained: a repeat has the same first corner,
   // and that vertex was just looked at, so the test stays in cache.
   constexpr std::uint32_t kNoTriangle = UINT32_MAX;
   std::vector<std::uint32_t> firstKept, nextKept;
-  firstKept.reserve(corners);
   nextKept.reserve(corners / 3);
-  auto search = [&](const Vec3& p, const Color& c) -> std::uint32_t {
-    std::int32_t home[3] = {0, 0, 0};
-    if (weld) {
-      std::int32_t lo[3], hi[3];
-      for (int k = 0; k < 3; ++k) {
-        const double v = static_cast<double>(p[k]) / cell;
-        const double f = std::floor(v);
-        home[k] = static_cast<std::int32_t>(std::clamp(f, -2147483647.0, 2147483646.0));
-        const double offset = (v - f) * cell;
-        lo[k] = home[k] - (offset < reach ? 1 : 0);
-        hi[k] = home[k] + (offset > cell - reach ? 1 : 0);
-      }
-      std::uint32_t best = CellTable::kNone;
-      for (std::int32_t x = lo[0]; x <= hi[0]; ++x)
-        for (std::int32_t y = lo[1]; y <= hi[1]; ++y)
-          for (std::int32_t z = lo[2]; z <= hi[2]; ++z)
-            for (std::uint32_t i = grid.first(x, y, z); i != CellTable::kNone && i < best; i = next[i])
-              if (sqrDistance(vertices[i], p) < range) {
-                best = i;
-                break;
-              }
-      if (best != CellTable::kNone) return best;
-    }
+  auto append = [&](const Vec3& p, const Color& c) -> std::uint32_t {
     const auto index = static_cast<std::uint32_t>(vertices.size());
     vertices.push_back(p);
     colors.push_back(c);
     firstKept.push_back(kNoTriangle);
-    if (weld) {
-      next.push_back(CellTable::kNone);
-      grid.add(home[0], home[1], home[2], index, next);
-    }
+    if (weld) nodes.push_back({p, CellTable::kNone});
     return index;
   };
-  // NaN corners never weld, so only finite positions go through the exact table.
-  auto vertexFor = [&](const Vec3& p, const Color& c) -> std::uint32_t {
-    if (!weld || !std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return search(p, c);
-    std::uint32_t v = seen.find(p);
-    if (v == PositionTable::kNone) {
-      v = search(p, c);
-      seen.add(p, v);
-    }
-    return v;
-  };
-  const bool hasColors = mesh.colors.size() >= mesh.positions.size();
-  std::vector<std::uint32_t>& kept = out->indices;
-  kept.reserve(corners);
-  for (size_t t = 0; t + 2 < corners; t += 3) {
-    std::uint32_t i[3];
+  // The first earlier vertex in range of a finite position met for the first time, or a new
+  // vertex in the grid.
+  auto search = [&](const Vec3& p, const Color& c) -> std::uint32_t {
+    std::int32_t home[3], lo[3], hi[3];
     for (int k = 0; k < 3; ++k) {
-      const std::uint32_t v = mesh.indices[t + static_cast<size_t>(k)];
-      i[k] = vertexFor(mesh.positions[v], hasColors ? mesh.colors[v] : Color());
+      const double v = static_cast<double>(p[k]) * perCell;
+      const double f = std::floor(v);
+      home[k] = static_cast<std::int32_t>(std::clamp(f, -2147483647.0, 2147483646.0));
+      const double offset = (v - f) * cell;
+      lo[k] = home[k] - (offset < reach ? 1 : 0);
+      hi[k] = home[k] + (offset > cell - reach ? 1 : 0);
     }
+    grid.prefetch(home[0], home[1], home[2]);
+    std::uint32_t best = CellTable::kNone;
+    for (std::int32_t x = lo[0]; x <= hi[0]; ++x)
+      for (std::int32_t y = lo[1]; y <= hi[1]; ++y)
+        for (std::int32_t z = lo[2]; z <= hi[2]; ++z)
+          for (std::uint32_t i = grid.first(x, y, z); i != CellTable::kNone && i < best; i = nodes[i].next)
+            if (sqrDistance(nodes[i].p, p) < range) {
+              best = i;
+              break;
+            }
+    if (best != CellTable::kNone) return best;
+    const std::uint32_t index = append(p, c);
+    const std::uint32_t before = grid.add(home[0], home[1], home[2], index);
+    if (before != CellTable::kNone) nodes[before].next = index;
+    return index;
+  };
+  // Three passes, each a tight loop. First every corner's position is numbered in order of
+  // first appearance, as an exact remap does: a position met again welds where it did the
+  // first time (outputs are only appended, so the first one in range stays the first).
+  // Then the distinct positions are welded in that order, which is the order the definition
+  // meets them in, and last the triangles are built and filtered. A corner with a NaN or
+  // infinite coordinate is out of range of every vertex (its distance is NaN or infinite)
+  // and no position is in range of it, so it is numbered on its own and stays out of both
+  // tables.
+  auto finite = [](const Vec3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); };
+  const size_t whole = corners - corners % 3;
+  std::vector<std::uint32_t> positionOf(whole), firstCorner;
+  for (size_t c = 0; c < whole; ++c) {
+    const Vec3& p = mesh.positions[mesh.indices[c]];
+    std::uint32_t u = PositionTable::kNone;
+    if (weld && finite(p)) u = seen.find(p);
+    if (u == PositionTable::kNone) {
+      u = static_cast<std::uint32_t>(firstCorner.size());
+      firstCorner.push_back(static_cast<std::uint32_t>(c));
+      if (weld && finite(p)) seen.add(p, u);
+    }
+    positionOf[c] = u;
+  }
+  // There are at most as many vertices, and grid cells, as distinct positions.
+  vertices.reserve(firstCorner.size());
+  colors.reserve(firstCorner.size());
+  firstKept.reserve(firstCorner.size());
+  if (weld) {
+    nodes.reserve(firstCorner.size());
+    grid.reserve(firstCorner.size());
+  }
+  const bool hasColors = mesh.colors.size() >= mesh.positions.size();
+  std::vector<std::uint32_t> vertexOf(firstCorner.size());
+  for (size_t u = 0; u < firstCorner.size(); ++u) {
+    const std::uint32_t v = mesh.indices[firstCorner[u]];
+    const Vec3& p = mesh.positions[v];
+    const Color c = hasColors ? mesh.colors[v] : Color();
+    vertexOf[u] = weld && finite(p) ? search(p, c) : append(p, c);
+  }
+  std::vector<std::uint32_t>& kept = out->indices;
+  kept.reserve(whole);
+  for (size_t t = 0; t < whole; t += 3) {
+    const std::uint32_t i[3] = {vertexOf[positionOf[t]], vertexOf[positionOf[t + 1]], vertexOf[positionOf[t + 2]]};
     if (sqrDistance(vertices[i[0]], vertices[i[1]]) < kSamePointSqr ||
         sqrDistance(vertices[i[1]], vertices[i[2]]) < kSamePointSqr ||
         sqrDistance(vertices[i[2]], vertices[i[0]]) < kSamePointSqr)
@@ -460,7 +537,9 @@ std::shared_ptr<Mesh> RockBaker::MeshCleanup(const Mesh& mesh, float precision) 
     const auto triangle = static_cast<std::uint32_t>(kept.size() / 3);
     nextKept.push_back(firstKept[i[0]]);
     firstKept[i[0]] = triangle;
-    kept.insert(kept.end(), {i[0], i[1], i[2]});
+    kept.push_back(i[0]);
+    kept.push_back(i[1]);
+    kept.push_back(i[2]);
   }
   if (!hasColors) colors.clear();
   return out;

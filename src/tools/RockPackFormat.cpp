@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <map>
 #include <random>
@@ -60,54 +61,63 @@ std::uint64_t processHashKey() {
   return key;
 }
 
-// Object id -> value, open addressing with the keyed hash; doubled when half full.
+// Object id -> value, open addressing with the keyed hash; doubled when half full. A slot
+// holds only the id and the value's place (values sit in insertion order beside it), so the
+// probed table stays small enough for the cache.
 template <class V>
 class IdTable {
  public:
   IdTable() : slots_(64) {}
+  /// Starts loading the slot an id probes first: an array's id is known long before the
+  /// array, read, is entered, and by then the table has usually left the cache.
+  void prefetch(std::int32_t id) const { __builtin_prefetch(&slots_[hash_(id) & mask()]); }
   const V* find(std::int32_t id) const {
     for (std::size_t i = hash_(id) & mask();; i = (i + 1) & mask()) {
       const Slot& s = slots_[i];
-      if (!s.used) return nullptr;
-      if (s.id == id) return &s.value;
+      if (s.place == 0) return nullptr;
+      if (s.id == id) return &values_[s.place - 1];
     }
   }
   /// False when the id is already there.
   bool insert(std::int32_t id, const V& value) {
     std::size_t i = hash_(id) & mask();
-    for (; slots_[i].used; i = (i + 1) & mask())
+    for (; slots_[i].place; i = (i + 1) & mask())
       if (slots_[i].id == id) return false;
-    slots_[i] = {id, true, value};
-    if (++used_ * 2 > slots_.size()) grow();
+    values_.push_back(value);
+    slots_[i] = {id, static_cast<std::uint32_t>(values_.size())};
+    if (values_.size() * 2 > slots_.size()) grow();
+    // Writers number objects as they go, so the next id defined is most often this one's
+    // successor.
+    prefetch(id + 1);
     return true;
   }
 
  private:
   struct Slot {
     std::int32_t id = 0;
-    bool used = false;
-    V value{};
+    std::uint32_t place = 0;  // 1 + the value's index; 0: free
   };
   std::size_t mask() const { return slots_.size() - 1; }
   void grow() {
     std::vector<Slot> old(slots_.size() * 2);
     old.swap(slots_);
     for (const Slot& s : old) {
-      if (!s.used) continue;
+      if (!s.place) continue;
       std::size_t i = hash_(s.id) & mask();
-      while (slots_[i].used) i = (i + 1) & mask();
+      while (slots_[i].place) i = (i + 1) & mask();
       slots_[i] = s;
     }
   }
   KeyedIdHash hash_{processHashKey()};
   std::vector<Slot> slots_;
-  std::size_t used_ = 0;
+  std::vector<V> values_;
 };
-
 
 static_assert(sizeof(sVector3) == 12 && sizeof(sColor) == 16 && std::is_trivially_copyable_v<sVector3> &&
                   std::is_trivially_copyable_v<sColor>,
               "records are copied as packed floats");
+// The format stores little-endian values; they are copied as they lie.
+static_assert(std::endian::native == std::endian::little, "the pack reader and writer assume a little-endian host");
 
 enum class Layout : std::uint8_t { List, Mesh, Vector3, Color };
 
@@ -147,6 +157,9 @@ struct ArrayObject {
   std::vector<std::int32_t> ints;
   std::vector<Item> items;  // entries, not elements: a null run is one entry
   std::uint32_t uses = 0;
+  // The largest triangle index as unsigned (a negative one counts as very large), taken while
+  // the ints are still in the cache.
+  std::uint32_t topIndex = 0;
   std::size_t elementBytes() const {
     return sizeof(sVector3) * vectors.size() + sizeof(sColor) * colors.size() + 4 * ints.size();
   }
@@ -399,6 +412,7 @@ bool Reader::binaryArray() {
   std::int32_t id, rank, length;
   std::uint8_t arrayType, elementType;
   if (!i32(id) || !u8(arrayType) || !i32(rank)) return false;
+  objects_.prefetch(id);
   if (arrayType != 0 || rank != 1)
     return fail("an array of kind " + std::to_string(arrayType) + " and rank " + std::to_string(rank) +
                 " (a pack's arrays are single-dimensional)");
@@ -409,7 +423,8 @@ bool Reader::binaryArray() {
   std::int32_t lib;
   if (!skipString() || !i32(lib) || !libraryKnown(lib)) return false;
 
-  ArrayObject a;
+  // Built in place: nothing else adds arrays while it is read.
+  ArrayObject& a = arrays_.emplace_back();
   a.length = static_cast<std::uint32_t>(length);
   std::uint32_t done = 0;
   while (done < a.length) {
@@ -447,40 +462,36 @@ bool Reader::binaryArray() {
         else
           a.colors.reserve(std::min<std::size_t>(a.length - done, fit));
       }
-      std::memcpy(resize(have + 1) + 4 * n * have, p_, 4 * n);
-      p_ += 4 * n;
-      ++have;
       // The elements after it are, as writers emit them, records of the same layout given by
-      // metadata id: read that run without the general path.
-      if (haveLastLayout_ && lastLayout_ == layout) {
-        const std::size_t record = 9 + 4 * n;
-        const std::size_t most = std::min<std::size_t>(a.length - done - 1, left() / record);
-        std::uint8_t meta[4];
-        std::memcpy(meta, &lastLayoutId_, 4);
-        std::size_t run = 0;
-        const std::uint8_t* q = p_;
-        if (vector) {
-          a.vectors.reserve(have + most);
-          while (run < most && q[0] == kClassWithId && std::memcmp(q + 5, meta, 4) == 0) {
-            sVector3 v;
-            std::memcpy(static_cast<void*>(&v), q + 9, 12);
-            a.vectors.push_back(v);
-            q += 21;
-            ++run;
-          }
-        } else {
-          a.colors.reserve(have + most);
-          while (run < most && q[0] == kClassWithId && std::memcmp(q + 5, meta, 4) == 0) {
-            sColor c;
-            std::memcpy(static_cast<void*>(&c), q + 9, 16);
-            a.colors.push_back(c);
-            q += 25;
-            ++run;
-          }
+      // metadata id: size the array once for as many as the array and the bytes left allow,
+      // then check each record's kind byte and metadata id and copy its floats in one pass,
+      // with one size check for the whole run, and trim the array where the run ends.
+      const std::size_t bytes = 4 * n, record = 9 + bytes;
+      const std::size_t most = haveLastLayout_ && lastLayout_ == layout
+                                   ? std::min<std::size_t>(a.length - done - 1, (left() - bytes) / record)
+                                   : 0;
+      unsigned char* to = resize(have + 1 + most) + bytes * have;
+      std::memcpy(to, p_, bytes);
+      to += bytes;
+      std::uint32_t meta;
+      std::memcpy(&meta, &lastLayoutId_, 4);
+      const std::uint8_t* q = p_ + bytes;
+      std::size_t run = 0;
+      auto copyRun = [&](auto size) {
+        for (; run < most; ++run, q += 9 + size, to += size) {
+          std::uint32_t m;
+          std::memcpy(&m, q + 5, 4);
+          if (q[0] != kClassWithId || m != meta) break;
+          std::memcpy(to, q + 9, size);
         }
-        p_ = q;
-        elements += static_cast<std::uint32_t>(run);
-      }
+      };
+      if (vector)
+        copyRun(std::integral_constant<std::size_t, 12>{});
+      else
+        copyRun(std::integral_constant<std::size_t, 16>{});
+      if (run < most) resize(have + 1 + run);
+      p_ = q;
+      elements += static_cast<std::uint32_t>(run);
     } else if (kind == kMemberReference || kind == kObjectNull || kind == kObjectNullMultiple256 ||
                kind == kObjectNullMultiple) {
       elementKind = ElementKind::References;
@@ -519,7 +530,6 @@ bool Reader::binaryArray() {
     a.kind = elementKind;
     done += elements;
   }
-  arrays_.push_back(a);
   return defineObject(id, Object::Kind::Array, arrays_.size() - 1);
 }
 
@@ -527,17 +537,18 @@ bool Reader::primitiveArray() {
   std::int32_t id, length;
   std::uint8_t type;
   if (!i32(id) || !i32(length) || !u8(type)) return false;
+  objects_.prefetch(id);
   if (length < 0) return fail("an array of length " + std::to_string(length));
   if (type != kInt32) return fail("a primitive array of type " + std::to_string(type) + ", not Int32");
   const std::size_t bytes = 4 * static_cast<std::size_t>(length);
   if (!need(bytes)) return false;
-  ArrayObject a;
+  ArrayObject& a = arrays_.emplace_back();
   a.kind = ElementKind::Ints;
   a.length = static_cast<std::uint32_t>(length);
   a.ints.resize(a.length);
-  if (a.length) std::memcpy(a.ints.data(), p_, bytes);  // little-endian, as the format
+  if (a.length) std::memcpy(a.ints.data(), p_, bytes);
+  for (const std::int32_t index : a.ints) a.topIndex = std::max(a.topIndex, static_cast<std::uint32_t>(index));
   p_ += bytes;
-  arrays_.push_back(a);
   return defineObject(id, Object::Kind::Array, arrays_.size() - 1);
 }
 
@@ -615,11 +626,12 @@ bool Reader::resolve(RockPackContents& out) {
     if (parts[1]->length % 3 != 0)
       return fail("a mesh's triangle list has " + std::to_string(parts[1]->length) + " entries, not a multiple of 3",
                   at);
-    for (const std::int32_t index : parts[1]->ints)
-      if (index < 0 || static_cast<std::uint32_t>(index) >= nv)
-        return fail("a mesh's triangle index " + std::to_string(index) + " is outside its " + std::to_string(nv) +
-                        " vertices",
-                    at);
+    if (parts[1]->topIndex >= nv)
+      for (const std::int32_t index : parts[1]->ints)
+        if (index < 0 || static_cast<std::uint32_t>(index) >= nv)
+          return fail("a mesh's triangle index " + std::to_string(index) + " is outside its " +
+                          std::to_string(nv) + " vertices",
+                      at);
     for (ArrayObject* a : parts)
       if (a) {
         expanded += a->elementBytes();

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 using engine::Engine;
 using engine::Object;
@@ -143,6 +145,40 @@ TEST_F(Lifecycle, FindByNameTagAndFirstActiveComponent) {
   EXPECT_EQ(e.findAllWithTag("Player").size(), 1u);
   EXPECT_EQ(e.findFirstActive<Recorder>(), &rb);
   EXPECT_EQ(e.find("Nobody"), nullptr);
+}
+
+// Tags are looked up in per-tag lists: the answers must stay those of a scan of the active
+// scene's objects in creation order, then of the kept objects in the order they were kept.
+TEST_F(Lifecycle, TagListsFollowRetagsDestructionAndKeptObjects) {
+  Object& kept = e.activeScene().createObject("Kept");
+  Object& first = e.activeScene().createObject("First");
+  Object& second = e.activeScene().createObject("Second");
+  second.setTag("Ore");
+  first.setTag("Ore");  // tagged after a later object: still found first
+  kept.setTag("Ore");
+  e.keepAcrossLoads(kept);
+  auto names = [&](std::string_view tag) {
+    std::vector<std::string> out;
+    for (Object* o : e.findAllWithTag(tag)) out.push_back(o->name());
+    return out;
+  };
+  EXPECT_EQ(names("Ore"), (std::vector<std::string>{"First", "Second", "Kept"}));
+  EXPECT_EQ(e.findWithTag("Ore"), &first);
+
+  first.setTag("Rock");
+  EXPECT_EQ(e.findWithTag("Ore"), &second);
+  EXPECT_EQ(e.findWithTag("Rock"), &first);
+  second.setTag(std::string(engine::Engine::kUntagged));
+  EXPECT_EQ(e.findWithTag("Ore"), &kept);  // only the kept one is left
+  EXPECT_EQ(e.findWithTag("Untagged"), &second);
+
+  e.destroyImmediate(first);
+  EXPECT_EQ(e.findWithTag("Rock"), nullptr);
+  EXPECT_TRUE(names("Rock").empty());
+  e.destroy(kept);
+  EXPECT_EQ(e.findWithTag("Ore"), nullptr);  // being destroyed counts as gone
+  e.frame(0.02);
+  EXPECT_TRUE(names("Ore").empty());
 }
 
 TEST_F(Lifecycle, PhysicsStepsCatchUpWithGameTime) {

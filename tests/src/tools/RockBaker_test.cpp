@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <string>
 
 namespace {
@@ -227,6 +228,19 @@ TEST(Weld, MatchesTheLiteralDefinitionOnRandomAndAdversarialMeshes) {
       c.push_back({k * precision, std::nextafter(k * precision, 1e9f), 1e6f + k * precision});
     }
     cases.push_back({"cell borders", separated(c)});
+  }
+  {
+    // Infinite corners never weld, not even to the same infinite position, and take no part
+    // in the welding of the others; the corners after the last whole triangle are ignored.
+    const float inf = std::numeric_limits<float>::infinity();
+    std::vector<Vec3> c;
+    for (int i = 0; i < 600; ++i) {
+      const Vec3 q(static_cast<float>(engine::Random::range(0, 4)) * 0.05f, 0, 0);
+      c.push_back(i % 4 == 1 ? Vec3(inf, q.x, 0) : i % 4 == 3 ? Vec3(0, -inf, q.x) : q);
+    }
+    Mesh m = separated(c);
+    m.indices.push_back(0);
+    cases.push_back({"infinite corners and a stray corner", m});
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
