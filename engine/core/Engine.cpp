@@ -257,6 +257,7 @@ void Engine::removeObject(Object& object) {
   for (const auto& c : object.components_) c->expireHandles();
   object.expireHandles();
   object.transform().leaveMovedList();
+  if (object.taggedIn_) untag(object);
   object.destroying_ = true;  // lookups pass it by until then
   object.removed_ = true;
 }
