@@ -5,9 +5,8 @@
 //   sixteen levels, and BM_PeakMemoryScreenshotLevel16, a child rendering level 16 with GL;
 //   the counter max_rss_mb is the child's peak resident memory (getrusage). Goal: < 200 MB.
 // - BM_StartupToFirstFrame: engine, services, content and the boot scene up to the first
-//   frame of the game scene, in process and headless; BM_StartupToFirstDrawnFrame: a child
-//   `oreisles screenshot` that renders and writes one frame (process start, GL context,
-//   content, first drawn frame).
+//   frame of the game scene, in process and headless (the drawn first frame of a new
+//   process is bench/startup_bench).
 // - BM_AllocationsPerFrame/N: heap allocations (malloc and operator new, every library)
 //   in the frames of level N while the bot plays it, from 1 s after the level loaded to
 //   40 s; counters allocs_per_frame (mean), max_allocs (the worst frame) and
@@ -160,15 +159,6 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-void BM_StartupToFirstDrawnFrame(benchmark::State& state) {
-  for (auto _ : state) {
-    const std::string out = tempDir() + "/first.png";
-    if (childPeakMb({ORE_BINARY, "screenshot", "0", "--seconds", "0.05", "--size", "540x960", "--out", out}) < 0)
-      state.SkipWithError("oreisles screenshot failed (no GL?)");
-  }
-}
-BENCHMARK(BM_StartupToFirstDrawnFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_AllocationsPerFrame(benchmark::State& state) {
   Game g(static_cast<int>(state.range(0)), 0, false);

@@ -65,6 +65,9 @@ struct PlayOptions {
   double seconds = 0;  // headless: real seconds to run (0: 10, autoplay: no limit); windowed: 0 runs until closed
   double frameDt = 0;  // headless frame step in seconds (0: 1/60, autoplay 1/30)
   bool gles = false;
+  /// Stop after the first frame of the game scene (the one the boot scene hands over to)
+  /// has been drawn and print how long the start took.
+  bool firstFrame = false;
 };
 // noexcept: nothing is caught above it anyway, and in a page, where the browser's loop takes
 // over and this never returns, a caller's exception cleanup would otherwise release its

@@ -9,9 +9,11 @@
 
 #include "engine/app/App.h"
 #include "engine/content/SceneLoader.h"
+#include "engine/core/DiskCache.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Random.h"
+#include "engine/gfx/GpuRenderer.h"
 #include "engine/gfx/RenderService.h"
 #include "engine/gfx/StatsOverlay.h"
 #include "src/core/Progress.h"
@@ -28,6 +30,9 @@
 
 namespace ore {
 namespace {
+
+// When the program started, as near as the program can tell: its static initialisation.
+const std::chrono::steady_clock::time_point kProgramStart = std::chrono::steady_clock::now();
 
 constexpr double kHeadlessFrameDt = 1.0 / 60.0;
 constexpr double kAutoplayFrameDt = 1.0 / 30.0;
@@ -64,6 +69,16 @@ int autoplayStatus(const Autoplay& bot, const PlayOptions& o, engine::Engine& en
   return kExitOk;
 }
 
+// --first-frame: the start-up time, up to the end of the first frame that showed the scene
+// the start settled on (the boot scene's own frame hands over to the game and does not
+// count). Drawn frames are waited for, so the figure is what a person would see.
+void reportFirstFrame(engine::gfx::RenderService& render, bool drawn) {
+  if (drawn && render.gpu()) render.gpu()->finish();
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProgramStart).count();
+  std::printf("first frame: %.1f ms after the program started (%s)\n", ms, drawn ? "drawn" : "headless, not drawn");
+  std::fflush(stdout);
+}
+
 // A scene the game asked for that cannot be loaded ends the run: the old scene would only
 // play on without it.
 bool loadFailed(engine::Engine& engine) {
@@ -76,6 +91,9 @@ bool loadFailed(engine::Engine& engine) {
 
 int runPlay(const PlayOptions& o) noexcept {
   registerAllTypes();
+  // What start-up bakes is kept between runs (docs/startup.md); tests and scenarios run
+  // without it.
+  engine::DiskCache::setFolder(engine::DiskCache::defaultFolder());
   const std::string dataDir = o.dataDir.empty() ? engine::PrefsStore::defaultDataDir().string() : o.dataDir;
   RunData data(dataDir);
   bool headless = o.headless;
@@ -102,10 +120,20 @@ int runPlay(const PlayOptions& o) noexcept {
   auto wallSeconds = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count(); };
   // Every load of the game scene after its first is a finished level (the game reloads
   // itself); the boot scene's own load does not count.
-  int loads = 0;
+  int loads = 0, allLoads = 0;
   engine.addSceneLoadedListener([&](engine::Scene& scene) {
+    ++allLoads;
     if (scene.buildIndex() != 0) ++loads;
   });
+  // One frame (`step` tells whether it ran one); true when it was the first frame of the
+  // settled start and --first-frame asked to stop there (a frame that loads another scene
+  // at its end is not).
+  auto firstFrameDone = [&](auto&& step, bool drawn) {
+    const int before = allLoads;
+    if (!step() || !o.firstFrame || allLoads != before) return false;
+    reportFirstFrame(*render, drawn);
+    return true;
+  };
   if (!loadFirstScene(engine, "0", error)) {
     std::fprintf(stderr, "error: %s\n", error.c_str());
     return kExitContentError;
@@ -117,8 +145,17 @@ int runPlay(const PlayOptions& o) noexcept {
     const double dt = o.frameDt > 0 ? o.frameDt : kAutoplayFrameDt;
     long frame = 0;
     while (bot->outcome() == Autoplay::Outcome::Playing && (o.seconds <= 0 || engine.time().realtime() < o.seconds)) {
-      engine.frame(dt);
+      const bool stop = firstFrameDone(
+          [&] {
+            engine.frame(dt);
+            return true;
+          },
+          false);
       if (loadFailed(engine)) return kExitContentError;
+      if (stop) {
+        engine.appQuit();
+        return kExitOk;
+      }
       if (o.stats && ++frame % 60 == 0) printStats(engine, render->stats());
     }
     engine.appQuit();
@@ -137,8 +174,14 @@ int runPlay(const PlayOptions& o) noexcept {
     const double dt = o.frameDt > 0 ? o.frameDt : kHeadlessFrameDt;
     const long frames = static_cast<long>(seconds / dt + 0.5);
     for (long i = 1; i <= frames && !levelsDone(); ++i) {
-      engine.frame(dt);
+      const bool stop = firstFrameDone(
+          [&] {
+            engine.frame(dt);
+            return true;
+          },
+          false);
       if (loadFailed(engine)) return kExitContentError;
+      if (stop) break;
       if (o.stats && i % 60 == 0) printStats(engine, render->stats());
     }
     engine.appQuit();
@@ -179,8 +222,14 @@ int runPlay(const PlayOptions& o) noexcept {
   };
   emscripten_set_main_loop_arg([](void* f) { (*static_cast<std::function<void()>*>(f))(); }, &step, 0, 1);
 #endif
-  while (app->step()) {
+  for (bool more = true; more;) {
+    const bool stop = firstFrameDone([&] { return more = app->step(); }, true);
+    if (!more) break;
     if (loadFailed(engine)) return kExitContentError;
+    if (stop) {
+      engine.appQuit();
+      break;
+    }
     if (bot && bot->outcome() != Autoplay::Outcome::Playing) {
       engine.appQuit();
       return autoplayStatus(*bot, o, engine, wallSeconds());

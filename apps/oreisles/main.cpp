@@ -94,6 +94,8 @@ int main(int argc, char** argv) {
   playCmd->add_option("--frame-dt", play.frameDt, "Headless: seconds per frame (default 1/60; autoplay 1/30)")
       ->check(finiteNumber(true));
   playCmd->add_flag("--gles", play.gles, "Render with OpenGL ES 3.0 instead of OpenGL 3.3");
+  playCmd->add_flag("--first-frame", play.firstFrame,
+                    "Stop once the game's first frame is drawn and print the time since the program started");
 
   ore::ScreenshotOptions shot;
   std::string size;

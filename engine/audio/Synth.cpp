@@ -1,6 +1,10 @@
 #include "engine/audio/Audio.h"
 
 #include <cmath>
+#include <iterator>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace engine::audio {
 namespace {
@@ -96,8 +100,24 @@ Sound Synth::levelEnd() {
 }
 
 std::map<std::string, Sound> Synth::all() {
-  return {{"laser", laser()}, {"pickup", pickup()}, {"coin", coin()},
-          {"purchase", purchase()}, {"hit", hit()}, {"levelEnd", levelEnd()}};
+  using Maker = Sound (*)();
+  static constexpr std::pair<const char*, Maker> kSounds[] = {{"laser", laser},       {"pickup", pickup},
+                                                              {"coin", coin},         {"purchase", purchase},
+                                                              {"hit", hit},           {"levelEnd", levelEnd}};
+  // Each sound is its own pure function of time, so they are rendered side by side: some
+  // 10 ms of one core at start-up. A page without cross-origin isolation has no threads.
+  std::vector<Sound> made(std::size(kSounds));
+#ifdef __EMSCRIPTEN__
+  for (size_t i = 0; i < made.size(); ++i) made[i] = kSounds[i].second();
+#else
+  std::vector<std::thread> helpers;
+  for (size_t i = 1; i < made.size(); ++i) helpers.emplace_back([&made, i] { made[i] = kSounds[i].second(); });
+  made[0] = kSounds[0].second();
+  for (std::thread& h : helpers) h.join();
+#endif
+  std::map<std::string, Sound> out;
+  for (size_t i = 0; i < made.size(); ++i) out.emplace(kSounds[i].first, std::move(made[i]));
+  return out;
 }
 
 }  // namespace engine::audio

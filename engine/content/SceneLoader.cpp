@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <unordered_map>
 
 namespace engine::content {
@@ -160,7 +161,7 @@ class Builder {
 
   class Context : public ValueContext {
    public:
-    explicit Context(FileScope& scope) : scope_(scope) {}
+    Context(FileScope& scope, bool templatesOnFirstUse) : scope_(scope), templatesOnFirstUse_(templatesOnFirstUse) {}
     Object* object(const Value& v, std::string& error) override {
       if (v.isString()) {
         const std::string& s = v.asString();
@@ -205,6 +206,7 @@ class Builder {
 
    private:
     FileScope& scope_;
+    bool templatesOnFirstUse_;
   };
 
   void addComponent(Object& o, const json& entry, const std::string& ptr, FileScope& scope);
@@ -271,12 +273,44 @@ class TemplateFile final : public TemplateSource {
   mutable std::unique_ptr<Recipe> recipe_;
 };
 
+// A template named by a field that checks its templates on first use: at load only the
+// file's existence is checked; the first copy reads and checks it as a load would.
+class TemplateOnFirstUse final : public TemplateSource {
+ public:
+  explicit TemplateOnFirstUse(std::string contentPath) : contentPath_(std::move(contentPath)) {
+    setPath("@" + contentPath_);
+  }
+
+  bool prepare(std::string& error) const override {
+    if (loaded_) return true;
+    try {
+      loaded_ = loadTemplate(contentPath_, false);
+      return true;
+    } catch (const ContentError& e) {
+      error = e.text();
+      return false;
+    }
+  }
+
+  Object& instantiate(Scene& scene, Transform* parent) const override;
+
+ private:
+  std::string contentPath_;
+  mutable std::shared_ptr<TemplateFile> loaded_;
+};
+
 std::shared_ptr<Asset> Builder::Context::asset(std::string_view path, std::type_index type, std::string& error) {
   if (type == typeid(TemplateSource)) {
     std::string p(path);
     if (p.empty() || p[0] != '@') {
       error = "expected a template path \"@...\", got \"" + p + "\"";
       return nullptr;
+    }
+    if (templatesOnFirstUse_) {
+      std::uintmax_t size = 0;
+      const std::string contentPath = p.substr(1);
+      if (!Assets::checkFile(contentFile(contentPath), contentPath, size, error)) return nullptr;
+      return std::make_shared<TemplateOnFirstUse>(contentPath);
     }
     return loadTemplate(p.substr(1), false);
   }
@@ -526,7 +560,7 @@ void Builder::applyPendingFields() {
   for (const PendingField& p : pending_) {
     Component* c = p.component.get();
     if (!c) continue;
-    Context ctx(*p.scope);
+    Context ctx(*p.scope, p.field->hints.templatesOnFirstUse);
     std::string err;
     try {
       const bool set = p.ready ? p.field->set(*c, *p.ready, ctx, err) : p.field->set(*c, toValue(*p.value), ctx, err);
@@ -576,6 +610,13 @@ std::shared_ptr<TemplateFile> loadTemplate(const std::string& contentPath, bool 
   chain.pop_back();
   loaded[file] = tf;
   return tf;
+}
+
+Object& TemplateOnFirstUse::instantiate(Scene& scene, Transform* parent) const {
+  // engine::instantiate prepares first and never gets here with a template that failed.
+  std::string error;
+  if (!prepare(error)) throw std::logic_error("instantiate before a successful prepare: " + error);
+  return loaded_->instantiate(scene, parent);
 }
 
 void readSettings(SceneSettings& s, const json& j, const std::string& file) {

@@ -1,6 +1,7 @@
 #include "engine/core/Prefab.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 
 #include <unordered_map>
 
@@ -103,9 +104,21 @@ Object& cloneObject(Object& original, Scene& scene, Transform* parent) {
   return copy;
 }
 
+namespace {
+
+// A template checked on first use that fails is reported each time it is asked for.
+bool ready(const TemplateSource& t) {
+  std::string error;
+  if (t.prepare(error)) return true;
+  log::error("{}", error);
+  return false;
+}
+
+}  // namespace
+
 Object* instantiate(const Prefab& prefab, Transform* parent) {
   Scene& scene = parent ? parent->object().scene() : Engine::current().activeScene();
-  if (prefab.templateSource()) return &prefab.templateSource()->instantiate(scene, parent);
+  if (const TemplateSource* t = prefab.templateSource().get()) return ready(*t) ? &t->instantiate(scene, parent) : nullptr;
   if (Object* o = prefab.original()) return &cloneObject(*o, scene, parent);
   return nullptr;
 }
@@ -115,8 +128,8 @@ Object* instantiate(const Prefab& prefab, const Vec3& position, const Quat& rota
   Scene& scene = parent ? parent->object().scene() : Engine::current().activeScene();
   ObjectBatch batch;
   Object* o = nullptr;
-  if (prefab.templateSource())
-    o = &prefab.templateSource()->instantiate(scene, parent);
+  if (const TemplateSource* t = prefab.templateSource().get())
+    o = ready(*t) ? &t->instantiate(scene, parent) : nullptr;
   else if (Object* original = prefab.original())
     o = &cloneObject(*original, scene, parent);
   if (o) o->transform().setPositionAndRotation(position, rotation);

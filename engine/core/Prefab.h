@@ -17,8 +17,14 @@ class Scene;
 /// A loaded template file. The content module implements it.
 class TemplateSource : public Asset {
  public:
+  /// Reads and checks a template whose check waits for its first copy; true at once for
+  /// one checked when it loaded. On false (`error` set) it must not be instantiated.
+  virtual bool prepare(std::string& error) const {
+    (void)error;
+    return true;
+  }
   /// Builds a copy under `parent` (or as a root of `scene`). Content was checked when the
-  /// template loaded, so this does not fail.
+  /// template loaded (or in prepare()), so this does not fail.
   virtual Object& instantiate(Scene& scene, Transform* parent) const = 0;
 };
 
@@ -41,8 +47,9 @@ class Prefab {
 };
 
 /// Copies a prefab into the active scene, as a root or under `parent`. Returns null for
-/// an empty prefab (or an original that is gone). The copy's onCreated/onEnabled run
-/// before this returns.
+/// an empty prefab (or an original that is gone), and for a template checked on first use
+/// that fails its check (the error is logged, naming the file and the place). The copy's
+/// onCreated/onEnabled run before this returns.
 Object* instantiate(const Prefab& prefab, Transform* parent = nullptr);
 /// As above, placed at a world position and rotation.
 Object* instantiate(const Prefab& prefab, const Vec3& position, const Quat& rotation, Transform* parent = nullptr);

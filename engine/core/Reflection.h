@@ -29,7 +29,8 @@ template <class T>
 const TypeInfo& defineType(const char* name);
 }  // namespace detail
 
-/// Editor hints of a field. None of them changes what the field holds.
+/// Editor hints of a field, and when the loader checks the templates it names. None of
+/// them changes what the field holds.
 struct FieldHints {
   bool hasRange = false;
   float rangeMin = 0, rangeMax = 0;
@@ -39,6 +40,10 @@ struct FieldHints {
   /// A read-only text the editor shows as a warning when it is not empty.
   bool warning = false;
   std::vector<std::string> formerNames;
+  /// Templates the field names are read and checked when first copied rather than when the
+  /// scene loads (a list of which one element is used per load). Only that the file
+  /// exists is checked at load.
+  bool templatesOnFirstUse = false;
 };
 
 struct FieldInfo {
@@ -162,6 +167,7 @@ class FieldHintBuilder {
   FieldHintBuilder& hidden() { f_.hints.hidden = true; return *this; }
   FieldHintBuilder& warning() { f_.hints.warning = true; return *this; }
   FieldHintBuilder& formerly(std::string n) { f_.hints.formerNames.push_back(std::move(n)); return *this; }
+  FieldHintBuilder& templatesOnFirstUse() { f_.hints.templatesOnFirstUse = true; return *this; }
 
  private:
   FieldInfo& f_;

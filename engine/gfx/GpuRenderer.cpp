@@ -14,6 +14,7 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <unordered_map>
@@ -138,6 +139,46 @@ struct GpuRenderer::Impl {
   std::unordered_map<const Texture*, GpuTexture> textures;
   std::uint64_t frame = 1;
   GLuint currentProgram = 0;
+  std::vector<std::uint8_t> mipScratch[2];
+  GlslTarget target = GlslTarget::Core33;
+  // Scene programs are compiled when a frame first draws with them: a frame uses a few of
+  // the variants, and a software GL spends milliseconds on each. One that fails is told
+  // once and its batches are left out.
+  std::array<bool, kShaderKindCount> programFailed{};
+  bool depthFailed = false;
+
+  SceneProgram* program(ShaderKind kind, std::string* failure = nullptr) {
+    SceneProgram& p = programs[static_cast<size_t>(kind)];
+    bool& failed = programFailed[static_cast<size_t>(kind)];
+    if (!p.id && !failed) {
+      std::string error;
+      p.id = linkProgram(sceneVertexShader(target, kind), sceneFragmentShader(target, kind), error);
+      if (p.id) {
+        p.locate();
+      } else {
+        failed = true;
+        error = std::string(shaderName(kind)) + " " + error;
+        log::error("renderer: {}", error);
+        if (failure) *failure = error;
+      }
+    }
+    return p.id ? &p : nullptr;
+  }
+
+  SceneProgram* depth(std::string* failure = nullptr) {
+    if (!depthProgram.id && !depthFailed) {
+      std::string error;
+      depthProgram.id = linkProgram(sceneVertexShader(target, ShaderKind::Unlit), depthFragmentShader(target), error);
+      if (depthProgram.id) {
+        depthProgram.locate();
+      } else {
+        depthFailed = true;
+        log::error("renderer: depth {}", error);
+        if (failure) *failure = "depth " + error;
+      }
+    }
+    return depthProgram.id ? &depthProgram : nullptr;
+  }
 
   ~Impl() {
     for (auto& p : programs)
@@ -241,7 +282,7 @@ struct GpuRenderer::Impl {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
       if (t->linear) {
-        glGenerateMipmap(GL_TEXTURE_2D);
+        uploadMipmaps(t->pixels().data(), t->width(), t->height());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
       } else {
@@ -250,6 +291,33 @@ struct GpuRenderer::Impl {
       }
     }
     return g.id;
+  }
+
+  // The smaller levels of the bound texture, made here by halving level after level (each
+  // texel the rounded mean of the 2 x 2 it covers, edges repeated on odd sizes):
+  // glGenerateMipmap compiles a blit shader on a software GL, over 100 ms on the first frame.
+  void uploadMipmaps(const std::uint8_t* level0, int w, int h) {
+    const std::uint8_t* src = level0;
+    for (GLint level = 1; w > 1 || h > 1; ++level) {
+      const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+      std::vector<std::uint8_t>& dst = level % 2 ? mipScratch[0] : mipScratch[1];
+      dst.resize(static_cast<size_t>(nw) * static_cast<size_t>(nh) * 4);
+      for (int y = 0; y < nh; ++y) {
+        const std::uint8_t* row0 = src + static_cast<size_t>(std::min(2 * y, h - 1)) * static_cast<size_t>(w) * 4;
+        const std::uint8_t* row1 = src + static_cast<size_t>(std::min(2 * y + 1, h - 1)) * static_cast<size_t>(w) * 4;
+        std::uint8_t* out = dst.data() + static_cast<size_t>(y) * static_cast<size_t>(nw) * 4;
+        for (int x = 0; x < nw; ++x) {
+          const size_t a = static_cast<size_t>(std::min(2 * x, w - 1)) * 4, b = static_cast<size_t>(std::min(2 * x + 1, w - 1)) * 4;
+          for (size_t c = 0; c < 4; ++c)
+            out[static_cast<size_t>(x) * 4 + c] =
+                static_cast<std::uint8_t>((row0[a + c] + row0[b + c] + row1[a + c] + row1[b + c] + 2) / 4);
+        }
+      }
+      glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, dst.data());
+      src = dst.data();
+      w = nw;
+      h = nh;
+    }
   }
 
   bool ensureDepthTarget(int w, int h) {
@@ -371,19 +439,7 @@ std::unique_ptr<GpuRenderer> GpuRenderer::create(std::string& error) {
     return nullptr;
   }
   const GlslTarget target = s.gles ? GlslTarget::Es30 : GlslTarget::Core33;
-  for (int k = 0; k < kShaderKindCount; ++k) {
-    const auto kind = static_cast<ShaderKind>(k);
-    SceneProgram& p = s.programs[static_cast<size_t>(k)];
-    p.id = linkProgram(sceneVertexShader(target, kind), sceneFragmentShader(target, kind), error);
-    if (!p.id) {
-      error = std::string(shaderName(kind)) + " " + error;
-      return nullptr;
-    }
-    p.locate();
-  }
-  s.depthProgram.id = linkProgram(sceneVertexShader(target, ShaderKind::Unlit), depthFragmentShader(target), error);
-  if (!s.depthProgram.id) return nullptr;
-  s.depthProgram.locate();
+  s.target = target;
   s.overlayProgram = linkProgram(overlayVertexShader(target), overlayFragmentShader(target), error);
   if (!s.overlayProgram) return nullptr;
   s.overlayScreen = glGetUniformLocation(s.overlayProgram, "uScreen");
@@ -446,10 +502,11 @@ int GpuRenderer::drawScene(const DrawList& list, unsigned framebuffer) {
 
   // The camera's depth texture: the opaque scene's depth, drawn first into its own target.
   bool depthReady = false;
-  if (list.depthMode != DepthTextureMode::None && s.ensureDepthTarget(list.width, list.height)) {
+  SceneProgram* depth = list.depthMode != DepthTextureMode::None ? s.depth() : nullptr;
+  if (depth && s.ensureDepthTarget(list.width, list.height)) {
     glBindFramebuffer(GL_FRAMEBUFFER, s.depthFbo);
     glClear(GL_DEPTH_BUFFER_BIT);
-    s.use(s.depthProgram, list, false);
+    s.use(*depth, list, false);
     for (const DrawBatch& b : list.opaque) {
       if (b.cullBackFaces) glEnable(GL_CULL_FACE); else glDisable(GL_CULL_FACE);
       calls += s.draw(b);
@@ -461,18 +518,20 @@ int GpuRenderer::drawScene(const DrawList& list, unsigned framebuffer) {
   glBindTexture(GL_TEXTURE_2D, depthReady ? s.depthTexture : s.white);
 
   for (const DrawBatch& b : list.opaque) {
-    SceneProgram& p = s.programs[static_cast<size_t>(b.shader)];
-    s.use(p, list, depthReady);
-    s.setMaterial(p, *b.material);
+    SceneProgram* p = s.program(b.shader);
+    if (!p) continue;
+    s.use(*p, list, depthReady);
+    s.setMaterial(*p, *b.material);
     if (b.cullBackFaces) glEnable(GL_CULL_FACE); else glDisable(GL_CULL_FACE);
     calls += s.draw(b);
   }
   glEnable(GL_BLEND);
   glDepthMask(GL_FALSE);
   for (const DrawBatch& b : list.blended) {
-    SceneProgram& p = s.programs[static_cast<size_t>(b.shader)];
-    s.use(p, list, depthReady);
-    s.setMaterial(p, *b.material);
+    SceneProgram* p = s.program(b.shader);
+    if (!p) continue;
+    s.use(*p, list, depthReady);
+    s.setMaterial(*p, *b.material);
     if (b.shader == ShaderKind::LaserBeam)
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
     else
@@ -572,6 +631,14 @@ void GpuRenderer::endFrame() {
       ++it;
     }
   }
+}
+
+void GpuRenderer::finish() { glFinish(); }
+
+bool GpuRenderer::compileAllShaders(std::string& error) {
+  for (int k = 0; k < kShaderKindCount; ++k)
+    if (!impl_->program(static_cast<ShaderKind>(k), &error)) return false;
+  return impl_->depth(&error) != nullptr;
 }
 
 std::string GpuRenderer::takeError(const char* where) {

@@ -20,8 +20,13 @@ class Overlay;
 
 class GpuRenderer {
  public:
-  /// Compiles the shaders in the current context; null and `error` set when that fails.
+  /// Compiles the overlay's shader in the current context; null and `error` set when that
+  /// fails. The scene's shader variants are compiled when a frame first draws with them
+  /// (one that fails is logged once and what it would draw is left out).
   static std::unique_ptr<GpuRenderer> create(std::string& error);
+  /// Compiles every scene shader variant now (checks and tools); false with the first
+  /// failure in `error`.
+  bool compileAllShaders(std::string& error);
   ~GpuRenderer();
   GpuRenderer(const GpuRenderer&) = delete;
   GpuRenderer& operator=(const GpuRenderer&) = delete;
@@ -40,6 +45,8 @@ class GpuRenderer {
   std::vector<std::uint8_t> readPixels(unsigned framebuffer, int width, int height);
   /// Frees uploads that were not drawn for a while; call once per frame.
   void endFrame();
+  /// Waits until the GL has carried out everything issued so far (for timing a frame).
+  void finish();
   /// The first GL error since the last call ("" when none), with `where` in front.
   std::string takeError(const char* where);
 

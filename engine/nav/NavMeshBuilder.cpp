@@ -155,21 +155,59 @@ std::shared_ptr<NavMesh> NavMeshBuilder::build(const std::vector<Vec3>& vertices
 
   std::shared_ptr<NavMesh> result(new NavMesh());
   NavMesh::Impl& impl = result->impl();
+  impl.polygons = pmesh.p->npolys;
+  impl.bounds.min = Vec3(pmesh.p->bmin[0], pmesh.p->bmin[1], pmesh.p->bmin[2]);
+  impl.bounds.max = Vec3(pmesh.p->bmax[0], pmesh.p->bmax[1], pmesh.p->bmax[2]);
+  return open(result, data, size, error) ? result : nullptr;
+}
+
+// What save() writes in front of Detour's tile data.
+struct SavedHeader {
+  std::int32_t polygons;
+  float boundsMin[3], boundsMax[3];
+};
+
+std::string NavMeshBuilder::save(const NavMesh& mesh) {
+  const NavMesh::Impl& impl = mesh.impl();
+  const dtMeshTile* tile = static_cast<const dtNavMesh*>(impl.mesh)->getTile(0);
+  SavedHeader h{impl.polygons, {impl.bounds.min.x, impl.bounds.min.y, impl.bounds.min.z},
+                {impl.bounds.max.x, impl.bounds.max.y, impl.bounds.max.z}};
+  std::string out(reinterpret_cast<const char*>(&h), sizeof(h));
+  if (tile && tile->data) out.append(reinterpret_cast<const char*>(tile->data), static_cast<size_t>(tile->dataSize));
+  return out;
+}
+
+std::shared_ptr<NavMesh> NavMeshBuilder::load(std::string_view bytes, std::string& error) {
+  SavedHeader h{};
+  if (bytes.size() <= sizeof(h)) return error = "saved navigation data too short", nullptr;
+  std::memcpy(&h, bytes.data(), sizeof(h));
+  const size_t size = bytes.size() - sizeof(h);
+  // Detour keeps (and frees) the tile data it is given.
+  auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(size), DT_ALLOC_PERM));
+  if (!data) return error = "out of memory", nullptr;
+  std::memcpy(data, bytes.data() + sizeof(h), size);
+  std::shared_ptr<NavMesh> result(new NavMesh());
+  NavMesh::Impl& impl = result->impl();
+  impl.polygons = h.polygons;
+  impl.bounds.min = Vec3(h.boundsMin[0], h.boundsMin[1], h.boundsMin[2]);
+  impl.bounds.max = Vec3(h.boundsMax[0], h.boundsMax[1], h.boundsMax[2]);
+  return open(result, data, static_cast<int>(size), error) ? result : nullptr;
+}
+
+bool NavMeshBuilder::open(const std::shared_ptr<NavMesh>& mesh, unsigned char* data, int size, std::string& error) {
+  NavMesh::Impl& impl = mesh->impl();
   impl.mesh = dtAllocNavMesh();
   if (!impl.mesh || dtStatusFailed(impl.mesh->init(data, size, DT_TILE_FREE_DATA))) {
     dtFree(data);
     error = "cannot load the navigation data";
-    return nullptr;
+    return false;
   }
   impl.query = dtAllocNavMeshQuery();
   if (!impl.query || dtStatusFailed(impl.query->init(impl.mesh, 2048))) {
     error = "cannot create the navigation query";
-    return nullptr;
+    return false;
   }
-  impl.polygons = pmesh.p->npolys;
-  impl.bounds.min = Vec3(pmesh.p->bmin[0], pmesh.p->bmin[1], pmesh.p->bmin[2]);
-  impl.bounds.max = Vec3(pmesh.p->bmax[0], pmesh.p->bmax[1], pmesh.p->bmax[2]);
-  return result;
+  return true;
 }
 
 }  // namespace engine

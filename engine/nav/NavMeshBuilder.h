@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -29,6 +30,14 @@ class NavMeshBuilder {
   /// `error` set when nothing walkable came out or Recast failed.
   static std::shared_ptr<NavMesh> build(const std::vector<Vec3>& vertices, const std::vector<std::uint32_t>& indices,
                                         const NavBuildSettings& settings, std::string& error);
+  /// A built mesh as bytes (for the disk cache), and back: the same mesh, or null with
+  /// `error` when the bytes are not one (the caller then builds it again).
+  static std::string save(const NavMesh& mesh);
+  static std::shared_ptr<NavMesh> load(std::string_view bytes, std::string& error);
+
+ private:
+  // Hands Detour its tile data (which it then owns) and makes the query.
+  static bool open(const std::shared_ptr<NavMesh>& mesh, unsigned char* data, int size, std::string& error);
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/nav/NavigationService.h"
 
+#include "engine/core/DiskCache.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
@@ -110,9 +111,20 @@ std::shared_ptr<NavMesh> NavigationService::bake(const Scene& scene) {
   const std::string key = scene.sourcePath() + "#" + std::to_string(h);
   if (auto it = cache_.find(key); it != cache_.end()) return it->second;
 
+  // Between runs the same geometry gives the same bytes: the disk cache keeps them under
+  // the geometry's hash (with Detour's data version), a damaged entry is baked again.
+  const int detourVersion = DT_NAVMESH_VERSION;
+  const std::uint64_t diskKey = fnv(h, &detourVersion, sizeof(detourVersion));
+  std::string saved, error;
+  if (DiskCache::read("navmesh", diskKey, saved)) {
+    if (std::shared_ptr<NavMesh> mesh = NavMeshBuilder::load(saved, error)) {
+      cache_[key] = mesh;
+      return mesh;
+    }
+  }
   ++bakes_;
-  std::string error;
   std::shared_ptr<NavMesh> mesh = NavMeshBuilder::build(vertices, indices, settings, error);
+  if (mesh) DiskCache::write("navmesh", diskKey, NavMeshBuilder::save(*mesh));
   if (!mesh) {
     log::error("navigation bake of scene \"{}\": {}", scene.sourcePath().empty() ? scene.name() : scene.sourcePath(),
                error);

@@ -1,5 +1,6 @@
 #include "engine/ui/Font.h"
 
+#include "engine/core/DiskCache.h"
 #include "engine/core/Log.h"
 #include "engine/gfx/Texture.h"
 
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -39,6 +41,7 @@ bool FontFace::load(const std::string& path, std::string& error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return error = "cannot open font file " + path, false;
   impl_->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  fontHash_ = 0;
   const int offset = stbtt_GetFontOffsetForIndex(impl_->data.data(), 0);
   if (offset < 0 || !stbtt_InitFont(&impl_->info, impl_->data.data(), offset))
     return error = "not a TrueType font: " + path, false;
@@ -112,7 +115,32 @@ const GlyphAtlas& FontFace::bakedAtlas(float pixels) {
   while (static_cast<float>(w) * static_cast<float>(h) < static_cast<float>(cps.size()) * px * px * 0.9f) {
     if (w <= h) w *= 2; else h *= 2;
   }
-  for (bool done = !valid_; !done;) {
+  // The packing is the same for the same font file, size and glyphs: later runs take it
+  // from the disk cache (some milliseconds per size on the first frame).
+  std::uint64_t key = 0;
+  if (valid_) {
+    if (!fontHash_) fontHash_ = DiskCache::hash(impl_->data.data(), impl_->data.size());
+    key = DiskCache::hash(cps.data(), cps.size() * sizeof(int), fontHash_);
+    const std::size_t layout[2] = {sizeof(stbtt_packedchar), static_cast<std::size_t>(px)};
+    key = DiskCache::hash(layout, sizeof(layout), key);
+  }
+  bool cached = false;
+  if (std::string saved; valid_ && DiskCache::read("glyphs", key, saved)) {
+    int size[2];
+    const size_t glyphBytes = packed.size() * sizeof(stbtt_packedchar);
+    if (saved.size() >= sizeof(size) + glyphBytes) {
+      std::memcpy(size, saved.data(), sizeof(size));
+      const size_t pixels = saved.size() - sizeof(size) - glyphBytes;
+      if (size[0] > 0 && size[1] > 0 && static_cast<size_t>(size[0]) * static_cast<size_t>(size[1]) == pixels) {
+        w = size[0];
+        h = size[1];
+        std::memcpy(packed.data(), saved.data() + sizeof(size), glyphBytes);
+        alpha.assign(saved.begin() + static_cast<std::ptrdiff_t>(sizeof(size) + glyphBytes), saved.end());
+        cached = true;
+      }
+    }
+  }
+  for (bool done = !valid_ || cached; !done;) {
     alpha.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
     stbtt_pack_context pc;
     stbtt_PackBegin(&pc, alpha.data(), w, h, 0, 1, nullptr);
@@ -138,6 +166,13 @@ const GlyphAtlas& FontFace::bakedAtlas(float pixels) {
   int used = 1;
   for (size_t i = 0; valid_ && i < cps.size(); ++i) used = std::max(used, static_cast<int>(packed[i].y1) + 1);
   if (used < h) h = used, alpha.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+  if (valid_ && !cached) {
+    const int size[2] = {w, h};
+    std::string saved(reinterpret_cast<const char*>(size), sizeof(size));
+    saved.append(reinterpret_cast<const char*>(packed.data()), packed.size() * sizeof(stbtt_packedchar));
+    saved.append(reinterpret_cast<const char*>(alpha.data()), alpha.size());
+    DiskCache::write("glyphs", key, saved);
+  }
 
   std::vector<std::uint8_t> rgba(alpha.size() * 4, 255);
   for (size_t i = 0; i < alpha.size(); ++i) rgba[i * 4 + 3] = alpha[i];

@@ -80,6 +80,7 @@ class FontFace {
   struct Impl;
   std::unique_ptr<Impl> impl_;
   bool valid_ = false;
+  std::uint64_t fontHash_ = 0;  // of the font file's bytes: the glyph atlases' disk cache key
   float ascent_ = 0, descent_ = 0, lineGap_ = 0;
   mutable std::array<float, 256> latinAdvance_{};
   mutable std::unordered_map<std::uint32_t, float> otherAdvance_;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <thread>
 #include <vector>
 
 namespace engine::ui {
@@ -161,11 +162,25 @@ const Library& library() {
         y += shelf + kGap;
         shelf = 0;
       }
-      paint(px, kWidth, x, y, list[i]);
       placed.push_back({i, x, y});
       x += list[i].width + kGap;
       shelf = std::max(shelf, list[i].height);
     }
+    // The shapes cover separate pixels, so painters share them out (the pixels are the same
+    // in any order): painting them is some 35 ms of one core at start-up.
+    auto paintEvery = [&](size_t first, size_t step) {
+      for (size_t i = first; i < placed.size(); i += step)
+        paint(px, kWidth, placed[i].x, placed[i].y, list[placed[i].shape]);
+    };
+#ifdef __EMSCRIPTEN__
+    paintEvery(0, 1);  // a page without cross-origin isolation has no threads
+#else
+    const size_t painters = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+    std::vector<std::thread> helpers;
+    for (size_t t = 1; t < painters; ++t) helpers.emplace_back(paintEvery, t, painters);
+    paintEvery(0, painters);
+    for (std::thread& h : helpers) h.join();
+#endif
     Library l;
     l.texture = std::make_shared<gfx::Texture>(kWidth, kHeight, std::move(px));
     l.texture->repeat = false;

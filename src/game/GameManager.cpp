@@ -27,7 +27,10 @@ namespace game {
 ORE_DEFINE_COMPONENT(GameManager)
 
 void GameManager::describe(engine::TypeBuilder<GameManager>& t) {
-  t.field("_level", &GameManager::_level).tooltip("Level layouts by level number; element 0 is never built");
+  // One layout is built per load: each is read and checked when its level is first reached.
+  t.field("_level", &GameManager::_level)
+      .tooltip("Level layouts by level number; element 0 is never built")
+      .templatesOnFirstUse();
   t.field("_buildPoint", &GameManager::_buildPoint).tooltip("Where the layout is placed, and its parent");
   t.field("tutorial", &GameManager::tutorial).tooltip("Hint panels: 0 and 3 at the start, 1 energy empty, 2 basket full");
   t.field("basketText", &GameManager::basketText);

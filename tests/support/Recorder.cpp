@@ -20,6 +20,7 @@ void RefHolder::describe(engine::TypeBuilder<RefHolder>& t) {
   t.field("recorder", &RefHolder::recorder);
   t.field("prefab", &RefHolder::prefab);
   t.field("prefabs", &RefHolder::prefabs);
+  t.field("layouts", &RefHolder::layouts).templatesOnFirstUse();
   t.field("tint", &RefHolder::tint);
   t.field("mask", &RefHolder::mask);
 }

@@ -41,6 +41,8 @@ class RefHolder : public engine::Component {
   engine::Ref<Recorder> recorder;
   engine::Prefab prefab;
   std::vector<engine::Prefab> prefabs;
+  /// Templates checked on first use.
+  std::vector<engine::Prefab> layouts;
   engine::Color tint;
   engine::LayerMask mask;
 };

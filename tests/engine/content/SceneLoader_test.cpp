@@ -82,6 +82,42 @@ TEST_F(Loading, TemplateCopiesRemapTheirOwnReferences) {
   EXPECT_EQ(ha->mask.bits, 0b101u);
 }
 
+// A field that checks its templates on first use loads a scene although a template it
+// names is broken: that one fails when it is copied, with the message a load would give,
+// every time. A missing file, and a field without the hint, still fail the load.
+TEST_F(Loading, TemplatesCheckedOnFirstUse) {
+  use("first_use");
+  std::vector<std::string> errors;
+  const int id = engine::log::addListener([&](engine::log::Level level, std::string_view text) {
+    if (level == engine::log::Level::Error) errors.emplace_back(text);
+  });
+  std::string err;
+  ASSERT_TRUE(e.loadSceneNow("scenes/main.json", -1, err)) << err;
+  auto* h = e.find("Manager")->getComponent<RefHolder>();
+  ASSERT_EQ(h->layouts.size(), 2u);
+  Object* good = engine::instantiate(h->layouts[0]);
+  ASSERT_NE(good, nullptr);
+  EXPECT_EQ(good->name(), "Good");
+  EXPECT_EQ(engine::instantiate(h->prefabs[0])->name(), "Good");
+  EXPECT_EQ(engine::instantiate(h->layouts[1]), nullptr);
+  EXPECT_EQ(engine::instantiate(h->layouts[1], {1, 0, 0}, engine::Quat(1, 0, 0, 0)), nullptr);
+  engine::log::removeListener(id);
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_NE(errors[0].find("broken.json: /children/0/components/0/type: unknown component type \"Rocket\""),
+            std::string::npos)
+      << errors[0];
+  EXPECT_EQ(errors[0], errors[1]);
+
+  EXPECT_FALSE(e.loadSceneNow("scenes/missing.json", -1, err));
+  EXPECT_NE(err.find("missing.json: /objects/0/components/0/layouts: [1]: templates/nowhere.json: cannot open the file"),
+            std::string::npos)
+      << err;
+  EXPECT_FALSE(e.loadSceneNow("scenes/eager.json", -1, err));
+  EXPECT_NE(err.find("broken.json: /children/0/components/0/type: unknown component type \"Rocket\""),
+            std::string::npos)
+      << err;
+}
+
 TEST_F(Loading, CloningALiveObjectRemapsInsideAndKeepsOutside) {
   use("basic");
   Object& outside = e.activeScene().createObject("Outside");

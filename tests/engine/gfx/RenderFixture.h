@@ -66,6 +66,8 @@ class RenderTest : public ::testing::TestWithParam<GlApi> {
     std::string error;
     auto gpu = engine::gfx::GpuRenderer::create(error);
     ASSERT_TRUE(gpu) << error;
+    // The game compiles a variant when a frame first needs it; every one compiles here.
+    ASSERT_TRUE(gpu->compileAllShaders(error)) << error;
     target_ = engine::gfx::RenderTarget::create(kWidth, kHeight, error);
     ASSERT_TRUE(target_) << error;
     render_->setGpu(std::move(gpu));

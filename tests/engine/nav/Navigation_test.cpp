@@ -1,3 +1,4 @@
+#include "engine/core/DiskCache.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
@@ -10,9 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 namespace {
 
@@ -251,6 +255,47 @@ TEST_F(NavigationTest, ReloadingASceneKeepsItsMeshWithoutBakingAgain) {
   e.frame(1.0 / 60);
   EXPECT_EQ(nav->bakeCount(), 2);
   EXPECT_NE(nav->navMesh().get(), first);
+}
+
+// A later run finds the bake in the disk cache and gets the same mesh; a damaged entry is
+// baked again and written anew.
+TEST_F(NavigationTest, ALaterRunTakesTheBakeFromTheDiskCache) {
+  const auto folder = std::filesystem::temp_directory_path() / ("oreisles-nav-cache-test-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  engine::DiskCache::setFolder(folder);
+  load();
+  ASSERT_EQ(nav->bakeCount(), 1);
+  std::vector<Vec3> baked;
+  ASSERT_TRUE(nav->navMesh()->findPath({0, 0, -5}, {0, 0, 5}, baked));
+  const int polygons = nav->navMesh()->polygonCount();
+  std::vector<std::filesystem::path> entries;
+  for (const auto& f : std::filesystem::directory_iterator(folder)) entries.push_back(f.path());
+  ASSERT_EQ(entries.size(), 1u);
+
+  auto laterRun = [&] {
+    engine::Engine later;
+    engine::installPhysics(later);
+    engine::installNavigation(later);
+    auto* laterNav = later.service<engine::NavigationService>();
+    auto scene = std::make_unique<engine::Scene>("Level", -1, "scenes/level.json");
+    buildLevel(*scene);
+    later.setActiveScene(std::move(scene));
+    std::vector<Vec3> path;
+    EXPECT_TRUE(laterNav->navMesh() && laterNav->navMesh()->findPath({0, 0, -5}, {0, 0, 5}, path));
+    EXPECT_EQ(path, baked);
+    EXPECT_EQ(laterNav->navMesh()->polygonCount(), polygons);
+    return laterNav->bakeCount();
+  };
+  EXPECT_EQ(laterRun(), 0);
+
+  std::fstream damage(entries[0], std::ios::in | std::ios::out | std::ios::binary);
+  damage.seekp(60);
+  damage.put('\x7f');
+  damage.close();
+  EXPECT_EQ(laterRun(), 1);
+  EXPECT_EQ(laterRun(), 0);
+  engine::DiskCache::setFolder({});
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

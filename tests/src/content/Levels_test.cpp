@@ -79,6 +79,21 @@ TEST_F(GameContent, BootSceneLoadsTheGameScene) {
   EXPECT_NE(e.find("CanvasGame"), nullptr);
 }
 
+// The game scene checks a level layout only when its level is first reached; this checks
+// all sixteen as a scene load would, so broken content fails here and not in play.
+TEST_F(GameContent, EveryLevelLayoutPassesTheTemplateCheck) {
+  loadLevel(1);
+  auto* manager = e.findFirstActive<game::GameManager>();
+  ASSERT_NE(manager, nullptr);
+  ASSERT_EQ(manager->_level.size(), static_cast<size_t>(kLevels + 1));
+  for (int level = 1; level <= kLevels; ++level) {
+    const auto& layout = manager->_level[static_cast<size_t>(level)].templateSource();
+    ASSERT_TRUE(layout) << "level " << level;
+    std::string err;
+    EXPECT_TRUE(layout->prepare(err)) << "level " << level << ": " << err;
+  }
+}
+
 TEST_F(GameContent, EveryLevelHasWhatTheGameLooksFor) {
   int lastHits = 0, lastPrice = 0;
   for (int level = 1; level <= kLevels; ++level) {
