@@ -24,10 +24,14 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/ui/Button.h"
 #include "src/game/GameTypes.h"
 #include "src/mining/ContainerResource.h"
 #include "src/mining/CubExplosion.h"
 #include "src/mining/LazerCollision.h"
+#include "apps/oreisles/Commands.h"
+#include "apps/oreisles/SceneRun.h"
+#include "engine/content/SceneLoader.h"
 
 #include <benchmark/benchmark.h>
 
@@ -260,8 +264,93 @@ void BM_MassBreak(benchmark::State& state) {
   state.counters["bodies_5s"] = bodiesAtEnd;
 }
 
+// Deals the breaking hit to every deposit it holds at the start of the next frame.
+struct Breaker final : engine::Service {
+  std::vector<game::ContainerResource*> deposits;
+  void onInput() override {
+    for (auto* d : deposits) {
+      d->damageCollect = 0;
+      d->RemoveContainer();
+    }
+    deposits.clear();
+  }
+};
+
+// The measured frame, out of line so that a profile finds it by name.
+__attribute__((noinline)) void breakFrame(engine::Engine& e, double dt) {
+  e.frame(dt);
+  benchmark::ClobberMemory();  // no tail call: the frame stays under this name
+}
+
+void BM_LevelBreak40(benchmark::State& state) {
+  constexpr double kFrameDt = 1.0 / 30.0;
+  ore::registerAllTypes();
+  std::vector<double> breakMs, nextMs;
+  double breakAllocs = 0;
+  for (auto _ : state) {
+    ore::RunData data("");
+    engine::Engine e;
+    ore::installServices(e, false);
+    std::string error;
+    if (!engine::content::installContent(e, ORE_SOURCE_DIR "/content", error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    engine::Random::seed(1);
+    engine::prefs().setInt("LEVEL", 16);
+    auto& breaker = e.addService<Breaker>();
+    ore::headlessDrawing(e, false);
+    if (!e.loadSceneNow(0, error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    while (e.activeScene().buildIndex() != 1 || e.time().time() < e.time().sceneLoadTime() + 1) {
+      // The consent screen holds the game until it is answered: declined, as the bot does.
+      if (engine::Object* decline = e.find("DeclineButton"))
+        if (auto* button = decline->getComponent<engine::ui::Button>()) {
+          engine::ValueContext context;
+          button->typeInfo().operation("Click")->call(*button, {}, context, error);
+        }
+      e.frame(kFrameDt);
+    }
+    auto deposit = engine::Assets::load<engine::TemplateSource>("templates/deposit16.json", error);
+    if (!deposit) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    // The level's own deposits, and copies of its template beside them up to 40.
+    std::vector<game::ContainerResource*> deposits = e.findAllActive<game::ContainerResource>();
+    const size_t inLevel = deposits.size();
+    for (size_t i = 0; deposits.size() < 40 && i < inLevel; ++i) {
+      const engine::Transform& beside = deposits[i]->transform();
+      engine::Object* copy = engine::instantiate(engine::Prefab(deposit), beside.position() + Vec3(1.8f, 0, 1.8f),
+                                                 beside.rotation(), beside.parent());
+      deposits.push_back(copy->getComponent<game::ContainerResource>());
+    }
+    e.frame(kFrameDt);  // the copies start
+    breaker.deposits = deposits;
+    const std::uint64_t before = bench::allocations();
+    const auto t0 = Clock::now();
+    breakFrame(e, kFrameDt);
+    const auto t1 = Clock::now();
+    breakAllocs += static_cast<double>(bench::allocations() - before);
+    e.frame(kFrameDt);
+    const auto t2 = Clock::now();
+    breakMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    nextMs.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    if (!e.findAllActive<game::ContainerResource>().empty() || deposits.size() != 40)
+      state.SkipWithError("not every one of 40 deposits broke");
+  }
+  state.counters["break_frame_ms"] = mean(breakMs);
+  state.counters["break_frame_ms_max"] = percentile(breakMs, 1.0);
+  state.counters["next_frame_ms"] = mean(nextMs);
+  state.counters["break_frame_allocs"] = breakAllocs / static_cast<double>(state.iterations());
+}
+
 }  // namespace
 
 BENCHMARK(BM_LaserFrame);
 BENCHMARK(BM_LaserFrameWithShot);
+BENCHMARK(BM_LevelBreak40)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK(BM_MassBreak)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);

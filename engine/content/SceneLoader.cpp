@@ -14,6 +14,7 @@
 #include <deque>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -105,11 +106,43 @@ struct FileScope {
   std::unordered_map<std::string, Object*> ids;
 };
 
+// A checked template object read once into what building it does, in the order the
+// builder does it: copies made during play then skip the JSON walk, its checks and the
+// text conversions, and run the same object, component and field calls as a build from
+// the JSON would.
+struct Recipe {
+  struct Field {
+    const FieldInfo* field;
+    Value value;
+  };
+  struct ComponentStep {
+    const TypeInfo* type;
+    int enabled = -1;  // -1: as constructed, else the bool read
+    std::vector<Field> fields;
+  };
+  struct Override {
+    const TypeInfo* type;
+    Field field;
+  };
+  std::shared_ptr<TemplateFile> inner;  // "template": built first, in its own scope
+  std::optional<std::string> name, tag;
+  std::optional<int> layer;
+  std::optional<bool> active, locked;
+  std::optional<Vec3> position, rotation, scale;
+  std::optional<std::string> id;
+  std::optional<std::vector<Field>> rect;
+  std::vector<ComponentStep> components;
+  std::vector<Override> overrides;
+  std::vector<Recipe> children;
+};
+
 class Builder {
  public:
   explicit Builder(Scene& scene) : scene_(scene) {}
 
   Object& buildObject(const json& j, const std::string& ptr, FileScope& scope, Transform* parent);
+  /// Builds what `recipe` holds, as buildObject does from the JSON it was read from.
+  Object& buildRecipe(const Recipe& recipe, FileScope& scope, Transform* parent);
   void applyPendingFields();
   FileScope& newScope(std::string file) {
     scopes_.push_back(FileScope{std::move(file), {}});
@@ -120,9 +153,10 @@ class Builder {
   struct PendingField {
     Ref<Component> component;
     const FieldInfo* field;
-    const json* value;
+    const json* value;  // or, from a recipe, `ready`
     std::string pointer;
     FileScope* scope;
+    const Value* ready = nullptr;
   };
 
   class Context : public ValueContext {
@@ -218,16 +252,25 @@ class TemplateFile final : public TemplateSource {
     ObjectBatch batch;
     Builder b(scene);
     FileScope& scope = b.newScope(file_);
-    Object& o = b.buildObject(root_, "", scope, parent);
+    Object& o = b.buildRecipe(recipe(), scope, parent);
     b.applyPendingFields();
     batch.finish();
     return o;
   }
 
+  /// What building the root does, read on first use (the content is checked by then).
+  const Recipe& recipe() const {
+    if (!recipe_) recipe_ = std::make_unique<Recipe>(readRecipe(root_, ""));
+    return *recipe_;
+  }
+
  private:
+  Recipe readRecipe(const json& j, const std::string& ptr) const;
+
   std::string contentPath_;
   std::string file_;
   json root_;
+  mutable std::unique_ptr<Recipe> recipe_;
 };
 
 // A template named by a field that checks its templates on first use: at load only the
@@ -435,6 +478,84 @@ void Builder::addRect(Object& o, const json& rect, const std::string& ptr, FileS
   }
 }
 
+Recipe TemplateFile::readRecipe(const json& j, const std::string& ptr) const {
+  Recipe r;
+  if (auto t = j.find("template"); t != j.end()) r.inner = loadTemplate(t->get<std::string>().substr(1), true);
+  if (auto it = j.find("name"); it != j.end()) r.name = it->get<std::string>();
+  if (auto it = j.find("tag"); it != j.end()) r.tag = it->get<std::string>();
+  if (auto it = j.find("layer"); it != j.end()) r.layer = it->get<int>();
+  if (auto it = j.find("active"); it != j.end()) r.active = it->get<bool>();
+  if (auto it = j.find("locked"); it != j.end()) r.locked = it->get<bool>();
+  if (auto it = j.find("position"); it != j.end()) r.position = readVec3(*it, join(ptr, "position"), file_);
+  if (auto it = j.find("rotation"); it != j.end()) r.rotation = readVec3(*it, join(ptr, "rotation"), file_);
+  if (auto it = j.find("scale"); it != j.end()) r.scale = readVec3(*it, join(ptr, "scale"), file_);
+  if (auto id = j.find("id"); id != j.end()) r.id = id->get<std::string>();
+  if (auto rect = j.find("rect"); rect != j.end()) {
+    const TypeInfo* type = TypeRegistry::global().find("RectLayout");
+    r.rect.emplace();
+    for (auto it = rect->begin(); it != rect->end(); ++it) r.rect->push_back({type->field(it.key()), toValue(it.value())});
+  }
+  if (auto cs = j.find("components"); cs != j.end())
+    for (const json& entry : *cs) {
+      Recipe::ComponentStep step{TypeRegistry::global().find(entry.at("type").get<std::string>()), -1, {}};
+      for (auto it = entry.begin(); it != entry.end(); ++it) {
+        if (it.key() == "type") continue;
+        if (it.key() == "enabled") {
+          step.enabled = it->get<bool>() ? 1 : 0;
+          continue;
+        }
+        step.fields.push_back({step.type->field(it.key()), toValue(it.value())});
+      }
+      r.components.push_back(std::move(step));
+    }
+  if (auto f = j.find("fields"); f != j.end())
+    for (auto it = f->begin(); it != f->end(); ++it) {
+      const size_t dot = it.key().find('.');
+      const TypeInfo* type = TypeRegistry::global().find(it.key().substr(0, dot));
+      r.overrides.push_back({type, {type->field(it.key().substr(dot + 1)), toValue(it.value())}});
+    }
+  if (auto ch = j.find("children"); ch != j.end())
+    for (size_t i = 0; i < ch->size(); ++i) r.children.push_back(readRecipe((*ch)[i], join(join(ptr, "children"), i)));
+  return r;
+}
+
+Object& Builder::buildRecipe(const Recipe& r, FileScope& scope, Transform* parent) {
+  Object* obj = nullptr;
+  if (r.inner) {
+    used_.push_back(r.inner);
+    FileScope& inner = newScope(r.inner->file());
+    obj = &buildRecipe(r.inner->recipe(), inner, parent);
+  } else {
+    obj = &scene_.createObject("GameObject", parent);
+  }
+  Object& o = *obj;
+  if (r.name) o.setName(*r.name);
+  if (r.tag) o.setTag(*r.tag);
+  if (r.layer) o.setLayer(*r.layer);
+  if (r.active) o.setActive(*r.active);
+  if (r.locked) o.setEditorLocked(*r.locked);
+  Transform& t = o.transform();
+  if (r.position) t.setLocalPosition(*r.position);
+  if (r.rotation) t.setLocalEulerAngles(*r.rotation);
+  if (r.scale) t.setLocalScale(*r.scale);
+  if (r.id) scope.ids.emplace(*r.id, &o);
+  if (r.rect) {
+    const TypeInfo* type = TypeRegistry::global().find("RectLayout");
+    Component* c = o.getComponent(*type);
+    if (!c) c = &o.addComponent(*type);
+    for (const Recipe::Field& f : *r.rect) pending_.push_back({c, f.field, nullptr, {}, &scope, &f.value});
+  }
+  for (const Recipe::ComponentStep& step : r.components) {
+    Component& c = o.addComponent(*step.type);
+    if (step.enabled >= 0) c.setEnabled(step.enabled == 1);
+    for (const Recipe::Field& f : step.fields) pending_.push_back({&c, f.field, nullptr, {}, &scope, &f.value});
+  }
+  for (const Recipe::Override& f : r.overrides)
+    pending_.push_back({o.getComponent(*f.type), f.field.field, nullptr, {}, &scope, &f.field.value});
+  for (const Recipe& child : r.children) buildRecipe(child, scope, &o.transform());
+  return o;
+}
+
 void Builder::applyPendingFields() {
   for (const PendingField& p : pending_) {
     Component* c = p.component.get();
@@ -442,7 +563,8 @@ void Builder::applyPendingFields() {
     Context ctx(*p.scope, p.field->hints.templatesOnFirstUse);
     std::string err;
     try {
-      if (!p.field->set(*c, toValue(*p.value), ctx, err)) throw ContentError{p.scope->file, p.pointer, err};
+      const bool set = p.ready ? p.field->set(*c, *p.ready, ctx, err) : p.field->set(*c, toValue(*p.value), ctx, err);
+      if (!set) throw ContentError{p.scope->file, p.pointer, err};
     } catch (ContentError& e) {
       // An error inside a referenced template names that template's own place; one
       // without a place gets this field's.

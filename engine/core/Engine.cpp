@@ -32,6 +32,7 @@ Engine::Engine()
 Engine::~Engine() {
   // Tear down while this engine is still current: component destructors may look it up.
   g_current = this;
+  deleteRetired(retired_.size());
   // Active components are disabled first, newest first, so that what they joined in
   // onEnabled and outlives the engine (process-wide event slots) is left again.
   for (size_t i = components_.size(); i-- > 0;)
@@ -129,16 +130,21 @@ void ObjectBatch::finish() {
 }
 
 void Engine::finishBatch() {
+  // The batch's list is handed over to a spare one (hooks may open batches of their own),
+  // and the lists keep their room for the next batches: a copy made in play allocates none.
   std::vector<Ref<Object>> objects;
+  if (!spareBatchLists_.empty()) {
+    objects.swap(spareBatchLists_.back());
+    spareBatchLists_.pop_back();
+  }
   objects.swap(batchObjects_);
-  std::vector<Object*> live;
   for (auto& r : objects)
-    if (Object* o = r.get()) {
-      o->initialized_ = true;
-      live.push_back(o);
-    }
+    if (Object* o = r.get()) o->initialized_ = true;
   // Spawn reports describe each copy's root once its fields are in place.
   if (trace::enabled() && !loadingScene_) {
+    std::vector<Object*> live;
+    for (auto& r : objects)
+      if (Object* o = r.get()) live.push_back(o);
     for (Object* o : live) {
       const Transform* p = o->transform().parent();
       bool rootOfCopy = !p || std::find(live.begin(), live.end(), &p->object()) == live.end();
@@ -156,6 +162,8 @@ void Engine::finishBatch() {
       if (r.get()) refreshActive(c);
     }
   }
+  objects.clear();
+  spareBatchLists_.push_back(std::move(objects));
 }
 
 void Engine::runPendingStarts() {
@@ -215,9 +223,14 @@ void Engine::destroy(Component& component) {
 }
 
 void Engine::destroyImmediate(Object& object) {
+  Scene& scene = object.scene();
+  removeObject(object);
+  scene.removeDestroyed();
+}
+
+void Engine::removeObject(Object& object) {
   // Children first, in reverse order, so that each object leaves a consistent parent.
-  while (!object.transform().children().empty())
-    destroyImmediate(object.transform().children().back()->object());
+  while (!object.transform().children().empty()) removeObject(object.transform().children().back()->object());
   for (size_t i = 0; i < object.components_.size(); ++i) {
     Component& c = *object.components_[i];
     if (&c == object.transform_) continue;
@@ -238,13 +251,26 @@ void Engine::destroyImmediate(Object& object) {
   if (trace::enabled())
     trace::emit("destroy", {{"uid", static_cast<std::int64_t>(object.uid())}, {"name", object.name()}});
   object.transform().setParent(nullptr, false);
-  Scene& scene = object.scene();
-  for (auto& slot : scene.objects_)
-    if (slot.get() == &object) {
-      slot.reset();
-      break;
-    }
-  scene.removeDestroyed();
+  // Gone from here on, as if deleted now: the scene hands it over when it next closes up
+  // its list (once for every object removed in one go), and the engine deletes it within
+  // the next frames (retire).
+  for (const auto& c : object.components_) c->expireHandles();
+  object.expireHandles();
+  object.transform().leaveMovedList();
+  if (object.taggedIn_) untag(object);
+  object.destroying_ = true;  // lookups pass it by until then
+  object.removed_ = true;
+}
+
+void Engine::retire(std::unique_ptr<Object> removed) { retired_.push_back(std::move(removed)); }
+
+void Engine::deleteRetired(size_t most) {
+  const size_t n = std::min(most, retired_.size() - retiredHead_);
+  for (size_t i = 0; i < n; ++i) retired_[retiredHead_++].reset();
+  if (retiredHead_ == retired_.size()) {
+    retired_.clear();
+    retiredHead_ = 0;
+  }
 }
 
 void Engine::removeDestroyed() {
@@ -267,7 +293,8 @@ void Engine::removeDestroyed() {
         if (o->destroying_ && (!o->transform().parent() || !o->transform().parent()->object().destroying_))
           doomed.emplace_back(o.get());
       for (auto& r : doomed)
-        if (Object* o = r.get()) destroyImmediate(*o);
+        if (Object* o = r.get()) removeObject(*o);
+      if (!doomed.empty()) scene->removeDestroyed();
       // Single components destroyed on their own.
       for (const auto& o : scene->objects()) {
         auto& comps = o->components_;
@@ -296,6 +323,7 @@ void Engine::removeDestroyed() {
   }
   for (ComponentList& list : byType_) listCompact(list, [](Component& c, int i) { c.typeSlot_ = i; });
   for (int h = 0; h < kHookLists; ++h) listCompact(hookLists_[h], [h](Component& c, int i) { c.hookSlots_[h] = i; });
+  deleteRetired(kRetiredDeletedPerFrame);
 }
 
 Object* Engine::find(std::string_view name) const {
@@ -383,7 +411,8 @@ void Engine::unloadActive() {
   auto roots = active_->roots();
   std::vector<Ref<Object>> refs(roots.begin(), roots.end());
   for (auto& r : refs)
-    if (Object* o = r.get()) destroyImmediate(*o);
+    if (Object* o = r.get()) removeObject(*o);
+  active_->removeDestroyed();
 }
 
 bool Engine::loadSceneNow(int buildIndex, std::string& error) {

@@ -208,6 +208,14 @@ class Engine {
   void runPendingStarts();
   void physicsStep();
   void removeDestroyed();
+  /// destroyImmediate without closing the scene's list up (the caller does, once).
+  void removeObject(Object& object);
+  /// Takes a removed object (its hooks run, its handles expired, out of every list) to
+  /// delete later: freeing the memory of a whole level's worth of removed objects at once
+  /// would make one frame long, so removeDestroyed deletes the oldest few each frame.
+  void retire(std::unique_ptr<Object> removed);
+  void deleteRetired(size_t most);
+  static constexpr size_t kRetiredDeletedPerFrame = 64;
   void performSceneLoad();
   void unloadActive();
   void notifyObservers();
@@ -267,6 +275,8 @@ class Engine {
   SceneLoader sceneLoader_;
   std::vector<std::string> buildList_;
   std::vector<Component*> components_;
+  std::vector<std::unique_ptr<Object>> retired_;  // deleted from retiredHead_ on
+  size_t retiredHead_ = 0;
   size_t nullSlots_ = 0;
   std::vector<ComponentList> byType_;  // by TypeInfo::id()
   ComponentList hookLists_[kHookLists];  // those that override the hook
@@ -274,6 +284,7 @@ class Engine {
   int batchDepth_ = 0;
   bool loadingScene_ = false;
   std::vector<Ref<Object>> batchObjects_;
+  std::vector<std::vector<Ref<Object>>> spareBatchLists_;  // emptied lists kept for their room
   struct DelayedDestroy {
     Ref<Object> object;
     double due;

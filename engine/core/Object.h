@@ -115,6 +115,7 @@ class Object final : public Tracked {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool destroying_ = false;
+  bool removed_ = false;  // taken out of the game; deleted when its scene closes up its list
   bool persistent_ = false;
   bool editorLocked_ = false;
   bool initialized_ = false;  // false while its creation batch is open

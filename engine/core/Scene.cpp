@@ -39,7 +39,7 @@ Object& Scene::createObject(std::string name, Transform* parent) {
 std::vector<Object*> Scene::roots() const {
   std::vector<Object*> out;
   for (const auto& o : objects_)
-    if (!o->transform().parent()) out.push_back(o.get());
+    if (!o->removed_ && !o->transform().parent()) out.push_back(o.get());
   return out;
 }
 
@@ -64,8 +64,17 @@ void Scene::adopt(Object& object) {
 }
 
 void Scene::removeDestroyed() {
-  objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return o == nullptr; }),
-                 objects_.end());
+  size_t kept = 0;
+  for (size_t i = 0; i < objects_.size(); ++i) {
+    if (!objects_[i] || objects_[i]->removed_) {
+      if (objects_[i]) Engine::current().retire(std::move(objects_[i]));
+      objects_[i].reset();
+      continue;
+    }
+    if (kept != i) objects_[kept] = std::move(objects_[i]);
+    ++kept;
+  }
+  objects_.resize(kept);
 }
 
 }  // namespace engine

@@ -105,10 +105,13 @@ bool Transform::setParent(Transform* parent, bool keepWorld) {
   return true;
 }
 
-Transform::~Transform() {
+Transform::~Transform() { leaveMovedList(); }
+
+void Transform::leaveMovedList() {
   if (movedEpoch_ == movedList().epoch) {
     auto& items = movedList().items;
     items.erase(std::remove(items.begin(), items.end(), this), items.end());
+    movedEpoch_ = 0;
   }
 }
 

@@ -92,6 +92,9 @@ class Transform final : public Component {
 
  private:
   friend class Object;
+  friend class Engine;
+  /// Off the moved list now (a removed object's transform, deleted later).
+  void leaveMovedList();
   void touch() {
     ++changes_;
     ++globalChanges_;

@@ -84,7 +84,9 @@ void DebugConsole::onCreated() {
   });
 }
 
-void DebugConsole::onDestroyed() { engine::log::removeListener(logListener_); }
+DebugConsole::~DebugConsole() {
+  if (logListener_ >= 0) engine::log::removeListener(logListener_);
+}
 
 void DebugConsole::onFrame() {
   if (engine::runtime().input().buttonDown("Console")) Toggle();

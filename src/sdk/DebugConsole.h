@@ -46,15 +46,18 @@ class DebugConsole final : public engine::Component {
   const std::deque<Line>& lines() const { return lines_; }
   void Toggle() { visible = !visible; }
 
+  /// Leaves the log here rather than in onDestroyed: an engine torn down as a whole runs
+  /// no onDestroyed, and a listener left behind would write into a freed console.
+  ~DebugConsole() override;
+
   void onCreated() override;
-  void onDestroyed() override;
   void onFrame() override;
   void onGui() override;
 
  private:
   void submit();
 
-  int logListener_ = 0;
+  int logListener_ = -1;  // none
   std::deque<Line> lines_;
   std::vector<std::string> history_;
   int historyPos_ = -1;

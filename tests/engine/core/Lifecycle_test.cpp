@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -84,6 +85,38 @@ TEST_F(Lifecycle, DestroyAtFrameEndThenHandlesAreNull) {
   EXPECT_FALSE(rr);
   EXPECT_FALSE(rr.empty());
   EXPECT_EQ(hookLog().back(), "a:destroyed");
+}
+
+// Many objects removed in one frame go at once (handles, lookups, the scene's list) while
+// the others keep their creation order; their memory is freed over the next frames.
+TEST_F(Lifecycle, ManyDestroyedInOneFrameAllGoAndTheRestKeepTheirOrder) {
+  std::vector<engine::Ref<Object>> doomed;
+  std::vector<Object*> kept;
+  for (int i = 0; i < 300; ++i) {
+    Object& o = e.activeScene().createObject("O" + std::to_string(i));
+    if (i % 3 == 0) {
+      kept.push_back(&o);
+      continue;
+    }
+    o.setTag("Doomed");
+    add(o, "d");
+    doomed.emplace_back(&o);
+    Object& child = e.activeScene().createObject("Child", &o.transform());
+    doomed.emplace_back(&child);
+  }
+  for (auto& d : doomed)
+    if (!d->transform().parent()) e.destroy(*d);
+  hookLog().clear();
+  e.frame(0.02);
+  for (auto& d : doomed) EXPECT_FALSE(d);
+  EXPECT_EQ(e.findWithTag("Doomed"), nullptr);
+  EXPECT_EQ(std::count(hookLog().begin(), hookLog().end(), "d:destroyed"), 200);
+  std::vector<Object*> left;
+  for (const auto& o : e.activeScene().objects()) left.push_back(o.get());
+  EXPECT_EQ(left, kept);
+  for (int i = 0; i < 10; ++i) e.frame(0.02);
+  Object& later = e.activeScene().createObject("Later");
+  EXPECT_EQ(e.activeScene().objects().back().get(), &later);
 }
 
 TEST_F(Lifecycle, DelayedDestroyAndChildrenGoWithParent) {
