@@ -158,7 +158,6 @@ class Autoplay final : public engine::Service {
   int levelsFinished_ = 0;
   int purchasesLevel_ = 0;
   int purchasesTotal_ = 0;
-  int coinsAtLevelStart_ = 0;
   // Figures of the level being played, for its line.
   struct Tally {
     long frames = 0;
