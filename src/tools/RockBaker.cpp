@@ -260,6 +260,23 @@ class PresenceBits {
   std::uint64_t mask_ = 0;
 };
 
+// Doubles an open-addressing table and puts every held slot back on its probe sequence.
+template <class Slot, class IsEmpty, class Hash>
+void doubleTable(std::vector<Slot>& slots, std::size_t& mask, PresenceBits& present, IsEmpty isEmpty, Hash hash) {
+  std::vector<Slot> old(slots.size() * 2);
+  old.swap(slots);
+  mask = slots.size() - 1;
+  present.reset(slots.size());
+  for (const Slot& s : old) {
+    if (isEmpty(s)) continue;
+    const std::uint64_t h = hash(s);
+    std::size_t i = h & mask;
+    while (!isEmpty(slots[i])) i = (i + 1) & mask;
+    slots[i] = s;
+    present.set(h);
+  }
+}
+
 // An output vertex as a link of its cell's chain: following a chain and testing the
 // distances touches one array.
 struct GridNode {
@@ -322,18 +339,8 @@ class CellTable {
                static_cast<std::uint64_t>(static_cast<std::uint32_t>(z)) * 0x9E3779B97F4A7C15ULL);
   }
   void grow() {
-    std::vector<Slot> old(slots_.size() * 2);
-    old.swap(slots_);
-    mask_ = slots_.size() - 1;
-    present_.reset(slots_.size());
-    for (const Slot& s : old) {
-      if (s.head == kNone) continue;
-      const std::uint64_t h = hash(s.x, s.y, s.z);
-      std::size_t i = h & mask_;
-      while (slots_[i].head != kNone) i = (i + 1) & mask_;
-      slots_[i] = s;
-      present_.set(h);
-    }
+    doubleTable(slots_, mask_, present_, [](const Slot& s) { return s.head == kNone; },
+                [](const Slot& s) { return hash(s.x, s.y, s.z); });
   }
   std::vector<Slot> slots_;
   std::size_t mask_;
@@ -397,18 +404,8 @@ class PositionTable {
     return mix((static_cast<std::uint64_t>(k.x) << 32 | k.y) ^ static_cast<std::uint64_t>(k.z) * 0x9E3779B97F4A7C15ULL);
   }
   void grow() {
-    std::vector<Slot> old(slots_.size() * 2);
-    old.swap(slots_);
-    mask_ = slots_.size() - 1;
-    present_.reset(slots_.size());
-    for (const Slot& s : old) {
-      if (s.vertex == kNone) continue;
-      const std::uint64_t h = hash(s.k);
-      std::size_t i = h & mask_;
-      while (slots_[i].vertex != kNone) i = (i + 1) & mask_;
-      slots_[i] = s;
-      present_.set(h);
-    }
+    doubleTable(slots_, mask_, present_, [](const Slot& s) { return s.vertex == kNone; },
+                [](const Slot& s) { return hash(s.k); });
   }
   static constexpr std::size_t kRecent = 1024;
   std::vector<Slot> slots_;
