@@ -22,12 +22,6 @@ namespace {
 // near the goal, so they would otherwise creep toward it).
 constexpr float kArrival = 0.05f;
 
-std::uint64_t fnv(std::uint64_t h, const void* data, size_t n) {
-  const auto* p = static_cast<const unsigned char*>(data);
-  for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
-  return h;
-}
-
 dtCrowdAgentParams paramsOf(NavMeshAgent& a) {
   dtCrowdAgentParams p;
   std::memset(&p, 0, sizeof(p));
@@ -104,17 +98,16 @@ std::shared_ptr<NavMesh> NavigationService::bake(const Scene& scene) {
   settings.agentRadius = nav.agentRadius;
   settings.agentHeight = nav.agentHeight;
 
-  std::uint64_t h = 1469598103934665603ull;
-  h = fnv(h, vertices.data(), vertices.size() * sizeof(Vec3));
-  h = fnv(h, indices.data(), indices.size() * sizeof(std::uint32_t));
-  h = fnv(h, &settings, sizeof(settings));
+  std::uint64_t h = DiskCache::hash(vertices.data(), vertices.size() * sizeof(Vec3));
+  h = DiskCache::hash(indices.data(), indices.size() * sizeof(std::uint32_t), h);
+  h = DiskCache::hash(&settings, sizeof(settings), h);
   const std::string key = scene.sourcePath() + "#" + std::to_string(h);
   if (auto it = cache_.find(key); it != cache_.end()) return it->second;
 
   // Between runs the same geometry gives the same bytes: the disk cache keeps them under
   // the geometry's hash (with Detour's data version), a damaged entry is baked again.
   const int detourVersion = DT_NAVMESH_VERSION;
-  const std::uint64_t diskKey = fnv(h, &detourVersion, sizeof(detourVersion));
+  const std::uint64_t diskKey = DiskCache::hash(&detourVersion, sizeof(detourVersion), h);
   std::string saved, error;
   if (DiskCache::read("navmesh", diskKey, saved)) {
     if (std::shared_ptr<NavMesh> mesh = NavMeshBuilder::load(saved, error)) {
