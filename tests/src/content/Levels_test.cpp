@@ -2,8 +2,9 @@
 // level layouts loads into it with the objects the game looks for, the arrival boat drops the
 // miner inside the start trigger, the jump from the jump cube lands on the departure boat and
 // the miner stays on its deck, the shore keeps the miner on every island, and the HUD and
-// panels fit the screen standing and lying.
+// panels fit the screen standing and lying, and so does the consent screen.
 #include "apps/oreisles/Commands.h"
+#include "engine/core/Assets.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
@@ -332,6 +333,39 @@ TEST_F(GameContent, TheHudAndEveryPanelFitPortraitAndLandscape) {
           << o->name() << " at (" << r->x << ", " << r->y << ") size " << r->width << " x " << r->height;
     }
     EXPECT_GT(checked, 50);
+  }
+}
+
+// The consent screen is the first thing a new player sees, before any level: its sheet, texts
+// and both buttons lie on the screen whichever way the phone is held.
+TEST_F(GameContent, TheConsentScreenFitsPortraitAndLandscape) {
+  std::string err;
+  auto source = Assets::load<TemplateSource>("@templates/gdprScreen.json", err);
+  ASSERT_TRUE(source) << err;
+  const Vec2 screens[] = {{540, 960}, {1080, 2340}, {960, 540}, {2340, 1080}};
+  for (const Vec2 screen : screens) {
+    SCOPED_TRACE(std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)));
+    e.input().setScreenSize(screen);
+    loadLevel(1);
+    Object* consent = instantiate(Prefab(source), nullptr);
+    ASSERT_NE(consent, nullptr);
+    auto* ui = ui::UiSystem::current();
+    ASSERT_NE(ui, nullptr);
+    ui->layout();
+    int checked = 0;
+    const auto check = [&](auto& self, Object& o) -> void {
+      if (o.getComponent<ui::Image>() || o.getComponent<ui::Text>()) {
+        const auto r = ui->screenRect(o);
+        ASSERT_TRUE(r) << o.name() << " was not laid out";
+        ++checked;
+        EXPECT_TRUE(r->x >= -0.5f && r->y >= -0.5f && r->x + r->width <= screen.x + 0.5f &&
+                    r->y + r->height <= screen.y + 0.5f)
+            << o.name() << " at (" << r->x << ", " << r->y << ") size " << r->width << " x " << r->height;
+      }
+      for (int i = 0; i < o.transform().childCount(); ++i) self(self, o.transform().child(i)->object());
+    };
+    check(check, *consent);
+    EXPECT_EQ(checked, 9);
   }
 }
 
