@@ -118,6 +118,8 @@ struct GpuMesh {
 struct GpuTexture {
   std::uint64_t uid = 0, version = 0;
   GLuint id = 0;
+  bool linear = false;  // uploaded with mipmaps
+  std::vector<std::vector<std::uint8_t>> mips;  // levels 1 and smaller, kept for edits in parts
   std::uint64_t lastUsed = 0;
 };
 
@@ -139,7 +141,7 @@ struct GpuRenderer::Impl {
   std::unordered_map<const Texture*, GpuTexture> textures;
   std::uint64_t frame = 1;
   GLuint currentProgram = 0;
-  std::vector<std::uint8_t> mipScratch[2];
+  std::vector<std::vector<std::uint8_t>> mipScratch;  // the smaller levels of a whole upload
   GlslTarget target = GlslTarget::Core33;
   // Scene programs are compiled when a frame first draws with them: a frame uses a few of
   // the variants, and a software GL spends milliseconds on each. One that fails is told
@@ -273,50 +275,102 @@ struct GpuRenderer::Impl {
     }
     g.lastUsed = frame;
     if (g.version != t->version()) {
+      TexelRect changed;
+      const bool part = g.version != 0 && g.linear == t->linear && t->changedSince(g.version, changed);
       g.version = t->version();
       glBindTexture(GL_TEXTURE_2D, g.id);
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                   t->pixels().data());
       const GLint wrap = t->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-      if (t->linear) {
-        uploadMipmaps(t->pixels().data(), t->width(), t->height());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-      } else {
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-      }
+      if (part) uploadPart(g, *t, changed);
+      else uploadWhole(g, *t);
     }
     return g.id;
   }
 
-  // The smaller levels of the bound texture, made here by halving level after level (each
-  // texel the rounded mean of the 2 x 2 it covers, edges repeated on odd sizes):
-  // glGenerateMipmap compiles a blit shader on a software GL, over 100 ms on the first frame.
-  void uploadMipmaps(const std::uint8_t* level0, int w, int h) {
-    const std::uint8_t* src = level0;
-    for (GLint level = 1; w > 1 || h > 1; ++level) {
+  void uploadWhole(GpuTexture& g, const Texture& t) {
+    g.linear = t.linear;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t.pixels().data());
+    g.mips.clear();
+    if (t.linear) {
+      // A texture edited in parts keeps its smaller levels, which the next part is made into.
+      std::vector<std::vector<std::uint8_t>>& mips = t.editedInParts() ? g.mips : mipScratch;
+      makeMips(mips, t);
+      for (size_t i = 0; i < mips.size(); ++i)
+        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i + 1), GL_RGBA8, std::max(1, t.width() >> (i + 1)),
+                     std::max(1, t.height() >> (i + 1)), 0, GL_RGBA, GL_UNSIGNED_BYTE, mips[i].data());
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    } else {
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
+  }
+
+  // Sends the changed rectangle of level 0 and, on a mipmapped texture, the texels of each
+  // smaller level that cover it, halved from the level above as a whole upload halves them.
+  void uploadPart(GpuTexture& g, const Texture& t, TexelRect r) {
+    if (r.empty()) return;
+    subImage(0, r, t.pixels().data(), t.width());
+    if (!t.linear) return;
+    // Uploaded whole before without its smaller levels kept: the GL holds them as they were,
+    // so the covering texels below are still all that changed.
+    if (g.mips.empty()) makeMips(g.mips, t);
+    const std::uint8_t* src = t.pixels().data();
+    int w = t.width(), h = t.height();
+    for (size_t i = 0; i < g.mips.size() && !r.empty(); ++i) {
       const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
-      std::vector<std::uint8_t>& dst = level % 2 ? mipScratch[0] : mipScratch[1];
-      dst.resize(static_cast<size_t>(nw) * static_cast<size_t>(nh) * 4);
-      for (int y = 0; y < nh; ++y) {
-        const std::uint8_t* row0 = src + static_cast<size_t>(std::min(2 * y, h - 1)) * static_cast<size_t>(w) * 4;
-        const std::uint8_t* row1 = src + static_cast<size_t>(std::min(2 * y + 1, h - 1)) * static_cast<size_t>(w) * 4;
-        std::uint8_t* out = dst.data() + static_cast<size_t>(y) * static_cast<size_t>(nw) * 4;
-        for (int x = 0; x < nw; ++x) {
-          const size_t a = static_cast<size_t>(std::min(2 * x, w - 1)) * 4, b = static_cast<size_t>(std::min(2 * x + 1, w - 1)) * 4;
-          for (size_t c = 0; c < 4; ++c)
-            out[static_cast<size_t>(x) * 4 + c] =
-                static_cast<std::uint8_t>((row0[a + c] + row0[b + c] + row1[a + c] + row1[b + c] + 2) / 4);
-        }
-      }
-      glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, dst.data());
-      src = dst.data();
+      const int x0 = r.x / 2, y0 = r.y / 2;
+      const int x1 = std::min(nw, (r.x + r.width + 1) / 2), y1 = std::min(nh, (r.y + r.height + 1) / 2);
+      r = {x0, y0, x1 - x0, y1 - y0};
+      if (r.empty()) break;
+      halve(src, w, h, g.mips[i].data(), nw, r);
+      subImage(static_cast<GLint>(i + 1), r, g.mips[i].data(), nw);
+      src = g.mips[i].data();
       w = nw;
       h = nh;
+    }
+  }
+
+  static void subImage(GLint level, const TexelRect& r, const std::uint8_t* levelPixels, int levelWidth) {
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, levelWidth);
+    glTexSubImage2D(GL_TEXTURE_2D, level, r.x, r.y, r.width, r.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                    levelPixels + (static_cast<size_t>(r.y) * static_cast<size_t>(levelWidth) + static_cast<size_t>(r.x)) * 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  }
+
+  // Every smaller level of `t`, level 1 first, made here by halving level after level:
+  // glGenerateMipmap compiles a blit shader on a software GL, over 100 ms on the first frame.
+  static void makeMips(std::vector<std::vector<std::uint8_t>>& mips, const Texture& t) {
+    const std::uint8_t* src = t.pixels().data();
+    int w = t.width(), h = t.height();
+    size_t level = 0;
+    for (; w > 1 || h > 1; ++level) {
+      const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+      if (mips.size() <= level) mips.emplace_back();
+      mips[level].resize(static_cast<size_t>(nw) * static_cast<size_t>(nh) * 4);
+      halve(src, w, h, mips[level].data(), nw, {0, 0, nw, nh});
+      src = mips[level].data();
+      w = nw;
+      h = nh;
+    }
+    mips.resize(level);
+  }
+
+  // The texels of the next smaller level (`nw` wide) inside `r`, from a level `w` x `h`:
+  // each the rounded mean of the 2 x 2 it covers, edges repeated on odd sizes.
+  static void halve(const std::uint8_t* src, int w, int h, std::uint8_t* dst, int nw, const TexelRect& r) {
+    for (int y = r.y; y < r.y + r.height; ++y) {
+      const std::uint8_t* row0 = src + static_cast<size_t>(std::min(2 * y, h - 1)) * static_cast<size_t>(w) * 4;
+      const std::uint8_t* row1 = src + static_cast<size_t>(std::min(2 * y + 1, h - 1)) * static_cast<size_t>(w) * 4;
+      std::uint8_t* out = dst + static_cast<size_t>(y) * static_cast<size_t>(nw) * 4;
+      for (int x = r.x; x < r.x + r.width; ++x) {
+        const size_t a = static_cast<size_t>(std::min(2 * x, w - 1)) * 4, b = static_cast<size_t>(std::min(2 * x + 1, w - 1)) * 4;
+        for (size_t c = 0; c < 4; ++c)
+          out[static_cast<size_t>(x) * 4 + c] =
+              static_cast<std::uint8_t>((row0[a + c] + row0[b + c] + row1[a + c] + row1[b + c] + 2) / 4);
+      }
     }
   }
 
@@ -590,6 +644,22 @@ int GpuRenderer::drawOverlay(const Overlay& overlay, unsigned framebuffer, int w
   glDisable(GL_BLEND);
   glBindVertexArray(0);
   return calls;
+}
+
+std::vector<std::uint8_t> GpuRenderer::readTexture(const Texture& texture, int level) {
+  Impl& s = *impl_;
+  const GLuint id = s.texture(&texture);
+  const int w = std::max(1, texture.width() >> level), h = std::max(1, texture.height() >> level);
+  std::vector<std::uint8_t> px(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  GLuint fbo = 0;
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, id, level);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDeleteFramebuffers(1, &fbo);
+  return px;
 }
 
 std::vector<std::uint8_t> GpuRenderer::readPixels(unsigned framebuffer, int width, int height) {

@@ -17,6 +17,7 @@
 namespace engine::gfx {
 
 class Overlay;
+class Texture;
 
 class GpuRenderer {
  public:
@@ -43,6 +44,9 @@ class GpuRenderer {
   int drawOverlay(const Overlay& overlay, unsigned framebuffer, int width, int height);
   /// The framebuffer's pixels as RGBA rows from the top, alpha set to 255.
   std::vector<std::uint8_t> readPixels(unsigned framebuffer, int width, int height);
+  /// The texels of mipmap level `level` of `texture` as the GL holds them, uploaded first
+  /// when its version is new: RGBA rows from the top (checks of what uploads send).
+  std::vector<std::uint8_t> readTexture(const Texture& texture, int level);
   /// Frees uploads that were not drawn for a while; call once per frame.
   void endFrame();
   /// Waits until the GL has carried out everything issued so far (for timing a frame).

@@ -1,5 +1,6 @@
 #include "engine/gfx/Texture.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace engine::gfx {
@@ -33,7 +34,45 @@ Texture& Texture::operator=(const Texture& other) {
   height_ = other.height_;
   pixels_ = other.pixels_;
   ++version_;
+  wholeVersion_ = version_;
+  editCount_ = 0;
   return *this;
+}
+
+TexelRect TexelRect::united(const TexelRect& o) const {
+  if (o.empty()) return *this;
+  if (empty()) return o;
+  const int x0 = std::min(x, o.x), y0 = std::min(y, o.y);
+  const int x1 = std::max(x + width, o.x + o.width), y1 = std::max(y + height, o.y + o.height);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+std::vector<std::uint8_t>& Texture::editPixels() {
+  ++version_;
+  wholeVersion_ = version_;
+  editCount_ = 0;
+  return pixels_;
+}
+
+std::vector<std::uint8_t>& Texture::editPixels(const TexelRect& changed) {
+  ++version_;
+  const int x0 = std::clamp(changed.x, 0, width_), y0 = std::clamp(changed.y, 0, height_);
+  const int x1 = std::clamp(changed.x + changed.width, x0, width_), y1 = std::clamp(changed.y + changed.height, y0, height_);
+  if (editCount_ == kEdits) {
+    edits_[1].rect = edits_[1].rect.united(edits_[0].rect);
+    std::move(edits_.begin() + 1, edits_.end(), edits_.begin());
+    --editCount_;
+  }
+  edits_[editCount_++] = {version_, {x0, y0, x1 - x0, y1 - y0}};
+  return pixels_;
+}
+
+bool Texture::changedSince(std::uint64_t since, TexelRect& changed) const {
+  if (since < wholeVersion_) return false;
+  changed = {};
+  for (size_t i = 0; i < editCount_; ++i)
+    if (edits_[i].version > since) changed = changed.united(edits_[i].rect);
+  return true;
 }
 
 std::shared_ptr<Texture> Texture::solid(int width, int height, std::uint32_t rgba) {

@@ -5,11 +5,20 @@
 // Texture coordinate (0, 0) is the top-left pixel (the first row of `pixels()`).
 #include "engine/core/ValueTraits.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 namespace engine::gfx {
+
+/// A rectangle of texels, (x, y) its top-left one.
+struct TexelRect {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool empty() const { return width <= 0 || height <= 0; }
+  /// The smallest rectangle holding both (an empty one holds nothing).
+  TexelRect united(const TexelRect& o) const;
+};
 
 class Texture : public Asset {
  public:
@@ -24,8 +33,19 @@ class Texture : public Asset {
   int height() const { return height_; }
   /// width * height * 4 bytes, rows from the top.
   const std::vector<std::uint8_t>& pixels() const { return pixels_; }
-  std::vector<std::uint8_t>& editPixels() { ++version_; return pixels_; }
+  /// For changing any pixel: the next upload sends the whole texture.
+  std::vector<std::uint8_t>& editPixels();
+  /// For changing only the pixels inside `changed` (clipped to the texture): an upload made
+  /// before can send just the rectangles changed since.
+  std::vector<std::uint8_t>& editPixels(const TexelRect& changed);
+  /// The pixels that changed after version `since`, when only some did: false when all may
+  /// have (an edit of the whole, or `since` older than the whole texture's last change).
+  /// The rectangle may cover more than changed, never less.
+  bool changedSince(std::uint64_t since, TexelRect& changed) const;
   std::uint64_t version() const { return version_; }
+  /// Whether edits of parts came after the whole texture last changed: such a texture is
+  /// likely to be edited in parts again.
+  bool editedInParts() const { return version_ != wholeVersion_; }
   /// Unique per texture object in this process (copies get their own), so caches keyed
   /// by address can tell a new texture from a freed one.
   std::uint64_t uid() const { return uid_; }
@@ -38,6 +58,16 @@ class Texture : public Asset {
   std::vector<std::uint8_t> pixels_;
   std::uint64_t version_ = 1;
   std::uint64_t uid_ = 0;
+  // The partial edits since the whole texture last changed (version wholeVersion_), oldest
+  // first; when they run out of room the oldest two merge into one under the newer version.
+  struct Edit {
+    std::uint64_t version = 0;
+    TexelRect rect;
+  };
+  static constexpr size_t kEdits = 8;
+  std::array<Edit, kEdits> edits_{};
+  size_t editCount_ = 0;
+  std::uint64_t wholeVersion_ = 1;
 };
 
 }  // namespace engine::gfx

@@ -59,8 +59,9 @@ bool UiAtlas::reserve(int width, int height, int& x, int& y) {
 
 void UiAtlas::copy(const gfx::Texture& source, const Slot& slot) {
   const std::vector<std::uint8_t>& from = source.pixels();
-  std::vector<std::uint8_t>& to = texture_->editPixels();
   const int w = slot.width, h = slot.height;
+  std::vector<std::uint8_t>& to =
+      texture_->editPixels({slot.x - kGutter, slot.y - kGutter, w + 2 * kGutter, h + 2 * kGutter});
   for (int y = -kGutter; y < h + kGutter; ++y) {
     const int sy = wrapped(y, h, source.repeat);
     std::uint8_t* row = &to[(static_cast<size_t>(slot.y + y) * kWidth + static_cast<size_t>(slot.x)) * 4];
