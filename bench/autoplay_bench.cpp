@@ -20,6 +20,11 @@
 //   (landing, mining, shops with their panels open, sailing), the UI drawn headless;
 //   counters drawCalls (mean), drawCalls_p99 and drawCalls_max. Goal: at most 25 in every
 //   frame.
+// - BM_LevelUnload/N: the unload of level N's scene after the bot played 20 s of it (every
+//   object's hooks, the services' bookkeeping, the list closed up), replaced by an empty
+//   scene; counter objects, the objects the scene held. BM_UnloadOneParent/N: the same for
+//   N bare objects under one parent, as a level's layout hangs under its build point, to
+//   show how the unload grows with the objects (linearly).
 #include "support/AllocationCounter.h"
 
 #include "apps/oreisles/Autoplay.h"
@@ -232,5 +237,40 @@ void BM_DrawCallsSixteenLevels(benchmark::State& state) {
   state.counters["drawCalls_max"] = drawCalls.back();
 }
 BENCHMARK(BM_DrawCallsSixteenLevels)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_LevelUnload(benchmark::State& state) {
+  double objects = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto g = std::make_unique<Game>(static_cast<int>(state.range(0)), 0);
+    while (g->engine.time().time() < 20) g->engine.frame(kFrameDt);
+    objects += static_cast<double>(g->engine.activeScene().objects().size());
+    auto empty = std::make_unique<engine::Scene>("Empty", -1);
+    state.ResumeTiming();
+    g->engine.setActiveScene(std::move(empty));
+    state.PauseTiming();
+    g.reset();
+    state.ResumeTiming();
+  }
+  state.counters["objects"] = objects / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_LevelUnload)->Unit(benchmark::kMillisecond)->Iterations(5)->Arg(1)->Arg(16);
+
+void BM_UnloadOneParent(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto e = std::make_unique<engine::Engine>();
+    engine::Object& root = e->activeScene().createObject("BuildPoint");
+    for (int i = 0; i < state.range(0); ++i) e->activeScene().createObject("Piece", &root.transform());
+    e->frame(kFrameDt);
+    auto empty = std::make_unique<engine::Scene>("Empty", -1);
+    state.ResumeTiming();
+    e->setActiveScene(std::move(empty));
+    state.PauseTiming();
+    e.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_UnloadOneParent)->Unit(benchmark::kMillisecond)->Arg(2000)->Arg(8000)->Arg(32000);
 
 }  // namespace

@@ -85,8 +85,11 @@ bool Transform::setParent(Transform* parent, bool keepWorld) {
   const Quat wr = rotation();
   const Vec3 ws = lossyScale();
   if (parent_) {
+    // From the back: a parent's children leave last first when their parent goes (one step
+    // each, however many siblings), and a child just added is at the back too.
     auto& siblings = parent_->children_;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    const auto at = std::find(siblings.rbegin(), siblings.rend(), this);
+    if (at != siblings.rend()) siblings.erase(std::next(at).base());
   }
   const int watched = watchedBelow_;
   if (watched && parent_) parent_->addWatchedBelow(-watched);
