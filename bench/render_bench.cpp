@@ -1,16 +1,27 @@
 // CPU time to prepare one frame of a scene with 2000 mesh renderers of 20 mesh + material
 // kinds (5 primitives x 4 materials), all in view, and the draw calls it needs.
+// BM_UiAtlasUpload/whole:0: the upload after a row of glyphs (300 x 40) lands in the UI atlas,
+// in a headless GL context (the GL waited for); /whole:1: the same atlas sent whole with
+// every smaller level, as each change was sent before. Counter uploaded_kb: level 0 texels
+// sent per upload.
+#include "engine/app/GlContext.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
 #include "engine/gfx/Camera.h"
 #include "engine/gfx/FrameBuilder.h"
 #include "engine/gfx/GfxTypes.h"
+#include "engine/gfx/GpuRenderer.h"
 #include "engine/gfx/Material.h"
 #include "engine/gfx/Mesh.h"
 #include "engine/gfx/MeshFilter.h"
 #include "engine/gfx/MeshRenderer.h"
+#include "engine/gfx/Texture.h"
+#include "engine/ui/UiAtlas.h"
 
 #include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <random>
 
 namespace {
 
@@ -66,5 +77,40 @@ void BM_Prepare2000StaticRenderers(benchmark::State& state) { prepareFrame(state
 BENCHMARK(BM_Prepare2000Renderers20Kinds)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Prepare2000RenderersOwnColours)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Prepare2000StaticRenderers)->Unit(benchmark::kMicrosecond);
+
+void BM_UiAtlasUpload(benchmark::State& state) {
+  const bool whole = state.range(0) == 1;
+  std::string error;
+  auto gl = app::HeadlessGl::create(app::GlApi::Core33, error);
+  if (!gl || !gl->makeCurrent()) return state.SkipWithError(("no GL context: " + error).c_str());
+  auto gpu = GpuRenderer::create(error);
+  if (!gpu) return state.SkipWithError(error.c_str());
+  std::mt19937 random(1);
+  auto sheet = [&](int w, int h) {
+    std::vector<std::uint8_t> px(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    for (std::uint8_t& b : px) b = static_cast<std::uint8_t>(random());
+    return std::make_shared<Texture>(w, h, std::move(px));
+  };
+  ui::UiAtlas atlas;
+  std::vector<std::shared_ptr<Texture>> sources;
+  for (int i = 0; i < 40; ++i) atlas.place(sources.emplace_back(sheet(64, 64)).get(), true);
+  const int smallest = 11;  // of 2048 x 1024: reading its one texel back waits for the upload
+  gpu->readTexture(atlas.texture(), smallest);
+  double sent = 0;
+  for (auto _ : state) {
+    const std::uint64_t before = atlas.texture().version();
+    atlas.place(sources.emplace_back(sheet(300, 40)).get(), true);
+    const Texture copy(atlas.texture());
+    const Texture& upload = whole ? copy : atlas.texture();
+    TexelRect changed{0, 0, upload.width(), upload.height()};
+    const auto start = std::chrono::steady_clock::now();
+    gpu->readTexture(upload, smallest);
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    if (!whole) atlas.texture().changedSince(before, changed);
+    sent += changed.width * changed.height * 4 / 1024.0;
+  }
+  state.counters["uploaded_kb"] = sent / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_UiAtlasUpload)->ArgName("whole")->Arg(0)->Arg(1)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
 
 }  // namespace
