@@ -176,15 +176,13 @@ build_web() {
 
 # The unit tests under node, but those the web build cannot run: they start programs (no
 # child processes in wasm), open a window, use threads (the page has none) or a full disk,
-# count the desktop writer's batches (the page commits each change where it is made), or
-# differ in the sign of a zero (musl's maths functions). GameContent plays every level in
-# one process, and under node a later test reads memory out of bounds (each test passes
-# alone): an open fault of the web build, see docs/web.md. The GL tests skip themselves.
+# or count the desktop writer's batches (the page commits each change where it is made).
+# The GL tests skip themselves.
 node_unit_tests() {
   local not=(AutoplayCommand.* Cli.* ContentRoot.* EditCommand.* LevelRender.* PaletteCommand.* PlayCommand.*
              PrefsKill.* RocksCommand.* '*Scenario.*' ScreenshotCommand.* PrefsTest.ASecondProcessOnTheFolderIsRefused
              App.* ChannelConcurrency.* PrefsTest.AFullDiskIsNeverReportedAsSavedAndLosesNothingQueued
-             PrefsTest.RepeatedWritesOfAKeyCoalesceIntoOneRowPerBatch MathUtilTest.SignedAngleTable GameContent.*)
+             PrefsTest.RepeatedWritesOfAKeyCoalesceIntoOneRowPerBatch)
   local IFS=:
   node --no-experimental-fetch build/web-node/tests/ore_tests.js --gtest_filter="-${not[*]}"
 }

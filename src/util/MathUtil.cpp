@@ -43,9 +43,13 @@ float MathUtil::GetSignedAngle(const TransformData& transformData, const engine:
   const float upLength = glm::dot(up, up);
   if (upLength >= std::numeric_limits<float>::epsilon()) d -= up * (glm::dot(d, up) / upLength);
   // engine::math::angle reads 0 for a vector too short to tell (straight above or below),
-  // which keeps the sign at +1 there; straight ahead is 90 from right, so it reads -0.
-  const float sign = engine::math::angle(d, transformData.right()) < 90 ? 1.0f : -1.0f;
-  return sign * engine::math::angle(d, transformData.forward());
+  // which keeps the sign at +1 there. Exactly square to the right axis (straight ahead or
+  // behind) is the left side, so straight ahead reads -0: that case is settled here, since
+  // acos(0) comes out a hair over 90 degrees with one C library and a hair under with another.
+  const engine::Vec3 right = transformData.right();
+  const float fromRight = engine::math::angle(d, right);
+  const bool rightSide = glm::dot(d, right) == 0 ? fromRight == 0 : fromRight < 90;
+  return (rightSide ? 1.0f : -1.0f) * engine::math::angle(d, transformData.forward());
 }
 
 }  // namespace game

@@ -30,8 +30,10 @@ class PellwickIntegrationTest : public ::testing::Test {
     dir = pattern;
     ASSERT_TRUE(engine::prefs().open(dir));
     logId = engine::log::addListener([this](engine::log::Level, std::string_view text) { logged.emplace_back(text); });
-    // As after an acceptance: analytics collects and the queue sends.
+    // As after an acceptance: analytics collects and the queue sends. What a game played
+    // earlier in this process left waiting for consent is not this test's.
     AnalyticsSdk::SetAnalyticsCollectionEnabled(true);
+    PellwickEventQueue::Drop();
     PellwickEventQueue::Release();
   }
   void TearDown() override {
