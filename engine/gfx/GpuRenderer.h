@@ -1,7 +1,8 @@
 #pragma once
 // Executes prepared frames with OpenGL 3.3 core or OpenGL ES 3.0 (whichever context is
 // current when it is made). Meshes and textures are uploaded on first use and again when
-// their version changes; uploads not used for a while are freed.
+// their version changes (a texture edited in parts sends only those parts, and the texels of
+// its smaller levels that cover them); uploads not used for a while are freed.
 //
 // Only the common subset of both APIs is used: vertex array objects, instanced draws with
 // attribute divisors, 32-bit indices, RGBA8 textures, no mapped buffers.
