@@ -256,6 +256,7 @@ class PresenceBits {
 };
 
 // Exact position (the bits of its coordinates) -> its number in order of first appearance.
+// A position with a NaN or infinite coordinate is never held: it is new each time.
 class PositionTable {
  public:
   static constexpr std::uint32_t kNone = UINT32_MAX;
@@ -266,17 +267,18 @@ class PositionTable {
     slots_.resize(size);
     mask_ = size - 1;
   }
-  /// Starts loading the slot where p's search begins: the search of a corner far enough
-  /// ahead then finds its slot in cache, as the lookups of a big mesh miss it otherwise.
-  void prefetch(const Vec3& p) const { __builtin_prefetch(&slots_[hash(key(p)) & mask_]); }
-  /// The number of p, or `next` when p is new, which it is then given. A small direct-mapped
-  /// cache sits in front of the table: the faces around a corner come close together in a
-  /// mesh's triangle list, so most repeats are found without a cache miss.
-  std::uint32_t number(const Vec3& p, std::uint32_t next) {
+  static std::uint64_t hash(const Vec3& p) { return hash(key(p)); }
+  /// The slot where the search for a position of hash h begins, to be loaded ahead of the
+  /// search (by the caller: the compiler drops a prefetch in a function it finds pure).
+  const void* start(std::uint64_t h) const { return &slots_[h & mask_]; }
+  /// The number of p (of hash h), or `next` when p is new, which it is then given. A small
+  /// direct-mapped cache sits in front of the table: the faces around a corner come close
+  /// together in a mesh's triangle list, so most repeats are found without a cache miss.
+  std::uint32_t number(const Vec3& p, std::uint64_t h, std::uint32_t next) {
     const Key k = key(p);
-    const std::uint64_t h = hash(k);
     Slot& r = recent_[h & (kRecent - 1)];
     if (r.number != kNone && r.k == k) return r.number;
+    if (!finite(k)) return next;
     std::size_t i = h & mask_;
     for (; slots_[i].number != kNone; i = (i + 1) & mask_)
       if (slots_[i].k == k) return (r = slots_[i]).number;
@@ -294,6 +296,10 @@ class PositionTable {
     Key k{0, 0, 0};
     std::uint32_t number = kNone;
   };
+  static bool finite(const Key& k) {
+    constexpr std::uint32_t kExponent = 0x7f800000;  // all ones: infinite or NaN
+    return (k.x & kExponent) != kExponent && (k.y & kExponent) != kExponent && (k.z & kExponent) != kExponent;
+  }
   static Key key(const Vec3& p) {
     Key k;
     std::memcpy(&k.x, &p.x, 4);
@@ -349,10 +355,12 @@ class CellGrid {
     std::int32_t h[3];
     std::uint32_t reach = 0;
     for (int k = 0; k < 3; ++k) {
-      const double v = static_cast<double>(p[k]) * perCell_;
-      const double f = std::floor(v);
-      h[k] = static_cast<std::int32_t>(std::clamp(f, -2147483647.0, 2147483646.0));
-      const double offset = (v - f) * cell_;
+      // Clamped first: a cell far out then reaches one cell below, which only adds
+      // candidates. The floor without a call: truncate, then step down below zero.
+      const double v = std::clamp(static_cast<double>(p[k]) * perCell_, -2147483647.0, 2147483646.0);
+      h[k] = static_cast<std::int32_t>(v);
+      h[k] -= static_cast<double>(h[k]) > v ? 1 : 0;
+      const double offset = (v - h[k]) * cell_;
       reach |= (offset < reach_ ? 1u : 0u) << k | (offset > cell_ - reach_ ? 8u : 0u) << k;
     }
     return {{h[0], h[1], h[2]}, reach};
@@ -457,13 +465,14 @@ bool finite(const Vec3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && 
 constexpr std::uint32_t kNowhere = 64;
 
 // Welds distinct positions in order: vertexOf[u] is the first earlier output vertex within the
-// precision of position u (squared: `range`), or the new one `append(u)` makes. The output
+// precision of position u (squared: `range`), or a new one, the position of which is then
+// appended to `made`. The output
 // vertices are kept by cell, each cell's in one contiguous run in index order (the runs sized
 // by a count of the positions per cell first), so that a cell's candidates are read in one
 // sweep with no pointer to follow.
-template <class Cells, class Append>
+template <class Cells>
 void weldInOrder(Cells& cells, const std::vector<Place>& places, const std::vector<Vec3>& at, float range,
-                 std::vector<std::uint32_t>& vertexOf, Append append) {
+                 std::vector<std::uint32_t>& vertexOf, std::vector<std::uint32_t>& made) {
   constexpr std::uint32_t kNone = UINT32_MAX;
   struct Run {
     std::uint32_t begin = 0, end = 0;
@@ -489,7 +498,8 @@ void weldInOrder(Cells& cells, const std::vector<Place>& places, const std::vect
   for (size_t u = 0; u < at.size(); ++u) {
     const Place& place = places[u];
     if (place.reach == kNowhere) {
-      vertexOf[u] = append(u);
+      vertexOf[u] = static_cast<std::uint32_t>(made.size());
+      made.push_back(static_cast<std::uint32_t>(u));
       continue;
     }
     const Vec3& p = at[u];
@@ -514,7 +524,8 @@ void weldInOrder(Cells& cells, const std::vector<Place>& places, const std::vect
             }
         }
     if (best == kNone) {
-      best = append(u);
+      best = static_cast<std::uint32_t>(made.size());
+      made.push_back(static_cast<std::uint32_t>(u));
       members[runs[homeOf[u]].end++] = {p, best};
     }
     vertexOf[u] = best;
@@ -539,31 +550,36 @@ std::shared_ptr<Mesh> RockBaker::MeshCleanup(const Mesh& mesh, float precision) 
   // position.
   const size_t whole = corners - corners % 3;
   PositionTable seen(whole / 6);
-  std::vector<std::uint32_t> positionOf(whole), source;
+  // The corners' position numbers are kept where the triangles will be, which are built
+  // over them in the last pass (a triangle is never written past the corners it reads).
+  std::vector<std::uint32_t>& kept = out->indices;
+  kept.resize(whole);
+  std::vector<std::uint32_t> source;
   std::vector<Vec3> at;
+  // A position's slot is loaded kAhead corners before its search: the table of a big mesh
+  // lies beyond the processor's caches. The hashes wait in a ring.
   constexpr size_t kAhead = 16;
+  std::uint64_t ahead[kAhead];
+  for (size_t c = 0; c < std::min(kAhead, whole); ++c) ahead[c] = PositionTable::hash(mesh.positions[mesh.indices[c]]);
   for (size_t c = 0; c < whole; ++c) {
-    if (c + kAhead < whole) seen.prefetch(mesh.positions[mesh.indices[c + kAhead]]);
+    const std::uint64_t h = ahead[c % kAhead];
+    if (c + kAhead < whole) {
+      ahead[c % kAhead] = PositionTable::hash(mesh.positions[mesh.indices[c + kAhead]]);
+      __builtin_prefetch(seen.start(ahead[c % kAhead]));
+    }
     const std::uint32_t v = mesh.indices[c];
     const Vec3& p = mesh.positions[v];
     const auto next = static_cast<std::uint32_t>(at.size());
-    const std::uint32_t u = weld && finite(p) ? seen.number(p, next) : next;
+    const std::uint32_t u = weld ? seen.number(p, h, next) : next;
     if (u == next) {
       at.push_back(p);
       source.push_back(v);
     }
-    positionOf[c] = u;
+    kept[c] = u;
   }
-  // There are at most as many vertices as distinct positions.
-  const bool hasColors = mesh.colors.size() >= mesh.positions.size();
-  vertices.resize(at.size());
-  colors.resize(hasColors ? at.size() : 0);
-  std::uint32_t made = 0;
-  auto append = [&](size_t u) -> std::uint32_t {
-    vertices[made] = at[u];
-    if (hasColors) colors[made] = mesh.colors[source[u]];
-    return made++;
-  };
+  // The positions that became vertices, in order (there are at most as many as positions).
+  std::vector<std::uint32_t> made;
+  made.reserve(at.size());
   std::vector<std::uint32_t> vertexOf(at.size());
   if (weld) {
     // A box of directly numbered cells when it has not many more cells than there are
@@ -582,25 +598,33 @@ std::shared_ptr<Mesh> RockBaker::MeshCleanup(const Mesh& mesh, float precision) 
     }
     DenseCells dense;
     if (lo.x <= hi.x && dense.cover(lo, hi, 8 * at.size() + 4096)) {
-      weldInOrder(dense, places, at, range, vertexOf, append);
+      weldInOrder(dense, places, at, range, vertexOf, made);
     } else {
       SparseCells sparse(at.size());
-      weldInOrder(sparse, places, at, range, vertexOf, append);
+      weldInOrder(sparse, places, at, range, vertexOf, made);
     }
   } else {
-    for (size_t u = 0; u < at.size(); ++u) vertexOf[u] = append(u);
+    for (size_t u = 0; u < at.size(); ++u) {
+      vertexOf[u] = static_cast<std::uint32_t>(u);
+      made.push_back(static_cast<std::uint32_t>(u));
+    }
   }
-  vertices.resize(made);
-  if (hasColors) colors.resize(made);
+  // The vertices' colours are gathered in a loop of their own, whose loads all overlap.
+  const bool hasColors = mesh.colors.size() >= mesh.positions.size();
+  vertices.resize(made.size());
+  colors.resize(hasColors ? made.size() : 0);
+  for (size_t k = 0; k < made.size(); ++k) {
+    if (hasColors && k + kAhead < made.size()) __builtin_prefetch(&mesh.colors[source[made[k + kAhead]]]);
+    vertices[k] = at[made[k]];
+    if (hasColors) colors[k] = mesh.colors[source[made[k]]];
+  }
   // The kept triangles by their first corner, chained: a repeat has the same first corner,
   // and that vertex was just looked at, so the test stays in cache.
   constexpr std::uint32_t kNoTriangle = UINT32_MAX;
-  std::vector<std::uint32_t> firstKept(made, kNoTriangle), nextKept(whole / 3);
-  std::vector<std::uint32_t>& kept = out->indices;
-  kept.resize(whole);
+  std::vector<std::uint32_t> firstKept(made.size(), kNoTriangle), nextKept(whole / 3);
   std::uint32_t triangles = 0;
   for (size_t t = 0; t < whole; t += 3) {
-    const std::uint32_t i[3] = {vertexOf[positionOf[t]], vertexOf[positionOf[t + 1]], vertexOf[positionOf[t + 2]]};
+    const std::uint32_t i[3] = {vertexOf[kept[t]], vertexOf[kept[t + 1]], vertexOf[kept[t + 2]]};
     if (sqrDistance(vertices[i[0]], vertices[i[1]]) < kSamePointSqr ||
         sqrDistance(vertices[i[1]], vertices[i[2]]) < kSamePointSqr ||
         sqrDistance(vertices[i[2]], vertices[i[0]]) < kSamePointSqr)
