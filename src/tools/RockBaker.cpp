@@ -395,6 +395,10 @@ class DenseCells {
                                       (c.z - origin_[2]));
   }
   std::uint32_t insert(const Cell& c) { return find(c); }
+  /// The number of the cell (x, y, z) steps from cell c, numbered id.
+  std::uint32_t near(std::uint32_t id, const Cell&, std::int32_t x, std::int32_t y, std::int32_t z) const {
+    return static_cast<std::uint32_t>(id + (x * extent_[1] + y) * extent_[2] + z);
+  }
 
  private:
   std::int64_t origin_[3] = {0, 0, 0}, extent_[3] = {1, 1, 1};
@@ -418,6 +422,10 @@ class SparseCells {
       if (s.id == kNone) return kNone;
       if (s.x == c.x && s.y == c.y && s.z == c.z) return s.id;
     }
+  }
+  /// The number of the cell (x, y, z) steps from cell c, numbered id, or kNone.
+  std::uint32_t near(std::uint32_t id, const Cell& c, std::int32_t x, std::int32_t y, std::int32_t z) const {
+    return (x | y | z) == 0 ? id : find({c.x + x, c.y + y, c.z + z});
   }
   /// The cell's number, given it when it is new.
   std::uint32_t insert(const Cell& c) {
@@ -465,11 +473,10 @@ bool finite(const Vec3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && 
 constexpr std::uint32_t kNowhere = 64;
 
 // Welds distinct positions in order: vertexOf[u] is the first earlier output vertex within the
-// precision of position u (squared: `range`), or a new one, the position of which is then
-// appended to `made`. The output
-// vertices are kept by cell, each cell's in one contiguous run in index order (the runs sized
-// by a count of the positions per cell first), so that a cell's candidates are read in one
-// sweep with no pointer to follow.
+// precision of position u (squared: `range`), or a new one, whose position is then appended
+// to `made`. The output vertices are kept by cell, each cell's in one contiguous run in index
+// order (the runs sized by a count of the positions per cell first), so that a cell's
+// candidates are read in one sweep with no pointer to follow.
 template <class Cells>
 void weldInOrder(Cells& cells, const std::vector<Place>& places, const std::vector<Vec3>& at, float range,
                  std::vector<std::uint32_t>& vertexOf, std::vector<std::uint32_t>& made) {
@@ -503,18 +510,13 @@ void weldInOrder(Cells& cells, const std::vector<Place>& places, const std::vect
       continue;
     }
     const Vec3& p = at[u];
-    const Cell& home = place.home;
-    const std::uint32_t reach = place.reach;
-    const Cell lo{home.x - static_cast<std::int32_t>(reach & 1), home.y - static_cast<std::int32_t>(reach >> 1 & 1),
-                  home.z - static_cast<std::int32_t>(reach >> 2 & 1)};
-    const Cell hi{home.x + static_cast<std::int32_t>(reach >> 3 & 1), home.y + static_cast<std::int32_t>(reach >> 4 & 1),
-                  home.z + static_cast<std::int32_t>(reach >> 5 & 1)};
+    const auto below = [&](int k) { return -static_cast<std::int32_t>(place.reach >> k & 1); };
+    const auto above = [&](int k) { return static_cast<std::int32_t>(place.reach >> (3 + k) & 1); };
     std::uint32_t best = kNone;
-    for (std::int32_t x = lo.x; x <= hi.x; ++x)
-      for (std::int32_t y = lo.y; y <= hi.y; ++y)
-        for (std::int32_t z = lo.z; z <= hi.z; ++z) {
-          const bool own = x == home.x && y == home.y && z == home.z;
-          const std::uint32_t id = own ? homeOf[u] : cells.find({x, y, z});
+    for (std::int32_t x = below(0); x <= above(0); ++x)
+      for (std::int32_t y = below(1); y <= above(1); ++y)
+        for (std::int32_t z = below(2); z <= above(2); ++z) {
+          const std::uint32_t id = cells.near(homeOf[u], place.home, x, y, z);
           if (id == kNone) continue;
           const Run r = runs[id];
           for (std::uint32_t j = r.begin; j < r.end && members[j].vertex < best; ++j)
@@ -597,7 +599,7 @@ std::shared_ptr<Mesh> RockBaker::MeshCleanup(const Mesh& mesh, float precision) 
       hi = {std::max(hi.x, p.home.x), std::max(hi.y, p.home.y), std::max(hi.z, p.home.z)};
     }
     DenseCells dense;
-    if (lo.x <= hi.x && dense.cover(lo, hi, 8 * at.size() + 4096)) {
+    if (lo.x <= hi.x && dense.cover(lo, hi, std::min<std::size_t>(8 * at.size() + 4096, UINT32_MAX))) {
       weldInOrder(dense, places, at, range, vertexOf, made);
     } else {
       SparseCells sparse(at.size());
