@@ -586,7 +586,9 @@ std::shared_ptr<Mesh> RockBaker::MeshCleanup(const Mesh& mesh, float precision) 
   if (weld) {
     // A box of directly numbered cells when it has not many more cells than there are
     // positions (a cluster of rocks), else a hash table of the cells in use.
-    const CellGrid grid(precision);
+    // The range is the square of the precision, whatever its sign; the cells are sized by
+    // its magnitude (a negative size would mirror the reach of the blocks).
+    const CellGrid grid(std::fabs(precision));
     std::vector<Place> places(at.size());
     Cell lo{INT32_MAX, INT32_MAX, INT32_MAX}, hi{INT32_MIN, INT32_MIN, INT32_MIN};
     for (size_t u = 0; u < at.size(); ++u) {
@@ -594,9 +596,9 @@ std::shared_ptr<Mesh> RockBaker::MeshCleanup(const Mesh& mesh, float precision) 
         places[u].reach = kNowhere;
         continue;
       }
-      const Place p = places[u] = grid.locate(at[u]);
-      lo = {std::min(lo.x, p.home.x), std::min(lo.y, p.home.y), std::min(lo.z, p.home.z)};
-      hi = {std::max(hi.x, p.home.x), std::max(hi.y, p.home.y), std::max(hi.z, p.home.z)};
+      const Place place = places[u] = grid.locate(at[u]);
+      lo = {std::min(lo.x, place.home.x), std::min(lo.y, place.home.y), std::min(lo.z, place.home.z)};
+      hi = {std::max(hi.x, place.home.x), std::max(hi.y, place.home.y), std::max(hi.z, place.home.z)};
     }
     DenseCells dense;
     if (lo.x <= hi.x && dense.cover(lo, hi, std::min<std::size_t>(8 * at.size() + 4096, UINT32_MAX))) {

@@ -270,7 +270,9 @@ TEST(Weld, MatchesTheLiteralDefinitionOnRandomAndAdversarialMeshes) {
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    expectSameMesh(*RockBaker::MeshCleanup(c.mesh, precision), *testing_support::literalMeshCleanup(c.mesh, precision));
+    // A negative precision welds as its magnitude does, the range being its square.
+    for (const float p : {precision, -precision})
+      expectSameMesh(*RockBaker::MeshCleanup(c.mesh, p), *testing_support::literalMeshCleanup(c.mesh, p));
   }
   const auto firstWins = RockBaker::MeshCleanup(cases[3].mesh, precision);
   EXPECT_EQ(firstWins->indices[3], 0u);  // (0.09, 0, 0) joins (0, 0, 0), not the nearer (0.15, 0, 0)
