@@ -231,7 +231,7 @@ void RockBaker::ResizeChildren(engine::Transform& root, float factor) {
 namespace {
 
 // Open-addressing tables for the weld: one probe sequence per lookup, no allocation per
-// entry, doubled when half full.
+// entry.
 std::uint64_t mix(std::uint64_t h) {
   h ^= h >> 33;
   h *= 0xff51afd7ed558ccdULL;
@@ -240,18 +240,13 @@ std::uint64_t mix(std::uint64_t h) {
   return h ^ (h >> 33);
 }
 
-// Most of the weld's lookups are for keys a table does not hold (a position met for the
-// first time, the empty cells around it), and the table of a big mesh lies beyond the cache.
-// So each table keeps one bit per hash value beside it, 8 per slot (at least 16 per key, a
+// The cell table of spread meshes is big, and most of its lookups are for empty cells around a
+// position. So it keeps one bit per hash value beside it, 8 per slot (at least 16 per key, a
 // few kilobytes per thousand keys): a clear bit proves a key absent without a cache miss.
 class PresenceBits {
  public:
-  explicit PresenceBits(std::size_t slots) { reset(slots); }
-  /// Clears all bits, sized for a table of `slots` (a power of two of at least 8).
-  void reset(std::size_t slots) {
-    words_.assign(slots / 8, 0);
-    mask_ = 8 * slots - 1;
-  }
+  /// Clear bits for a table of `slots` (a power of two of at least 8).
+  explicit PresenceBits(std::size_t slots) : words_(slots / 8, 0), mask_(8 * slots - 1) {}
   bool maybe(std::uint64_t h) const { return (words_[(h & mask_) >> 6] >> (h & 63)) & 1; }
   void set(std::uint64_t h) { words_[(h & mask_) >> 6] |= std::uint64_t{1} << (h & 63); }
 
@@ -260,128 +255,36 @@ class PresenceBits {
   std::uint64_t mask_ = 0;
 };
 
-// Doubles an open-addressing table and puts every held slot back on its probe sequence.
-template <class Slot, class IsEmpty, class Hash>
-void doubleTable(std::vector<Slot>& slots, std::size_t& mask, PresenceBits& present, IsEmpty isEmpty, Hash hash) {
-  std::vector<Slot> old(slots.size() * 2);
-  old.swap(slots);
-  mask = slots.size() - 1;
-  present.reset(slots.size());
-  for (const Slot& s : old) {
-    if (isEmpty(s)) continue;
-    const std::uint64_t h = hash(s);
-    std::size_t i = h & mask;
-    while (!isEmpty(slots[i])) i = (i + 1) & mask;
-    slots[i] = s;
-    present.set(h);
-  }
-}
-
-// An output vertex as a link of its cell's chain: following a chain and testing the
-// distances touches one array.
-struct GridNode {
-  Vec3 p;
-  std::uint32_t next;
-};
-
-// Grid cell -> the output vertices in it, as a chain in increasing index order. Cell
-// coordinates are clamped to 32 bits: cells far out may share an entry, which only adds
-// candidates (every one is tested by distance) and keeps each chain in index order.
-class CellTable {
- public:
-  static constexpr std::uint32_t kNone = UINT32_MAX;
-  CellTable() : slots_(1024), mask_(slots_.size() - 1), present_(slots_.size()) {}
-  /// The first vertex of the cell, or kNone.
-  std::uint32_t first(std::int32_t x, std::int32_t y, std::int32_t z) const {
-    const std::uint64_t h = hash(x, y, z);
-    if (!present_.maybe(h)) return kNone;
-    for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
-      const Slot& s = slots_[i];
-      if (s.head == kNone) return kNone;
-      if (s.x == x && s.y == y && s.z == z) return s.head;
-    }
-  }
-  /// Sizes the empty table for n cells, so that it never grows while they are added.
-  void reserve(std::size_t n) {
-    std::size_t size = slots_.size();
-    while (size < 2 * n) size *= 2;
-    slots_.assign(size, Slot{});
-    mask_ = size - 1;
-    present_.reset(size);
-  }
-  /// Starts loading the slot of a cell that is to be added to.
-  void prefetch(std::int32_t x, std::int32_t y, std::int32_t z) const {
-    __builtin_prefetch(&slots_[hash(x, y, z) & mask_], 1);
-  }
-  /// Appends vertex v to its cell's chain; returns the vertex before it there, to be linked
-  /// to v, or kNone.
-  std::uint32_t add(std::int32_t x, std::int32_t y, std::int32_t z, std::uint32_t v) {
-    const std::uint64_t h = hash(x, y, z);
-    for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
-      Slot& s = slots_[i];
-      if (s.head == kNone) {
-        s = {x, y, z, v, v};
-        present_.set(h);
-        if (++used_ * 2 > slots_.size()) grow();
-        return kNone;
-      }
-      if (s.x == x && s.y == y && s.z == z) return std::exchange(s.tail, v);
-    }
-  }
-
- private:
-  struct Slot {
-    std::int32_t x = 0, y = 0, z = 0;
-    std::uint32_t head = kNone, tail = kNone;
-  };
-  static std::uint64_t hash(std::int32_t x, std::int32_t y, std::int32_t z) {
-    return mix((static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32 | static_cast<std::uint32_t>(y)) ^
-               static_cast<std::uint64_t>(static_cast<std::uint32_t>(z)) * 0x9E3779B97F4A7C15ULL);
-  }
-  void grow() {
-    doubleTable(slots_, mask_, present_, [](const Slot& s) { return s.head == kNone; },
-                [](const Slot& s) { return hash(s.x, s.y, s.z); });
-  }
-  std::vector<Slot> slots_;
-  std::size_t mask_;
-  PresenceBits present_;
-  std::size_t used_ = 0;
-};
-
-// Exact corner position -> the vertex it welded to. A position met again welds to the same
-// vertex: outputs are only ever appended, so the first one in range stays the first.
+// Exact position (the bits of its coordinates) -> its number in order of first appearance.
+// A position with a NaN or infinite coordinate is never held: it is new each time.
 class PositionTable {
  public:
   static constexpr std::uint32_t kNone = UINT32_MAX;
-  PositionTable() : slots_(1024), mask_(slots_.size() - 1), present_(slots_.size()) {}
-  // A small direct-mapped cache in front of the table: the faces around a corner come close
-  // together in a mesh's triangle list, so most repeats are found without a cache miss.
-  std::uint32_t find(const Vec3& p) {
-    const Key k = key(p);
-    const std::uint64_t h = hash(k);
-    Slot& r = recent_[h & (kRecent - 1)];
-    if (r.vertex != kNone && r.k == k) return r.vertex;
-    if (!present_.maybe(h)) {
-      // An absent position is added next, after the search for its vertex: have its slot
-      // loaded by then.
-      __builtin_prefetch(&slots_[h & mask_], 1);
-      return kNone;
-    }
-    for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
-      const Slot& s = slots_[i];
-      if (s.vertex == kNone) return kNone;
-      if (s.k == k) return (r = s).vertex;
-    }
+  /// A table for about `expected` positions; it doubles whenever it is half full.
+  explicit PositionTable(std::size_t expected) {
+    std::size_t size = 1024;
+    while (size < 2 * expected) size *= 2;
+    slots_.resize(size);
+    mask_ = size - 1;
   }
-  void add(const Vec3& p, std::uint32_t vertex) {
+  static std::uint64_t hash(const Vec3& p) { return hash(key(p)); }
+  /// The slot where the search for a position of hash h begins, to be loaded ahead of the
+  /// search (by the caller: the compiler drops a prefetch in a function it finds pure).
+  const void* start(std::uint64_t h) const { return &slots_[h & mask_]; }
+  /// The number of p (of hash h), or `next` when p is new, which it is then given. A small
+  /// direct-mapped cache sits in front of the table: the faces around a corner come close
+  /// together in a mesh's triangle list, so most repeats are found without a cache miss.
+  std::uint32_t number(const Vec3& p, std::uint64_t h, std::uint32_t next) {
     const Key k = key(p);
-    const std::uint64_t h = hash(k);
-    recent_[h & (kRecent - 1)] = {k, vertex};
+    Slot& r = recent_[h & (kRecent - 1)];
+    if (r.number != kNone && r.k == k) return r.number;
+    if (!finite(k)) return next;
     std::size_t i = h & mask_;
-    while (slots_[i].vertex != kNone) i = (i + 1) & mask_;
-    slots_[i] = {k, vertex};
-    present_.set(h);
+    for (; slots_[i].number != kNone; i = (i + 1) & mask_)
+      if (slots_[i].k == k) return (r = slots_[i]).number;
+    slots_[i] = r = {k, next};
     if (++used_ * 2 > slots_.size()) grow();
+    return next;
   }
 
  private:
@@ -391,8 +294,12 @@ class PositionTable {
   };
   struct Slot {
     Key k{0, 0, 0};
-    std::uint32_t vertex = kNone;
+    std::uint32_t number = kNone;
   };
+  static bool finite(const Key& k) {
+    constexpr std::uint32_t kExponent = 0x7f800000;  // all ones: infinite or NaN
+    return (k.x & kExponent) != kExponent && (k.y & kExponent) != kExponent && (k.z & kExponent) != kExponent;
+  }
   static Key key(const Vec3& p) {
     Key k;
     std::memcpy(&k.x, &p.x, 4);
@@ -404,20 +311,227 @@ class PositionTable {
     return mix((static_cast<std::uint64_t>(k.x) << 32 | k.y) ^ static_cast<std::uint64_t>(k.z) * 0x9E3779B97F4A7C15ULL);
   }
   void grow() {
-    doubleTable(slots_, mask_, present_, [](const Slot& s) { return s.vertex == kNone; },
-                [](const Slot& s) { return hash(s.k); });
+    std::vector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    mask_ = slots_.size() - 1;
+    for (const Slot& s : old) {
+      if (s.number == kNone) continue;
+      std::size_t i = hash(s.k) & mask_;
+      while (slots_[i].number != kNone) i = (i + 1) & mask_;
+      slots_[i] = s;
+    }
   }
   static constexpr std::size_t kRecent = 1024;
   std::vector<Slot> slots_;
   std::vector<Slot> recent_ = std::vector<Slot>(kRecent);
+  std::size_t mask_ = 0;
+  std::size_t used_ = 0;
+};
+
+// A grid cell by its integer coordinates, clamped to 32 bits: cells far out may be one,
+// which only adds candidates (every one is tested by distance).
+struct Cell {
+  std::int32_t x, y, z;
+};
+
+// Where a position lies in the grid: its cell, and along which axes the block of cells that
+// holds its candidates reaches one cell below (bit k) or above (bit 3 + k) it.
+struct Place {
+  Cell home;
+  std::uint32_t reach;
+};
+
+// Cells a little over four times the precision: the points within `precision` of a position
+// then lie in its own cell or, along an axis where it is that near a face, in the one
+// neighbour beyond it, so at most 8 cells hold every candidate and on average 3.4 (one in two
+// positions needs no neighbour along a given axis); bigger cells would hold more vertices to
+// test. "A little over" keeps float rounding from reaching past them.
+class CellGrid {
+ public:
+  explicit CellGrid(float precision)
+      : cell_(4.004 * static_cast<double>(precision)), reach_(1.001 * static_cast<double>(precision)),
+        perCell_(1.0 / cell_) {}
+  Place locate(const Vec3& p) const {
+    std::int32_t h[3];
+    std::uint32_t reach = 0;
+    for (int k = 0; k < 3; ++k) {
+      // Clamped first: a cell far out then reaches one cell below, which only adds
+      // candidates. The floor without a call: truncate, then step down below zero.
+      const double v = std::clamp(static_cast<double>(p[k]) * perCell_, -2147483647.0, 2147483646.0);
+      h[k] = static_cast<std::int32_t>(v);
+      h[k] -= static_cast<double>(h[k]) > v ? 1 : 0;
+      const double offset = (v - h[k]) * cell_;
+      reach |= (offset < reach_ ? 1u : 0u) << k | (offset > cell_ - reach_ ? 8u : 0u) << k;
+    }
+    return {{h[0], h[1], h[2]}, reach};
+  }
+
+ private:
+  double cell_, reach_, perCell_;
+};
+
+// The cells of a box numbered directly, the box padded by one cell on every side so that each
+// neighbour of a cell in it has a number too: a neighbour costs no lookup, and cells near in
+// space are near in memory. For meshes whose box holds not many more cells than positions.
+class DenseCells {
+ public:
+  /// Numbers the box from lo to hi; false when it would take more than `limit` numbers.
+  bool cover(const Cell& lo, const Cell& hi, std::size_t limit) {
+    const std::int32_t l[3] = {lo.x, lo.y, lo.z}, h[3] = {hi.x, hi.y, hi.z};
+    std::uint64_t size = 1;
+    for (int k = 0; k < 3; ++k) {
+      extent_[k] = std::int64_t{h[k]} - l[k] + 3;
+      origin_[k] = std::int64_t{l[k]} - 1;
+      if (static_cast<std::uint64_t>(extent_[k]) > limit / size) return false;
+      size *= static_cast<std::uint64_t>(extent_[k]);
+    }
+    size_ = size;
+    return true;
+  }
+  /// How many numbers there are.
+  std::size_t size() const { return size_; }
+  std::uint32_t find(const Cell& c) const {
+    return static_cast<std::uint32_t>(((c.x - origin_[0]) * extent_[1] + (c.y - origin_[1])) * extent_[2] +
+                                      (c.z - origin_[2]));
+  }
+  std::uint32_t insert(const Cell& c) { return find(c); }
+  /// The number of the cell (x, y, z) steps from cell c, numbered id.
+  std::uint32_t near(std::uint32_t id, const Cell&, std::int32_t x, std::int32_t y, std::int32_t z) const {
+    return static_cast<std::uint32_t>(id + (x * extent_[1] + y) * extent_[2] + z);
+  }
+
+ private:
+  std::int64_t origin_[3] = {0, 0, 0}, extent_[3] = {1, 1, 1};
+  std::size_t size_ = 1;
+};
+
+// Cells numbered in order of first insertion through a hash table sized once for `n` cells,
+// for meshes spread too far apart for a box of numbered cells.
+class SparseCells {
+ public:
+  static constexpr std::uint32_t kNone = UINT32_MAX;
+  explicit SparseCells(std::size_t n) : slots_(tableSize(n)), mask_(slots_.size() - 1), present_(slots_.size()) {}
+  /// How many numbers there may be.
+  std::size_t size() const { return slots_.size() / 2; }
+  /// The cell's number, or kNone.
+  std::uint32_t find(const Cell& c) const {
+    const std::uint64_t h = hash(c);
+    if (!present_.maybe(h)) return kNone;
+    for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
+      const Slot& s = slots_[i];
+      if (s.id == kNone) return kNone;
+      if (s.x == c.x && s.y == c.y && s.z == c.z) return s.id;
+    }
+  }
+  /// The number of the cell (x, y, z) steps from cell c, numbered id, or kNone.
+  std::uint32_t near(std::uint32_t id, const Cell& c, std::int32_t x, std::int32_t y, std::int32_t z) const {
+    return (x | y | z) == 0 ? id : find({c.x + x, c.y + y, c.z + z});
+  }
+  /// The cell's number, given it when it is new.
+  std::uint32_t insert(const Cell& c) {
+    const std::uint64_t h = hash(c);
+    for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
+      Slot& s = slots_[i];
+      if (s.id == kNone) {
+        s = {c.x, c.y, c.z, used_++};
+        present_.set(h);
+        return s.id;
+      }
+      if (s.x == c.x && s.y == c.y && s.z == c.z) return s.id;
+    }
+  }
+
+ private:
+  struct Slot {
+    std::int32_t x = 0, y = 0, z = 0;
+    std::uint32_t id = kNone;
+  };
+  static std::size_t tableSize(std::size_t n) {
+    std::size_t size = 1024;
+    while (size < 2 * n) size *= 2;
+    return size;
+  }
+  static std::uint64_t hash(const Cell& c) {
+    return mix((static_cast<std::uint64_t>(static_cast<std::uint32_t>(c.x)) << 32 | static_cast<std::uint32_t>(c.y)) ^
+               static_cast<std::uint64_t>(static_cast<std::uint32_t>(c.z)) * 0x9E3779B97F4A7C15ULL);
+  }
+  std::vector<Slot> slots_;
   std::size_t mask_;
   PresenceBits present_;
-  std::size_t used_ = 0;
+  std::uint32_t used_ = 0;
 };
 
 float sqrDistance(const Vec3& a, const Vec3& b) {
   const Vec3 d = a - b;
   return d.x * d.x + d.y * d.y + d.z * d.z;
+}
+
+bool finite(const Vec3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+// No cell: a position with a NaN or infinite coordinate is out of range of every vertex and
+// no position is in range of it.
+constexpr std::uint32_t kNowhere = 64;
+
+// Welds distinct positions in order: vertexOf[u] is the first earlier output vertex within the
+// precision of position u (squared: `range`), or a new one, whose position is then appended
+// to `made`. The output vertices are kept by cell, each cell's in one contiguous run in index
+// order (the runs sized by a count of the positions per cell first), so that a cell's
+// candidates are read in one sweep with no pointer to follow.
+template <class Cells>
+void weldInOrder(Cells& cells, const std::vector<Place>& places, const std::vector<Vec3>& at, float range,
+                 std::vector<std::uint32_t>& vertexOf, std::vector<std::uint32_t>& made) {
+  constexpr std::uint32_t kNone = UINT32_MAX;
+  struct Run {
+    std::uint32_t begin = 0, end = 0;
+  };
+  struct Member {
+    Vec3 p;
+    std::uint32_t vertex;
+  };
+  std::vector<std::uint32_t> homeOf(at.size());
+  std::vector<Run> runs(cells.size());
+  for (size_t u = 0; u < at.size(); ++u) {
+    if (places[u].reach == kNowhere) continue;
+    homeOf[u] = cells.insert(places[u].home);
+    ++runs[homeOf[u]].end;
+  }
+  std::uint32_t total = 0;
+  for (Run& r : runs) {
+    const std::uint32_t n = r.end;
+    r.begin = r.end = total;
+    total += n;
+  }
+  std::vector<Member> members(total);
+  for (size_t u = 0; u < at.size(); ++u) {
+    const Place& place = places[u];
+    if (place.reach == kNowhere) {
+      vertexOf[u] = static_cast<std::uint32_t>(made.size());
+      made.push_back(static_cast<std::uint32_t>(u));
+      continue;
+    }
+    const Vec3& p = at[u];
+    const auto below = [&](int k) { return -static_cast<std::int32_t>(place.reach >> k & 1); };
+    const auto above = [&](int k) { return static_cast<std::int32_t>(place.reach >> (3 + k) & 1); };
+    std::uint32_t best = kNone;
+    for (std::int32_t x = below(0); x <= above(0); ++x)
+      for (std::int32_t y = below(1); y <= above(1); ++y)
+        for (std::int32_t z = below(2); z <= above(2); ++z) {
+          const std::uint32_t id = cells.near(homeOf[u], place.home, x, y, z);
+          if (id == kNone) continue;
+          const Run r = runs[id];
+          for (std::uint32_t j = r.begin; j < r.end && members[j].vertex < best; ++j)
+            if (sqrDistance(members[j].p, p) < range) {
+              best = members[j].vertex;
+              break;
+            }
+        }
+    if (best == kNone) {
+      best = static_cast<std::uint32_t>(made.size());
+      made.push_back(static_cast<std::uint32_t>(u));
+      members[runs[homeOf[u]].end++] = {p, best};
+    }
+    vertexOf[u] = best;
+  }
 }
 
 }  // namespace
@@ -427,102 +541,94 @@ std::shared_ptr<Mesh> RockBaker::MeshCleanup(const Mesh& mesh, float precision) 
   std::vector<Vec3>& vertices = out->positions;
   std::vector<Color>& colors = out->colors;
   const float range = precision * precision;
-  // Cells are a little over four times the precision: the points within `precision` of a
-  // corner then lie in its own cell or, along an axis where it is that near a face, in the
-  // one neighbour beyond it, so at most 8 cells hold every candidate and on average 3.4 (one
-  // in two corners needs no neighbour along a given axis); bigger cells would hold more
-  // vertices to test. "A little over" keeps float rounding from reaching past them.
   const bool weld = range > 0 && std::isfinite(range);
-  const double cell = weld ? 4.004 * static_cast<double>(precision) : 1.0;
-  const double reach = weld ? 1.001 * static_cast<double>(precision) : 0.0;
-  const double perCell = 1.0 / cell;
   const size_t corners = mesh.indices.size();
-  CellTable grid;
-  std::vector<GridNode> nodes;
-  PositionTable seen;
-  // The kept triangles by their first corner, chained: a repeat has the same first corner,
-  // and that vertex was just looked at, so the test stays in cache.
-  constexpr std::uint32_t kNoTriangle = UINT32_MAX;
-  std::vector<std::uint32_t> firstKept, nextKept;
-  nextKept.reserve(corners / 3);
-  auto append = [&](const Vec3& p, const Color& c) -> std::uint32_t {
-    const auto index = static_cast<std::uint32_t>(vertices.size());
-    vertices.push_back(p);
-    colors.push_back(c);
-    firstKept.push_back(kNoTriangle);
-    if (weld) nodes.push_back({p, CellTable::kNone});
-    return index;
-  };
-  // The first earlier vertex in range of a finite position met for the first time, or a new
-  // vertex in the grid.
-  auto search = [&](const Vec3& p, const Color& c) -> std::uint32_t {
-    std::int32_t home[3], lo[3], hi[3];
-    for (int k = 0; k < 3; ++k) {
-      const double v = static_cast<double>(p[k]) * perCell;
-      const double f = std::floor(v);
-      home[k] = static_cast<std::int32_t>(std::clamp(f, -2147483647.0, 2147483646.0));
-      const double offset = (v - f) * cell;
-      lo[k] = home[k] - (offset < reach ? 1 : 0);
-      hi[k] = home[k] + (offset > cell - reach ? 1 : 0);
-    }
-    grid.prefetch(home[0], home[1], home[2]);
-    std::uint32_t best = CellTable::kNone;
-    for (std::int32_t x = lo[0]; x <= hi[0]; ++x)
-      for (std::int32_t y = lo[1]; y <= hi[1]; ++y)
-        for (std::int32_t z = lo[2]; z <= hi[2]; ++z)
-          for (std::uint32_t i = grid.first(x, y, z); i != CellTable::kNone && i < best; i = nodes[i].next)
-            if (sqrDistance(nodes[i].p, p) < range) {
-              best = i;
-              break;
-            }
-    if (best != CellTable::kNone) return best;
-    const std::uint32_t index = append(p, c);
-    const std::uint32_t before = grid.add(home[0], home[1], home[2], index);
-    if (before != CellTable::kNone) nodes[before].next = index;
-    return index;
-  };
   // Three passes, each a tight loop. First every corner's position is numbered in order of
   // first appearance, as an exact remap does: a position met again welds where it did the
   // first time (outputs are only appended, so the first one in range stays the first).
   // Then the distinct positions are welded in that order, which is the order the definition
-  // meets them in, and last the triangles are built and filtered. A corner with a NaN or
-  // infinite coordinate is out of range of every vertex (its distance is NaN or infinite)
-  // and no position is in range of it, so it is numbered on its own and stays out of both
-  // tables.
-  auto finite = [](const Vec3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); };
+  // meets them in, and last the triangles are built and filtered. Positions with a NaN or
+  // infinite coordinate are numbered each on its own: they never weld, not even to the same
+  // position.
   const size_t whole = corners - corners % 3;
-  std::vector<std::uint32_t> positionOf(whole), firstCorner;
-  for (size_t c = 0; c < whole; ++c) {
-    const Vec3& p = mesh.positions[mesh.indices[c]];
-    std::uint32_t u = PositionTable::kNone;
-    if (weld && finite(p)) u = seen.find(p);
-    if (u == PositionTable::kNone) {
-      u = static_cast<std::uint32_t>(firstCorner.size());
-      firstCorner.push_back(static_cast<std::uint32_t>(c));
-      if (weld && finite(p)) seen.add(p, u);
-    }
-    positionOf[c] = u;
-  }
-  // There are at most as many vertices, and grid cells, as distinct positions.
-  vertices.reserve(firstCorner.size());
-  colors.reserve(firstCorner.size());
-  firstKept.reserve(firstCorner.size());
-  if (weld) {
-    nodes.reserve(firstCorner.size());
-    grid.reserve(firstCorner.size());
-  }
-  const bool hasColors = mesh.colors.size() >= mesh.positions.size();
-  std::vector<std::uint32_t> vertexOf(firstCorner.size());
-  for (size_t u = 0; u < firstCorner.size(); ++u) {
-    const std::uint32_t v = mesh.indices[firstCorner[u]];
-    const Vec3& p = mesh.positions[v];
-    const Color c = hasColors ? mesh.colors[v] : Color();
-    vertexOf[u] = weld && finite(p) ? search(p, c) : append(p, c);
-  }
+  PositionTable seen(whole / 6);
+  // The corners' position numbers are kept where the triangles will be, which are built
+  // over them in the last pass (a triangle is never written past the corners it reads).
   std::vector<std::uint32_t>& kept = out->indices;
-  kept.reserve(whole);
+  kept.resize(whole);
+  std::vector<std::uint32_t> source;
+  std::vector<Vec3> at;
+  // A position's slot is loaded kAhead corners before its search: the table of a big mesh
+  // lies beyond the processor's caches. The hashes wait in a ring.
+  constexpr size_t kAhead = 16;
+  std::uint64_t ahead[kAhead];
+  for (size_t c = 0; c < std::min(kAhead, whole); ++c) ahead[c] = PositionTable::hash(mesh.positions[mesh.indices[c]]);
+  for (size_t c = 0; c < whole; ++c) {
+    const std::uint64_t h = ahead[c % kAhead];
+    if (c + kAhead < whole) {
+      ahead[c % kAhead] = PositionTable::hash(mesh.positions[mesh.indices[c + kAhead]]);
+      __builtin_prefetch(seen.start(ahead[c % kAhead]));
+    }
+    const std::uint32_t v = mesh.indices[c];
+    const Vec3& p = mesh.positions[v];
+    const auto next = static_cast<std::uint32_t>(at.size());
+    const std::uint32_t u = weld ? seen.number(p, h, next) : next;
+    if (u == next) {
+      at.push_back(p);
+      source.push_back(v);
+    }
+    kept[c] = u;
+  }
+  // The positions that became vertices, in order (there are at most as many as positions).
+  std::vector<std::uint32_t> made;
+  made.reserve(at.size());
+  std::vector<std::uint32_t> vertexOf(at.size());
+  if (weld) {
+    // A box of directly numbered cells when it has not many more cells than there are
+    // positions (a cluster of rocks), else a hash table of the cells in use.
+    // The range is the square of the precision, whatever its sign; the cells are sized by
+    // its magnitude (a negative size would mirror the reach of the blocks).
+    const CellGrid grid(std::fabs(precision));
+    std::vector<Place> places(at.size());
+    Cell lo{INT32_MAX, INT32_MAX, INT32_MAX}, hi{INT32_MIN, INT32_MIN, INT32_MIN};
+    for (size_t u = 0; u < at.size(); ++u) {
+      if (!finite(at[u])) {
+        places[u].reach = kNowhere;
+        continue;
+      }
+      const Place place = places[u] = grid.locate(at[u]);
+      lo = {std::min(lo.x, place.home.x), std::min(lo.y, place.home.y), std::min(lo.z, place.home.z)};
+      hi = {std::max(hi.x, place.home.x), std::max(hi.y, place.home.y), std::max(hi.z, place.home.z)};
+    }
+    DenseCells dense;
+    if (lo.x <= hi.x && dense.cover(lo, hi, std::min<std::size_t>(8 * at.size() + 4096, UINT32_MAX))) {
+      weldInOrder(dense, places, at, range, vertexOf, made);
+    } else {
+      SparseCells sparse(at.size());
+      weldInOrder(sparse, places, at, range, vertexOf, made);
+    }
+  } else {
+    for (size_t u = 0; u < at.size(); ++u) {
+      vertexOf[u] = static_cast<std::uint32_t>(u);
+      made.push_back(static_cast<std::uint32_t>(u));
+    }
+  }
+  // The vertices' colours are gathered in a loop of their own, whose loads all overlap.
+  const bool hasColors = mesh.colors.size() >= mesh.positions.size();
+  vertices.resize(made.size());
+  colors.resize(hasColors ? made.size() : 0);
+  for (size_t k = 0; k < made.size(); ++k) {
+    if (hasColors && k + kAhead < made.size()) __builtin_prefetch(&mesh.colors[source[made[k + kAhead]]]);
+    vertices[k] = at[made[k]];
+    if (hasColors) colors[k] = mesh.colors[source[made[k]]];
+  }
+  // The kept triangles by their first corner, chained: a repeat has the same first corner,
+  // and that vertex was just looked at, so the test stays in cache.
+  constexpr std::uint32_t kNoTriangle = UINT32_MAX;
+  std::vector<std::uint32_t> firstKept(made.size(), kNoTriangle), nextKept(whole / 3);
+  std::uint32_t triangles = 0;
   for (size_t t = 0; t < whole; t += 3) {
-    const std::uint32_t i[3] = {vertexOf[positionOf[t]], vertexOf[positionOf[t + 1]], vertexOf[positionOf[t + 2]]};
+    const std::uint32_t i[3] = {vertexOf[kept[t]], vertexOf[kept[t + 1]], vertexOf[kept[t + 2]]};
     if (sqrDistance(vertices[i[0]], vertices[i[1]]) < kSamePointSqr ||
         sqrDistance(vertices[i[1]], vertices[i[2]]) < kSamePointSqr ||
         sqrDistance(vertices[i[2]], vertices[i[0]]) < kSamePointSqr)
@@ -531,14 +637,11 @@ std::shared_ptr<Mesh> RockBaker::MeshCleanup(const Mesh& mesh, float precision) 
     for (std::uint32_t k = firstKept[i[0]]; k != kNoTriangle && !repeat; k = nextKept[k])
       repeat = kept[3 * k + 1] == i[1] && kept[3 * k + 2] == i[2];
     if (repeat) continue;
-    const auto triangle = static_cast<std::uint32_t>(kept.size() / 3);
-    nextKept.push_back(firstKept[i[0]]);
-    firstKept[i[0]] = triangle;
-    kept.push_back(i[0]);
-    kept.push_back(i[1]);
-    kept.push_back(i[2]);
+    nextKept[triangles] = firstKept[i[0]];
+    firstKept[i[0]] = triangles;
+    std::copy(i, i + 3, kept.begin() + 3 * triangles++);
   }
-  if (!hasColors) colors.clear();
+  kept.resize(3 * size_t{triangles});
   return out;
 }
 

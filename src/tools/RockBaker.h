@@ -70,7 +70,7 @@ class RockBaker {
   /// Welds every corner to the first earlier output vertex closer than `precision` (not the
   /// nearest one), and drops triangles that collapse (two corners at the same place) or
   /// repeat a kept triangle's exact ordered corners. Linear time: candidates come from a
-  /// grid of cells a little larger than `precision`.
+  /// grid of cells about four times `precision` (see docs/rocks.md).
   static std::shared_ptr<engine::gfx::Mesh> MeshCleanup(const engine::gfx::Mesh& mesh, float precision);
   /// Every triangle list entry gets its own copy of its vertex and colour.
   static std::shared_ptr<engine::gfx::Mesh> SeparateTriangles(const engine::gfx::Mesh& mesh);

@@ -15,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -174,7 +176,7 @@ void expectSameMesh(const Mesh& a, const Mesh& b) {
   ASSERT_EQ(a.positions.size(), b.positions.size());
   EXPECT_EQ(a.indices, b.indices);
   for (size_t i = 0; i < a.positions.size(); ++i) {
-    ASSERT_EQ(a.positions[i], b.positions[i]) << i;
+    ASSERT_EQ(std::memcmp(&a.positions[i], &b.positions[i], sizeof(Vec3)), 0) << i;  // NaN too
     ASSERT_EQ(a.colors[i], b.colors[i]) << i;
   }
 }
@@ -230,21 +232,47 @@ TEST(Weld, MatchesTheLiteralDefinitionOnRandomAndAdversarialMeshes) {
     cases.push_back({"cell borders", separated(c)});
   }
   {
-    // Infinite corners never weld, not even to the same infinite position, and take no part
+    // Jittered clusters too far apart for one box of grid cells, at negative and positive
+    // coordinates: the cells are found through a table.
+    std::vector<Vec3> c;
+    const Vec3 centres[] = {{-5e4f, 3e4f, -7e4f}, {6e4f, -4e4f, 2e4f}, {0, 0, 0}};
+    for (int i = 0; i < 4500; ++i) {
+      const Vec3 q(static_cast<float>(engine::Random::range(-4, 4)), static_cast<float>(engine::Random::range(-4, 4)),
+                   static_cast<float>(engine::Random::range(-2, 2)));
+      c.push_back(centres[i % 3] + q * 0.12f + engine::Random::insideUnitSphere() * 0.03f);
+    }
+    cases.push_back({"spread clusters", separated(c)});
+  }
+  {
+    // Coordinates whose cells lie beyond 32 bits share clamped cells, near the clamp and far
+    // beyond it, with signed zeros and tiny values among them.
+    const float values[] = {1e30f, -1e30f, 3e38f, -3e38f, 8.598e8f, 8.598e8f + 64, -8.598e8f, 0.0f, -0.0f, 1e-40f, 0.05f};
+    std::vector<Vec3> c;
+    for (int i = 0; i < 1500; ++i) {
+      auto pick = [&] { return values[engine::Random::index(static_cast<int>(std::size(values)))]; };
+      c.push_back({pick(), pick(), pick()});
+    }
+    cases.push_back({"huge coordinates", separated(c)});
+  }
+  {
+    // Infinite and NaN corners never weld, not even to the same position, and take no part
     // in the welding of the others; the corners after the last whole triangle are ignored.
     const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
     std::vector<Vec3> c;
     for (int i = 0; i < 600; ++i) {
       const Vec3 q(static_cast<float>(engine::Random::range(0, 4)) * 0.05f, 0, 0);
-      c.push_back(i % 4 == 1 ? Vec3(inf, q.x, 0) : i % 4 == 3 ? Vec3(0, -inf, q.x) : q);
+      c.push_back(i % 4 == 1 ? Vec3(inf, q.x, 0) : i % 4 == 3 ? Vec3(0, -inf, q.x) : i % 8 == 2 ? Vec3(q.x, nan, 0) : q);
     }
     Mesh m = separated(c);
     m.indices.push_back(0);
-    cases.push_back({"infinite corners and a stray corner", m});
+    cases.push_back({"infinite and NaN corners and a stray corner", m});
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    expectSameMesh(*RockBaker::MeshCleanup(c.mesh, precision), *testing_support::literalMeshCleanup(c.mesh, precision));
+    // A negative precision welds as its magnitude does, the range being its square.
+    for (const float p : {precision, -precision})
+      expectSameMesh(*RockBaker::MeshCleanup(c.mesh, p), *testing_support::literalMeshCleanup(c.mesh, p));
   }
   const auto firstWins = RockBaker::MeshCleanup(cases[3].mesh, precision);
   EXPECT_EQ(firstWins->indices[3], 0u);  // (0.09, 0, 0) joins (0, 0, 0), not the nearer (0.15, 0, 0)
