@@ -1,0 +1,138 @@
+#include "engine/physics/internal/StillPairs.h"
+
+#include <cstring>
+
+namespace engine::physics {
+namespace {
+
+template <class T>
+bool same(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// Contact points compared as Bullet's pass reads and writes them, field by field (the
+// struct has padding): everything but the age.
+bool samePoint(const btManifoldPoint& a, const btManifoldPoint& b) {
+  return same(a.m_localPointA, b.m_localPointA) && same(a.m_localPointB, b.m_localPointB) &&
+         same(a.m_positionWorldOnB, b.m_positionWorldOnB) && same(a.m_positionWorldOnA, b.m_positionWorldOnA) &&
+         same(a.m_normalWorldOnB, b.m_normalWorldOnB) && same(a.m_distance1, b.m_distance1) &&
+         same(a.m_combinedFriction, b.m_combinedFriction) &&
+         same(a.m_combinedRollingFriction, b.m_combinedRollingFriction) &&
+         same(a.m_combinedSpinningFriction, b.m_combinedSpinningFriction) &&
+         same(a.m_combinedRestitution, b.m_combinedRestitution) && a.m_partId0 == b.m_partId0 &&
+         a.m_partId1 == b.m_partId1 && a.m_index0 == b.m_index0 && a.m_index1 == b.m_index1 &&
+         a.m_userPersistentData == b.m_userPersistentData && a.m_contactPointFlags == b.m_contactPointFlags &&
+         same(a.m_appliedImpulse, b.m_appliedImpulse) && same(a.m_prevRHS, b.m_prevRHS) &&
+         same(a.m_appliedImpulseLateral1, b.m_appliedImpulseLateral1) &&
+         same(a.m_appliedImpulseLateral2, b.m_appliedImpulseLateral2) &&
+         same(a.m_contactMotion1, b.m_contactMotion1) && same(a.m_contactMotion2, b.m_contactMotion2) &&
+         same(a.m_contactCFM, b.m_contactCFM) && same(a.m_contactERP, b.m_contactERP) &&
+         same(a.m_frictionCFM, b.m_frictionCFM) && same(a.m_lateralFrictionDir1, b.m_lateralFrictionDir1) &&
+         same(a.m_lateralFrictionDir2, b.m_lateralFrictionDir2);
+}
+
+bool convex(const btCollisionObject* o) { return o->getCollisionShape()->isConvex(); }
+
+std::uintptr_t tagOf(const btBroadphasePair& pair) { return reinterpret_cast<std::uintptr_t>(pair.m_internalInfo1); }
+
+}  // namespace
+
+StillPairDispatcher::StillPairDispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
+  setNearCallback(&StillPairDispatcher::nearCallback);
+}
+
+void StillPairDispatcher::beginStep() { ++step_; }
+
+void StillPairDispatcher::endStep() {
+  for (std::uint32_t i = 0; i < memos_.size(); ++i) {
+    Memo& m = memos_[i];
+    if (m.used && m.alive != step_) {
+      m.used = false;
+      free_.push_back(i);
+    }
+  }
+}
+
+void StillPairDispatcher::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                       const btDispatcherInfo& info) {
+  static_cast<StillPairDispatcher&>(dispatcher).pass(pair, info);
+}
+
+StillPairDispatcher::Memo& StillPairDispatcher::memoOf(btBroadphasePair& pair, const btCollisionObject* o0,
+                                                      const btCollisionObject* o1) {
+  // A pair keeps the number of its memo; one that Bullet removed took its number along.
+  if (std::uintptr_t tag = tagOf(pair); tag != 0 && tag <= memos_.size()) {
+    Memo& m = memos_[tag - 1];
+    if (m.used && m.o0 == o0 && m.o1 == o1) return m;
+  }
+  std::uint32_t i;
+  if (!free_.empty()) {
+    i = free_.back();
+    free_.pop_back();
+  } else {
+    i = static_cast<std::uint32_t>(memos_.size());
+    memos_.emplace_back();
+  }
+  memos_[i] = Memo{};
+  memos_[i].used = true;
+  memos_[i].o0 = o0;
+  memos_[i].o1 = o1;
+  pair.m_internalInfo1 = reinterpret_cast<void*>(static_cast<std::uintptr_t>(i) + 1);
+  return memos_[i];
+}
+
+const btPersistentManifold* StillPairDispatcher::manifoldOf(btCollisionAlgorithm& algorithm) {
+  scratch_.resize(0);
+  algorithm.getAllContactManifolds(scratch_);
+  return scratch_.size() == 1 ? scratch_[0] : nullptr;
+}
+
+void StillPairDispatcher::pass(btBroadphasePair& pair, const btDispatcherInfo& info) {
+  auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  // Only pairs of two convex shapes with their one manifold: the passes known to depend on
+  // nothing else.
+  if (!pair.m_algorithm || info.m_dispatchFunc != btDispatcherInfo::DISPATCH_DISCRETE || !convex(o0) ||
+      !convex(o1) || !needsCollision(o0, o1)) {
+    ++run_;
+    defaultNearCallback(pair, *this, info);
+    return;
+  }
+  Memo& m = memoOf(pair, o0, o1);
+  m.alive = step_;
+  const btPersistentManifold* before = manifoldOf(*pair.m_algorithm);
+  const bool still = m.seen + 1 == step_ && m.revision0 == o0->getUpdateRevisionInternal() &&
+                     m.revision1 == o1->getUpdateRevisionInternal() && same(m.t0, o0->getWorldTransform()) &&
+                     same(m.t1, o1->getWorldTransform());
+  bool unchanged = still && before && before == m.manifold && before->getNumContacts() == m.contacts;
+  for (int i = 0; unchanged && i < m.contacts; ++i) unchanged = samePoint(before->getContactPoint(i), m.points[i]);
+  m.seen = step_;
+  if (unchanged && m.fixed) {
+    // What the pass would do: refresh the points to the same places, a frame older.
+    auto* manifold = const_cast<btPersistentManifold*>(before);
+    for (int i = 0; i < m.contacts; ++i) ++manifold->getContactPoint(i).m_lifeTime;
+    ++skipped_;
+    return;
+  }
+  ++run_;
+  int ages[MANIFOLD_CACHE_SIZE] = {};
+  for (int i = 0; unchanged && i < m.contacts; ++i) ages[i] = before->getContactPoint(i).m_lifeTime;
+  defaultNearCallback(pair, *this, info);
+  Memo& after = m;
+  const btPersistentManifold* manifold = manifoldOf(*pair.m_algorithm);
+  after.revision0 = o0->getUpdateRevisionInternal();
+  after.revision1 = o1->getUpdateRevisionInternal();
+  after.t0 = o0->getWorldTransform();
+  after.t1 = o1->getWorldTransform();
+  after.manifold = manifold;
+  after.contacts = manifold ? manifold->getNumContacts() : 0;
+  bool fixed = unchanged && manifold == before && after.contacts == m.contacts;
+  for (int i = 0; i < after.contacts; ++i) {
+    const btManifoldPoint& p = manifold->getContactPoint(i);
+    fixed = fixed && samePoint(p, after.points[i]) && p.m_lifeTime == ages[i] + 1;
+    after.points[i] = p;
+  }
+  after.fixed = fixed;
+}
+
+}  // namespace engine::physics
