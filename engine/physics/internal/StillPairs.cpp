@@ -1,5 +1,6 @@
 #include "engine/physics/internal/StillPairs.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace engine::physics {
@@ -10,26 +11,20 @@ bool same(const T& a, const T& b) {
   return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
-// Contact points compared as Bullet's pass reads and writes them, field by field (the
-// struct has padding): everything but the age.
+// Whether the bytes of two objects from member `first` up to and with member `last` match.
+#define ORE_SAME_RANGE(a, b, first, last)                                                             \
+  (std::memcmp(&(a).first, &(b).first, offsetof(btManifoldPoint, last) + sizeof((a).last) -          \
+                                           offsetof(btManifoldPoint, first)) == 0)
+
+// Contact points compared as Bullet's pass reads and writes them: everything but the age,
+// in the runs of members that have no padding between them.
 bool samePoint(const btManifoldPoint& a, const btManifoldPoint& b) {
-  return same(a.m_localPointA, b.m_localPointA) && same(a.m_localPointB, b.m_localPointB) &&
-         same(a.m_positionWorldOnB, b.m_positionWorldOnB) && same(a.m_positionWorldOnA, b.m_positionWorldOnA) &&
-         same(a.m_normalWorldOnB, b.m_normalWorldOnB) && same(a.m_distance1, b.m_distance1) &&
-         same(a.m_combinedFriction, b.m_combinedFriction) &&
-         same(a.m_combinedRollingFriction, b.m_combinedRollingFriction) &&
-         same(a.m_combinedSpinningFriction, b.m_combinedSpinningFriction) &&
-         same(a.m_combinedRestitution, b.m_combinedRestitution) && a.m_partId0 == b.m_partId0 &&
-         a.m_partId1 == b.m_partId1 && a.m_index0 == b.m_index0 && a.m_index1 == b.m_index1 &&
-         a.m_userPersistentData == b.m_userPersistentData && a.m_contactPointFlags == b.m_contactPointFlags &&
-         same(a.m_appliedImpulse, b.m_appliedImpulse) && same(a.m_prevRHS, b.m_prevRHS) &&
-         same(a.m_appliedImpulseLateral1, b.m_appliedImpulseLateral1) &&
-         same(a.m_appliedImpulseLateral2, b.m_appliedImpulseLateral2) &&
-         same(a.m_contactMotion1, b.m_contactMotion1) && same(a.m_contactMotion2, b.m_contactMotion2) &&
-         same(a.m_contactCFM, b.m_contactCFM) && same(a.m_contactERP, b.m_contactERP) &&
-         same(a.m_frictionCFM, b.m_frictionCFM) && same(a.m_lateralFrictionDir1, b.m_lateralFrictionDir1) &&
-         same(a.m_lateralFrictionDir2, b.m_lateralFrictionDir2);
+  return ORE_SAME_RANGE(a, b, m_localPointA, m_index1) && a.m_userPersistentData == b.m_userPersistentData &&
+         ORE_SAME_RANGE(a, b, m_contactPointFlags, m_frictionCFM) &&
+         ORE_SAME_RANGE(a, b, m_lateralFrictionDir1, m_lateralFrictionDir2);
 }
+
+#undef ORE_SAME_RANGE
 
 bool convex(const btCollisionObject* o) { return o->getCollisionShape()->isConvex(); }
 
