@@ -110,24 +110,27 @@ void StillPairDispatcher::pass(btBroadphasePair& pair, const btDispatcherInfo& i
     return;
   }
   ++run_;
+  const int contactsBefore = unchanged ? m.contacts : -1;
   int ages[MANIFOLD_CACHE_SIZE] = {};
-  for (int i = 0; unchanged && i < m.contacts; ++i) ages[i] = before->getContactPoint(i).m_lifeTime;
+  for (int i = 0; i < contactsBefore; ++i) ages[i] = before->getContactPoint(i).m_lifeTime;
   defaultNearCallback(pair, *this, info);
-  Memo& after = m;
   const btPersistentManifold* manifold = manifoldOf(*pair.m_algorithm);
-  after.revision0 = o0->getUpdateRevisionInternal();
-  after.revision1 = o1->getUpdateRevisionInternal();
-  after.t0 = o0->getWorldTransform();
-  after.t1 = o1->getWorldTransform();
-  after.manifold = manifold;
-  after.contacts = manifold ? manifold->getNumContacts() : 0;
-  bool fixed = unchanged && manifold == before && after.contacts == m.contacts;
-  for (int i = 0; i < after.contacts; ++i) {
+  const int contacts = manifold ? manifold->getNumContacts() : 0;
+  // Fixed: the pass found the manifold as its last pass left it and left it so, every
+  // point one frame older.
+  bool fixed = unchanged && manifold == before && contacts == contactsBefore;
+  for (int i = 0; i < contacts; ++i) {
     const btManifoldPoint& p = manifold->getContactPoint(i);
-    fixed = fixed && samePoint(p, after.points[i]) && p.m_lifeTime == ages[i] + 1;
-    after.points[i] = p;
+    fixed = fixed && samePoint(p, m.points[i]) && p.m_lifeTime == ages[i] + 1;
+    m.points[i] = p;
   }
-  after.fixed = fixed;
+  m.revision0 = o0->getUpdateRevisionInternal();
+  m.revision1 = o1->getUpdateRevisionInternal();
+  m.t0 = o0->getWorldTransform();
+  m.t1 = o1->getWorldTransform();
+  m.manifold = manifold;
+  m.contacts = contacts;
+  m.fixed = fixed;
 }
 
 }  // namespace engine::physics

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,68 @@ TEST(StillPairs, SameAsBulletWhileThingsRestAndChange) {
     }
     // The comparison means something only if passes were left out.
     EXPECT_GT(static_cast<StillPairDispatcher&>(*still.dispatcher).passesSkipped(), 0u);
+  }
+}
+
+// A narrowphase that depends on nothing but its manifold and still never settles: it adds
+// two points, then adds a third and takes it away again, pass after pass.
+class Blinking final : public btCollisionAlgorithm {
+ public:
+  Blinking(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* a,
+           const btCollisionObjectWrapper* b)
+      : btCollisionAlgorithm(ci) {
+    manifold_ = m_dispatcher->getNewManifold(a->getCollisionObject(), b->getCollisionObject());
+  }
+  ~Blinking() override { m_dispatcher->releaseManifold(manifold_); }
+
+  void processCollision(const btCollisionObjectWrapper*, const btCollisionObjectWrapper*, const btDispatcherInfo&,
+                        btManifoldResult* out) override {
+    out->setPersistentManifold(manifold_);
+    const btVector3 up(0, 1, 0);
+    if (manifold_->getNumContacts() == 0) {
+      out->addContactPoint(up, btVector3(-1, 0, 0), -0.01f);
+      out->addContactPoint(up, btVector3(1, 0, 0), -0.01f);
+    } else if (manifold_->getNumContacts() == 2) {
+      out->addContactPoint(up, btVector3(0, 0, 1), -0.01f);
+    } else {
+      manifold_->removeContactPoint(2);
+    }
+    out->refreshContactPoints();
+  }
+  btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
+                                 btManifoldResult*) override {
+    return 1;
+  }
+  void getAllContactManifolds(btManifoldArray& out) override { out.push_back(manifold_); }
+
+  struct CreateFunc final : btCollisionAlgorithmCreateFunc {
+    btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
+                                                   const btCollisionObjectWrapper* a,
+                                                   const btCollisionObjectWrapper* b) override {
+      void* memory = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(Blinking));
+      return new (memory) Blinking(ci, a, b);
+    }
+  };
+
+ private:
+  btPersistentManifold* manifold_ = nullptr;
+};
+
+TEST(StillPairs, APairWhoseContactsComeAndGoIsNeverPassedOver) {
+  Blinking::CreateFunc blinking;
+  World bullet(false), still(true);
+  for (World* w : {&bullet, &still})
+    w->dispatcher->registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &blinking);
+  // Two spheres that never move: a static one and a resting kinematic trigger.
+  for (World* w : {&bullet, &still}) {
+    w->add(&w->ballShape, btVector3(20, 0, 20), 0, btCollisionObject::CF_STATIC_OBJECT, ISLAND_SLEEPING);
+    w->add(&w->ballShape, btVector3(20, 0.5f, 20), 0,
+           btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE, DISABLE_DEACTIVATION);
+  }
+  for (int s = 0; s < 20; ++s) {
+    step(bullet);
+    step(still);
+    ASSERT_EQ(difference(bullet, still), "") << "step " << s;
   }
 }
 
