@@ -15,6 +15,7 @@
 #include "engine/physics/internal/Records.h"
 #include "engine/physics/internal/ShapeFactory.h"
 #include "engine/physics/internal/ShapeMath.h"
+#include "engine/physics/internal/StillPairs.h"
 
 #include <LinearMath/btTransformUtil.h>
 
@@ -204,7 +205,7 @@ struct PhysicsWorld::Impl {
   PhysicsWorld& self;
   Engine& engine;
   btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher;
+  StillPairDispatcher dispatcher;
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   PairFilter filter;
@@ -574,7 +575,9 @@ struct PhysicsWorld::Impl {
       b->activeBefore = b->body->isActive();
       if (b->hasMovePosition || b->hasMoveRotation) applyMove(*b, dt);
     }
+    dispatcher.beginStep();
     world.stepSimulation(dt, 0);
+    dispatcher.endStep();
     bool rescan = false;
     for (auto& bp : bodies) {
       BodyRecord& b = *bp;
