@@ -295,8 +295,8 @@ class TemplateFile final : public TemplateSource {
     b.applyPendingFields();
   }
 
-  /// Reads what building the root does, once checked (load() and the reads of the
-  /// templates it names are done): while a scene loads, not at the first copy in play.
+  /// Reads what building the root does, once checked (this load and the loads it started
+  /// are done): while a scene loads, not at the first copy in play.
   void readRecipeNow() { recipe(); }
 
   Object& instantiate(Scene& scene, Transform* parent) const override {
@@ -684,7 +684,15 @@ std::shared_ptr<TemplateFile> loadTemplate(const std::string& contentPath, bool 
   progress.erase(contentPath);
   chain.pop_back();
   loaded[file] = tf;
-  tf->readRecipeNow();
+  // Recipes name the templates they include, so they are read once the outermost load is
+  // done and every template it reached is complete.
+  static std::vector<std::shared_ptr<TemplateFile>> unread;
+  unread.push_back(tf);
+  if (chain.empty()) {
+    std::vector<std::shared_ptr<TemplateFile>> now;
+    now.swap(unread);
+    for (const auto& t : now) t->readRecipeNow();
+  }
   return tf;
 }
 
