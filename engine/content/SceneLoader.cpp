@@ -600,6 +600,7 @@ Object& Builder::buildRecipe(const Recipe& r, FileScope& scope, Transform* paren
     reused = 1;
   } else {
     obj = &scene_.createObject("GameObject", parent);
+    obj->reserveComponents(1 + (r.rect ? 1 : 0) + r.components.size());
     obj->setPoolKey(&r);
     scene_.notePoolCopy(&r);
   }

@@ -57,6 +57,8 @@ class Object final : public Tracked {
   }
   /// Adds a component made from a descriptor (with its defaults).
   Component& addComponent(const TypeInfo& type);
+  /// Room for `count` components in all (a builder that knows how many it will add).
+  void reserveComponents(size_t count) { components_.reserve(count); }
 
   // Reuse of removed template copies (engine/content builds them; Scene::reuseObject).
   /// Objects with a key go to the engine's free list of that key when they are removed
