@@ -149,6 +149,9 @@ void ParticleSystem::spawn(int count) {
   const int room = std::max(0, maxParticles) - particleCount();
   count = std::min(count, room);
   if (count <= 0) return;
+  // A burst makes its room at once rather than by doubling through its particles.
+  const size_t need = particles_.size() + static_cast<size_t>(count);
+  if (need > particles_.capacity()) particles_.reserve(std::max(need, particles_.capacity() * 2));
   const bool world = simulationSpace == SimulationSpace::World;
   Mat4 toWorld(1);
   Quat rotation(1, 0, 0, 0);
