@@ -11,6 +11,8 @@
 //   in the frames of level N while the bot plays it, from 1 s after the level loaded to
 //   40 s; counters allocs_per_frame (mean), max_allocs (the worst frame) and
 //   frames_allocating. The bot's own look at the scene is not counted. Goal: none.
+//   With ORE_ALLOC_SITES=N in the environment it also prints the N most frequent call
+//   stacks of those allocations (bench/support/AllocationCounter.h).
 // - BM_FrameOnLevel/N: one frame of level N while the bot plays it (from 20 s in), with the
 //   renderer preparing the frame headless (culling, batching, draw list); counters
 //   drawCalls (mean, with drawCalls_p99 and drawCalls_max over the frames), triangles and
@@ -42,6 +44,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <sys/resource.h>
@@ -170,6 +173,8 @@ void BM_AllocationsPerFrame(benchmark::State& state) {
   while (g.engine.activeScene().buildIndex() != 1 || g.engine.time().time() < g.engine.time().sceneLoadTime() + 1)
     g.engine.frame(kFrameDt);
   double total = 0, worst = 0, allocating = 0, frames = 0;
+  const char* sites = std::getenv("ORE_ALLOC_SITES");
+  if (sites) bench::recordAllocationSites(true);
   for (auto _ : state) {
     while (g.engine.time().time() < 40) {
       const std::uint64_t before = bench::allocations();
@@ -180,6 +185,10 @@ void BM_AllocationsPerFrame(benchmark::State& state) {
       if (made > 0) ++allocating;
       ++frames;
     }
+  }
+  if (sites) {
+    bench::recordAllocationSites(false);
+    bench::printAllocationSites(std::atoi(sites));
   }
   state.counters["allocs_per_frame"] = total / frames;
   state.counters["max_allocs"] = worst;

@@ -1,18 +1,97 @@
 #include "support/AllocationCounter.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <execinfo.h>
 #include <new>
 
 namespace {
 std::atomic<std::uint64_t> g_allocations{0};
 std::atomic<int> g_paused{0};
 
+// Call stacks of counted allocations, kept in fixed storage (recording must not allocate).
+// Only the main thread records; a stack seen again adds to its count.
+constexpr int kSiteDepth = 14;
+constexpr int kSiteSkip = 2;  // count() and the allocation function itself
+constexpr size_t kMaxSites = 4096;
+struct Site {
+  void* frames[kSiteDepth];
+  int depth;
+  std::uint64_t count;
+};
+Site g_sites[kMaxSites];
+size_t g_siteCount = 0;
+std::uint64_t g_sitesLost = 0;
+bool g_recording = false;
+thread_local bool t_inRecord = false;
+
+void record() {
+  if (t_inRecord) return;
+  t_inRecord = true;
+  void* frames[kSiteDepth + kSiteSkip];
+  const int n = backtrace(frames, kSiteDepth + kSiteSkip) - kSiteSkip;
+  if (n > 0) {
+    Site* found = nullptr;
+    for (size_t i = 0; i < g_siteCount && !found; ++i)
+      if (g_sites[i].depth == n && std::memcmp(g_sites[i].frames, frames + kSiteSkip, sizeof(void*) * n) == 0)
+        found = &g_sites[i];
+    if (!found && g_siteCount < kMaxSites) {
+      found = &g_sites[g_siteCount++];
+      std::memcpy(found->frames, frames + kSiteSkip, sizeof(void*) * n);
+      found->depth = n;
+      found->count = 0;
+    }
+    if (found)
+      ++found->count;
+    else
+      ++g_sitesLost;
+  }
+  t_inRecord = false;
+}
+
 void count() {
-  if (g_paused.load(std::memory_order_relaxed) == 0) g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (g_paused.load(std::memory_order_relaxed) != 0) return;
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (g_recording) record();
 }
 }  // namespace
+
+void bench::recordAllocationSites(bool on) {
+  if (on) {
+    void* warm[2];
+    backtrace(warm, 2);  // its first call loads the unwinder, which allocates
+  }
+  g_recording = on;
+}
+
+void bench::printAllocationSites(int most) {
+  const bool was = g_recording;
+  g_recording = false;
+  Site* order[kMaxSites];
+  for (size_t i = 0; i < g_siteCount; ++i) order[i] = &g_sites[i];
+  std::sort(order, order + g_siteCount, [](const Site* a, const Site* b) { return a->count > b->count; });
+  for (size_t i = 0; i < g_siteCount && static_cast<int>(i) < most; ++i) {
+    std::fprintf(stderr, "%8llu ", static_cast<unsigned long long>(order[i]->count));
+    for (int f = 0; f < order[i]->depth; ++f) {
+      Dl_info info{};
+      if (dladdr(order[i]->frames[f], &info) && info.dli_fname) {
+        const char* slash = std::strrchr(info.dli_fname, '/');
+        std::fprintf(stderr, " %s+%#lx", slash ? slash + 1 : info.dli_fname,
+                     static_cast<unsigned long>(static_cast<char*>(order[i]->frames[f]) - static_cast<char*>(info.dli_fbase) - 1));
+      } else {
+        std::fprintf(stderr, " %p", order[i]->frames[f]);
+      }
+    }
+    std::fputc('\n', stderr);
+  }
+  if (g_sitesLost) std::fprintf(stderr, "(%llu allocations from further stacks)\n", static_cast<unsigned long long>(g_sitesLost));
+  g_recording = was;
+}
 
 std::uint64_t bench::allocations() { return g_allocations.load(std::memory_order_relaxed); }
 void bench::pauseCounting() { g_paused.fetch_add(1, std::memory_order_relaxed); }

@@ -14,4 +14,11 @@ std::uint64_t allocations();
 void pauseCounting();
 void resumeCounting();
 
+/// While on, every counted allocation also records its call stack (the program's own
+/// frames, by module and offset), so that a benchmark can say where its allocations come
+/// from: printAllocationSites writes the distinct stacks, the most frequent first, one
+/// "count  module+offset ..." line each (addr2line -f -C -e MODULE OFFSET names them).
+void recordAllocationSites(bool on);
+void printAllocationSites(int most);
+
 }  // namespace bench

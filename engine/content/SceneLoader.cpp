@@ -11,12 +11,10 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <deque>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <stdexcept>
-#include <unordered_map>
 
 namespace engine::content {
 namespace {
@@ -100,10 +98,30 @@ std::map<std::string, std::shared_ptr<TemplateFile>>& loadedTemplates() {
   return m;
 }
 
-// The ids of one file, for "#id" references.
+// The ids of one file, for "#id" references. A file names few: a list searched in order,
+// whose entries keep their room when the scope is used again.
 struct FileScope {
   std::string file;
-  std::unordered_map<std::string, Object*> ids;
+  std::vector<std::pair<std::string, Object*>> ids;
+  size_t idCount = 0;  // entries in use
+
+  Object* find(std::string_view id) const {
+    for (size_t i = 0; i < idCount; ++i)
+      if (ids[i].first == id) return ids[i].second;
+    return nullptr;
+  }
+  /// False when the id is taken.
+  bool add(std::string_view id, Object* o) {
+    if (find(id)) return false;
+    if (idCount == ids.size()) ids.emplace_back();
+    ids[idCount].first.assign(id.data(), id.size());
+    ids[idCount++].second = o;
+    return true;
+  }
+  void reset(std::string_view name) {
+    file.assign(name.data(), name.size());
+    idCount = 0;
+  }
 };
 
 // A checked template object read once into what building it does, in the order the
@@ -138,15 +156,26 @@ struct Recipe {
 
 class Builder {
  public:
-  explicit Builder(Scene& scene) : scene_(scene) {}
+  explicit Builder(Scene& scene) : scene_(scene), storage_(takeStorage()), pending_(storage_->pending), used_(storage_->used) {}
+  ~Builder() {
+    pending_.clear();
+    used_.clear();
+    storage_->scopeCount = 0;
+    spareStorage().push_back(std::move(storage_));
+  }
+  Builder(const Builder&) = delete;
+  Builder& operator=(const Builder&) = delete;
 
   Object& buildObject(const json& j, const std::string& ptr, FileScope& scope, Transform* parent);
   /// Builds what `recipe` holds, as buildObject does from the JSON it was read from.
   Object& buildRecipe(const Recipe& recipe, FileScope& scope, Transform* parent);
   void applyPendingFields();
-  FileScope& newScope(std::string file) {
-    scopes_.push_back(FileScope{std::move(file), {}});
-    return scopes_.back();
+  FileScope& newScope(std::string_view file) {
+    Storage& st = *storage_;
+    if (st.scopeCount == st.scopes.size()) st.scopes.push_back(std::make_unique<FileScope>());
+    FileScope& scope = *st.scopes[st.scopeCount++];
+    scope.reset(file);
+    return scope;
   }
 
  private:
@@ -169,13 +198,10 @@ class Builder {
           error = "expected a reference \"#id\", got \"" + s + "\"";
           return nullptr;
         }
-        const std::string id = s.substr(1, s.find('/') == std::string::npos ? std::string::npos : s.find('/') - 1);
-        auto it = scope_.ids.find(id);
-        if (it == scope_.ids.end()) {
-          error = "no object with id \"" + id + "\" in this file";
-          return nullptr;
-        }
-        return it->second;
+        const std::string_view id = std::string_view(s).substr(1, s.find('/') == std::string::npos ? std::string::npos : s.find('/') - 1);
+        Object* found = scope_.find(id);
+        if (!found) error = "no object with id \"" + std::string(id) + "\" in this file";
+        return found;
       }
       return ValueContext::object(v, error);
     }
@@ -186,14 +212,14 @@ class Builder {
         Object* o = object(v, error);
         if (!o) return nullptr;
         if (slash != std::string::npos) {
-          const std::string typeName = s.substr(slash + 1);
+          const std::string_view typeName = std::string_view(s).substr(slash + 1);
           const TypeInfo* t = TypeRegistry::global().find(typeName);
           if (!t) {
-            error = "unknown component type \"" + typeName + "\"";
+            error = "unknown component type \"" + std::string(typeName) + "\"";
             return nullptr;
           }
           Component* c = o->getComponent(*t);
-          if (!c) error = "object \"" + o->name() + "\" has no " + typeName;
+          if (!c) error = "object \"" + o->name() + "\" has no " + std::string(typeName);
           return c;
         }
         Component* c = o->getComponent(wanted);
@@ -213,11 +239,32 @@ class Builder {
   void readPlacement(Object& o, const json& j, const std::string& ptr, const std::string& file);
   void addRect(Object& o, const json& rect, const std::string& ptr, FileScope& scope);
 
+  // What a build fills and empties again. Builders borrow one and give it back with its
+  // room, so that copies made during play allocate none of it (builders nest: a hook run
+  // when a copy's batch ends may copy a template in turn).
+  struct Storage {
+    std::vector<std::unique_ptr<FileScope>> scopes;  // held by address in pending fields
+    size_t scopeCount = 0;
+    std::vector<PendingField> pending;
+    // Template sources kept alive while their json is referenced by pending fields.
+    std::vector<std::shared_ptr<TemplateFile>> used;
+  };
+  static std::vector<std::unique_ptr<Storage>>& spareStorage() {
+    static std::vector<std::unique_ptr<Storage>> spare;
+    return spare;
+  }
+  static std::unique_ptr<Storage> takeStorage() {
+    auto& spare = spareStorage();
+    if (spare.empty()) return std::make_unique<Storage>();
+    std::unique_ptr<Storage> st = std::move(spare.back());
+    spare.pop_back();
+    return st;
+  }
+
   Scene& scene_;
-  std::deque<FileScope> scopes_;
-  std::vector<PendingField> pending_;
-  // Template sources kept alive while their json is referenced by pending fields.
-  std::vector<std::shared_ptr<TemplateFile>> used_;
+  std::unique_ptr<Storage> storage_;
+  std::vector<PendingField>& pending_;
+  std::vector<std::shared_ptr<TemplateFile>>& used_;
 };
 
 // A template file: its parsed description, checked by building it once when loaded.
@@ -247,6 +294,10 @@ class TemplateFile final : public TemplateSource {
     b.buildObject(root_, "", scope, nullptr);
     b.applyPendingFields();
   }
+
+  /// Reads what building the root does, once checked (this load and the loads it started
+  /// are done): while a scene loads, not at the first copy in play.
+  void readRecipeNow() { recipe(); }
 
   Object& instantiate(Scene& scene, Transform* parent) const override {
     ObjectBatch batch;
@@ -401,7 +452,7 @@ Object& Builder::buildObject(const json& j, const std::string& ptr, FileScope& s
   if (auto id = j.find("id"); id != j.end()) {
     if (!id->is_string() || id->get<std::string>().empty())
       throw ContentError{scope.file, join(ptr, "id"), "expected a non-empty text id"};
-    if (!scope.ids.emplace(id->get<std::string>(), &o).second)
+    if (!scope.add(id->get_ref<const std::string&>(), &o))
       throw ContentError{scope.file, join(ptr, "id"), "duplicate id \"" + id->get<std::string>() + "\""};
   }
 
@@ -519,14 +570,39 @@ Recipe TemplateFile::readRecipe(const json& j, const std::string& ptr) const {
   return r;
 }
 
+// A removed copy of a recipe's object fits a new copy when it holds the components the
+// recipe adds, in order (it was not given or stripped of any during its life).
+bool fitsRecipe(const Object& o, const void* key) {
+  const Recipe& r = *static_cast<const Recipe*>(key);
+  const auto& comps = o.components();
+  size_t at = 1;  // after the Transform
+  if (r.rect) {
+    if (at >= comps.size() || comps[at]->typeInfo().name() != "RectLayout") return false;
+    ++at;
+  }
+  for (const Recipe::ComponentStep& step : r.components)
+    if (at >= comps.size() || &comps[at++]->typeInfo() != step.type) return false;
+  return at == comps.size() && o.transform().children().empty();
+}
+
 Object& Builder::buildRecipe(const Recipe& r, FileScope& scope, Transform* parent) {
   Object* obj = nullptr;
+  // The object a plain recipe builds goes to the recipe's free list when removed in play,
+  // and a copy takes one from there first: the same calls as below then set a fresh
+  // object's values, and its components are registered where new ones would be.
+  size_t reused = 0;  // when taken from the free list: the next component to register
   if (r.inner) {
     used_.push_back(r.inner);
     FileScope& inner = newScope(r.inner->file());
     obj = &buildRecipe(r.inner->recipe(), inner, parent);
+    obj->setPoolKey(nullptr);  // the outer recipe changed it
+  } else if ((obj = scene_.reuseObject(&r, parent, &fitsRecipe))) {
+    reused = 1;
   } else {
     obj = &scene_.createObject("GameObject", parent);
+    obj->reserveComponents(1 + (r.rect ? 1 : 0) + r.components.size());
+    obj->setPoolKey(&r);
+    scene_.notePoolCopy(&r);
   }
   Object& o = *obj;
   if (r.name) o.setName(*r.name);
@@ -538,15 +614,15 @@ Object& Builder::buildRecipe(const Recipe& r, FileScope& scope, Transform* paren
   if (r.position) t.setLocalPosition(*r.position);
   if (r.rotation) t.setLocalEulerAngles(*r.rotation);
   if (r.scale) t.setLocalScale(*r.scale);
-  if (r.id) scope.ids.emplace(*r.id, &o);
+  if (r.id) scope.add(*r.id, &o);
   if (r.rect) {
     const TypeInfo* type = TypeRegistry::global().find("RectLayout");
-    Component* c = o.getComponent(*type);
+    Component* c = reused ? &o.reattachComponent(reused++) : o.getComponent(*type);
     if (!c) c = &o.addComponent(*type);
     for (const Recipe::Field& f : *r.rect) pending_.push_back({c, f.field, nullptr, {}, &scope, &f.value});
   }
   for (const Recipe::ComponentStep& step : r.components) {
-    Component& c = o.addComponent(*step.type);
+    Component& c = reused ? o.reattachComponent(reused++) : o.addComponent(*step.type);
     if (step.enabled >= 0) c.setEnabled(step.enabled == 1);
     for (const Recipe::Field& f : step.fields) pending_.push_back({&c, f.field, nullptr, {}, &scope, &f.value});
   }
@@ -609,6 +685,15 @@ std::shared_ptr<TemplateFile> loadTemplate(const std::string& contentPath, bool 
   progress.erase(contentPath);
   chain.pop_back();
   loaded[file] = tf;
+  // Recipes name the templates they include, so they are read once the outermost load is
+  // done and every template it reached is complete.
+  static std::vector<std::shared_ptr<TemplateFile>> unread;
+  unread.push_back(tf);
+  if (chain.empty()) {
+    std::vector<std::shared_ptr<TemplateFile>> now;
+    now.swap(unread);
+    for (const auto& t : now) t->readRecipeNow();
+  }
   return tf;
 }
 
@@ -706,7 +791,7 @@ std::unique_ptr<Scene> buildScene(const json& root, const std::string& shownFile
     for (size_t i = 0; i < objs->size(); ++i) b.buildObject((*objs)[i], "/objects/" + std::to_string(i), scope, nullptr);
   }
   b.applyPendingFields();
-  for (const auto& [id, object] : scope.ids) scene->setFileId(id, *object);
+  for (size_t i = 0; i < scope.idCount; ++i) scene->setFileId(scope.ids[i].first, *scope.ids[i].second);
   return scene;
 }
 

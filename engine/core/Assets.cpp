@@ -7,13 +7,24 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <string_view>
 #include <unordered_map>
 
 namespace engine {
 namespace {
+// Cache keys by path and kind; looked up by a view of the path, so that a hit (every copy
+// of a template naming its assets) allocates nothing.
+struct KeyLess {
+  using is_transparent = void;
+  template <class A, class B>
+  bool operator()(const A& a, const B& b) const {
+    const std::string_view pa(a.first), pb(b.first);
+    return pa < pb || (pa == pb && a.second < b.second);
+  }
+};
 struct Registry {
   std::unordered_map<std::type_index, Assets::Loader> loaders;
-  std::map<std::pair<std::string, std::type_index>, std::shared_ptr<Asset>> cache;
+  std::map<std::pair<std::string, std::type_index>, std::shared_ptr<Asset>, KeyLess> cache;
 };
 Registry& registry() {
   static Registry r;
@@ -24,11 +35,11 @@ Registry& registry() {
 void Assets::registerLoader(std::type_index type, Loader loader) { registry().loaders[type] = std::move(loader); }
 
 std::shared_ptr<Asset> Assets::load(std::string_view path, std::type_index type, std::string& error) {
-  std::string key(path);
-  if (!key.empty() && key[0] == '@') key.erase(0, 1);
+  if (!path.empty() && path[0] == '@') path.remove_prefix(1);
   Registry& r = registry();
-  auto cached = r.cache.find({key, type});
+  auto cached = r.cache.find(std::pair<std::string_view, std::type_index>(path, type));
   if (cached != r.cache.end()) return cached->second;
+  const std::string key(path);
   auto loader = r.loaders.find(type);
   if (loader == r.loaders.end()) {
     error = "no loader for assets of this kind (\"" + key + "\")";

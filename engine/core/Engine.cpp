@@ -33,6 +33,7 @@ Engine::~Engine() {
   // Tear down while this engine is still current: component destructors may look it up.
   g_current = this;
   deleteRetired(retired_.size());
+  pools_.clear();
   // Active components are disabled first, newest first, so that what they joined in
   // onEnabled and outlives the engine (process-wide event slots) is left again.
   for (size_t i = components_.size(); i-- > 0;)
@@ -262,7 +263,21 @@ void Engine::removeObject(Object& object) {
   object.removed_ = true;
 }
 
-void Engine::retire(std::unique_ptr<Object> removed) { retired_.push_back(std::move(removed)); }
+void Engine::retire(std::unique_ptr<Object> removed) {
+  if (removed->poolKey_ && !unloading_) {
+    pools_[removed->poolKey_].free.push_back(std::move(removed));
+    return;
+  }
+  retired_.push_back(std::move(removed));
+}
+
+std::unique_ptr<Object> Engine::takePooled(const void* key) {
+  const auto it = pools_.find(key);
+  if (it == pools_.end() || it->second.free.empty()) return nullptr;
+  std::unique_ptr<Object> o = std::move(it->second.free.back());
+  it->second.free.pop_back();
+  return o;
+}
 
 void Engine::deleteRetired(size_t most) {
   const size_t n = std::min(most, retired_.size() - retiredHead_);
@@ -288,13 +303,15 @@ void Engine::removeDestroyed() {
   if (destroyPending_) {
     destroyPending_ = false;
     for (Scene* scene : {active_.get(), persistent_.get()}) {
-      std::vector<Ref<Object>> doomed;
+      std::vector<Ref<Object>>& doomed = doomed_;
+      doomed.clear();
       for (const auto& o : scene->objects())
         if (o->destroying_ && (!o->transform().parent() || !o->transform().parent()->object().destroying_))
           doomed.emplace_back(o.get());
       for (auto& r : doomed)
         if (Object* o = r.get()) removeObject(*o);
       if (!doomed.empty()) scene->removeDestroyed();
+      doomed.clear();
       // Single components destroyed on their own.
       for (const auto& o : scene->objects()) {
         auto& comps = o->components_;
@@ -412,7 +429,9 @@ void Engine::unloadActive() {
   std::vector<Ref<Object>> refs(roots.begin(), roots.end());
   for (auto& r : refs)
     if (Object* o = r.get()) removeObject(*o);
+  unloading_ = true;
   active_->removeDestroyed();
+  unloading_ = false;
 }
 
 bool Engine::loadSceneNow(int buildIndex, std::string& error) {

@@ -26,6 +26,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -215,6 +216,8 @@ class Engine {
   /// would make one frame long, so removeDestroyed deletes the oldest few each frame.
   void retire(std::unique_ptr<Object> removed);
   void deleteRetired(size_t most);
+  /// A removed object from the free list of `key`, or null.
+  std::unique_ptr<Object> takePooled(const void* key);
   static constexpr size_t kRetiredDeletedPerFrame = 64;
   void performSceneLoad();
   void unloadActive();
@@ -276,6 +279,14 @@ class Engine {
   std::vector<std::string> buildList_;
   std::vector<Component*> components_;
   std::vector<std::unique_ptr<Object>> retired_;  // deleted from retiredHead_ on
+  // Removed template copies by pool key, kept whole (components, their buffers and service
+  // records) for reuse; objects removed while a scene unloads are not kept.
+  struct Pool {
+    std::vector<std::unique_ptr<Object>> free;
+    size_t copies = 0;  // made with the key: the list has room for all of them
+  };
+  std::unordered_map<const void*, Pool> pools_;
+  bool unloading_ = false;
   size_t retiredHead_ = 0;
   size_t nullSlots_ = 0;
   std::vector<ComponentList> byType_;  // by TypeInfo::id()
@@ -290,6 +301,7 @@ class Engine {
     double due;
   };
   std::vector<DelayedDestroy> delayedDestroy_;
+  std::vector<Ref<Object>> doomed_;  // the removal pass's list, kept for its room
   bool destroyPending_ = false;
   struct LoadRequest {
     bool pending = false;

@@ -9,10 +9,10 @@ Object::~Object() {
   if (taggedIn_) taggedIn_->untag(*this);
 }
 
-void Object::setTag(std::string tag) {
+void Object::setTag(std::string_view tag) {
   if (tag == tag_) return;
   if (taggedIn_) taggedIn_->untag(*this);
-  tag_ = std::move(tag);
+  tag_.assign(tag.data(), tag.size());
   if (tag_ != Engine::kUntagged && Engine::exists()) Engine::current().addTagged(*this);
 }
 
@@ -24,6 +24,30 @@ void Object::attach(std::unique_ptr<Component> c) {
     transform_ = dynamic_cast<Transform*>(&ref);
     return;
   }
+  registerAttached(ref);
+}
+
+Component& Object::reattachComponent(size_t index) {
+  Component& ref = *components_[index];
+  ref.object_ = this;
+  registerAttached(ref);
+  return ref;
+}
+
+bool Object::renew() {
+  for (const auto& c : components_)
+    if (!c->typeInfo().renew(*c)) return false;
+  for (const auto& c : components_) c->object_ = this;
+  renewHandles();
+  name_ = "GameObject";
+  tag_ = Engine::kUntagged;
+  layer_ = 0;
+  activeSelf_ = activeInHierarchy_ = true;
+  destroying_ = removed_ = persistent_ = editorLocked_ = false;
+  return true;
+}
+
+void Object::registerAttached(Component& ref) {
   Engine& e = Engine::current();
   e.registerComponent(ref);
   if (initialized_) {

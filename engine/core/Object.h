@@ -24,9 +24,10 @@ class Object final : public Tracked {
   ~Object() override;
 
   const std::string& name() const { return name_; }
-  void setName(std::string name) { name_ = std::move(name); }
+  // Written into the name's and tag's own room.
+  void setName(std::string_view name) { name_.assign(name.data(), name.size()); }
   const std::string& tag() const { return tag_; }
-  void setTag(std::string tag);
+  void setTag(std::string_view tag);
   bool compareTag(std::string_view tag) const { return tag_ == tag; }
   int layer() const { return layer_; }
   void setLayer(int layer) { layer_ = layer & 31; }
@@ -56,6 +57,19 @@ class Object final : public Tracked {
   }
   /// Adds a component made from a descriptor (with its defaults).
   Component& addComponent(const TypeInfo& type);
+  /// Room for `count` components in all (a builder that knows how many it will add).
+  void reserveComponents(size_t count) { components_.reserve(count); }
+
+  // Reuse of removed template copies (engine/content builds them; Scene::reuseObject).
+  /// Objects with a key go to the engine's free list of that key when they are removed
+  /// during play (not when their scene unloads), for a later copy of the same template
+  /// part to take. Null (the default) frees them as usual.
+  void setPoolKey(const void* key) { poolKey_ = key; }
+  const void* poolKey() const { return poolKey_; }
+  /// On an object Scene::reuseObject gave back: registers its `index`-th component (made
+  /// fresh already) as addComponent registers a new one, and returns it. Components are
+  /// registered in their order, as a new object's are added.
+  Component& reattachComponent(size_t index);
 
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
   template <class T>
@@ -101,6 +115,11 @@ class Object final : public Tracked {
   friend class Transform;
   Object() = default;
   void attach(std::unique_ptr<Component> c);
+  void registerAttached(Component& c);
+  /// A removed object made fresh for reuse: the state a new one has, new handles, every
+  /// component made anew in its storage (none registered yet). False when a component's
+  /// type cannot be made anew.
+  bool renew();
   void refreshHierarchyActive(bool parentActive);
   template <class T>
   void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
@@ -123,6 +142,7 @@ class Object final : public Tracked {
   Scene* scene_ = nullptr;
   class Engine* taggedIn_ = nullptr;  // the engine whose tag lists hold it
   std::uint64_t uid_ = 0;
+  const void* poolKey_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
 };
 

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -98,6 +99,12 @@ class TypeInfo {
   /// A fresh component with its defaults, not yet attached to an object.
   std::unique_ptr<Component> create() const;
   bool creatable() const { return static_cast<bool>(create_); }
+  /// Makes `c` (a component of exactly this type, taken off its object) a fresh one in its
+  /// own storage: its destructor runs, then its default constructor, so that it is what
+  /// create() would give. A type may keep buffers across this: a nested `Keep` with
+  /// `Keep keepForReuse()` (called first, moves emptied buffers out) and
+  /// `void reuseKept(Keep&&)` (called last). False when the type cannot be made anew.
+  bool renew(Component& c) const { return renew_ && (renew_(c), true); }
 
   const std::vector<FieldInfo>& fields() const { return fields_; }
   const std::vector<OperationInfo>& operations() const { return ops_; }
@@ -116,6 +123,7 @@ class TypeInfo {
   const std::type_info* cppType_ = nullptr;
   mutable bool shared_ = false;
   std::function<std::unique_ptr<Component>()> create_;
+  void (*renew_)(Component&) = nullptr;
   std::vector<FieldInfo> fields_;
   std::vector<OperationInfo> ops_;
   std::vector<const TypeInfo*> bases_;
@@ -136,6 +144,11 @@ class TypeRegistry {
 };
 
 namespace detail {
+template <class F>
+struct IsVector : std::false_type {};
+template <class E, class A>
+struct IsVector<std::vector<E, A>> : std::true_type {};
+
 template <class A>
 bool argFrom(const std::vector<Value>& args, size_t i, A& out, ValueContext& ctx, std::string& err) {
   if (!ValueTraits<A>::from(args[i], out, ctx, err)) {
@@ -198,6 +211,8 @@ class TypeBuilder {
       for (const auto& [n, v] : EnumNames<F>::values) f.enumNames.emplace_back(n);
     f.get = [member](const Component& c) { return ValueTraits<F>::to(static_cast<const T&>(c).*member); };
     f.set = [member](Component& c, const Value& v, ValueContext& ctx, std::string& err) {
+      // A list converts into the member itself (all or nothing), keeping its room.
+      if constexpr (detail::IsVector<F>::value) return ValueTraits<F>::from(v, static_cast<T&>(c).*member, ctx, err);
       F tmp{};
       if (!ValueTraits<F>::from(v, tmp, ctx, err)) return false;
       static_cast<T&>(c).*member = std::move(tmp);
@@ -307,10 +322,25 @@ constexpr unsigned overriddenHooks() {
 }
 
 template <class T>
+void renewInPlace(Component& c) {
+  T& t = static_cast<T&>(c);
+  if constexpr (requires { typename T::Keep; }) {
+    typename T::Keep keep = t.keepForReuse();
+    t.~T();
+    new (&t) T();
+    t.reuseKept(std::move(keep));
+  } else {
+    t.~T();
+    new (&t) T();
+  }
+}
+
+template <class T>
 const TypeInfo& defineType(const char* name) {
   std::function<std::unique_ptr<Component>()> create;
   if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) create = [] { return std::make_unique<T>(); };
   auto* info = new TypeInfo(name, std::move(create));  // lives for the process
+  if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) info->renew_ = &renewInPlace<T>;
   info->hooks_ = overriddenHooks<T>();
   info->cppType_ = &typeid(T);
   TypeBuilder<T> builder(*info);

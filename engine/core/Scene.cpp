@@ -36,6 +36,30 @@ Object& Scene::createObject(std::string name, Transform* parent) {
   return ref;
 }
 
+Object* Scene::reuseObject(const void* key, Transform* parent, bool (*fits)(const Object&, const void*)) {
+  Engine& e = Engine::current();
+  std::unique_ptr<Object> o = e.takePooled(key);
+  if (!o) return nullptr;
+  if (!fits(*o, key) || !o->renew()) {
+    o->poolKey_ = nullptr;
+    e.retire(std::move(o));
+    return nullptr;
+  }
+  Object& ref = *o;
+  ref.scene_ = this;
+  ref.uid_ = e.nextUid_++;
+  ref.initialized_ = e.batchDepth_ == 0;
+  objects_.push_back(std::move(o));
+  if (parent) ref.transform_->setParent(parent, false);
+  e.objectCreated(ref);
+  return &ref;
+}
+
+void Scene::notePoolCopy(const void* key) {
+  auto& pool = Engine::current().pools_[key];
+  if (++pool.copies > pool.free.capacity()) pool.free.reserve(pool.copies * 2);
+}
+
 std::vector<Object*> Scene::roots() const {
   std::vector<Object*> out;
   for (const auto& o : objects_)

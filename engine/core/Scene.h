@@ -52,6 +52,16 @@ class Scene {
   /// A new object with only a Transform. Outside an ObjectBatch its components get
   /// onCreated/onEnabled as they are added.
   Object& createObject(std::string name = "GameObject", Transform* parent = nullptr);
+  /// As createObject, from the engine's free list of `key` (Object::setPoolKey): a removed
+  /// object that `fits` (checked by the caller, which knows what the key stands for) is
+  /// made fresh, with a new uid and new handles (those to its former life stay dead), its
+  /// components made anew in their storage but not registered (Object::reattachComponent
+  /// registers them, in order). Null when the list is empty or the object does not fit
+  /// (it is then freed).
+  Object* reuseObject(const void* key, Transform* parent, bool (*fits)(const Object&, const void* key));
+  /// A new object was given the pool key `key`: its free list makes room for it now (a
+  /// copy being built allocates anyway), not when it is removed.
+  void notePoolCopy(const void* key);
 
   /// Every object (roots and children) in creation order, including ones being destroyed.
   const std::vector<std::unique_ptr<Object>>& objects() const { return objects_; }

@@ -81,6 +81,19 @@ void ParticleSystem::describe(TypeBuilder<ParticleSystem>& t) {
 
 ParticleSystem::~ParticleSystem() { ActiveSet<ParticleSystem>::global().remove(slot_); }
 
+ParticleSystem::Keep ParticleSystem::keepForReuse() {
+  particles_.clear();
+  bursts.clear();
+  colorOverLifetime.clear();
+  return {std::move(particles_), std::move(bursts), std::move(colorOverLifetime)};
+}
+
+void ParticleSystem::reuseKept(Keep&& kept) {
+  particles_ = std::move(kept.particles);
+  bursts = std::move(kept.bursts);
+  colorOverLifetime = std::move(kept.colors);
+}
+
 void ParticleSystem::onEnabled() {
   ActiveSet<ParticleSystem>::global().add(this, slot_);
   if (started() && playOnStart) play();
@@ -136,6 +149,9 @@ void ParticleSystem::spawn(int count) {
   const int room = std::max(0, maxParticles) - particleCount();
   count = std::min(count, room);
   if (count <= 0) return;
+  // A burst makes its room at once rather than by doubling through its particles.
+  const size_t need = particles_.size() + static_cast<size_t>(count);
+  if (need > particles_.capacity()) particles_.reserve(std::max(need, particles_.capacity() * 2));
   const bool world = simulationSpace == SimulationSpace::World;
   Mat4 toWorld(1);
   Quat rotation(1, 0, 0, 0);

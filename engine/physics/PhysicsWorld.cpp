@@ -10,6 +10,7 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/internal/BulletMath.h"
+#include "engine/physics/internal/BulletMemory.h"
 #include "engine/physics/internal/ContactTracker.h"
 #include "engine/physics/internal/Narrowphase.h"
 #include "engine/physics/internal/Records.h"
@@ -184,6 +185,7 @@ struct PhysicsWorld::Impl {
     world.setForceUpdateAllAabbs(false);
     world.setGravity(toBt(gravity));
     ++g_worlds;
+    bulletHeapInstalled();  // links the recycled heap, which installed itself before main
   }
 
   ~Impl() {
@@ -213,6 +215,7 @@ struct PhysicsWorld::Impl {
   ShapeFactory shapes;
   ContactTracker contacts;
   std::vector<std::unique_ptr<ColliderRecord>> colliders;
+  std::vector<std::unique_ptr<ColliderRecord>> spareColliders;  // emptied, for colliders to come
   std::vector<std::unique_ptr<BodyRecord>> bodies;
   std::vector<ColliderRecord*> pendingColliders;
   std::vector<BodyRecord*> pendingBodies;
@@ -681,7 +684,13 @@ PhysicsWorld* PhysicsWorld::find() { return Engine::exists() ? Engine::current()
 
 void PhysicsWorld::add(Collider& c) {
   if (c.world_) return;
-  auto r = std::make_unique<ColliderRecord>();
+  std::unique_ptr<ColliderRecord> r;
+  if (impl_->spareColliders.empty()) {
+    r = std::make_unique<ColliderRecord>();
+  } else {
+    r = std::move(impl_->spareColliders.back());
+    impl_->spareColliders.pop_back();
+  }
   r->collider = &c;
   r->id = c.creationIndex();
   r->slot = impl_->colliders.size();
@@ -716,7 +725,14 @@ void PhysicsWorld::remove(Collider& c) {
   if (r->isMesh) --impl_->meshColliders;
   auto& pending = impl_->pendingColliders;
   pending.erase(std::remove(pending.begin(), pending.end(), r), pending.end());
-  removeFromSlot(impl_->colliders, r->slot);
+  auto& list = impl_->colliders;
+  std::swap(list[r->slot], list.back());
+  list[r->slot]->slot = r->slot;
+  // Its shape and object go; the record's storage waits for the next collider.
+  list.back()->object.reset();  // before the shape it points to
+  *list.back() = ColliderRecord();
+  impl_->spareColliders.push_back(std::move(list.back()));
+  list.pop_back();
   c.world_ = nullptr;
   c.record_ = nullptr;
 }

@@ -77,7 +77,17 @@ Tween TweenManager::start(Kind kind, const void* key, Property property, Data&& 
   d.key = key;
   d.duration = std::max(0.0f, d.duration);
   order_.push_back(slot);
-  byProperty_[{key, property}] = slot;
+  if (existing != byProperty_.end()) {
+    existing->second = slot;
+  } else if (!spareEntries_.empty()) {
+    auto entry = std::move(spareEntries_.back());
+    spareEntries_.pop_back();
+    entry.key() = {key, property};
+    entry.mapped() = slot;
+    byProperty_.insert(std::move(entry));
+  } else {
+    byProperty_.emplace(Key{key, property}, slot);
+  }
   ++active_;
 
   Tween h;
@@ -93,7 +103,7 @@ void TweenManager::release(std::uint32_t slot) {
   d.alive = false;
   const Property p = d.kind == Kind::Scale ? Property::Scale : d.kind == Kind::Color ? Property::Color : Property::Position;
   auto it = byProperty_.find({d.key, p});
-  if (it != byProperty_.end() && it->second == slot) byProperty_.erase(it);
+  if (it != byProperty_.end() && it->second == slot) spareEntries_.push_back(byProperty_.extract(it));
   d.transform.reset();
   if (d.color) {
     d.color->target = {};

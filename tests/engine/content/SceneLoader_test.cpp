@@ -3,6 +3,10 @@
 #include "engine/content/SceneLoader.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
+#include "engine/gfx/ParticleSystem.h"
+#include "engine/physics/BoxCollider.h"
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -190,6 +194,116 @@ TEST_F(Loading, SceneTextCheckForTheFuzzer) {
   EXPECT_FALSE(engine::content::checkSceneText(R"({"format":"oreisles-scene/1","objects":[{"layer":40}]})", "x.json", err));
   EXPECT_NE(err.find("x.json: /objects/0/layer"), std::string::npos) << err;
   EXPECT_TRUE(e.activeScene().objects().empty());
+}
+
+// A field's value as a copy shows it: references by the name of what they point to.
+engine::Value::Array seen(const engine::Value& v) {
+  using K = engine::Value::Kind;
+  if (v.kind() == K::Object) return {v.asObject() ? v.asObject()->name() : "null"};
+  if (v.kind() == K::Component)
+    return {v.asComponent() ? v.asComponent()->object().name() + "/" + v.asComponent()->typeInfo().name() : "null"};
+  if (v.kind() != K::Array) return {v};
+  engine::Value::Array out;
+  for (const auto& e : v.asArray()) out.push_back(seen(e));
+  return out;
+}
+// Adds a failure for each difference between two copies that anyone could see.
+void expectSame(const Object& a, const Object& b) {
+  EXPECT_EQ(a.name(), b.name());
+  EXPECT_EQ(a.tag(), b.tag());
+  EXPECT_EQ(a.layer(), b.layer());
+  EXPECT_EQ(a.activeSelf(), b.activeSelf());
+  ASSERT_EQ(a.components().size(), b.components().size()) << a.name();
+  for (size_t i = 0; i < a.components().size(); ++i) {
+    const engine::Component& ca = *a.components()[i];
+    const engine::Component& cb = *b.components()[i];
+    ASSERT_EQ(&ca.typeInfo(), &cb.typeInfo()) << a.name();
+    EXPECT_EQ(ca.enabled(), cb.enabled()) << a.name() << "/" << ca.typeInfo().name();
+    for (const engine::FieldInfo& f : ca.typeInfo().fields())
+      EXPECT_EQ(seen(f.get(ca)), seen(f.get(cb))) << a.name() << "/" << ca.typeInfo().name() << "." << f.name;
+  }
+  ASSERT_EQ(a.transform().childCount(), b.transform().childCount()) << a.name();
+  for (int i = 0; i < a.transform().childCount(); ++i)
+    expectSame(a.transform().child(i)->object(), b.transform().child(i)->object());
+}
+
+// A removed copy of a template goes back to its template's free list and the next copy
+// takes it: made fresh to the template's values, with a new uid, its components registered
+// after everything alive (so hooks run in the order a new object's would), while handles to
+// its former life stay dead.
+TEST_F(Loading, ARemovedCopyIsReusedAsANewOne) {
+  use("basic");
+  engine::gfx::ParticleSystem::staticType();
+  engine::BoxCollider::staticType();
+  std::string err;
+  auto t = engine::Assets::load<engine::TemplateSource>("@templates/pooled.json", err);
+  ASSERT_TRUE(t) << err;
+  const engine::Prefab prefab(t);
+
+  Object* first = engine::instantiate(prefab);
+  ASSERT_TRUE(first);
+  // What its life does to it.
+  first->setName("Renamed");
+  first->setTag("Other");
+  first->setLayer(3);
+  first->transform().setLocalPosition({3, 0, 0});
+  first->getComponent<testing_support::Recorder>()->label = "changed";
+  auto* particles = first->getComponent<engine::gfx::ParticleSystem>();
+  particles->looping = true;
+  particles->bursts.push_back({1, 9});
+  first->getComponent<engine::BoxCollider>()->setSize({9, 9, 9});
+  first->getComponent<RefHolder>()->tint = engine::Color(0, 0, 1, 1);
+  first->getComponent<RefHolder>()->setEnabled(false);
+  first->transform().child(0)->setLocalPosition({0, 5, 0});
+  const Object* storage = first;
+  const engine::Ref<Object> oldRoot(first), oldPart(&first->transform().child(0)->object());
+  const engine::Ref<testing_support::Recorder> oldRecorder(first->getComponent<testing_support::Recorder>());
+  const engine::Ref<engine::gfx::ParticleSystem> oldParticles(particles);
+  e.destroy(*first);
+  e.frame(1.0 / 30);
+  ASSERT_FALSE(oldRoot);
+
+  Object& between = e.activeScene().createObject("Between");
+  between.addComponent<testing_support::Recorder>().label = "between";
+  testing_support::hookLog().clear();
+  Object* reused = engine::instantiate(prefab);
+  const std::vector<std::string> reusedHooks = testing_support::hookLog();
+  testing_support::hookLog().clear();
+  Object* fresh = engine::instantiate(prefab);
+  ASSERT_TRUE(reused && fresh);
+
+  EXPECT_EQ(reused, storage) << "the removed copy was not reused";
+  EXPECT_NE(fresh, storage);
+  expectSame(*reused, *fresh);
+  EXPECT_EQ(reusedHooks, testing_support::hookLog());
+  EXPECT_EQ(reusedHooks, (std::vector<std::string>{"pooled:created", "pooled:enabled", "part:created", "part:enabled"}));
+  EXPECT_EQ(reused->getComponent<RefHolder>()->target.get(), &reused->transform().child(0)->object());
+
+  // Ids and the order of registration are a new object's.
+  EXPECT_GT(reused->uid(), between.uid());
+  EXPECT_LT(reused->uid(), fresh->uid());
+  const auto& all = e.components();
+  auto place = [&](const engine::Component* c) { return std::find(all.begin(), all.end(), c) - all.begin(); };
+  EXPECT_LT(place(between.getComponent<testing_support::Recorder>()), place(reused->getComponent<testing_support::Recorder>()));
+  EXPECT_LT(place(reused->getComponent<testing_support::Recorder>()), place(fresh->getComponent<testing_support::Recorder>()));
+
+  // Handles to the former life stay dead; new ones to the reused copy live.
+  EXPECT_FALSE(oldRoot);
+  EXPECT_FALSE(oldPart);
+  EXPECT_FALSE(oldRecorder);
+  EXPECT_FALSE(oldParticles);
+  EXPECT_EQ(engine::Ref<Object>(reused).get(), reused);
+
+  // A copy given a component in its life no longer fits its template: it is freed, and
+  // the next copy is a new one.
+  reused->addComponent<testing_support::Recorder>();
+  e.destroy(*reused);
+  e.frame(1.0 / 30);
+  Object* next = engine::instantiate(prefab);
+  Object* another = engine::instantiate(prefab);
+  ASSERT_TRUE(next && another);
+  EXPECT_NE(next, storage);
+  expectSame(*next, *another);
 }
 
 }  // namespace
