@@ -219,6 +219,8 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<BodyRecord>> bodies;
   std::vector<ColliderRecord*> pendingColliders;
   std::vector<BodyRecord*> pendingBodies;
+  std::vector<ColliderRecord*> resolvingColliders;  // of processPending
+  std::vector<BodyRecord*> rebuildingBodies;        // of processPending
   std::uint64_t syncedChanges = ~0ull;
   std::uint64_t syncs = 0;
   std::vector<Transform*> movedScratch;  // of syncMoved
@@ -451,18 +453,22 @@ struct PhysicsWorld::Impl {
       markBodyDirty(*r.body);
   }
 
+  // The lists of a pass are swapped with these rather than with new ones, so that both keep
+  // their room from pass to pass: colliders added in a frame allocate nothing here.
   void processPending() {
     while (!pendingColliders.empty() || !pendingBodies.empty()) {
-      std::vector<ColliderRecord*> list;
+      std::vector<ColliderRecord*>& list = resolvingColliders;
       list.swap(pendingColliders);
       for (ColliderRecord* r : list) {
         r->pending = false;
         resolve(*r);
       }
-      std::vector<BodyRecord*> dirty;
+      list.clear();
+      std::vector<BodyRecord*>& dirty = rebuildingBodies;
       dirty.swap(pendingBodies);
       for (BodyRecord* b : dirty)
         if (b->shapeDirty) rebuildBody(*b);
+      dirty.clear();
     }
   }
 

@@ -38,7 +38,22 @@ bool Tween::active() const {
 
 // The manager -----------------------------------------------------------------------------
 
-TweenManager::TweenManager(Engine& engine) : engine_(engine), self_(std::make_shared<TweenManager*>(this)) {}
+TweenManager::TweenManager(Engine& engine) : engine_(engine), self_(std::make_shared<TweenManager*>(this)) {
+  // The room for a busy scene's tweens is made with the manager, before any frame: starting
+  // one then takes a slot, an entry and colour data that are already there.
+  slots_.reserve(kRoom);
+  free_.reserve(kRoom);
+  pendingFree_.reserve(kRoom);
+  order_.reserve(kRoom);
+  byProperty_.reserve(kRoom);
+  spareEntries_.reserve(kRoom);
+  spareColors_.reserve(kRoom);
+  for (size_t i = 0; i < kRoom; ++i) {
+    byProperty_.emplace(Key{nullptr, Property::Position}, 0u);
+    spareEntries_.push_back(byProperty_.extract(byProperty_.begin()));
+    spareColors_.push_back(std::make_unique<ColorData>());
+  }
+}
 
 TweenManager::~TweenManager() = default;
 

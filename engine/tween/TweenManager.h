@@ -145,6 +145,8 @@ class TweenManager final : public Service {
   void apply(Data& d, float progress);
   void compact();
 
+  static constexpr size_t kRoom = 256;  // tweens at once before the lists grow
+
   Engine& engine_;
   std::shared_ptr<TweenManager*> self_;
   std::vector<Data> slots_;
