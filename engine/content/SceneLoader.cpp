@@ -2,6 +2,7 @@
 
 #include "engine/content/JsonValue.h"
 #include "engine/core/Assets.h"
+#include "engine/core/BlockPool.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Prefab.h"
@@ -529,6 +530,18 @@ void Builder::addRect(Object& o, const json& rect, const std::string& ptr, FileS
   }
 }
 
+// Storage, not objects: blocks for the object and components of a part's copies are made
+// while the template loads, so that copies made in play (the first ones too) find them.
+// Nothing is built, so no uid, hook or creation number is spent ahead.
+void keepRoomFor(const Recipe& r) {
+  constexpr size_t kCopiesRoom = 128;  // blocks of each size a template's parts take
+  blocks::keepRoom(sizeof(Object), kCopiesRoom);
+  blocks::keepRoom(sizeof(Transform), kCopiesRoom);
+  if (r.rect) blocks::keepRoom(TypeRegistry::global().find("RectLayout")->instanceSize(), kCopiesRoom);
+  for (const Recipe::ComponentStep& c : r.components)
+    if (c.type && c.type->instanceSize()) blocks::keepRoom(c.type->instanceSize(), kCopiesRoom);
+}
+
 Recipe TemplateFile::readRecipe(const json& j, const std::string& ptr) const {
   Recipe r;
   if (auto t = j.find("template"); t != j.end()) r.inner = loadTemplate(t->get<std::string>().substr(1), true);
@@ -567,6 +580,7 @@ Recipe TemplateFile::readRecipe(const json& j, const std::string& ptr) const {
     }
   if (auto ch = j.find("children"); ch != j.end())
     for (size_t i = 0; i < ch->size(); ++i) r.children.push_back(readRecipe((*ch)[i], join(join(ptr, "children"), i)));
+  keepRoomFor(r);
   return r;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/core/Engine.h"
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Trace.h"
@@ -473,6 +474,8 @@ bool Engine::loadSceneNow(const std::string& path, int buildIndex, std::string& 
     trace::emit("scene", {{"name", active_->name()}, {"index", static_cast<std::int64_t>(active_->buildIndex())}});
   auto listeners = sceneLoadedListeners_;
   for (auto& [id, fn] : listeners) fn(*active_);
+  // The new scene took blocks that its templates' copies are to find in play.
+  blocks::refill();
   return true;
 }
 

@@ -10,8 +10,11 @@
 // reused for another object (a pooled template copy renews its handles), and neither
 // making nor ending a target allocates once the table has grown to the most targets alive
 // at one time. Targets are made, ended and read on the main thread only.
+#include "engine/core/BlockPool.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 namespace engine {
 
@@ -44,6 +47,18 @@ class Tracked {
   virtual ~Tracked() { expireHandles(); }
 
   LifeToken lifeToken() const { return slot_ ? LifeToken{slot_, detail::g_life.generations[slot_]} : LifeToken{}; }
+
+  // Targets live in the engine's block pool (engine/core/BlockPool.h); the size a delete
+  // passes is the dynamic type's, through the virtual destructor.
+  static void* operator new(std::size_t size) { return blocks::take(size); }
+  static void operator delete(void* block, std::size_t size) noexcept { blocks::give(block, size); }
+  static void* operator new(std::size_t, void* where) noexcept { return where; }
+  static void operator delete(void*, void*) noexcept {}
+  // Over-aligned types keep the heap's aligned blocks.
+  static void* operator new(std::size_t size, std::align_val_t a) { return ::operator new(size, a); }
+  static void operator delete(void* block, std::size_t size, std::align_val_t a) noexcept {
+    ::operator delete(block, size, a);
+  }
 
  protected:
   /// Ends the liveness token early: handles report null from now on.

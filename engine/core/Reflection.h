@@ -92,6 +92,8 @@ class TypeInfo {
   /// The C++ class described, when known: components of exactly this class carry the
   /// descriptor. A class derived from it without a descriptor of its own shares it.
   const std::type_info* cppType() const { return cppType_; }
+  /// sizeof the class described (0 when not known): what create() takes from the block pool.
+  std::size_t instanceSize() const { return instanceSize_; }
   /// True once a component of another class than cppType() was seen carrying this
   /// descriptor: then what the descriptor says about one instance is not true of all.
   bool shared() const { return shared_; }
@@ -121,6 +123,7 @@ class TypeInfo {
   int id_ = 0;
   unsigned hooks_ = kHookAll;
   const std::type_info* cppType_ = nullptr;
+  std::size_t instanceSize_ = 0;
   mutable bool shared_ = false;
   std::function<std::unique_ptr<Component>()> create_;
   void (*renew_)(Component&) = nullptr;
@@ -343,6 +346,7 @@ const TypeInfo& defineType(const char* name) {
   if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) info->renew_ = &renewInPlace<T>;
   info->hooks_ = overriddenHooks<T>();
   info->cppType_ = &typeid(T);
+  info->instanceSize_ = sizeof(T);
   TypeBuilder<T> builder(*info);
   T::describe(builder);
   TypeRegistry::global().add(*info);

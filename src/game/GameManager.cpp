@@ -1,5 +1,6 @@
 #include "src/game/GameManager.h"
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -170,6 +171,8 @@ void GameManager::BildLevel() {
   engine::Transform* point = _buildPoint.get();
   const engine::Vec3 at = point ? point->position() : engine::Vec3(0);
   newlevel = engine::instantiate(*layout, at, engine::Quat(1, 0, 0, 0), point);
+  // The layout took blocks that the copies made in play (pieces, effects, panels) are to find.
+  engine::blocks::refill();
 }
 
 void GameManager::UpgradeResourceUI() {

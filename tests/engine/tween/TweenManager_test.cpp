@@ -193,3 +193,25 @@ TEST(TweenShorthands, WithoutAManagerTheyDoNothing) {
   e.frame(0.1);
   EXPECT_EQ(o.transform().position(), Vec3(0));
 }
+
+// Past the room made with the manager, slots, entries and colour data are made as needed:
+// every tween still runs to its end, the colour ones included.
+TEST_F(TweenTest, MoreTweensAtOnceThanTheRoomMadeAhead) {
+  constexpr int kCount = 600;
+  std::vector<Object*> objects;
+  std::vector<Color> colors(kCount, Color{0, 0, 0, 1});
+  for (int i = 0; i < kCount; ++i) {
+    objects.push_back(&e.activeScene().createObject("Piece" + std::to_string(i)));
+    move(objects.back()->transform(), Vec3(static_cast<float>(i), 0, 0), 0.5f);
+    Color* c = &colors[static_cast<size_t>(i)];
+    color(ColorTarget::of(*objects.back(), c, [c] { return *c; }, [c](const Color& v) { *c = v; }), Color{1, 1, 1, 1},
+          0.5f);
+  }
+  EXPECT_EQ(tweens.activeCount(), static_cast<size_t>(2 * kCount));
+  frames(8);
+  EXPECT_EQ(tweens.activeCount(), 0u);
+  for (int i = 0; i < kCount; i += 97) {
+    expectNear(objects[static_cast<size_t>(i)]->transform().position(), Vec3(static_cast<float>(i), 0, 0));
+    EXPECT_FLOAT_EQ(colors[static_cast<size_t>(i)].r, 1) << i;
+  }
+}
