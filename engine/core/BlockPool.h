@@ -11,6 +11,7 @@
 // Under the address sanitizer every block is its own heap allocation, so that a use after
 // the end of a target is still caught.
 #include <cstddef>
+#include <new>
 
 namespace engine::blocks {
 
@@ -28,5 +29,18 @@ void keepRoom(std::size_t size, std::size_t count);
 void refill();
 /// Free blocks of the class of `size` (zero under the address sanitizer).
 std::size_t freeBlocks(std::size_t size);
+
+/// A base that puts a class's instances in the pool. A delete passes the dynamic type's size
+/// (through a virtual destructor where there is one); over-aligned types keep the heap.
+struct InBlocks {
+  static void* operator new(std::size_t size) { return take(size); }
+  static void operator delete(void* block, std::size_t size) noexcept { give(block, size); }
+  static void* operator new(std::size_t, void* where) noexcept { return where; }
+  static void operator delete(void*, void*) noexcept {}
+  static void* operator new(std::size_t size, std::align_val_t a) { return ::operator new(size, a); }
+  static void operator delete(void* block, std::size_t size, std::align_val_t a) noexcept {
+    ::operator delete(block, size, a);
+  }
+};
 
 }  // namespace engine::blocks

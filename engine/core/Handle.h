@@ -14,7 +14,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <new>
 
 namespace engine {
 
@@ -39,7 +38,8 @@ struct LifeToken {
 };
 
 /// Base of everything a `Ref` can point to: carries the liveness token.
-class Tracked {
+/// Targets live in the engine's block pool (engine/core/BlockPool.h).
+class Tracked : public blocks::InBlocks {
  public:
   Tracked() : slot_(detail::acquireLifeSlot()) {}
   Tracked(const Tracked&) = delete;
@@ -48,17 +48,6 @@ class Tracked {
 
   LifeToken lifeToken() const { return slot_ ? LifeToken{slot_, detail::g_life.generations[slot_]} : LifeToken{}; }
 
-  // Targets live in the engine's block pool (engine/core/BlockPool.h); the size a delete
-  // passes is the dynamic type's, through the virtual destructor.
-  static void* operator new(std::size_t size) { return blocks::take(size); }
-  static void operator delete(void* block, std::size_t size) noexcept { blocks::give(block, size); }
-  static void* operator new(std::size_t, void* where) noexcept { return where; }
-  static void operator delete(void*, void*) noexcept {}
-  // Over-aligned types keep the heap's aligned blocks.
-  static void* operator new(std::size_t size, std::align_val_t a) { return ::operator new(size, a); }
-  static void operator delete(void* block, std::size_t size, std::align_val_t a) noexcept {
-    ::operator delete(block, size, a);
-  }
 
  protected:
   /// Ends the liveness token early: handles report null from now on.

@@ -186,6 +186,9 @@ struct PhysicsWorld::Impl {
     world.setGravity(toBt(gravity));
     ++g_worlds;
     bulletHeapInstalled();  // links the recycled heap, which installed itself before main
+    // Records of colliders and bodies made in play take blocks made now.
+    blocks::keepRoom(sizeof(ColliderRecord), 128);
+    blocks::keepRoom(sizeof(BodyRecord), 32);
   }
 
   ~Impl() {
