@@ -23,10 +23,12 @@ struct FreeBlock {
 };
 
 struct SizeClass {
-  FreeBlock* free = nullptr;
-  std::size_t freeCount = 0;
-  std::size_t made = 0;  // blocks in this class's slabs
-  std::size_t room = 0;  // free blocks refill() keeps
+  FreeBlock* free = nullptr;     // blocks given back
+  unsigned char* fresh = nullptr;  // the untouched rest of the newest slab
+  std::size_t freshLeft = 0;
+  std::size_t freeCount = 0;  // given back and untouched together
+  std::size_t made = 0;       // blocks in this class's slabs
+  std::size_t room = 0;       // free blocks refill() keeps
 };
 
 // Plain storage, set up on first use and never freed: targets are made and ended by static
@@ -39,17 +41,20 @@ SizeClass* classes() {
 std::size_t classOf(std::size_t size) { return size == 0 ? 0 : (size - 1) / kGranule; }
 
 // A slab made in play is as large as all before it together, so that a class that keeps
-// growing there makes few of them; one made for room holds what is missing.
+// growing there makes few of them; one made for room holds what is missing. Its blocks are
+// handed out in order and not touched before, so a large slab costs no more than its use.
+// What was left of the slab before goes onto the free list.
 void makeSlab(SizeClass& c, std::size_t index, std::size_t atLeast, bool inPlay) {
   std::size_t count = inPlay && c.made > kSmallestSlab ? c.made : kSmallestSlab;
   if (count < atLeast) count = atLeast;
   const std::size_t blockSize = (index + 1) * kGranule;
-  auto* slab = static_cast<unsigned char*>(::operator new(blockSize * count));
-  for (std::size_t i = count; i-- > 0;) {
-    auto* b = reinterpret_cast<FreeBlock*>(slab + i * blockSize);
+  for (; c.freshLeft > 0; --c.freshLeft, c.fresh += blockSize) {
+    auto* b = reinterpret_cast<FreeBlock*>(c.fresh);
     b->next = c.free;
     c.free = b;
   }
+  c.fresh = static_cast<unsigned char*>(::operator new(blockSize * count));
+  c.freshLeft = count;
   c.freeCount += count;
   c.made += count;
 }
@@ -69,10 +74,15 @@ void* take(std::size_t size) {
   if (onHeap(size)) return ::operator new(size);
   const std::size_t index = classOf(size);
   SizeClass& c = classes()[index];
-  if (!c.free) makeSlab(c, index, 1, true);
-  FreeBlock* b = c.free;
-  c.free = b->next;
+  if (c.freeCount == 0) makeSlab(c, index, 1, true);
   --c.freeCount;
+  if (FreeBlock* b = c.free) {
+    c.free = b->next;
+    return b;
+  }
+  void* b = c.fresh;
+  c.fresh += (index + 1) * kGranule;
+  --c.freshLeft;
   return b;
 }
 
