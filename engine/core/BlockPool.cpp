@@ -113,6 +113,8 @@ void refill() {
     if (table[i].freeCount < table[i].room) makeSlab(table[i], i, table[i].room - table[i].freeCount, false);
 }
 
+bool pooled() { return !onHeap(kGranule); }
+
 std::size_t freeBlocks(std::size_t size) { return onHeap(size) ? 0 : classes()[classOf(size)].freeCount; }
 
 }  // namespace engine::blocks

@@ -29,6 +29,8 @@ void keepRoom(std::size_t size, std::size_t count);
 void refill();
 /// Free blocks of the class of `size` (zero under the address sanitizer).
 std::size_t freeBlocks(std::size_t size);
+/// False under the address sanitizer, where every block is its own heap allocation.
+bool pooled();
 
 /// A base that puts a class's instances in the pool. A delete passes the dynamic type's size
 /// (through a virtual destructor where there is one); over-aligned types keep the heap.

@@ -9,26 +9,10 @@
 
 namespace blocks = engine::blocks;
 
-namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kOnHeap = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kOnHeap = true;
-#else
-constexpr bool kOnHeap = false;
-#endif
-#else
-constexpr bool kOnHeap = false;
-#endif
-
-}  // namespace
-
 // A block given back is the next one its class hands out; sizes of one class share blocks,
 // and sizes past the largest class go to the heap (no free list of their own).
 TEST(BlockPool, BlocksComeBackToTheirClass) {
-  if (kOnHeap) GTEST_SKIP() << "the address sanitizer keeps every block on the heap";
+  if (!blocks::pooled()) GTEST_SKIP() << "the address sanitizer keeps every block on the heap";
   struct Case {
     std::size_t size, sameClassAs;
   };
@@ -48,7 +32,7 @@ TEST(BlockPool, BlocksComeBackToTheirClass) {
 
 // The room asked for is there at once and again after each refill, however much was taken.
 TEST(BlockPool, RefillTopsUpToTheRoomAskedFor) {
-  if (kOnHeap) GTEST_SKIP() << "the address sanitizer keeps every block on the heap";
+  if (!blocks::pooled()) GTEST_SKIP() << "the address sanitizer keeps every block on the heap";
   constexpr std::size_t kSize = 1500, kRoom = 40;
   blocks::keepRoom(kSize, kRoom);
   ASSERT_GE(blocks::freeBlocks(kSize), kRoom);
@@ -63,7 +47,7 @@ TEST(BlockPool, RefillTopsUpToTheRoomAskedFor) {
 // Components are deleted through their base: the block goes back to the class of the
 // derived type's size.
 TEST(BlockPool, ComponentsLiveInThePool) {
-  if (kOnHeap) GTEST_SKIP() << "the address sanitizer keeps every block on the heap";
+  if (!blocks::pooled()) GTEST_SKIP() << "the address sanitizer keeps every block on the heap";
   std::unique_ptr<engine::Component> c = std::make_unique<testing_support::Recorder>();
   const std::size_t before = blocks::freeBlocks(sizeof(testing_support::Recorder));
   c.reset();
