@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <queue>
+#include <functional>
 
 namespace ore {
 namespace {
@@ -127,20 +127,25 @@ void AutoplayPaths::plan(engine::Vec2 from, engine::Vec2 to, float arrive) {
   cost_.assign(n, std::numeric_limits<float>::infinity());
   came_.assign(n, -1);
   const float reach = std::max(arrive, kCell * 0.75f);
-  auto heuristic = [&](int cell) { return std::max(0.0f, length(centre(cell) - to) - reach); };
+  auto heuristic = [&](float distance) { return std::max(0.0f, distance - reach); };
+  // A binary heap on kept storage, smallest (f, cell) on top: the order a priority queue
+  // with std::greater gives.
   using Entry = std::pair<float, int>;
-  std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
+  std::vector<Entry>& open = open_;
+  open.clear();
+  const auto later = std::greater<Entry>();
   cost_[static_cast<std::size_t>(start)] = 0;
-  open.push({heuristic(start), start});
+  open.push_back({heuristic(length(centre(start) - to)), start});
   int best = start;
   float bestDistance = length(centre(start) - to);
   int goal = -1;
   while (!open.empty()) {
-    const auto [f, cell] = open.top();
-    open.pop();
+    std::pop_heap(open.begin(), open.end(), later);
+    const auto [f, cell] = open.back();
+    open.pop_back();
     const float g = cost_[static_cast<std::size_t>(cell)];
-    if (f > g + heuristic(cell) + 1e-4f) continue;  // a stale entry
     const float d = length(centre(cell) - to);
+    if (f > g + heuristic(d) + 1e-4f) continue;  // a stale entry
     if (d <= reach && kind(cell) != kSolid) {
       goal = cell;
       break;
@@ -157,17 +162,19 @@ void AutoplayPaths::plan(engine::Vec2 from, engine::Vec2 to, float arrive) {
         if (x < 0 || y < 0 || x >= width_ || y >= height_) continue;
         const int next = y * width_ + x;
         const std::uint8_t k = kind(next);
+        const float step = (dx && dy ? 1.41421356f : 1.0f) * kCell * (k == kAvoid ? kAvoidCost : 1.0f);
+        const float ng = g + step;
+        // The cheap test first: most neighbours have been reached as cheaply already.
+        if (ng >= cost_[static_cast<std::size_t>(next)]) continue;
         if (k == kSolid && length(centre(next) - from) > kEscape) continue;
         // A diagonal step may not cut the corner of a solid cell.
         if (dx && dy && (kind(cy * width_ + x) == kSolid || kind(y * width_ + cx) == kSolid) &&
             length(centre(next) - from) > kEscape)
           continue;
-        const float step = (dx && dy ? 1.41421356f : 1.0f) * kCell * (k == kAvoid ? kAvoidCost : 1.0f);
-        const float ng = g + step;
-        if (ng >= cost_[static_cast<std::size_t>(next)]) continue;
         cost_[static_cast<std::size_t>(next)] = ng;
         came_[static_cast<std::size_t>(next)] = cell;
-        open.push({ng + heuristic(next), next});
+        open.push_back({ng + heuristic(length(centre(next) - to)), next});
+        std::push_heap(open.begin(), open.end(), later);
       }
   }
   reachesGoal_ = goal >= 0;

@@ -12,6 +12,7 @@
 #include "apps/oreisles/AutoplayView.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 
@@ -78,6 +79,7 @@ class AutoplayPaths {
   // A* scratch, kept between plans.
   std::vector<float> cost_;
   std::vector<int> came_;
+  std::vector<std::pair<float, int>> open_;
 };
 
 }  // namespace ore
