@@ -5,6 +5,7 @@
 #include "src/core/Progress.h"
 #include "src/game/GameManager.h"
 #include "src/mining/Collectibl.h"
+#include "src/sdk/GDPR_screen_handler.h"
 #include "src/world/CameraControl.h"
 
 #include <algorithm>
@@ -154,13 +155,16 @@ void Autoplay::think() {
     return;
   }
   // The consent screen stops the game until it is answered. A bot cannot consent for a
-  // person, so it declines, as a tap would: nothing about the run is collected.
-  if (engine::Object* decline = engine_.find("DeclineButton"))
-    if (auto* b = decline->getComponent<engine::ui::Button>()) {
-      hold();
-      hands_.press(*b);
-      return;
-    }
+  // person, so it declines, as a tap would: nothing about the run is collected. The button
+  // is part of the screen, whose root holds the handler: asking for the handler by type
+  // first spares a search by name through every object in the frames without the screen.
+  if (engine_.findFirstActive<game::GDPR_screen_handler>())
+    if (engine::Object* decline = engine_.find("DeclineButton"))
+      if (auto* b = decline->getComponent<engine::ui::Button>()) {
+        hold();
+        hands_.press(*b);
+        return;
+      }
   if (!view_.hasPlayer) {
     hold();
     return;

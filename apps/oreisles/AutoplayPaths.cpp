@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <queue>
+#include <functional>
 
 namespace ore {
 namespace {
@@ -38,6 +38,8 @@ void AutoplayPaths::build(engine::Vec2 lo, engine::Vec2 hi) {
   cells_.assign(n, kFree);
   extra_.assign(n, kFree);
   touched_.clear();
+  blocks_.clear();
+  laid_.clear();
   path_.clear();
   plannedAt_ = -1;
   engine::PhysicsWorld* world = engine::PhysicsWorld::find();
@@ -65,23 +67,36 @@ void AutoplayPaths::block(const Place& place, float margin, bool solid) {
   if (!built()) return;
   const engine::Vec2 grow = place.half + engine::Vec2(kRadius + margin);
   const engine::Vec2 lo = place.center - grow, hi = place.center + grow;
-  const int x0 = std::max(0, static_cast<int>(std::floor((lo.x - origin_.x) / kCell)));
-  const int x1 = std::min(width_ - 1, static_cast<int>(std::floor((hi.x - origin_.x) / kCell)));
-  const int y0 = std::max(0, static_cast<int>(std::floor((lo.y - origin_.y) / kCell)));
-  const int y1 = std::min(height_ - 1, static_cast<int>(std::floor((hi.y - origin_.y) / kCell)));
-  const std::uint8_t k = solid ? kSolid : kAvoid;
-  for (int y = y0; y <= y1; ++y) {
-    const float cy = centreY(y);
-    if (cy < lo.y || cy > hi.y) continue;
-    for (int x = x0; x <= x1; ++x) {
-      const float cx = centreX(x);
-      if (cx < lo.x || cx > hi.x) continue;
-      const int cell = y * width_ + x;
-      std::uint8_t& e = extra_[static_cast<std::size_t>(cell)];
-      if (e == kFree) touched_.push_back(cell);
-      e = std::max(e, k);
-    }
-  }
+  Block b;
+  b.x0 = std::max(0, static_cast<int>(std::floor((lo.x - origin_.x) / kCell)));
+  b.x1 = std::min(width_ - 1, static_cast<int>(std::floor((hi.x - origin_.x) / kCell)));
+  b.y0 = std::max(0, static_cast<int>(std::floor((lo.y - origin_.y) / kCell)));
+  b.y1 = std::min(height_ - 1, static_cast<int>(std::floor((hi.y - origin_.y) / kCell)));
+  // Cells count by their centres. Centres grow with the index, so the columns (and the
+  // rows) whose centres fall inside form one run: trim it at both ends once.
+  while (b.x0 <= b.x1 && centreX(b.x0) < lo.x) ++b.x0;
+  while (b.x1 >= b.x0 && centreX(b.x1) > hi.x) --b.x1;
+  while (b.y0 <= b.y1 && centreY(b.y0) < lo.y) ++b.y0;
+  while (b.y1 >= b.y0 && centreY(b.y1) > hi.y) --b.y1;
+  b.kind = solid ? kSolid : kAvoid;
+  blocks_.push_back(b);
+}
+
+void AutoplayPaths::layBlocks() {
+  // The grid's layer is the most of the blocks over each cell: the same blocks as last
+  // time (most frames: deposits and zones stay put) leave it as it is.
+  if (blocks_ == laid_) return;
+  for (int cell : touched_) extra_[static_cast<std::size_t>(cell)] = kFree;
+  touched_.clear();
+  for (const Block& b : blocks_)
+    for (int y = b.y0; y <= b.y1; ++y)
+      for (int x = b.x0; x <= b.x1; ++x) {
+        const int cell = y * width_ + x;
+        std::uint8_t& e = extra_[static_cast<std::size_t>(cell)];
+        if (e == kFree) touched_.push_back(cell);
+        e = std::max(e, b.kind);
+      }
+  laid_.swap(blocks_);
 }
 
 int AutoplayPaths::index(engine::Vec2 p) const {
@@ -112,20 +127,25 @@ void AutoplayPaths::plan(engine::Vec2 from, engine::Vec2 to, float arrive) {
   cost_.assign(n, std::numeric_limits<float>::infinity());
   came_.assign(n, -1);
   const float reach = std::max(arrive, kCell * 0.75f);
-  auto heuristic = [&](int cell) { return std::max(0.0f, length(centre(cell) - to) - reach); };
+  auto heuristic = [&](float distance) { return std::max(0.0f, distance - reach); };
+  // A binary heap on kept storage, smallest (f, cell) on top: the order a priority queue
+  // with std::greater gives.
   using Entry = std::pair<float, int>;
-  std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
+  std::vector<Entry>& open = open_;
+  open.clear();
+  const auto later = std::greater<Entry>();
   cost_[static_cast<std::size_t>(start)] = 0;
-  open.push({heuristic(start), start});
+  open.push_back({heuristic(length(centre(start) - to)), start});
   int best = start;
   float bestDistance = length(centre(start) - to);
   int goal = -1;
   while (!open.empty()) {
-    const auto [f, cell] = open.top();
-    open.pop();
+    std::pop_heap(open.begin(), open.end(), later);
+    const auto [f, cell] = open.back();
+    open.pop_back();
     const float g = cost_[static_cast<std::size_t>(cell)];
-    if (f > g + heuristic(cell) + 1e-4f) continue;  // a stale entry
     const float d = length(centre(cell) - to);
+    if (f > g + heuristic(d) + 1e-4f) continue;  // a stale entry
     if (d <= reach && kind(cell) != kSolid) {
       goal = cell;
       break;
@@ -142,17 +162,19 @@ void AutoplayPaths::plan(engine::Vec2 from, engine::Vec2 to, float arrive) {
         if (x < 0 || y < 0 || x >= width_ || y >= height_) continue;
         const int next = y * width_ + x;
         const std::uint8_t k = kind(next);
+        const float step = (dx && dy ? 1.41421356f : 1.0f) * kCell * (k == kAvoid ? kAvoidCost : 1.0f);
+        const float ng = g + step;
+        // The cheap test first: most neighbours have been reached as cheaply already.
+        if (ng >= cost_[static_cast<std::size_t>(next)]) continue;
         if (k == kSolid && length(centre(next) - from) > kEscape) continue;
         // A diagonal step may not cut the corner of a solid cell.
         if (dx && dy && (kind(cy * width_ + x) == kSolid || kind(y * width_ + cx) == kSolid) &&
             length(centre(next) - from) > kEscape)
           continue;
-        const float step = (dx && dy ? 1.41421356f : 1.0f) * kCell * (k == kAvoid ? kAvoidCost : 1.0f);
-        const float ng = g + step;
-        if (ng >= cost_[static_cast<std::size_t>(next)]) continue;
         cost_[static_cast<std::size_t>(next)] = ng;
         came_[static_cast<std::size_t>(next)] = cell;
-        open.push({ng + heuristic(next), next});
+        open.push_back({ng + heuristic(length(centre(next) - to)), next});
+        std::push_heap(open.begin(), open.end(), later);
       }
   }
   reachesGoal_ = goal >= 0;
@@ -161,16 +183,19 @@ void AutoplayPaths::plan(engine::Vec2 from, engine::Vec2 to, float arrive) {
   std::reverse(path_.begin(), path_.end());
 }
 
-bool AutoplayPaths::walkable(engine::Vec2 from, engine::Vec2 to) const { return !built() || clearLine(from, to); }
+bool AutoplayPaths::walkable(engine::Vec2 from, engine::Vec2 to) const {
+  return !built() || clearLine(from, to, false);
+}
 
-bool AutoplayPaths::clearLine(engine::Vec2 a, engine::Vec2 b) const {
+bool AutoplayPaths::clearLine(engine::Vec2 a, engine::Vec2 b, bool withBlocks) const {
   const float d = length(b - a);
   const int samples = static_cast<int>(std::ceil(d / kLineStep));
   for (int i = 1; i <= samples; ++i) {
     const engine::Vec2 p = a + (b - a) * (static_cast<float>(i) / static_cast<float>(samples));
     const int cell = index(p);
     if (cell < 0) return false;
-    if (kind(cell) != kFree && length(p - a) > kEscape) return false;
+    const std::uint8_t k = withBlocks ? kind(cell) : cells_[static_cast<std::size_t>(cell)];
+    if (k != kFree && length(p - a) > kEscape) return false;
   }
   return true;
 }
@@ -180,25 +205,25 @@ engine::Vec2 AutoplayPaths::aim(engine::Vec2 from, engine::Vec2 to, float arrive
   if (!built() || index(from) < 0) {
     reachesGoal_ = true;  // off the grid: straight on
   } else {
+    layBlocks();
     if (path_.empty() || length(to - planTo_) > 0.5f || now - plannedAt_ >= replanAfter || now < plannedAt_) {
       plan(from, to, arrive);
       plannedAt_ = now;
     }
     // The farthest point of the path in a straight line from here; the goal itself when
     // the path gets there and nothing stands between.
-    if (reachesGoal_ && clearLine(from, to)) {
+    if (reachesGoal_ && clearLine(from, to, true)) {
       result = to;
     } else {
       const std::size_t last = std::min(path_.size(), kLookAhead) - 1;
       for (std::size_t i = last + 1; i-- > 0;)
-        if (i == 0 || clearLine(from, centre(path_[i]))) {
+        if (i == 0 || clearLine(from, centre(path_[i]), true)) {
           result = centre(path_[i]);
           break;
         }
     }
   }
-  for (int cell : touched_) extra_[static_cast<std::size_t>(cell)] = kFree;
-  touched_.clear();
+  blocks_.clear();
   return result;
 }
 

@@ -12,6 +12,7 @@
 #include "apps/oreisles/AutoplayView.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 
@@ -27,19 +28,19 @@ class AutoplayPaths {
   void build(engine::Vec2 lo, engine::Vec2 hi);
   bool built() const { return !cells_.empty(); }
 
-  /// Lays a place over the grid until the next `aim`: its box grown by the character's
+  /// Lays a place over the grid for the next `aim`: its box grown by the character's
   /// radius and `margin`. A solid one cannot be crossed; a walk crosses one that is not
-  /// only when there is no other way (or when it starts inside).
+  /// only when there is no other way (or when it starts inside). `walkable` sees none.
   void block(const Place& place, float margin, bool solid);
   /// Where to walk now on the way from `from` to anywhere within `arrive` of `to`, then
-  /// lifts the blocks laid since the last call. The path is planned again when `to` moved
+  /// forgets the blocks laid for it. The path is planned again when `to` moved
   /// or `replanAfter` seconds passed since the last plan (`now` is the caller's clock).
   /// Straight at `to` without a grid or off it; toward the nearest reachable cell when
   /// `to` cannot be reached.
   engine::Vec2 aim(engine::Vec2 from, engine::Vec2 to, float arrive, double now);
 
   static constexpr double replanAfter = 0.5;
-  /// Nothing solid of the grid stands on the straight line from `from` to `to`.
+  /// Nothing solid of the grid (blocks aside) stands on the straight line from `from` to `to`.
   bool walkable(engine::Vec2 from, engine::Vec2 to) const;
   /// The last plan got within `arrive` of `to` (or there is no grid to plan on).
   bool reached() const { return reachesGoal_ || !built(); }
@@ -53,13 +54,23 @@ class AutoplayPaths {
   float centreY(int y) const;
   std::uint8_t kind(int cell) const;
   void plan(engine::Vec2 from, engine::Vec2 to, float arrive);
-  bool clearLine(engine::Vec2 a, engine::Vec2 b) const;
+  bool clearLine(engine::Vec2 a, engine::Vec2 b, bool withBlocks) const;
+  void layBlocks();
+
+  // A laid place: the cells x0..x1, y0..y1 (empty when a bound passes the other).
+  struct Block {
+    int x0, x1, y0, y1;
+    std::uint8_t kind;
+    bool operator==(const Block&) const = default;
+  };
 
   engine::Vec2 origin_{0};
   int width_ = 0, height_ = 0;
   std::vector<std::uint8_t> cells_;  // kSolid where the physics world blocks
-  std::vector<std::uint8_t> extra_;  // laid by the caller until the next aim
+  std::vector<std::uint8_t> extra_;  // the most of laid_ over each cell
   std::vector<int> touched_;         // cells of extra_ to clear
+  std::vector<Block> blocks_;        // laid by the caller for the next aim
+  std::vector<Block> laid_;          // what extra_ holds
   // The last plan: cells from the start to the goal, and what it was made for.
   std::vector<int> path_;
   engine::Vec2 planFrom_{0}, planTo_{0};
@@ -68,6 +79,7 @@ class AutoplayPaths {
   // A* scratch, kept between plans.
   std::vector<float> cost_;
   std::vector<int> came_;
+  std::vector<std::pair<float, int>> open_;
 };
 
 }  // namespace ore

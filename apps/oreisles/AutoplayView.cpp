@@ -31,15 +31,16 @@ engine::Vec2 flat(const engine::Vec3& v) { return {v.x, v.z}; }
 Place placeOf(engine::Object& o) {
   Place p;
   p.object = engine::Ref<engine::Object>(&o);
-  p.center = flat(o.transform().position());
   if (const auto* c = o.getComponent<engine::Collider>()) {
     const auto b = c->bounds();
     const engine::Vec3 size = b.size();
     if (size.x > 0 || size.z > 0) {
       p.center = flat(b.center());
       p.half = {size.x * 0.5f, size.z * 0.5f};
+      return p;
     }
   }
+  p.center = flat(o.transform().position());
   return p;
 }
 
