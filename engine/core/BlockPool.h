@@ -40,9 +40,8 @@ struct InBlocks {
   static void* operator new(std::size_t, void* where) noexcept { return where; }
   static void operator delete(void*, void*) noexcept {}
   static void* operator new(std::size_t size, std::align_val_t a) { return ::operator new(size, a); }
-  static void operator delete(void* block, std::size_t size, std::align_val_t a) noexcept {
-    ::operator delete(block, size, a);
-  }
+  // The unsized global form: clang declares the sized ones only with -fsized-deallocation.
+  static void operator delete(void* block, std::size_t, std::align_val_t a) noexcept { ::operator delete(block, a); }
 };
 
 }  // namespace engine::blocks
