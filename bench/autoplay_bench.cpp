@@ -11,8 +11,10 @@
 //   in the frames of level N while the bot plays it, from 1 s after the level loaded to
 //   40 s; counters allocs_per_frame (mean), max_allocs (the worst frame) and
 //   frames_allocating. The bot's own look at the scene is not counted. Goal: none.
-//   With ORE_ALLOC_SITES=N in the environment it also prints the N most frequent call
-//   stacks of those allocations (bench/support/AllocationCounter.h).
+//   BM_AllocationsSixteenLevels: the same over the bot's whole run through the sixteen
+//   levels, every frame from 1 s after a level's scene loaded (shops, panels and sailing
+//   included). With ORE_ALLOC_SITES=N in the environment both also print the N most
+//   frequent call stacks of those allocations (bench/support/AllocationCounter.h).
 // - BM_FrameOnLevel/N: one frame of level N while the bot plays it (from 20 s in), with the
 //   renderer preparing the frame headless (culling, batching, draw list); counters
 //   drawCalls (mean, with drawCalls_p99 and drawCalls_max over the frames), triangles and
@@ -195,6 +197,45 @@ void BM_AllocationsPerFrame(benchmark::State& state) {
   state.counters["frames_allocating"] = allocating;
 }
 BENCHMARK(BM_AllocationsPerFrame)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(1)->Arg(9)->Arg(16);
+
+void BM_AllocationsSixteenLevels(benchmark::State& state) {
+  double frames = 0, allocating = 0, worst = 0, total = 0;
+  const char* sites = std::getenv("ORE_ALLOC_SITES");
+  for (auto _ : state) {
+    Game g(1, 16, false);
+    if (sites) bench::recordAllocationSites(true);
+    while (g.bot->outcome() == ore::Autoplay::Outcome::Playing) {
+      const bool counted = g.engine.activeScene().buildIndex() == 1 &&
+                           g.engine.time().time() >= g.engine.time().sceneLoadTime() + 1;
+      if (!counted) {
+        bench::pauseCounting();
+        g.engine.frame(kFrameDt);
+        bench::resumeCounting();
+        continue;
+      }
+      const std::uint64_t before = bench::allocations();
+      const double loaded = g.engine.time().sceneLoadTime();
+      g.engine.frame(kFrameDt);
+      // A frame that ends by loading the next level's scene is that load, not play.
+      if (g.engine.time().sceneLoadTime() != loaded) continue;
+      const auto made = static_cast<double>(bench::allocations() - before);
+      total += made;
+      worst = std::max(worst, made);
+      if (made > 0) ++allocating;
+      ++frames;
+    }
+    if (g.bot->outcome() != ore::Autoplay::Outcome::Done) state.SkipWithError(g.bot->reason().c_str());
+  }
+  if (sites) {
+    bench::recordAllocationSites(false);
+    bench::printAllocationSites(std::atoi(sites));
+  }
+  state.counters["frames"] = frames;
+  state.counters["allocs_per_frame"] = frames > 0 ? total / frames : 0;
+  state.counters["max_allocs"] = worst;
+  state.counters["frames_allocating"] = allocating;
+}
+BENCHMARK(BM_AllocationsSixteenLevels)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_FrameOnLevel(benchmark::State& state) {
   Game g(static_cast<int>(state.range(0)), 0);

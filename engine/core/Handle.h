@@ -10,7 +10,6 @@
 // reused for another object (a pooled template copy renews its handles), and neither
 // making nor ending a target allocates once the table has grown to the most targets alive
 // at one time. Targets are made, ended and read on the main thread only.
-#include "engine/core/BlockPool.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -38,8 +37,7 @@ struct LifeToken {
 };
 
 /// Base of everything a `Ref` can point to: carries the liveness token.
-/// Targets live in the engine's block pool (engine/core/BlockPool.h).
-class Tracked : public blocks::InBlocks {
+class Tracked {
  public:
   Tracked() : slot_(detail::acquireLifeSlot()) {}
   Tracked(const Tracked&) = delete;

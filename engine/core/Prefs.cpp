@@ -1,14 +1,17 @@
 #include "engine/core/Prefs.h"
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/Log.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cerrno>
+#include <cstring>
 #include <condition_variable>
 #include <cstdlib>
 #include <limits>
@@ -38,6 +41,36 @@ struct StringHash {
   size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
 };
 using KeyMap = std::unordered_map<std::string, std::int32_t, StringHash, std::equal_to<>>;
+
+// SQLite takes its memory from the block pool's shared classes, so that the writer's commits
+// during play reuse blocks instead of calling the C heap. Set once, before SQLite starts; if
+// something started it before, it keeps the C heap.
+void useBlockPoolForSqlite() {
+#if ORE_BLOCKS_REPLACE_NEW
+  static const bool done = [] {
+    static const sqlite3_mem_methods methods = {
+        [](int n) { return blocks::takeShared(static_cast<std::size_t>(n)); },
+        [](void* p) { blocks::give(p); },
+        [](void* p, int n) -> void* {
+          if (!p) return blocks::takeShared(static_cast<std::size_t>(n));
+          const std::size_t had = blocks::inPool(p) ? blocks::sizeOf(p) : malloc_usable_size(p);
+          if (static_cast<std::size_t>(n) <= had) return p;
+          void* q = blocks::takeShared(static_cast<std::size_t>(n));
+          if (!q) return nullptr;
+          std::memcpy(q, p, had);
+          blocks::give(p);
+          return q;
+        },
+        [](void* p) { return static_cast<int>(blocks::inPool(p) ? blocks::sizeOf(p) : malloc_usable_size(p)); },
+        [](int n) { return static_cast<int>((blocks::blockSize(static_cast<std::size_t>(n)) + 7) & ~std::size_t{7}); },
+        [](void*) { return SQLITE_OK; },
+        [](void*) {},
+        nullptr};
+    return sqlite3_config(SQLITE_CONFIG_MALLOC, &methods) == SQLITE_OK;
+  }();
+  (void)done;
+#endif
+}
 
 void put(KeyMap& map, std::string_view key, std::int32_t value) {
   auto it = map.find(key);
@@ -348,6 +381,7 @@ bool PrefsStore::Impl::moveAside(const fs::path& path, const std::string& reason
 }
 
 bool PrefsStore::Impl::startDatabase(const fs::path& path) {
+  useBlockPoolForSqlite();
   for (int attempt = 0; attempt < 2; ++attempt) {
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -393,6 +427,7 @@ bool PrefsStore::Impl::startDatabase(const fs::path& path) {
 bool PrefsStore::Impl::readOnly(const fs::path& path, const std::string& why) {
   // A store that can be read but not written (a read-only folder or mount) still holds the
   // player's progress: it is read as it stands, and this run's progress stays in memory.
+  useBlockPoolForSqlite();
   sqlite3* raw = nullptr;
   const std::string uri = "file:" + path.string() + "?immutable=1";
   if (sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {

@@ -1,5 +1,6 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Trace.h"
@@ -185,7 +186,7 @@ struct PhysicsWorld::Impl {
     world.setForceUpdateAllAabbs(false);
     world.setGravity(toBt(gravity));
     ++g_worlds;
-    bulletHeapInstalled();  // links the recycled heap, which installed itself before main
+    bulletHeapInstalled();  // links Bullet's heap, which installed itself before main
     // Records of colliders and bodies made in play take blocks made now.
     blocks::keepRoom(sizeof(ColliderRecord), 128);
     blocks::keepRoom(sizeof(BodyRecord), 32);

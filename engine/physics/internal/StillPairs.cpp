@@ -28,12 +28,19 @@ bool samePoint(const btManifoldPoint& a, const btManifoldPoint& b) {
 
 bool convex(const btCollisionObject* o) { return o->getCollisionShape()->isConvex(); }
 
+constexpr std::size_t kMemoRoom = 512;
+
 std::uintptr_t tagOf(const btBroadphasePair& pair) { return reinterpret_cast<std::uintptr_t>(pair.m_internalInfo1); }
 
 }  // namespace
 
 StillPairDispatcher::StillPairDispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
   setNearCallback(&StillPairDispatcher::nearCallback);
+  // Room for the pairs of a busy level, made with the world: a memo is about 1 KB, so the
+  // list outgrows the block pool's classes early and would otherwise grow on the C heap in
+  // the middle of play. Untouched until used.
+  memos_.reserve(kMemoRoom);
+  free_.reserve(kMemoRoom);
 }
 
 void StillPairDispatcher::beginStep() { ++step_; }

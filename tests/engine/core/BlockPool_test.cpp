@@ -4,35 +4,51 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
+#include <new>
+#include <thread>
 #include <vector>
 
 namespace blocks = engine::blocks;
 
-// A block given back is the next one its class hands out; sizes of one class share blocks,
-// and sizes past the largest class go to the heap (no free list of their own).
+#define SKIP_UNLESS_POOLED() \
+  if (!blocks::pooled()) GTEST_SKIP() << "new is the C heap's here (address sanitizer or web)"
+
+// A block given back, by give() or by an unsized delete, is the next one its class hands
+// out; sizes of one class share blocks, the whole block is usable, and sizes past the
+// largest class are the C heap's.
 TEST(BlockPool, BlocksComeBackToTheirClass) {
-  if (!blocks::pooled()) GTEST_SKIP() << "the address sanitizer keeps every block on the heap";
+  SKIP_UNLESS_POOLED();
   struct Case {
-    std::size_t size, sameClassAs;
+    std::size_t size, block, sameClassAs;
   };
-  for (const Case& c : std::vector<Case>{{1, 16}, {16, 1}, {17, 32}, {200, 208}, {2048, 2033}}) {
-    void* a = blocks::take(c.size);
+  const Case cases[] = {{0, 16, 16},          {1, 16, 16},          {17, 32, 32},         {1024, 1024, 1009},
+                        {1025, 1280, 1280},   {1281, 1536, 1500},   {2049, 2560, 2560},   {40000, 40960, 40000},
+                        {65535, 65536, 65536}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(blocks::blockSize(c.size), c.block) << c.size;
+    void* a = ::operator new(c.size);
+    ASSERT_TRUE(blocks::inPool(a)) << c.size;
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(a) % 16, 0u) << c.size;
+    std::memset(a, 0xab, c.block);
     const std::size_t before = blocks::freeBlocks(c.size);
-    blocks::give(a, c.size);
+    ::operator delete(a);
     EXPECT_EQ(blocks::freeBlocks(c.sameClassAs), before + 1) << c.size;
     void* b = blocks::take(c.sameClassAs);
-    EXPECT_EQ(a, b) << c.size;
-    blocks::give(b, c.sameClassAs);
+    EXPECT_EQ(b, a) << c.size;
+    blocks::give(b);
   }
-  void* large = blocks::take(blocks::kLargest + 1);
-  blocks::give(large, blocks::kLargest + 1);
+  void* large = ::operator new(blocks::kLargest + 1);
+  EXPECT_FALSE(blocks::inPool(large));
+  ::operator delete(large);
   EXPECT_EQ(blocks::freeBlocks(blocks::kLargest + 1), 0u);
 }
 
 // The room asked for is there at once and again after each refill, however much was taken.
 TEST(BlockPool, RefillTopsUpToTheRoomAskedFor) {
-  if (!blocks::pooled()) GTEST_SKIP() << "the address sanitizer keeps every block on the heap";
+  SKIP_UNLESS_POOLED();
   constexpr std::size_t kSize = 1500, kRoom = 40;
   blocks::keepRoom(kSize, kRoom);
   ASSERT_GE(blocks::freeBlocks(kSize), kRoom);
@@ -41,15 +57,55 @@ TEST(BlockPool, RefillTopsUpToTheRoomAskedFor) {
   taken.push_back(blocks::take(kSize));  // past the room: a slab is made in play
   blocks::refill();
   EXPECT_GE(blocks::freeBlocks(kSize), kRoom);
-  for (void* b : taken) blocks::give(b, kSize);
+  for (void* b : taken) blocks::give(b);
 }
 
 // Components are deleted through their base: the block goes back to the class of the
 // derived type's size.
 TEST(BlockPool, ComponentsLiveInThePool) {
-  if (!blocks::pooled()) GTEST_SKIP() << "the address sanitizer keeps every block on the heap";
+  SKIP_UNLESS_POOLED();
   std::unique_ptr<engine::Component> c = std::make_unique<testing_support::Recorder>();
+  EXPECT_TRUE(blocks::inPool(c.get()));
   const std::size_t before = blocks::freeBlocks(sizeof(testing_support::Recorder));
   c.reset();
   EXPECT_EQ(blocks::freeBlocks(sizeof(testing_support::Recorder)), before + 1);
+}
+
+// Other threads allocate from the C heap and may delete any block: one of the main thread's
+// goes back to its class when the main thread next looks, and the main thread deletes
+// theirs.
+TEST(BlockPool, OtherThreadsUseTheCHeapAndHandBlocksBack) {
+  SKIP_UNLESS_POOLED();
+  constexpr std::size_t kSize = 200;
+  auto* mine = new char[kSize];
+  char* theirs = nullptr;
+  bool theirsPooled = true;
+  const std::size_t before = blocks::freeBlocks(kSize);
+  std::thread([&] {
+    theirs = new char[kSize];
+    theirsPooled = blocks::inPool(theirs);
+    delete[] mine;
+  }).join();
+  EXPECT_FALSE(theirsPooled);
+  EXPECT_EQ(blocks::freeBlocks(kSize), before);  // not seen yet
+  blocks::refill();
+  EXPECT_GE(blocks::freeBlocks(kSize), before + 1);
+  delete[] theirs;
+}
+
+// Over-aligned types keep their alignment (from the C heap); the nothrow forms are the same
+// pool.
+TEST(BlockPool, AlignedAndNothrowForms) {
+  SKIP_UNLESS_POOLED();
+  struct alignas(64) Wide {
+    char bytes[100];
+  };
+  auto* w = new Wide[3];
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(w) % 64, 0u);
+  EXPECT_FALSE(blocks::inPool(w));
+  delete[] w;
+  auto* n = new (std::nothrow) std::uint64_t[5];
+  ASSERT_NE(n, nullptr);
+  EXPECT_TRUE(blocks::inPool(n));
+  delete[] n;
 }
