@@ -73,18 +73,20 @@ int entryAt(const void* p) {
 }
 int classOfEntry(int entry) { return (entry & ~kSharedBit) - 1; }
 
-// Marks the spans of a new slab; false (nothing marked) when the map cannot take it.
+// Marks the spans of a new slab; false (nothing marked) when the map cannot take it. The
+// leaves are made first, so that a failure leaves no span marked.
 bool markSpans(const void* slab, std::size_t bytes, int entry) {
   const std::uintptr_t first = untagged(slab);
   if ((first + bytes - 1) >> kAddressBits) return false;
   for (std::uintptr_t a = first; a < first + bytes; a += kSpan) {
     std::atomic<Leaf*>& top = g_top[a >> (kSpanShift + kLeafBits)];
-    Leaf* leaf = top.load(std::memory_order_acquire);
-    if (!leaf) {
-      leaf = static_cast<Leaf*>(std::calloc(1, sizeof(Leaf)));
-      if (!leaf) return false;  // spans marked before stay marked: their slab is dropped, never reused
-      top.store(leaf, std::memory_order_release);
-    }
+    if (top.load(std::memory_order_acquire)) continue;
+    auto* leaf = static_cast<Leaf*>(std::calloc(1, sizeof(Leaf)));
+    if (!leaf) return false;  // leaves made before stay: they mark nothing yet
+    top.store(leaf, std::memory_order_release);
+  }
+  for (std::uintptr_t a = first; a < first + bytes; a += kSpan) {
+    Leaf* leaf = g_top[a >> (kSpanShift + kLeafBits)].load(std::memory_order_relaxed);
     leaf->cls[(a >> kSpanShift) & (kLeafSize - 1)].store(static_cast<std::uint8_t>(entry), std::memory_order_relaxed);
   }
   return true;
@@ -298,7 +300,8 @@ namespace {
 void* allocate(std::size_t size, std::size_t alignment) {
   for (;;) {
     void* p = alignment <= 16 ? engine::blocks::take(size)
-                              : std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
+              : size > SIZE_MAX - alignment ? nullptr
+                                            : std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
     if (p) return p;
     std::new_handler handler = std::get_new_handler();
     if (!handler) throw std::bad_alloc();

@@ -108,4 +108,9 @@ TEST(BlockPool, AlignedAndNothrowForms) {
   ASSERT_NE(n, nullptr);
   EXPECT_TRUE(blocks::inPool(n));
   delete[] n;
+  // Sizes no heap can give fail as the standard says, also where rounding up would wrap.
+  volatile std::size_t huge = SIZE_MAX - 8;
+  EXPECT_EQ(::operator new(huge, std::nothrow), nullptr);
+  EXPECT_EQ(::operator new(huge, std::align_val_t{64}, std::nothrow), nullptr);
+  EXPECT_THROW((void)::operator new(huge), std::bad_alloc);
 }

@@ -1,9 +1,11 @@
 #include "engine/core/Prefs.h"
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/Log.h"
 #include "support/Process.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -116,6 +118,32 @@ TEST_F(PrefsTest, FlushCommitsWhileTheStoreStaysOpen) {
   writer.flush();
   ASSERT_TRUE(reader.open(dir));
   EXPECT_EQ(reader.getInt("COIN"), 121);
+}
+
+// SQLite's memory is the block pool's shared classes once a store opened, so the writer's
+// commits reuse blocks; its sizes and reallocations stay SQLite's own.
+TEST_F(PrefsTest, SqliteTakesItsMemoryFromTheSharedBlocks) {
+  if (!engine::blocks::pooled()) GTEST_SKIP() << "new is the C heap's here (address sanitizer or web)";
+  engine::PrefsStore store;
+  ASSERT_TRUE(store.open(dir));
+  auto* p = static_cast<char*>(sqlite3_malloc(100));
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(engine::blocks::inPool(p));
+  EXPECT_GE(sqlite3_msize(p), 100u);
+  std::memset(p, 7, 100);
+  p = static_cast<char*>(sqlite3_realloc(p, 5000));
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(engine::blocks::inPool(p));
+  EXPECT_EQ(p[99], 7);
+  sqlite3_free(p);
+  auto* large = sqlite3_malloc(200000);  // past the largest class: the C heap
+  ASSERT_NE(large, nullptr);
+  EXPECT_FALSE(engine::blocks::inPool(large));
+  EXPECT_GE(sqlite3_msize(large), 200000u);
+  sqlite3_free(large);
+  store.setInt("COIN", 5);
+  store.flush();
+  EXPECT_EQ(store.getInt("COIN"), 5);
 }
 
 TEST_F(PrefsTest, RepeatedWritesOfAKeyCoalesceIntoOneRowPerBatch) {
