@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -91,6 +92,36 @@ TEST(BlockPool, OtherThreadsUseTheCHeapAndHandBlocksBack) {
   blocks::refill();
   EXPECT_GE(blocks::freeBlocks(kSize), before + 1);
   delete[] theirs;
+}
+
+// Many threads handing blocks back at once while the main thread keeps allocating: every
+// block arrives, none twice (a lost or doubled push on the shared list would show in the
+// count or in a block handed out twice).
+TEST(BlockPool, BlocksHandedBackByManyThreadsAllArrive) {
+  SKIP_UNLESS_POOLED();
+  constexpr std::size_t kSize = 336;
+  constexpr int kThreads = 4, kEach = 2000;
+  std::vector<std::vector<void*>> handed(kThreads);
+  for (auto& list : handed)
+    for (int i = 0; i < kEach; ++i) list.push_back(::operator new(kSize));
+  blocks::refill();
+  const std::size_t before = blocks::freeBlocks(kSize);
+  std::vector<std::thread> threads;
+  for (auto& list : handed)
+    threads.emplace_back([&list] {
+      for (void* b : list) ::operator delete(b);
+    });
+  std::vector<void*> mine;
+  for (int i = 0; i < 5000; ++i) mine.push_back(::operator new(24));
+  for (void* b : mine) ::operator delete(b);
+  for (auto& t : threads) t.join();
+  blocks::refill();
+  ASSERT_EQ(blocks::freeBlocks(kSize), before + kThreads * kEach);
+  std::vector<void*> again;
+  for (int i = 0; i < kThreads * kEach; ++i) again.push_back(blocks::take(kSize));
+  std::sort(again.begin(), again.end());
+  EXPECT_EQ(std::adjacent_find(again.begin(), again.end()), again.end());
+  for (void* b : again) blocks::give(b);
 }
 
 // Over-aligned types keep their alignment (from the C heap); the nothrow forms are the same
