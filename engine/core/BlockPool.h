@@ -6,10 +6,11 @@
 // size class here: blocks of one class come from slabs made many at a time and go back to
 // their class's free list when they are deleted, never to the C heap. A template that loads
 // asks for room for what one copy of each of its parts needs (`keepRoom`), every class keeps
-// a little room of its own, and `refill` tops every class back up to that room; a scene load
-// and a level's layout do so when they end. Copies made during play, the first ones too, then
-// take blocks that are already there, so a frame of play calls the C allocator only for
-// blocks above `kLargest` or when a class runs out.
+// a little room of its own, and `refill` tops every class back up to that room and to a
+// quarter more blocks in use than it ever held at once; a scene load and a level's layout do
+// so when they end. Copies made during play, the first ones too, then take blocks that are
+// already there, so a frame of play calls the C allocator only for blocks above `kLargest` or
+// when a class runs out.
 //
 // Other threads' `new` takes from the C heap; a pooled block they delete goes back to its
 // class the next time the main thread looks (any thread may delete any block). A C library
