@@ -12,10 +12,12 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace engine::content {
 namespace {
@@ -99,30 +101,10 @@ std::map<std::string, std::shared_ptr<TemplateFile>>& loadedTemplates() {
   return m;
 }
 
-// The ids of one file, for "#id" references. A file names few: a list searched in order,
-// whose entries keep their room when the scope is used again.
+// The ids of one file, for "#id" references.
 struct FileScope {
   std::string file;
-  std::vector<std::pair<std::string, Object*>> ids;
-  size_t idCount = 0;  // entries in use
-
-  Object* find(std::string_view id) const {
-    for (size_t i = 0; i < idCount; ++i)
-      if (ids[i].first == id) return ids[i].second;
-    return nullptr;
-  }
-  /// False when the id is taken.
-  bool add(std::string_view id, Object* o) {
-    if (find(id)) return false;
-    if (idCount == ids.size()) ids.emplace_back();
-    ids[idCount].first.assign(id.data(), id.size());
-    ids[idCount++].second = o;
-    return true;
-  }
-  void reset(std::string_view name) {
-    file.assign(name.data(), name.size());
-    idCount = 0;
-  }
+  std::unordered_map<std::string, Object*> ids;
 };
 
 // A checked template object read once into what building it does, in the order the
@@ -157,26 +139,15 @@ struct Recipe {
 
 class Builder {
  public:
-  explicit Builder(Scene& scene) : scene_(scene), storage_(takeStorage()), pending_(storage_->pending), used_(storage_->used) {}
-  ~Builder() {
-    pending_.clear();
-    used_.clear();
-    storage_->scopeCount = 0;
-    spareStorage().push_back(std::move(storage_));
-  }
-  Builder(const Builder&) = delete;
-  Builder& operator=(const Builder&) = delete;
+  explicit Builder(Scene& scene) : scene_(scene) {}
 
   Object& buildObject(const json& j, const std::string& ptr, FileScope& scope, Transform* parent);
   /// Builds what `recipe` holds, as buildObject does from the JSON it was read from.
   Object& buildRecipe(const Recipe& recipe, FileScope& scope, Transform* parent);
   void applyPendingFields();
-  FileScope& newScope(std::string_view file) {
-    Storage& st = *storage_;
-    if (st.scopeCount == st.scopes.size()) st.scopes.push_back(std::make_unique<FileScope>());
-    FileScope& scope = *st.scopes[st.scopeCount++];
-    scope.reset(file);
-    return scope;
+  FileScope& newScope(std::string file) {
+    scopes_.push_back(FileScope{std::move(file), {}});
+    return scopes_.back();
   }
 
  private:
@@ -200,9 +171,12 @@ class Builder {
           return nullptr;
         }
         const std::string_view id = std::string_view(s).substr(1, s.find('/') == std::string::npos ? std::string::npos : s.find('/') - 1);
-        Object* found = scope_.find(id);
-        if (!found) error = "no object with id \"" + std::string(id) + "\" in this file";
-        return found;
+        auto it = scope_.ids.find(std::string(id));
+        if (it == scope_.ids.end()) {
+          error = "no object with id \"" + std::string(id) + "\" in this file";
+          return nullptr;
+        }
+        return it->second;
       }
       return ValueContext::object(v, error);
     }
@@ -240,32 +214,11 @@ class Builder {
   void readPlacement(Object& o, const json& j, const std::string& ptr, const std::string& file);
   void addRect(Object& o, const json& rect, const std::string& ptr, FileScope& scope);
 
-  // What a build fills and empties again. Builders borrow one and give it back with its
-  // room, so that copies made during play allocate none of it (builders nest: a hook run
-  // when a copy's batch ends may copy a template in turn).
-  struct Storage {
-    std::vector<std::unique_ptr<FileScope>> scopes;  // held by address in pending fields
-    size_t scopeCount = 0;
-    std::vector<PendingField> pending;
-    // Template sources kept alive while their json is referenced by pending fields.
-    std::vector<std::shared_ptr<TemplateFile>> used;
-  };
-  static std::vector<std::unique_ptr<Storage>>& spareStorage() {
-    static std::vector<std::unique_ptr<Storage>> spare;
-    return spare;
-  }
-  static std::unique_ptr<Storage> takeStorage() {
-    auto& spare = spareStorage();
-    if (spare.empty()) return std::make_unique<Storage>();
-    std::unique_ptr<Storage> st = std::move(spare.back());
-    spare.pop_back();
-    return st;
-  }
-
   Scene& scene_;
-  std::unique_ptr<Storage> storage_;
-  std::vector<PendingField>& pending_;
-  std::vector<std::shared_ptr<TemplateFile>>& used_;
+  std::deque<FileScope> scopes_;  // held by address in pending fields
+  std::vector<PendingField> pending_;
+  // Template sources kept alive while their json is referenced by pending fields.
+  std::vector<std::shared_ptr<TemplateFile>> used_;
 };
 
 // A template file: its parsed description, checked by building it once when loaded.
@@ -453,7 +406,7 @@ Object& Builder::buildObject(const json& j, const std::string& ptr, FileScope& s
   if (auto id = j.find("id"); id != j.end()) {
     if (!id->is_string() || id->get<std::string>().empty())
       throw ContentError{scope.file, join(ptr, "id"), "expected a non-empty text id"};
-    if (!scope.add(id->get_ref<const std::string&>(), &o))
+    if (!scope.ids.emplace(id->get<std::string>(), &o).second)
       throw ContentError{scope.file, join(ptr, "id"), "duplicate id \"" + id->get<std::string>() + "\""};
   }
 
@@ -628,7 +581,7 @@ Object& Builder::buildRecipe(const Recipe& r, FileScope& scope, Transform* paren
   if (r.position) t.setLocalPosition(*r.position);
   if (r.rotation) t.setLocalEulerAngles(*r.rotation);
   if (r.scale) t.setLocalScale(*r.scale);
-  if (r.id) scope.add(*r.id, &o);
+  if (r.id) scope.ids.emplace(*r.id, &o);
   if (r.rect) {
     const TypeInfo* type = TypeRegistry::global().find("RectLayout");
     Component* c = reused ? &o.reattachComponent(reused++) : o.getComponent(*type);
@@ -805,7 +758,7 @@ std::unique_ptr<Scene> buildScene(const json& root, const std::string& shownFile
     for (size_t i = 0; i < objs->size(); ++i) b.buildObject((*objs)[i], "/objects/" + std::to_string(i), scope, nullptr);
   }
   b.applyPendingFields();
-  for (size_t i = 0; i < scope.idCount; ++i) scene->setFileId(scope.ids[i].first, *scope.ids[i].second);
+  for (const auto& [id, object] : scope.ids) scene->setFileId(id, *object);
   return scene;
 }
 

@@ -304,15 +304,13 @@ void Engine::removeDestroyed() {
   if (destroyPending_) {
     destroyPending_ = false;
     for (Scene* scene : {active_.get(), persistent_.get()}) {
-      std::vector<Ref<Object>>& doomed = doomed_;
-      doomed.clear();
+      std::vector<Ref<Object>> doomed;
       for (const auto& o : scene->objects())
         if (o->destroying_ && (!o->transform().parent() || !o->transform().parent()->object().destroying_))
           doomed.emplace_back(o.get());
       for (auto& r : doomed)
         if (Object* o = r.get()) removeObject(*o);
       if (!doomed.empty()) scene->removeDestroyed();
-      doomed.clear();
       // Single components destroyed on their own.
       for (const auto& o : scene->objects()) {
         auto& comps = o->components_;

@@ -301,7 +301,6 @@ class Engine {
     double due;
   };
   std::vector<DelayedDestroy> delayedDestroy_;
-  std::vector<Ref<Object>> doomed_;  // the removal pass's list, kept for its room
   bool destroyPending_ = false;
   struct LoadRequest {
     bool pending = false;

@@ -103,9 +103,7 @@ class TypeInfo {
   bool creatable() const { return static_cast<bool>(create_); }
   /// Makes `c` (a component of exactly this type, taken off its object) a fresh one in its
   /// own storage: its destructor runs, then its default constructor, so that it is what
-  /// create() would give. A type may keep buffers across this: a nested `Keep` with
-  /// `Keep keepForReuse()` (called first, moves emptied buffers out) and
-  /// `void reuseKept(Keep&&)` (called last). False when the type cannot be made anew.
+  /// create() would give. False when the type cannot be made anew.
   bool renew(Component& c) const { return renew_ && (renew_(c), true); }
 
   const std::vector<FieldInfo>& fields() const { return fields_; }
@@ -147,11 +145,6 @@ class TypeRegistry {
 };
 
 namespace detail {
-template <class F>
-struct IsVector : std::false_type {};
-template <class E, class A>
-struct IsVector<std::vector<E, A>> : std::true_type {};
-
 template <class A>
 bool argFrom(const std::vector<Value>& args, size_t i, A& out, ValueContext& ctx, std::string& err) {
   if (!ValueTraits<A>::from(args[i], out, ctx, err)) {
@@ -214,8 +207,6 @@ class TypeBuilder {
       for (const auto& [n, v] : EnumNames<F>::values) f.enumNames.emplace_back(n);
     f.get = [member](const Component& c) { return ValueTraits<F>::to(static_cast<const T&>(c).*member); };
     f.set = [member](Component& c, const Value& v, ValueContext& ctx, std::string& err) {
-      // A list converts into the member itself (all or nothing), keeping its room.
-      if constexpr (detail::IsVector<F>::value) return ValueTraits<F>::from(v, static_cast<T&>(c).*member, ctx, err);
       F tmp{};
       if (!ValueTraits<F>::from(v, tmp, ctx, err)) return false;
       static_cast<T&>(c).*member = std::move(tmp);
@@ -327,15 +318,8 @@ constexpr unsigned overriddenHooks() {
 template <class T>
 void renewInPlace(Component& c) {
   T& t = static_cast<T&>(c);
-  if constexpr (requires { typename T::Keep; }) {
-    typename T::Keep keep = t.keepForReuse();
-    t.~T();
-    new (&t) T();
-    t.reuseKept(std::move(keep));
-  } else {
-    t.~T();
-    new (&t) T();
-  }
+  t.~T();
+  new (&t) T();
 }
 
 template <class T>

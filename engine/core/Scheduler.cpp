@@ -154,10 +154,7 @@ void Scheduler::resume(Entry& e, const Time& time) {
 
 void Scheduler::run(const Time& time, bool physicsPass) {
   ++running_;
-  // The list of those due keeps its room between passes (a pass run from inside one takes
-  // a new list).
   std::vector<std::pair<double, std::uint64_t>> due;
-  due.swap(spareDue_);
   for (const Entry& e : entries_) {
     if (e.dead) continue;
     bool ready = false;
@@ -181,8 +178,6 @@ void Scheduler::run(const Time& time, bool physicsPass) {
     if (it == entries_.end() || it->dead) continue;
     resume(*it, time);
   }
-  due.clear();
-  if (due.capacity() > spareDue_.capacity()) spareDue_.swap(due);
   --running_;
   for (Entry& x : incoming_) entries_.push_back(std::move(x));
   incoming_.clear();

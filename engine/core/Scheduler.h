@@ -59,7 +59,6 @@ class Scheduler {
   void compact();
 
   std::vector<Entry> entries_;
-  std::vector<std::pair<double, std::uint64_t>> spareDue_;
   std::vector<Entry> incoming_;
   std::uint64_t nextSeq_ = 1;
   int running_ = 0;

@@ -65,16 +65,6 @@ class Transform final : public Component {
   int childCount() const { return static_cast<int>(children_.size()); }
   Transform* child(int index) const { return children_.at(static_cast<size_t>(index)); }
   const std::vector<Transform*>& children() const { return children_; }
-  /// What a transform made anew for a reused object keeps (TypeInfo::renew): the room of
-  /// its list of children.
-  struct Keep {
-    std::vector<Transform*> children;
-  };
-  Keep keepForReuse() {
-    children_.clear();
-    return {std::move(children_)};
-  }
-  void reuseKept(Keep&& kept) { children_ = std::move(kept.children); }
   int siblingIndex() const;
   void setSiblingIndex(int index);
   /// A direct child by name, or a path "a/b/c" of child names; null when absent.

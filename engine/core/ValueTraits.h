@@ -31,11 +31,6 @@ class Asset {
   virtual ~Asset() = default;
   const std::string& path() const { return path_; }
   void setPath(std::string p) { path_ = std::move(p); }
-  /// The same with `base` then `suffix`, written into the path's own room.
-  void setPath(std::string_view base, std::string_view suffix) {
-    path_.assign(base.data(), base.size());
-    path_.append(suffix.data(), suffix.size());
-  }
 
  private:
   std::string path_;
@@ -164,25 +159,6 @@ struct ValueTraits<std::vector<T>> {
   static bool from(const Value& v, std::vector<T>& out, ValueContext& ctx, std::string& err) {
     if (!v.isArray()) return err = "expected a list", false;
     const Value::Array& items = v.asArray();
-    if constexpr (!std::is_same_v<T, bool>) {
-      if (out.capacity() >= items.size()) {
-        // A list with room enough (a reused component's) is written in place, so that setting
-        // it allocates nothing; every entry is checked first, and a bad one leaves it as it was.
-        for (size_t i = 0; i < items.size(); ++i) {
-          T e{};
-          if (!ValueTraits<T>::from(items[i], e, ctx, err)) {
-            err = "[" + std::to_string(i) + "]: " + err;
-            return false;
-          }
-        }
-        out.resize(items.size());
-        for (size_t i = 0; i < items.size(); ++i) {
-          out[i] = T{};
-          ValueTraits<T>::from(items[i], out[i], ctx, err);
-        }
-        return true;
-      }
-    }
     std::vector<T> tmp;
     tmp.reserve(items.size());
     for (size_t i = 0; i < items.size(); ++i) {

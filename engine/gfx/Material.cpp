@@ -56,25 +56,10 @@ Material::Material(const Material& other)
       vectors_(other.vectors_),
       uid_(nextMaterialUid()) {}
 
-std::shared_ptr<Material> Material::clone() const { return clone(nullptr); }
-
-std::shared_ptr<Material> Material::clone(std::shared_ptr<Material> into) const {
-  if (into && into.use_count() == 1 && into.get() != this) {
-    // What the copy constructor makes, in the storage of `into`.
-    into->shader_ = shader_;
-    into->color_ = color_;
-    into->textures_ = textures_;
-    into->vectors_ = vectors_;
-    into->version_ = 1;
-    into->uid_ = nextMaterialUid();
-  } else {
-    into = std::make_shared<Material>(*this);
-  }
-  if (path().empty())
-    into->setPath(std::string_view(), std::string_view());
-  else
-    into->setPath(path(), " (Instance)");
-  return into;
+std::shared_ptr<Material> Material::clone() const {
+  auto m = std::make_shared<Material>(*this);
+  m->setPath(path().empty() ? std::string() : path() + " (Instance)");
+  return m;
 }
 
 bool Material::setShader(std::string_view name) {

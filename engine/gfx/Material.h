@@ -54,9 +54,6 @@ class Material : public Asset {
 
   /// A copy with its own identity (not the asset; "(Instance)" after the path).
   std::shared_ptr<Material> clone() const;
-  /// As clone(), into `into` when it is given and nothing else holds it (a reused
-  /// renderer's former own material), so that the copy allocates nothing.
-  std::shared_ptr<Material> clone(std::shared_ptr<Material> into) const;
 
   ShaderKind shader() const { return shader_; }
   void setShader(ShaderKind shader) { shader_ = shader; touch(); }

@@ -81,19 +81,6 @@ void ParticleSystem::describe(TypeBuilder<ParticleSystem>& t) {
 
 ParticleSystem::~ParticleSystem() { ActiveSet<ParticleSystem>::global().remove(slot_); }
 
-ParticleSystem::Keep ParticleSystem::keepForReuse() {
-  particles_.clear();
-  bursts.clear();
-  colorOverLifetime.clear();
-  return {std::move(particles_), std::move(bursts), std::move(colorOverLifetime)};
-}
-
-void ParticleSystem::reuseKept(Keep&& kept) {
-  particles_ = std::move(kept.particles);
-  bursts = std::move(kept.bursts);
-  colorOverLifetime = std::move(kept.colors);
-}
-
 void ParticleSystem::onEnabled() {
   ActiveSet<ParticleSystem>::global().add(this, slot_);
   if (started() && playOnStart) play();

@@ -93,15 +93,6 @@ class ParticleSystem final : public Component {
 
   const std::vector<Particle>& particles() const { return particles_; }
 
-  /// What a particle system made anew for a reused object keeps (TypeInfo::renew): the
-  /// room of its lists.
-  struct Keep {
-    std::vector<Particle> particles;
-    std::vector<ParticleBurst> bursts;
-    std::vector<Color> colors;
-  };
-  Keep keepForReuse();
-  void reuseKept(Keep&& kept);
   /// A particle's colour at its age (start colour times the gradient).
   Color colorOf(const Particle& p) const;
   /// Maps particle positions to world space (identity in world simulation space).

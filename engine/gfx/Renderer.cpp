@@ -36,28 +36,10 @@ void Renderer::setSharedMaterials(std::vector<std::shared_ptr<Material>> list) {
 std::shared_ptr<Material> Renderer::material() {
   if (materials_.empty()) setSharedMaterial(nullptr);
   if (!owned_[0]) {
-    materials_[0] = materials_[0] ? materials_[0]->clone(std::move(spare_)) : std::make_shared<Material>();
-    spare_.reset();
+    materials_[0] = materials_[0] ? materials_[0]->clone() : std::make_shared<Material>();
     owned_[0] = true;
   }
   return materials_[0];
-}
-
-Renderer::Keep Renderer::keepForReuse() {
-  Keep kept;
-  if (!materials_.empty() && owned_[0]) kept.spare = std::move(materials_[0]);
-  if (!kept.spare) kept.spare = std::move(spare_);
-  materials_.clear();
-  owned_.clear();
-  kept.materials = std::move(materials_);
-  kept.owned = std::move(owned_);
-  return kept;
-}
-
-void Renderer::reuseKept(Keep&& kept) {
-  materials_ = std::move(kept.materials);
-  owned_ = std::move(kept.owned);
-  spare_ = std::move(kept.spare);
 }
 
 void Renderer::setMaterial(std::shared_ptr<Material> m) {

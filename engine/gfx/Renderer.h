@@ -40,16 +40,6 @@ class Renderer : public Component {
   /// True once slot `index` holds this renderer's own material.
   bool ownsMaterial(size_t index = 0) const { return index < owned_.size() && owned_[index]; }
 
-  /// What a renderer made anew for a reused object keeps (TypeInfo::renew): the room of
-  /// its lists, and its own first material, which its next own copy is written into.
-  struct Keep {
-    std::vector<std::shared_ptr<Material>> materials;
-    std::vector<bool> owned;
-    std::shared_ptr<Material> spare;
-  };
-  Keep keepForReuse();
-  void reuseKept(Keep&& kept);
-
  protected:
   explicit Renderer(Kind kind) : kind_(kind) {}
   void onEnabled() override;
@@ -60,7 +50,6 @@ class Renderer : public Component {
   std::vector<bool> owned_;
   Kind kind_;
   int slot_ = -1;
-  std::shared_ptr<Material> spare_;  // see Keep
 };
 
 }  // namespace engine::gfx

@@ -219,12 +219,9 @@ struct PhysicsWorld::Impl {
   ShapeFactory shapes;
   ContactTracker contacts;
   std::vector<std::unique_ptr<ColliderRecord>> colliders;
-  std::vector<std::unique_ptr<ColliderRecord>> spareColliders;  // emptied, for colliders to come
   std::vector<std::unique_ptr<BodyRecord>> bodies;
   std::vector<ColliderRecord*> pendingColliders;
   std::vector<BodyRecord*> pendingBodies;
-  std::vector<ColliderRecord*> resolvingColliders;  // of processPending
-  std::vector<BodyRecord*> rebuildingBodies;        // of processPending
   std::uint64_t syncedChanges = ~0ull;
   std::uint64_t syncs = 0;
   std::vector<Transform*> movedScratch;  // of syncMoved
@@ -457,22 +454,18 @@ struct PhysicsWorld::Impl {
       markBodyDirty(*r.body);
   }
 
-  // The lists of a pass are swapped with these rather than with new ones, so that both keep
-  // their room from pass to pass: colliders added in a frame allocate nothing here.
   void processPending() {
     while (!pendingColliders.empty() || !pendingBodies.empty()) {
-      std::vector<ColliderRecord*>& list = resolvingColliders;
+      std::vector<ColliderRecord*> list;
       list.swap(pendingColliders);
       for (ColliderRecord* r : list) {
         r->pending = false;
         resolve(*r);
       }
-      list.clear();
-      std::vector<BodyRecord*>& dirty = rebuildingBodies;
+      std::vector<BodyRecord*> dirty;
       dirty.swap(pendingBodies);
       for (BodyRecord* b : dirty)
         if (b->shapeDirty) rebuildBody(*b);
-      dirty.clear();
     }
   }
 
@@ -694,13 +687,7 @@ PhysicsWorld* PhysicsWorld::find() { return Engine::exists() ? Engine::current()
 
 void PhysicsWorld::add(Collider& c) {
   if (c.world_) return;
-  std::unique_ptr<ColliderRecord> r;
-  if (impl_->spareColliders.empty()) {
-    r = std::make_unique<ColliderRecord>();
-  } else {
-    r = std::move(impl_->spareColliders.back());
-    impl_->spareColliders.pop_back();
-  }
+  auto r = std::make_unique<ColliderRecord>();
   r->collider = &c;
   r->id = c.creationIndex();
   r->slot = impl_->colliders.size();
@@ -735,14 +722,7 @@ void PhysicsWorld::remove(Collider& c) {
   if (r->isMesh) --impl_->meshColliders;
   auto& pending = impl_->pendingColliders;
   pending.erase(std::remove(pending.begin(), pending.end(), r), pending.end());
-  auto& list = impl_->colliders;
-  std::swap(list[r->slot], list.back());
-  list[r->slot]->slot = r->slot;
-  // Its shape and object go; the record's storage waits for the next collider.
-  list.back()->object.reset();  // before the shape it points to
-  *list.back() = ColliderRecord();
-  impl_->spareColliders.push_back(std::move(list.back()));
-  list.pop_back();
+  removeFromSlot(impl_->colliders, r->slot);
   c.world_ = nullptr;
   c.record_ = nullptr;
 }

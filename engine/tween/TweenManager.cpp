@@ -39,20 +39,12 @@ bool Tween::active() const {
 // The manager -----------------------------------------------------------------------------
 
 TweenManager::TweenManager(Engine& engine) : engine_(engine), self_(std::make_shared<TweenManager*>(this)) {
-  // The room for a busy scene's tweens is made with the manager, before any frame: starting
-  // one then takes a slot, an entry and colour data that are already there.
+  // Room for a busy scene's tweens, so that the lists do not grow through the first ones.
   slots_.reserve(kRoom);
   free_.reserve(kRoom);
   pendingFree_.reserve(kRoom);
   order_.reserve(kRoom);
   byProperty_.reserve(kRoom);
-  spareEntries_.reserve(kRoom);
-  spareColors_.reserve(kRoom);
-  for (size_t i = 0; i < kRoom; ++i) {
-    byProperty_.emplace(Key{nullptr, Property::Position}, 0u);
-    spareEntries_.push_back(byProperty_.extract(byProperty_.begin()));
-    spareColors_.push_back(std::make_unique<ColorData>());
-  }
 }
 
 TweenManager::~TweenManager() = default;
@@ -92,17 +84,7 @@ Tween TweenManager::start(Kind kind, const void* key, Property property, Data&& 
   d.key = key;
   d.duration = std::max(0.0f, d.duration);
   order_.push_back(slot);
-  if (existing != byProperty_.end()) {
-    existing->second = slot;
-  } else if (!spareEntries_.empty()) {
-    auto entry = std::move(spareEntries_.back());
-    spareEntries_.pop_back();
-    entry.key() = {key, property};
-    entry.mapped() = slot;
-    byProperty_.insert(std::move(entry));
-  } else {
-    byProperty_.emplace(Key{key, property}, slot);
-  }
+  byProperty_[{key, property}] = slot;
   ++active_;
 
   Tween h;
@@ -118,7 +100,7 @@ void TweenManager::release(std::uint32_t slot) {
   d.alive = false;
   const Property p = d.kind == Kind::Scale ? Property::Scale : d.kind == Kind::Color ? Property::Color : Property::Position;
   auto it = byProperty_.find({d.key, p});
-  if (it != byProperty_.end() && it->second == slot) spareEntries_.push_back(byProperty_.extract(it));
+  if (it != byProperty_.end() && it->second == slot) byProperty_.erase(it);
   d.transform.reset();
   if (d.color) {
     d.color->target = {};

@@ -154,9 +154,6 @@ class TweenManager final : public Service {
   std::vector<std::uint32_t> pendingFree_;  // reusable once `order_` no longer lists them
   std::vector<std::uint32_t> order_;        // live tweens by start
   std::unordered_map<Key, std::uint32_t, KeyHash> byProperty_;
-  // Entries taken out with their storage, put back for later keys: a tween of a transform
-  // not seen before allocates nothing.
-  std::vector<std::unordered_map<Key, std::uint32_t, KeyHash>::node_type> spareEntries_;
   std::vector<std::unique_ptr<ColorData>> spareColors_;  // reused, so that a restart allocates nothing
   size_t active_ = 0;
 };

@@ -194,8 +194,8 @@ TEST(TweenShorthands, WithoutAManagerTheyDoNothing) {
   EXPECT_EQ(o.transform().position(), Vec3(0));
 }
 
-// Past the room made with the manager, slots, entries and colour data are made as needed:
-// every tween still runs to its end, the colour ones included.
+// Past the room made with the manager, slots are made as needed: every tween still runs to
+// its end, the colour ones included.
 TEST_F(TweenTest, MoreTweensAtOnceThanTheRoomMadeAhead) {
   constexpr int kCount = 600;
   std::vector<Object*> objects;
