@@ -11,7 +11,6 @@
 // making nor ending a target allocates once the table has grown to the most targets alive
 // at one time. Targets are made, ended and read on the main thread only.
 
-#include <cstddef>
 #include <cstdint>
 
 namespace engine {
@@ -45,7 +44,6 @@ class Tracked {
   virtual ~Tracked() { expireHandles(); }
 
   LifeToken lifeToken() const { return slot_ ? LifeToken{slot_, detail::g_life.generations[slot_]} : LifeToken{}; }
-
 
  protected:
   /// Ends the liveness token early: handles report null from now on.
