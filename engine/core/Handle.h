@@ -11,6 +11,7 @@
 // making nor ending a target allocates once the table has grown to the most targets alive
 // at one time. Targets are made, ended and read on the main thread only.
 
+#include <cstddef>  // std::nullptr_t
 #include <cstdint>
 
 namespace engine {
