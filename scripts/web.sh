@@ -35,9 +35,14 @@ as_root() {
   fi
 }
 
+# Every Debian package the web build and its checks use: the compiler (with node), npm for
+# playwright-core, fontTools to cut the fonts down, tcl for SQLite's amalgamation, dpkg-dev
+# and xz-utils to fetch and unpack the sources, chromium for the browser checks.
+WEB_PACKAGES=(emscripten nodejs npm python3 python3-fonttools tcl dpkg-dev xz-utils chromium)
+
 install_tools() {
   local missing=()
-  for pkg in emscripten tcl chromium dpkg-dev xz-utils; do
+  for pkg in "${WEB_PACKAGES[@]}"; do
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
   done
   if [ ${#missing[@]} -gt 0 ]; then

@@ -5,8 +5,9 @@ character that appears in the content), without hinting (stb_truetype ignores it
 
     python3 web/pack_content.py CONTENT OUT FONT...
 
-Writes OUT/content/... and OUT/fonts/<font file name>. Without fontTools the fonts are
-copied whole (a larger download, the same game).
+Writes OUT/content/... and OUT/fonts/<font file name>. The fonts are cut down to the
+characters the game can show, with fontTools (Debian's python3-fonttools, which
+scripts/web.sh installs); without it the packer stops rather than ship whole fonts.
 """
 import json
 import os
@@ -35,13 +36,17 @@ def pack_content(src, dst, seen):
                 json.dump(data, f, ensure_ascii=False, separators=(",", ":"))
 
 
-def pack_font(path, dst, seen):
-    out = os.path.join(dst, os.path.basename(path))
+def load_subsetter():
     try:
         from fontTools import subset
     except ImportError:
-        shutil.copyfile(path, out)
-        return
+        sys.exit("pack_content.py: Python's fontTools is missing (install the Debian package "
+                 "python3-fonttools; bash scripts/web.sh build installs it)")
+    return subset
+
+
+def pack_font(subset, path, dst, seen):
+    out = os.path.join(dst, os.path.basename(path))
     chars = set(range(0x20, 0x7F)) | set(range(0xA0, 0x180)) | set(range(0x2010, 0x2028))
     chars |= {0x20AC, 0x2122, 0x2190, 0x2191, 0x2192, 0x2193, 0x2713, 0x2715, 0xFFFD}
     chars |= {ord(c) for c in seen if ord(c) >= 0x20}
@@ -61,12 +66,13 @@ def main():
     if len(sys.argv) < 3:
         sys.exit(__doc__)
     src, out, fonts = sys.argv[1], sys.argv[2], sys.argv[3:]
+    subset = load_subsetter() if fonts else None
     shutil.rmtree(out, ignore_errors=True)
     seen = set()
     pack_content(src, os.path.join(out, "content"), seen)
     os.makedirs(os.path.join(out, "fonts"), exist_ok=True)
     for font in fonts:
-        pack_font(font, os.path.join(out, "fonts"), seen)
+        pack_font(subset, font, os.path.join(out, "fonts"), seen)
 
 
 if __name__ == "__main__":
