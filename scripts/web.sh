@@ -35,16 +35,20 @@ as_root() {
   fi
 }
 
-# Every Debian package the web build and its checks use: the compiler (with node), npm for
-# playwright-core, fontTools to cut the fonts down, tcl for SQLite's amalgamation, dpkg-dev
-# and xz-utils to fetch and unpack the sources, chromium for the browser checks.
-WEB_PACKAGES=(emscripten nodejs npm python3 python3-fonttools tcl dpkg-dev xz-utils chromium)
+# Every Debian package the web build and its checks use: the compiler, fontTools to cut the
+# fonts down, tcl for SQLite's amalgamation, dpkg-dev and xz-utils to fetch and unpack the
+# sources, chromium for the browser checks. node and npm (for playwright-core) come from
+# Debian's nodejs and npm unless the machine already has the commands (a node built with its
+# own npm conflicts with Debian's npm package).
+WEB_PACKAGES=(emscripten python3 python3-fonttools tcl dpkg-dev xz-utils chromium)
 
 install_tools() {
   local missing=()
   for pkg in "${WEB_PACKAGES[@]}"; do
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
   done
+  command -v node >/dev/null 2>&1 || missing+=(nodejs)
+  command -v npm >/dev/null 2>&1 || missing+=(npm)
   if [ ${#missing[@]} -gt 0 ]; then
     echo "web: installing ${missing[*]}"
     export DEBIAN_FRONTEND=noninteractive
