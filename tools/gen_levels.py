@@ -4,10 +4,10 @@ island meshes, the ore pieces, deposits, effects and the two upgrade panels.
 
 Every level is one row of LEVELS below (colours, deposit toughness and value, counts of
 deposits, coins and enemies, printer). Run it from the repository root after changing the
-table; its output is committed, so the game runs without running it:
+table. The committed content under content/ is the source of truth, edited in the editor
+(`oreisles edit`); this script only drafts a new content folder and never writes over a file:
 
-    python3 tools/gen_levels.py            # writes under content/
-    python3 tools/gen_levels.py --check    # exits 1 when the files on disk differ
+    python3 tools/gen_levels.py --out DRAFT    # writes DRAFT/..., refusing any file that exists
 
 Only the standard library is used. Placement is seeded per level, so the output is stable.
 """
@@ -19,7 +19,9 @@ import os
 import random
 import sys
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
+ROOT = None  # the draft folder, from --out
+# The committed content, read for the hand-made parts a draft copies (the miner).
+CONTENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
 
 # The fixed world points every level shares (the player controller and camera rely on them).
 JUMP_TARGET = (-0.14, -0.23, 80.84)   # where the jump from the jump cube lands
@@ -836,7 +838,7 @@ def paper_template():
 # The game scene
 
 def inline_miner():
-    with open(os.path.join(ROOT, "templates", "miner.json")) as f:
+    with open(os.path.join(CONTENT, "templates", "miner.json")) as f:
         miner = json.load(f)
     miner.pop("format", None)
     return miner
@@ -1273,24 +1275,22 @@ def generate():
 
 
 def main():
+    global ROOT
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--check", action="store_true", help="report files that differ; write nothing")
+    ap.add_argument("--out", required=True, help="a new folder for the draft content")
     args = ap.parse_args()
+    ROOT = os.path.abspath(args.out)
     written = generate()
-    stale = []
-    for path, textv in sorted(written.items()):
-        old = open(path).read() if os.path.exists(path) else None
-        if old != textv:
-            stale.append(os.path.relpath(path, ROOT))
-            if not args.check:
-                os.makedirs(os.path.dirname(path), exist_ok=True)
-                with open(path, "w") as f:
-                    f.write(textv)
-    if args.check:
-        for s in stale:
-            print("stale: content/" + s)
-        return 1 if stale else 0
-    print("wrote %d of %d files" % (len(stale), len(written)))
+    taken = sorted(p for p in written if os.path.lexists(p))
+    if taken:
+        print("gen_levels.py: %s already holds %d of the files (first: %s); nothing written" %
+              (args.out, len(taken), os.path.relpath(taken[0], ROOT)), file=sys.stderr)
+        return 1
+    for path, text in sorted(written.items()):
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "x") as f:
+            f.write(text)
+    print("wrote %d files under %s" % (len(written), args.out))
     return 0
 
 
