@@ -43,4 +43,19 @@ else()
     "SHELL:--preload-file ${ore_web_pack}/fonts/DejaVuSans.ttf@${ORE_FONT_REGULAR}"
     "SHELL:--preload-file ${ore_web_pack}/fonts/DejaVuSans-Bold.ttf@${ORE_FONT_BOLD}")
   configure_file(${ore_web_page}/index.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)
+  configure_file(${ore_web_page}/manifest.webmanifest ${CMAKE_BINARY_DIR}/manifest.webmanifest COPYONLY)
+  # The app icons, drawn by a script of the project.
+  set(ore_web_icons ${CMAKE_BINARY_DIR}/icon-192.png ${CMAKE_BINARY_DIR}/icon-512.png)
+  add_custom_command(OUTPUT ${ore_web_icons}
+    COMMAND ${ORE_WEB_PYTHON} ${ore_web_page}/make_icons.py ${CMAKE_BINARY_DIR} 192 512
+    DEPENDS ${ore_web_page}/make_icons.py COMMENT "Drawing the app icons" VERBATIM)
+  # The service worker carries a hash of everything the page downloads: a new build is a
+  # new worker with a new cache.
+  set(ore_web_files index.html oreisles.js oreisles.wasm oreisles.data manifest.webmanifest icon-192.png icon-512.png)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/sw.js
+    COMMAND ${ORE_WEB_PYTHON} ${ore_web_page}/stamp_page.py ${ore_web_page}/sw.js ${CMAKE_BINARY_DIR} ${ore_web_files}
+    DEPENDS oreisles ${ore_web_icons} ${ore_web_page}/sw.js ${ore_web_page}/stamp_page.py
+            ${ore_web_page}/index.html ${ore_web_page}/manifest.webmanifest
+    COMMENT "Stamping the service worker with the build's version" VERBATIM)
+  add_custom_target(ore_web_sw ALL DEPENDS ${CMAKE_BINARY_DIR}/sw.js)
 endif()

@@ -178,7 +178,7 @@ build_web() {
   cmake --preset web-node >/dev/null
   cmake --build --preset web-node -j "$jobs" --target oreisles ore_tests
   local f
-  for f in index.html oreisles.js oreisles.wasm oreisles.data; do
+  for f in index.html oreisles.js oreisles.wasm oreisles.data sw.js manifest.webmanifest; do
     [ -f "build/web/$f" ] || { echo "web: build/web/$f is missing" >&2; exit 1; }
   done
 }
