@@ -266,15 +266,50 @@ try {
   const walked = Math.hypot(p1[0] - p0[0], p1[2] - p0[2]);
   check('the bot plays on', fps >= 1 && walked > 1, `${fps.toFixed(1)} fps, the miner walked ${walked.toFixed(1)} m`);
 
+  // A phone at 390x844 points and three pixels a point with the CPU slowed four times: the
+  // canvas at the full device ratio (the page's setting, ?render-scale=3) and at the
+  // default (capped at two), the time to the first drawn frame and the frames per second
+  // while the bot plays.
+  const phone = {};
+  for (const [name, query] of [['full', '?autoplay&render-scale=3'], ['default', '?autoplay']]) {
+    const p = await context.newPage();
+    watch(p);
+    const cdp = await context.newCDPSession(p);
+    await cdp.send('Emulation.setDeviceMetricsOverride', { width: 390, height: 844, deviceScaleFactor: 3, mobile: true });
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+    const loaded = await open(p, query);
+    await sleep(1000);
+    const g0 = await p.evaluate(() => [window.oreIsles.frames, performance.now()]);
+    await sleep(8000);
+    const g1 = await p.evaluate(() => [window.oreIsles.frames, performance.now(), Module.canvas.width, Module.canvas.height]);
+    phone[name] = { fps: (g1[0] - g0[0]) / ((g1[1] - g0[1]) / 1000), canvas: `${g1[2]}x${g1[3]}`,
+                    firstFrameMs: loaded.firstFrameMs };
+    console.log(`web: 390x844 x3, CPU slowed 4x, ${name} render scale: canvas ${phone[name].canvas}, ` +
+                `first drawn frame ${loaded.firstFrameMs.toFixed(0)} ms, ${phone[name].fps.toFixed(1)} frames per second`);
+    // The slowdown holds for the renderer process, which the other pages of the site and
+    // the service worker share.
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+    await cdp.detach();
+    await p.close();
+  }
+  check('the canvas draws at the page\'s render scale and at two pixels a point by default',
+        phone.full.canvas === '1170x2532' && phone.default.canvas === '780x1688',
+        `${phone.full.canvas}, ${phone.default.canvas}`);
+
   // A new build: the browser finds the new worker, which fetches it into a cache of its
   // own; once the old build's pages are closed it takes over and the old cache goes.
   const oldCache = cached.keys[0];
   net.nextBuild = true;
-  await within(60000, 'the new build installing', page.evaluate(async () => {
+  // (In front: a page in the background has its timers slowed down.)
+  await page.bringToFront();
+  const installed = await page.evaluate(async () => {
     const reg = await navigator.serviceWorker.getRegistration();
     await reg.update();
-    while (!reg.waiting) await new Promise((r) => setTimeout(r, 100));
-  }));
+    const end = Date.now() + 60000;
+    while (!reg.waiting && Date.now() < end) await new Promise((r) => setTimeout(r, 100));
+    return reg.waiting ? 'waiting' : JSON.stringify({ installing: reg.installing?.state, active: reg.active?.state });
+  });
+  if (installed !== 'waiting') throw new Error(`the new build did not install: ${installed}`);
   for (const p of context.pages()) await p.close();
   const next = await context.newPage();
   watch(next);

@@ -13,10 +13,41 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+
+#ifdef __EMSCRIPTEN__
+#include "engine/core/Prefs.h"
+
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+#endif
 
 namespace engine::app {
 namespace {
+
+#ifdef __EMSCRIPTEN__
+// The page's render scale setting in percent (0: none), from Module.renderScale.
+EM_JS(int, ore_page_render_scale, (), {
+  var s = Number(Module['renderScale']);
+  return isFinite(s) && s > 0 ? Math.round(s * 100) : 0;
+});
+
+// The canvas's pixels follow its size on the page times the render pixel ratio (SDL would
+// take the device's full ratio). SDL reads touches and the mouse in page units, so input
+// does not depend on this.
+void fitCanvas() {
+  double cssW = 0, cssH = 0;
+  if (emscripten_get_element_css_size("#canvas", &cssW, &cssH) != EMSCRIPTEN_RESULT_SUCCESS) return;
+  const double ratio = renderPixelRatio(emscripten_get_device_pixel_ratio(), ore_page_render_scale(),
+                                        prefs().getInt(kRenderScaleKey));
+  const int w = std::max(1, static_cast<int>(std::lround(cssW * ratio)));
+  const int h = std::max(1, static_cast<int>(std::lround(cssH * ratio)));
+  int cw = 0, ch = 0;
+  emscripten_get_canvas_element_size("#canvas", &cw, &ch);
+  if (cw != w || ch != h) emscripten_set_canvas_element_size("#canvas", w, h);
+}
+#endif
 
 // The longest frame step handed to the engine: after a stall (a debugger, a slow load) the
 // game resumes instead of simulating the whole gap at once.
@@ -165,6 +196,9 @@ bool App::step() {
   s.lastCounter = now;
   if (s.minimised) return true;
 
+#ifdef __EMSCRIPTEN__
+  fitCanvas();
+#endif
   const glm::ivec2 pixels = s.window->drawableSize();
   s.input->setSpace(s.window->size(), pixels);
   s.engine->input().setScreenSize(Vec2(pixels));
