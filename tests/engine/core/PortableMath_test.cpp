@@ -33,7 +33,8 @@ std::int64_t ulps(float a, float b) {
 // Inputs spread over [lo, hi]: an even grid with an odd step, so no pattern hides.
 std::vector<float> sweep(float lo, float hi, int n) {
   std::vector<float> v;
-  for (int i = 0; i < n; ++i) v.push_back(lo + (hi - lo) * (static_cast<float>(i) + 0.37f) / static_cast<float>(n));
+  for (int i = 0; i < n; ++i)
+    v.push_back(lo + (hi - lo) * (static_cast<float>(i) + 0.37f) / static_cast<float>(n));
   return v;
 }
 
