@@ -112,13 +112,11 @@ bool onMainThread() {
 }
 
 // A fork copies the shared lock as it stands: taken before and released on both sides, it
-// is never held in the child by a thread the child does not have.
+// is never held in the child by a thread the child does not have. Registered while the
+// program starts, before any thread: registering on first use could race a fork.
 void lockForFork() { g_sharedLock.lock(); }
 void unlockAfterFork() { g_sharedLock.unlock(); }
-void guardAgainstFork() {
-  static const bool registered = pthread_atfork(lockForFork, unlockAfterFork, unlockAfterFork) == 0;
-  (void)registered;
-}
+[[maybe_unused]] const bool g_forkGuarded = pthread_atfork(lockForFork, unlockAfterFork, unlockAfterFork) == 0;
 
 void push(SizeClass& c, void* block) {
   auto* b = static_cast<FreeBlock*>(block);
@@ -207,7 +205,6 @@ void* take(std::size_t size) noexcept {
 void* takeShared(std::size_t size) noexcept {
   const int index = classOf(size);
   if (index < 0 || !pooled()) return std::malloc(size ? size : 1);
-  guardAgainstFork();
   {
     std::lock_guard<std::mutex> guard(g_sharedLock);
     g_sharedUsed = true;
