@@ -136,10 +136,12 @@ std::vector<json> collect(const Run& run, int status, int levels) {
 std::string runLine(unsigned seed, const std::vector<json>& lines, double wall) {
   char text[96];
   for (const json& line : lines)
-    if (line.value("status", "") != "done") {
-      std::snprintf(text, sizeof text, "seed %u: %s on level %d: ", seed, line.value("status", "").c_str(),
-                    line.value("level", 0));
-      return text + line.value("reason", "");
+    if (const std::string status = line.value("status", ""); status != "done") {
+      // The bot's own reason already says it stuck and where.
+      const std::string reason = line.value("reason", "");
+      if (reason.rfind(status, 0) == 0) return "seed " + std::to_string(seed) + ": " + reason;
+      std::snprintf(text, sizeof text, "seed %u: %s on level %d: ", seed, status.c_str(), line.value("level", 0));
+      return text + reason;
     }
   double time = 0;
   for (const json& line : lines) time += line.value("time", 0.0);

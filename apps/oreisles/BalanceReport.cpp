@@ -23,12 +23,12 @@ std::string stringOf(const json& line, const char* key) {
 }
 bool done(const json& line) { return stringOf(line, "status") == "done"; }
 
-// A figure for people: whole numbers as such, the rest to one decimal.
+// A figure for people: whole numbers as such, the rest to one decimal (two below 1).
 std::string number(double v) {
   if (!std::isfinite(v)) return "–";
   char text[32];
   if (std::abs(v - std::round(v)) < 1e-9) std::snprintf(text, sizeof text, "%.0f", v);
-  else std::snprintf(text, sizeof text, "%.1f", v);
+  else std::snprintf(text, sizeof text, std::abs(v) < 1 ? "%.2f" : "%.1f", v);
   return text;
 }
 std::string signedNumber(double v) {
@@ -113,35 +113,37 @@ Timeline timelineOf(const Runs& runs, unsigned seed) {
   return t;
 }
 
-// A round top for an axis: 1, 2 or 5 times a power of ten, at least `v`.
+// A round top for an axis of four steps: each step 1, 2, 2.5 or 5 times a power of ten.
 double niceTop(double v) {
   if (!(v > 0)) return 1;
-  const double p = std::pow(10.0, std::floor(std::log10(v)));
-  for (const double m : {1.0, 2.0, 5.0, 10.0})
-    if (m * p >= v) return m * p;
-  return 10 * p;
+  const double raw = v / 4, p = std::pow(10.0, std::floor(std::log10(raw)));
+  for (const double m : {1.0, 2.0, 2.5, 5.0, 10.0})
+    if (m * p >= raw) return 4 * m * p;
+  return 40 * p;
 }
 
 // Charts ---------------------------------------------------------------------------------------
 
-constexpr int kWidth = 860, kHeight = 240;
-constexpr int kLeft = 54, kRight = 12, kTop = 26, kBottom = 30;
+constexpr int kLeft = 44, kRight = 8, kTop = 22, kBottom = 24;
 const char* const kAfterColour = "#2b7bb9";
 const char* const kBeforeColour = "#9a9a9a";
 
 struct Svg {
   std::ostringstream s;
+  int width = 480, height = 190;
   double top = 1;
-  double y(double v) const { return kTop + (kHeight - kTop - kBottom) * (1 - v / top); }
-  void open(const std::string& name, const std::string& title) {
-    s << "<figure><figcaption>" << escape(title) << "</figcaption>\n<svg class=\"chart\" data-chart=\""
-      << escape(name) << "\" viewBox=\"0 0 " << kWidth << ' ' << kHeight << "\" width=\"" << kWidth
-      << "\" height=\"" << kHeight << "\" role=\"img\" aria-label=\"" << escape(title) << "\">\n";
+  double y(double v) const { return kTop + (height - kTop - kBottom) * (1 - v / top); }
+  void open(const std::string& name, const std::string& title, bool wide = false) {
+    if (wide) width = 980;
+    s << "<figure" << (wide ? " class=\"wide\"" : "") << "><figcaption>" << escape(title)
+      << "</figcaption>\n<svg class=\"chart\" data-chart=\"" << escape(name) << "\" viewBox=\"0 0 " << width << ' '
+      << height << "\" width=\"" << width << "\" height=\"" << height << "\" role=\"img\" aria-label=\""
+      << escape(title) << "\">\n";
   }
   void axis() {
     for (int i = 0; i <= 4; ++i) {
       const double v = top * i / 4;
-      s << "<line class=\"grid\" x1=\"" << kLeft << "\" x2=\"" << kWidth - kRight << "\" y1=\"" << y(v) << "\" y2=\""
+      s << "<line class=\"grid\" x1=\"" << kLeft << "\" x2=\"" << width - kRight << "\" y1=\"" << y(v) << "\" y2=\""
         << y(v) << "\"/><text class=\"tick\" x=\"" << kLeft - 6 << "\" y=\"" << y(v) + 4
         << "\" text-anchor=\"end\">" << number(v) << "</text>\n";
     }
@@ -166,10 +168,11 @@ std::string spreadChart(const Runs& runs, const Runs* baseline, const Figure& fi
   svg.top = niceTop(most);
   svg.open(figure.key, figure.label);
   svg.axis();
-  const double slot = double(kWidth - kLeft - kRight) / levels;
+  const int width = svg.width, height = svg.height;
+  const double slot = double(width - kLeft - kRight) / levels;
   for (int level = 1; level <= levels; ++level) {
     const double x0 = kLeft + slot * (level - 1);
-    svg.s << "<text class=\"tick\" x=\"" << x0 + slot / 2 << "\" y=\"" << kHeight - 10
+    svg.s << "<text class=\"tick\" x=\"" << x0 + slot / 2 << "\" y=\"" << height - 10
           << "\" text-anchor=\"middle\">" << level << "</text>\n";
     struct Strip {
       const Runs* runs;
@@ -235,18 +238,19 @@ std::string timelineChart(const Runs& runs, const Runs* baseline) {
     if (l.seed) title += std::string("; ") + l.which + ": seed " + std::to_string(*l.seed);
   Svg svg;
   svg.top = niceTop(most);
-  svg.open("timeline", title);
+  svg.open("timeline", title, true);
   svg.axis();
+  const int width = svg.width, height = svg.height;
   const double span = niceTop(longest);
-  auto x = [&](double t) { return kLeft + (kWidth - kLeft - kRight) * t / span; };
+  auto x = [&](double t) { return kLeft + (width - kLeft - kRight) * t / span; };
   for (int i = 0; i <= 4; ++i)
-    svg.s << "<text class=\"tick\" x=\"" << x(span * i / 4) << "\" y=\"" << kHeight - 10 << "\" text-anchor=\"middle\">"
+    svg.s << "<text class=\"tick\" x=\"" << x(span * i / 4) << "\" y=\"" << height - 10 << "\" text-anchor=\"middle\">"
           << number(span * i / 4) << "</text>\n";
   for (const Line& l : lines) {
     if (l.timeline.points.empty()) continue;
     for (std::size_t i = 0; i < l.timeline.levelStarts.size(); ++i)
       svg.s << "<line class=\"rule " << l.which << "\" x1=\"" << x(l.timeline.levelStarts[i]) << "\" x2=\""
-            << x(l.timeline.levelStarts[i]) << "\" y1=\"" << kTop << "\" y2=\"" << kHeight - kBottom << "\" stroke=\""
+            << x(l.timeline.levelStarts[i]) << "\" y1=\"" << kTop << "\" y2=\"" << height - kBottom << "\" stroke=\""
             << l.colour << "\" stroke-opacity=\"0.35\"><title>level " << i + 1 << "</title></line>\n";
     svg.s << "<polyline class=\"mark line " << l.which << "\" data-seed=\"" << *l.seed << "\" fill=\"none\" stroke=\""
           << l.colour << "\" stroke-width=\"1.6\" points=\"";
@@ -260,7 +264,7 @@ std::string timelineChart(const Runs& runs, const Runs* baseline) {
     svg.s << "\"/>\n";
   }
   if (lines.back().timeline.points.empty())
-    svg.s << "<text x=\"" << kWidth / 2 << "\" y=\"" << kHeight / 2
+    svg.s << "<text x=\"" << width / 2 << "\" y=\"" << height / 2
           << "\" text-anchor=\"middle\">no run finished every level</text>\n";
   return svg.close();
 }
@@ -270,7 +274,8 @@ std::string timelineChart(const Runs& runs, const Runs* baseline) {
 const char* const kStyle = R"(
 body { font: 14px/1.4 system-ui, sans-serif; margin: 24px; color: #222; background: #fff; }
 h1 { font-size: 20px; margin: 0 0 4px; } h2 { font-size: 16px; margin: 28px 0 8px; }
-.meta { color: #555; } figure { margin: 0 0 18px; } figcaption { font-weight: 600; margin-bottom: 2px; }
+.meta { color: #555; margin: 2px 0; } figure { margin: 0; } figure.wide { grid-column: 1 / -1; }
+.charts { display: grid; grid-template-columns: repeat(auto-fill, minmax(420px, 1fr)); gap: 14px; max-width: 1000px; } figcaption { font-weight: 600; margin-bottom: 2px; }
 svg.chart { display: block; max-width: 100%; height: auto; background: #fafafa; border: 1px solid #e4e4e4; }
 .grid { stroke: #e2e2e2; } .tick { font-size: 11px; fill: #666; } .delta { font-size: 11px; fill: #222; }
 .legend span { display: inline-block; width: 12px; height: 12px; vertical-align: -2px; margin: 0 4px 0 12px; }
@@ -493,19 +498,20 @@ std::string reportHtml(const Runs& runs, const Runs* baseline) {
     << " seeds";
   if (!seeds.empty()) s << " (" << seeds.front() << "–" << seeds.back() << ")";
   s << ", " << runs.sweep.levels << " levels, " << escape(runs.sweep.input) << " input, content "
-    << escape(runs.sweep.content) << ".";
+    << escape(runs.sweep.content);
   if (baseline)
-    s << " Before: " << baseline->seeds().size() << " seeds, content " << escape(baseline->sweep.content)
+    s << ". Before: " << baseline->seeds().size() << " seeds, content " << escape(baseline->sweep.content)
       << ".</p>\n<p class=\"legend\"><span style=\"background:" << kBeforeColour << "\"></span>before<span style=\""
       << "background:" << kAfterColour << "\"></span>after; the number over a level is the change of its median";
-  s << ". Bands: 10th to 90th percentile over the seeds; bar: median; dots: one seed each.</p>\n";
+  s << ".</p>\n<p class=\"meta\">Bands: 10th to 90th percentile over the seeds; bar: median; dots: one seed each.</p>\n";
   s << stuckSection(runs);
-  if (baseline) s << "<h2>Before</h2>\n" << stuckSection(*baseline);
-  s << "<h2>Per level</h2>\n";
+  if (baseline && !std::all_of(baseline->lines.begin(), baseline->lines.end(), done))
+    s << "<h2>Before</h2>\n" << stuckSection(*baseline);
+  s << "<h2>Per level</h2>\n<div class=\"charts\">\n";
   for (const char* key : kCharted)
     for (const Figure& f : figures())
       if (std::string_view(f.key) == key) s << spreadChart(runs, baseline, f);
-  s << "<h2>One run</h2>\n" << timelineChart(runs, baseline);
+  s << timelineChart(runs, baseline) << "</div>\n";
   s << "<h2>Every figure (median, 10th–90th percentile)</h2>\n" << figureTable(runs, baseline);
   s << "</body></html>\n";
   return s.str();
