@@ -1,7 +1,7 @@
 // Browser check of a balance report (oreisles balance): the page opens in headless chromium
 // from the file alone, asks for nothing outside itself, logs no error, and every chart on it
 // draws marks the reader can see.
-//   node web/check-report.mjs DIR/report.html [--screenshot FILE.png]
+//   node web/check-report.mjs DIR/report.html [--screenshot FILE.png [--height PX]]
 // ORE_CHROMIUM names the browser (default: chromium on PATH); ORE_PLAYWRIGHT_DIR the folder
 // that holds node_modules/playwright-core (default build/web-tools). Exit 0 when every check
 // passes, 1 otherwise.
@@ -15,8 +15,10 @@ import { createRequire } from 'node:module';
 const args = process.argv.slice(2);
 const shotAt = args.indexOf('--screenshot');
 const screenshot = shotAt >= 0 ? path.resolve(args.splice(shotAt, 2)[1]) : null;
+const heightAt = args.indexOf('--height');
+const height = heightAt >= 0 ? Number(args.splice(heightAt, 2)[1]) : 0;
 if (args.length !== 1) {
-  console.error('usage: node web/check-report.mjs REPORT.html [--screenshot FILE.png]');
+  console.error('usage: node web/check-report.mjs REPORT.html [--screenshot FILE.png [--height PX]]');
   process.exit(2);
 }
 const report = path.resolve(args[0]);
@@ -67,7 +69,9 @@ try {
   check('nothing asked for outside the file', outside.length === 0, outside.join(' '));
   check('no errors logged', errors.length === 0, errors.join(' | '));
   if (screenshot) {
-    await page.screenshot({ path: screenshot, fullPage: true });
+    // The whole page, or its top `height` pixels.
+    const clip = height > 0 ? { x: 0, y: 0, width: page.viewportSize().width, height } : undefined;
+    await page.screenshot({ path: screenshot, fullPage: true, clip });
     console.log(`screenshot: ${screenshot}`);
   }
 } finally {

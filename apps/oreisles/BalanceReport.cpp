@@ -166,7 +166,8 @@ std::string spreadChart(const Runs& runs, const Runs* baseline, const Figure& fi
         for (const double v : sampleOf(*r, level, figure.key).values) most = std::max(most, v);
   Svg svg;
   svg.top = niceTop(most);
-  svg.open(figure.key, figure.label);
+  // Before and after side by side need the whole width for the strips and the changes.
+  svg.open(figure.key, figure.label, baseline != nullptr);
   svg.axis();
   const int width = svg.width, height = svg.height;
   const double slot = double(width - kLeft - kRight) / levels;
@@ -248,7 +249,8 @@ std::string timelineChart(const Runs& runs, const Runs* baseline) {
           << number(span * i / 4) << "</text>\n";
   for (const Line& l : lines) {
     if (l.timeline.points.empty()) continue;
-    for (std::size_t i = 0; i < l.timeline.levelStarts.size(); ++i)
+    // The levels of the run shown in colour; the baseline's would only crowd them.
+    for (std::size_t i = 0; l.which == std::string_view("after") && i < l.timeline.levelStarts.size(); ++i)
       svg.s << "<line class=\"rule " << l.which << "\" x1=\"" << x(l.timeline.levelStarts[i]) << "\" x2=\""
             << x(l.timeline.levelStarts[i]) << "\" y1=\"" << kTop << "\" y2=\"" << height - kBottom << "\" stroke=\""
             << l.colour << "\" stroke-opacity=\"0.35\"><title>level " << i + 1 << "</title></line>\n";
