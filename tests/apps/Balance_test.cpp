@@ -12,6 +12,9 @@
 #include <map>
 #include <regex>
 #include <sstream>
+
+#include <pty.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using nlohmann::json;
@@ -342,30 +345,44 @@ TEST_F(BalanceSweep, TheReportDrawsInChromium) {
   EXPECT_EQ(r.out.find("FAIL"), std::string::npos) << r.out;
 }
 
-TEST(BalanceCommand, RunsThatStickOrFailAreReportedAndTheSweepGoesOn) {
+TEST(BalanceCommand, RunsThatStickCrashOrFailAreReportedAndTheSweepGoesOn) {
   const std::string root = tempDir("failures");
   fs::create_directories(root + "/broken");
   std::ofstream(root + "/broken/build.json") << "{}";
+  const std::string out = root + "/out";
   struct Case {
     const char* name;
-    std::string content;
+    std::vector<std::string> args;
     const char* status;
     std::string reason;
   } cases[] = {
-      {"stuck", projectRoot() + "/tests/fixtures/autoplay_stuck", "stuck", "stuck on level 1: no progress for 120 s"},
-      {"content error", root + "/broken", "failed", "exit status 3: error: " + root + "/broken/build.json"},
+      {"stuck",
+       argsOf({"--seeds", "1-3", "--levels", "1", "--content", projectRoot() + "/tests/fixtures/autoplay_stuck",
+               "--out", out}),
+       "stuck", "stuck on level 1: no progress for 120 s"},
+      {"content error", argsOf({"--seeds", "1-3", "--levels", "1", "--content", root + "/broken", "--out", out}),
+       "failed", "exit status 3: error: " + root + "/broken/build.json"},
+      // A second of CPU time each, far less than sixteen levels take: every run is killed
+      // by a signal part of the way (the sweep itself needs only a little).
+      {"crash",
+       {"/bin/sh", "-c", "ulimit -t 1; exec \"$0\" balance --seeds 1-3 --levels 16 --out \"$1\"", oreislesBinary(), out},
+       "crashed", "killed by signal"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string out = root + "/out";
-    const auto r = runProcess(argsOf({"--seeds", "1-3", "--levels", "1", "--content", c.content, "--out", out}));
+    const auto r = runProcess(c.args);
     EXPECT_EQ(r.exitCode, 1) << r.err;
-    const std::vector<json> lines = readLines(out + "/runs.jsonl");
-    ASSERT_EQ(lines.size(), 3u);  // every seed ran
-    for (const json& l : lines) {
-      EXPECT_EQ(l["status"], c.status);
-      EXPECT_NE(l["reason"].get<std::string>().find(c.reason), std::string::npos) << l;
-      EXPECT_NE(r.out.find("seed " + std::to_string(l["seed"].get<int>()) + ": "), std::string::npos) << r.out;
+    // Every seed ran: the levels it finished, then the one it did not.
+    std::map<unsigned, std::vector<json>> perSeed;
+    for (json& l : readLines(out + "/runs.jsonl")) perSeed[l["seed"].get<unsigned>()].push_back(std::move(l));
+    ASSERT_EQ(perSeed.size(), 3u);
+    for (const auto& [seed, lines] : perSeed) {
+      SCOPED_TRACE("seed " + std::to_string(seed));
+      for (std::size_t i = 0; i + 1 < lines.size(); ++i) EXPECT_EQ(lines[i]["status"], "done");
+      EXPECT_EQ(lines.back()["status"], c.status);
+      EXPECT_EQ(lines.back()["level"], int(lines.size()));
+      EXPECT_NE(lines.back()["reason"].get<std::string>().find(c.reason), std::string::npos) << lines.back();
+      EXPECT_NE(r.out.find("seed " + std::to_string(seed) + ": "), std::string::npos) << r.out;
     }
     const json summary = json::parse(readText(out + "/summary.json"));
     EXPECT_EQ(summary["failed"], 3);
@@ -374,8 +391,59 @@ TEST(BalanceCommand, RunsThatStickOrFailAreReportedAndTheSweepGoesOn) {
     const auto top = html.find("Runs that did not finish (3)");
     ASSERT_NE(top, std::string::npos);
     EXPECT_LT(top, html.find("<svg"));  // before any chart
+    EXPECT_NE(html.find(c.reason), std::string::npos);
   }
   fs::remove_all(root);
+}
+
+// The figures only watch: the bot plays the same, goal for goal, with them as without.
+TEST(BalanceCommand, TheBotPlaysTheSameWhileItWritesFigures) {
+  const std::string root = tempDir("figures");
+  std::string played[2][2];
+  for (int with = 0; with < 2; ++with) {
+    const std::string data = root + "/data" + std::to_string(with);
+    std::vector<std::string> args = {oreislesBinary(), "play",     "--headless", "--autoplay", "--narrate",
+                                     "--input",        "touch",    "--levels",   "3",          "--data-dir", data};
+    if (with) args.insert(args.end(), {"--figures", root + "/figures.jsonl"});
+    const auto r = runProcess(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    played[with][0] = std::regex_replace(r.out, std::regex("\\([0-9.]+ s wall\\)"), "");
+    std::istringstream err(r.err);
+    for (std::string line; std::getline(err, line);)
+      if (line.rfind("autoplay:", 0) == 0) played[with][1] += line + "\n";
+  }
+  EXPECT_EQ(played[1][0], played[0][0]);
+  EXPECT_EQ(played[1][1], played[0][1]);
+  EXPECT_GT(played[0][1].size(), 1000u);  // the goals and purchases were told
+  EXPECT_EQ(readLines(root + "/figures.jsonl").size(), 3u);
+  fs::remove_all(root);
+}
+
+// On a terminal: a bar redrawn in place with the runs done, failed and the time left.
+TEST(BalanceCommand, ShowsAProgressBarOnATerminal) {
+  const std::string out = tempDir("terminal");
+  int master = -1;
+  const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const std::string binary = oreislesBinary();
+    ::execl(binary.c_str(), binary.c_str(), "balance", "--seeds", "1-3", "--levels", "1", "--jobs", "2", "--out",
+            out.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  std::string screen;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(master, buf, sizeof buf)) > 0;) screen.append(buf, static_cast<std::size_t>(n));
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ::close(master);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << screen;
+  EXPECT_NE(screen.find("\r\033[Kbalance ["), std::string::npos) << screen;
+  EXPECT_NE(screen.find("] 3/3 runs, 0 failed, 0:00 left (2 at a time)"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("seed 1: "), std::string::npos) << screen;  // the bar, not a line per run
+  EXPECT_NE(screen.find("balance: 3 runs of 1 levels"), std::string::npos) << screen;
+  fs::remove_all(out);
 }
 
 TEST(BalanceCommand, BadArgumentsGetOneLineAndStatusTwo) {
