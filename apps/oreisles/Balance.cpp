@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -35,6 +36,12 @@ using Clock = std::chrono::steady_clock;
 constexpr double kWallSecondsPerLevel = 60;
 // How often the sweep looks at its runs when none has ended.
 constexpr auto kPoll = std::chrono::milliseconds(20);
+
+// Set by SIGINT, SIGTERM or SIGHUP (Ctrl+C, a batch scheduler's time limit, a closed
+// terminal): the sweep stops its runs, reports the ones that ended before and exits 1, so
+// that no run is left playing on without it.
+volatile std::sig_atomic_t stopSignal = 0;
+void onStop(int signal) { stopSignal = signal; }
 
 double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
@@ -253,12 +260,26 @@ int runBalance(const BalanceOptions& o) {
   const std::string input = o.touch ? "touch" : "direct";
   Runs runs;
   runs.sweep = {o.levels, input, content};
+  struct sigaction stop {};
+  stop.sa_handler = onStop;
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &stop, nullptr);
   Progress progress(seeds.size(), jobs);
   std::vector<Run> running;
   std::size_t next = 0;
   int failed = 0;
+  bool stopped = false;
   const Clock::time_point start = Clock::now();
   while (next < seeds.size() || !running.empty()) {
+    if (stopSignal) {
+      // What the runs still going would report now is the stop, not the game.
+      for (Run& r : running) ::kill(r.pid, SIGKILL);
+      for (Run& r : running) ::waitpid(r.pid, nullptr, 0);
+      std::fprintf(stderr, "\nbalance: stopped by signal %d with %zu of %zu runs done; the report holds those\n",
+                   static_cast<int>(stopSignal), next - running.size(), seeds.size());
+      running.clear();
+      stopped = true;
+      break;
+    }
     while (static_cast<int>(running.size()) < jobs && next < seeds.size()) {
       Run run;
       run.seed = seeds[next++];
@@ -306,6 +327,7 @@ int runBalance(const BalanceOptions& o) {
                                                       : a.value("level", 0) < b.value("level", 0);
   });
   const int status = report(out, runs, o.baseline.empty() ? nullptr : &baseline);
+  if (stopped) return kExitFailure;
   std::printf("balance: %zu runs of %d levels in %.1f s wall (%.2f runs/s, %d at a time), %d failed; report %s\n",
               seeds.size(), o.levels, wall, double(seeds.size()) / wall, jobs, failed,
               (out / "report.html").string().c_str());
