@@ -150,12 +150,12 @@ void Autoplay::tallyFrame() {
 void Autoplay::think() {
   view_.look(engine_);
   tallyFrame();
-  figures_.frame(view_, now());
+  if (options_.figures) figures_.frame(view_, now());
   if (coinsBeforeClick_ >= 0) {
     if (game::progress::coins() < coinsBeforeClick_) {
       ++purchasesLevel_;
       ++purchasesTotal_;
-      figures_.purchase(tapped_, now());
+      if (options_.figures) figures_.purchase(tapped_, now());
       lastProgress_ = now();
     }
     coinsBeforeClick_ = -1;
@@ -326,7 +326,7 @@ void Autoplay::runGoal() {
       if (!spot || !spot->activeInHierarchy()) {
         ++purchasesLevel_;
         ++purchasesTotal_;
-        figures_.purchase(place_ && place_->object ? place_->object->name() : "station", now());
+        if (options_.figures) figures_.purchase(place_ && place_->object ? place_->object->name() : "station", now());
         finishGoal(true);
         return;
       }

@@ -124,13 +124,13 @@ std::vector<json> collect(const Run& run, int status, int levels) {
     if (!said.empty()) reason += ": " + said;
     lines.push_back({{"seed", run.seed}, {"level", finished + 1}, {"status", kind}, {"reason", reason}});
   };
-  char text2[160];
+  char why[160];
   if (run.killed) {
-    std::snprintf(text2, sizeof text2, "no end after %.0f s of wall time; killed", kWallSecondsPerLevel * levels);
-    failure("stuck", text2);
+    std::snprintf(why, sizeof why, "no end after %.0f s of wall time; killed", kWallSecondsPerLevel * levels);
+    failure("stuck", why);
   } else if (WIFSIGNALED(status)) {
-    std::snprintf(text2, sizeof text2, "killed by signal %d (%s)", WTERMSIG(status), strsignal(WTERMSIG(status)));
-    failure("crashed", text2);
+    std::snprintf(why, sizeof why, "killed by signal %d (%s)", WTERMSIG(status), strsignal(WTERMSIG(status)));
+    failure("crashed", why);
   } else if (WEXITSTATUS(status) != 0) {
     failure("failed", "exit status " + std::to_string(WEXITSTATUS(status)));
   } else if (finished < levels) {
