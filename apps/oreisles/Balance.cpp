@@ -354,7 +354,8 @@ int runBalanceMerge(const BalanceMergeOptions& o) {
     return kExitFailure;
   }
   const int status = report(o.out, merged, o.baseline.empty() ? nullptr : &baseline);
-  std::printf("balance merge: %zu shards, %zu runs; report %s\n", o.shards.size(), merged.seeds().size(),
+  std::printf("balance merge: %zu shard%s, %zu runs; report %s\n", o.shards.size(), o.shards.size() == 1 ? "" : "s",
+              merged.seeds().size(),
               (fs::path(o.out) / "report.html").string().c_str());
   return status;
 }

@@ -122,6 +122,13 @@ double niceTop(double v) {
   return 40 * p;
 }
 
+// A coordinate to a tenth of a pixel.
+std::string tenth(double v) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%.1f", v);
+  return text;
+}
+
 // Charts ---------------------------------------------------------------------------------------
 
 constexpr int kLeft = 44, kRight = 8, kTop = 22, kBottom = 24;
@@ -200,9 +207,11 @@ std::string spreadChart(const Runs& runs, const Runs* baseline, const Figure& fi
       for (std::size_t i = 0; i < sample.values.size(); ++i) {
         // Dots spread across the strip by seed, so that equal values stay apart.
         const double dx = w * 0.8 * (double((sample.seeds[i] * 37u) % 100u) / 100.0 - 0.5);
+        // A sweep has many dots: their colour comes from the page's style and their place
+        // to a tenth of a pixel.
         svg.s << "<circle class=\"mark dot " << strip.which << "\" data-level=\"" << level << "\" data-seed=\""
-              << sample.seeds[i] << "\" data-value=\"" << sample.values[i] << "\" cx=\"" << strip.x + dx
-              << "\" cy=\"" << svg.y(sample.values[i]) << "\" r=\"2.2\" fill=\"" << strip.colour << "\"/>\n";
+              << sample.seeds[i] << "\" data-value=\"" << sample.values[i] << "\" cx=\"" << tenth(strip.x + dx)
+              << "\" cy=\"" << tenth(svg.y(sample.values[i])) << "\" r=\"2.2\"/>\n";
       }
     }
     if (baseline) {
@@ -496,7 +505,8 @@ std::string reportHtml(const Runs& runs, const Runs* baseline) {
   const std::vector<unsigned> seeds = runs.seeds();
   s << "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n<meta name=\"viewport\" "
        "content=\"width=device-width, initial-scale=1\">\n<title>Ore Isles balance</title>\n<style>"
-    << kStyle << "</style></head><body>\n<h1>Ore Isles balance</h1>\n<p class=\"meta\">" << seeds.size()
+    << kStyle << ".dot.after { fill: " << kAfterColour << "; } .dot.before { fill: " << kBeforeColour << "; }\n"
+    << "</style></head><body>\n<h1>Ore Isles balance</h1>\n<p class=\"meta\">" << seeds.size()
     << " seeds";
   if (!seeds.empty()) s << " (" << seeds.front() << "–" << seeds.back() << ")";
   s << ", " << runs.sweep.levels << " levels, " << escape(runs.sweep.input) << " input, content "
