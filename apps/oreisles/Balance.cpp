@@ -355,8 +355,7 @@ int runBalanceMerge(const BalanceMergeOptions& o) {
   }
   const int status = report(o.out, merged, o.baseline.empty() ? nullptr : &baseline);
   std::printf("balance merge: %zu shard%s, %zu runs; report %s\n", o.shards.size(), o.shards.size() == 1 ? "" : "s",
-              merged.seeds().size(),
-              (fs::path(o.out) / "report.html").string().c_str());
+              merged.seeds().size(), (fs::path(o.out) / "report.html").string().c_str());
   return status;
 }
 
