@@ -327,7 +327,9 @@ std::string figureTable(const Runs& runs, const Runs* baseline) {
     for (const Figure& f : figures()) {
       const std::vector<double> values = sampleOf(runs, level, f.key).values;
       const double p50 = percentile(values, 50);
-      s << "<td data-level=\"" << level << "\" data-figure=\"" << f.key << "\" data-median=\"" << p50 << "\">";
+      s << "<td data-level=\"" << level << "\" data-figure=\"" << f.key << '"';
+      if (std::isfinite(p50)) s << " data-median=\"" << p50 << '"';
+      s << '>';
       if (baseline) {
         const double before = median(*baseline, level, f.key);
         s << number(before) << " → <b>" << number(p50) << "</b> <span class=\"delta\">(" << signedNumber(p50 - before)

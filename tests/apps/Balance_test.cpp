@@ -147,6 +147,22 @@ TEST(BalanceMerge, RefusesShardsOfAnotherSweepOrTheSameSeedTwice) {
   }
 }
 
+// A reason is the bot's text and tells object names from the content: the page shows it as
+// text, whatever it holds.
+TEST(BalanceReport, ShowsReasonsAndNamesAsText) {
+  json stuck = {{"seed", 7}, {"level", 1}, {"status", "stuck"}, {"reason", "goal Mine (<img src=x onerror=alert(1)>)"}};
+  balance::Runs runs = runsOf({stuck}, 1);
+  runs.sweep.content = "/tmp/\"><script>alert(2)</script>";
+  const std::string html = balance::reportHtml(runs, &runs);
+  EXPECT_EQ(html.find("<img"), std::string::npos);
+  EXPECT_EQ(html.find("<script"), std::string::npos);
+  EXPECT_NE(html.find("goal Mine (&lt;img src=x onerror=alert(1)&gt;)"), std::string::npos);
+  EXPECT_NE(html.find("/tmp/&quot;&gt;&lt;script&gt;"), std::string::npos);
+  // Nothing finished: the charts are empty and say so, the table shows no figure.
+  EXPECT_NE(html.find("no run finished every level"), std::string::npos);
+  EXPECT_EQ(html.find("nan"), std::string::npos);
+}
+
 // What a run printed on its own standard output: "level L  time T s  coins C  purchases P
 // refills R  health lost H  close-up X %", by level.
 struct Printed {
