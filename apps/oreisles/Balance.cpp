@@ -158,18 +158,24 @@ std::string runLine(unsigned seed, const std::vector<json>& lines, double wall) 
 }
 
 // On a terminal, one line redrawn in place: runs done, failed, and the time left at the
-// rate so far.
+// rate so far. Standard output that is no terminal (a log, a pipe) gets a line per run.
 class Progress {
  public:
-  Progress(std::size_t total, int jobs) : total_(total), jobs_(jobs), tty_(::isatty(STDERR_FILENO)), start_(Clock::now()) {}
+  Progress(std::size_t total, int jobs)
+      : total_(total),
+        jobs_(jobs),
+        tty_(::isatty(STDERR_FILENO)),
+        lines_(!tty_ || !::isatty(STDOUT_FILENO)),
+        start_(Clock::now()) {}
 
   void finished(const std::string& line, bool ok) {
     ++done_;
     if (!ok) ++failed_;
-    if (!tty_) {
+    if (lines_) {
       std::printf("%s\n", line.c_str());
       std::fflush(stdout);
-    } else if (!ok) {
+    }
+    if (tty_ && !ok) {
       // A failure stays on the screen above the bar.
       std::fprintf(stderr, "\r\033[K%s\n", line.c_str());
     }
@@ -198,7 +204,7 @@ class Progress {
  private:
   std::size_t total_, done_ = 0, failed_ = 0;
   int jobs_;
-  bool tty_;
+  bool tty_, lines_;
   Clock::time_point start_, lastDraw_;
 };
 

@@ -13,6 +13,7 @@
 #include <regex>
 #include <sstream>
 
+#include <fcntl.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -435,31 +436,42 @@ TEST(BalanceCommand, TheBotPlaysTheSameWhileItWritesFigures) {
   fs::remove_all(root);
 }
 
-// On a terminal: a bar redrawn in place with the runs done, failed and the time left.
+// On a terminal: a bar redrawn in place with the runs done, failed and the time left; a line
+// per run where standard output goes to a file instead.
 TEST(BalanceCommand, ShowsAProgressBarOnATerminal) {
-  const std::string out = tempDir("terminal");
-  int master = -1;
-  const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    const std::string binary = oreislesBinary();
-    ::execl(binary.c_str(), binary.c_str(), "balance", "--seeds", "1-3", "--levels", "1", "--jobs", "2", "--out",
-            out.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
+  const std::string root = tempDir("terminal");
+  for (const bool toFile : {false, true}) {
+    SCOPED_TRACE(toFile ? "standard output to a file" : "all on the terminal");
+    const std::string log = root + "/log.txt", out = root + "/out";
+    int master = -1;
+    const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      if (toFile) {
+        const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(fd, STDOUT_FILENO);
+      }
+      const std::string binary = oreislesBinary();
+      ::execl(binary.c_str(), binary.c_str(), "balance", "--seeds", "1-3", "--levels", "1", "--jobs", "2", "--out",
+              out.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    std::string screen;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(master, buf, sizeof buf)) > 0;) screen.append(buf, static_cast<std::size_t>(n));
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(master);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << screen;
+    EXPECT_NE(screen.find("\r\033[Kbalance ["), std::string::npos) << screen;
+    EXPECT_NE(screen.find("] 3/3 runs, 0 failed, 0:00 left (2 at a time)"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("seed 1: "), std::string::npos) << screen;  // the bar, not a line per run
+    const std::string lines = toFile ? readText(log) : screen;
+    EXPECT_NE(lines.find("balance: 3 runs of 1 levels"), std::string::npos) << lines;
+    EXPECT_EQ(lines.find("seed 2: 1 levels, ") != std::string::npos, toFile) << lines;
   }
-  std::string screen;
-  char buf[4096];
-  for (ssize_t n; (n = ::read(master, buf, sizeof buf)) > 0;) screen.append(buf, static_cast<std::size_t>(n));
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ::close(master);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << screen;
-  EXPECT_NE(screen.find("\r\033[Kbalance ["), std::string::npos) << screen;
-  EXPECT_NE(screen.find("] 3/3 runs, 0 failed, 0:00 left (2 at a time)"), std::string::npos) << screen;
-  EXPECT_EQ(screen.find("seed 1: "), std::string::npos) << screen;  // the bar, not a line per run
-  EXPECT_NE(screen.find("balance: 3 runs of 1 levels"), std::string::npos) << screen;
-  fs::remove_all(out);
+  fs::remove_all(root);
 }
 
 TEST(BalanceCommand, BadArgumentsGetOneLineAndStatusTwo) {
