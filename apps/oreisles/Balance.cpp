@@ -265,7 +265,7 @@ int runBalance(const BalanceOptions& o) {
   const int jobs = std::min<int>(o.jobs > 0 ? o.jobs : cores, static_cast<int>(seeds.size()));
   const std::string input = o.touch ? "touch" : "direct";
   Runs runs;
-  runs.sweep = {o.levels, input, content};
+  runs.sweep = {o.levels, input, content, balance::contentFingerprint(content)};
   struct sigaction stop {};
   stop.sa_handler = onStop;
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &stop, nullptr);

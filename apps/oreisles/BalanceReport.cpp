@@ -1,5 +1,7 @@
 #include "apps/oreisles/BalanceReport.h"
 
+#include "engine/core/DiskCache.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -393,6 +395,28 @@ double percentile(std::vector<double> values, double p) {
   return values[below] + (values[above] - values[below]) * (rank - double(below));
 }
 
+std::string contentFingerprint(const std::filesystem::path& folder) {
+  std::error_code ec;
+  std::vector<std::filesystem::path> files;
+  for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+    if (it->is_regular_file(ec)) files.push_back(it->path().lexically_relative(folder));
+  if (ec) return {};
+  std::sort(files.begin(), files.end());
+  std::uint64_t h = engine::DiskCache::kHashSeed;
+  for (const std::filesystem::path& file : files) {
+    const std::string name = file.generic_string();
+    h = engine::DiskCache::hash(name.data(), name.size() + 1, h);  // the NUL keeps names and bytes apart
+    std::ifstream in(folder / file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) return {};
+    h = engine::DiskCache::hash(bytes.data(), bytes.size(), h);
+  }
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+  return text;
+}
+
 std::vector<unsigned> Runs::seeds() const {
   std::set<unsigned> s;
   for (const json& line : lines) s.insert(line.value("seed", 0u));
@@ -417,6 +441,7 @@ bool readRuns(const std::filesystem::path& dir, Runs& out, std::string& error) {
   out.sweep.levels = sweep.value("levels", 0);
   out.sweep.input = sweep.value("input", "");
   out.sweep.content = sweep.value("content", "");
+  out.sweep.contentHash = sweep.value("contentHash", "");
   if (out.sweep.levels < 1) {
     error = summaryPath.string() + ": \"sweep\" has no \"levels\"";
     return false;
@@ -453,6 +478,10 @@ bool merge(const std::vector<Runs>& shards, const std::vector<std::string>& name
       error = name + ": another sweep (" + std::to_string(shard.sweep.levels) + " levels, " + shard.sweep.input +
               " input) than " + names[0] + " (" + std::to_string(out.sweep.levels) + " levels, " + out.sweep.input +
               " input)";
+      return false;
+    } else if (shard.sweep.contentHash != out.sweep.contentHash) {
+      error = name + ": played on other content (" + shard.sweep.contentHash + ") than " + names[0] + " (" +
+              out.sweep.contentHash + ")";
       return false;
     }
     for (const unsigned seed : shard.seeds())
@@ -494,7 +523,11 @@ json summarise(const Runs& runs) {
                        {"reason", stringOf(line, "reason")}});
   const std::vector<unsigned> seeds = runs.seeds();
   return {{"format", kFormat},
-          {"sweep", {{"levels", runs.sweep.levels}, {"input", runs.sweep.input}, {"content", runs.sweep.content}}},
+          {"sweep",
+           {{"levels", runs.sweep.levels},
+            {"input", runs.sweep.input},
+            {"content", runs.sweep.content},
+            {"contentHash", runs.sweep.contentHash}}},
           {"seeds", seeds},
           {"runs", seeds.size()},
           {"failed", stuck.size()},
@@ -511,10 +544,12 @@ std::string reportHtml(const Runs& runs, const Runs* baseline) {
     << "</style></head><body>\n<h1>Ore Isles balance</h1>\n<p class=\"meta\">" << seeds.size()
     << " seeds";
   if (!seeds.empty()) s << " (" << seeds.front() << "–" << seeds.back() << ")";
-  s << ", " << runs.sweep.levels << " levels, " << escape(runs.sweep.input) << " input, content "
-    << escape(runs.sweep.content);
+  auto content = [](const Sweep& sweep) {
+    return escape(sweep.content) + (sweep.contentHash.empty() ? "" : " (" + escape(sweep.contentHash) + ")");
+  };
+  s << ", " << runs.sweep.levels << " levels, " << escape(runs.sweep.input) << " input, content " << content(runs.sweep);
   if (baseline)
-    s << ". Before: " << baseline->seeds().size() << " seeds, content " << escape(baseline->sweep.content)
+    s << ". Before: " << baseline->seeds().size() << " seeds, content " << content(baseline->sweep)
       << ".</p>\n<p class=\"legend\"><span style=\"background:" << kBeforeColour << "\"></span>before<span style=\""
       << "background:" << kAfterColour << "\"></span>after; the number over a level is the change of its median";
   s << ".</p>\n<p class=\"meta\">Bands: 10th to 90th percentile over the seeds; bar: median; dots: one seed each.</p>\n";

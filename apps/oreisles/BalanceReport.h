@@ -38,13 +38,21 @@ std::optional<double> figureOf(const nlohmann::json& line, std::string_view key)
 /// that the 50th of an even count is the mean of the middle two; NaN for no values.
 double percentile(std::vector<double> values, double p);
 
-/// The parameters of a sweep. Shards of one sweep agree on `levels` and `input`; the
-/// content folder is told, not compared (other machines keep it elsewhere).
+/// The parameters of a sweep. Shards of one sweep agree on `levels`, `input` and the
+/// content's fingerprint; the content folder's path is told, not compared (other machines
+/// keep it elsewhere).
 struct Sweep {
   int levels = 16;
   std::string input = "direct";
   std::string content;
+  /// `contentFingerprint` of the content folder; empty when unknown.
+  std::string contentHash;
 };
+
+/// A fingerprint of a content folder: 16 hex digits of a hash over every file's path below
+/// it and bytes, so that two folders with the same files have the same one wherever they
+/// are. Empty when the folder cannot be read.
+std::string contentFingerprint(const std::filesystem::path& folder);
 
 /// A sweep's level lines (runs.jsonl) and its parameters.
 struct Runs {

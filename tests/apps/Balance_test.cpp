@@ -130,6 +130,8 @@ TEST(BalanceMerge, ShardsMakeTheSameSummaryAsOneSweep) {
 
 TEST(BalanceMerge, RefusesShardsOfAnotherSweepOrTheSameSeedTwice) {
   const balance::Runs a = runsOf({line(1, 1, 90, 2)}), b = runsOf({line(2, 1, 90, 2)});
+  balance::Runs otherContent = b;
+  otherContent.sweep.contentHash = "00000000000000ff";
   struct Case {
     const char* name;
     std::vector<balance::Runs> shards;
@@ -138,6 +140,7 @@ TEST(BalanceMerge, RefusesShardsOfAnotherSweepOrTheSameSeedTwice) {
       {"same seed", {a, b, a}, "seed 1 is in both A and C"},
       {"other levels", {a, runsOf({line(2, 1, 90, 2)}, 3)}, "B: another sweep (3 levels, direct input) than A"},
       {"other input", {a, runsOf({line(2, 1, 90, 2)}, 2, "touch")}, "B: another sweep (2 levels, touch input)"},
+      {"other content", {a, otherContent}, "B: played on other content (00000000000000ff) than A ()"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -146,6 +149,26 @@ TEST(BalanceMerge, RefusesShardsOfAnotherSweepOrTheSameSeedTwice) {
     EXPECT_FALSE(balance::merge(c.shards, {"A", "B", "C"}, merged, error));
     EXPECT_NE(error.find(c.error), std::string::npos) << error;
   }
+}
+
+// A sweep's content is known by its files, wherever the folder is.
+TEST(BalanceFigures, ContentFingerprintFollowsTheFilesNotTheFolder) {
+  const std::string root = tempDir("fingerprint");
+  auto folder = [&](const std::string& name, const std::map<std::string, std::string>& files) {
+    for (const auto& [path, text] : files) {
+      fs::create_directories(fs::path(root + "/" + name + "/" + path).parent_path());
+      std::ofstream(root + "/" + name + "/" + path) << text;
+    }
+    return balance::contentFingerprint(root + "/" + name);
+  };
+  const std::map<std::string, std::string> shipped = {{"build.json", "{}"}, {"templates/panel.json", "[20, 45]"}};
+  const std::string here = folder("a", shipped);
+  EXPECT_EQ(here.size(), 16u);
+  EXPECT_EQ(folder("elsewhere/b", shipped), here);
+  EXPECT_NE(folder("c", {{"build.json", "{}"}, {"templates/panel.json", "[40, 45]"}}), here);
+  EXPECT_NE(folder("d", {{"build.json", "{}"}, {"templates/other.json", "[20, 45]"}}), here);
+  EXPECT_EQ(balance::contentFingerprint(root + "/missing"), "");
+  fs::remove_all(root);
 }
 
 // A reason is the bot's text and tells object names from the content: the page shows it as
