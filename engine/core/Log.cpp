@@ -1,7 +1,11 @@
 #include "engine/core/Log.h"
 
+#ifdef __EMSCRIPTEN__
+#include <cstdio>
+#else
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
+#endif
 
 #include <algorithm>
 #include <mutex>
@@ -16,7 +20,9 @@ struct State {
   int nextId = 1;
   bool console = true;
   Level consoleLevel = Level::Info;
+#ifndef __EMSCRIPTEN__
   std::shared_ptr<spdlog::logger> logger;
+#endif
 };
 
 State& state() {
@@ -24,6 +30,13 @@ State& state() {
   return s;
 }
 
+#ifdef __EMSCRIPTEN__
+// No terminal in a browser (nor colours in node's pipes): the line spdlog would write there,
+// without spdlog in the download.
+void toConsole(State&, Level level, std::string_view text) {
+  std::fprintf(stderr, "%s: %.*s\n", levelName(level), static_cast<int>(text.size()), text.data());
+}
+#else
 spdlog::logger& logger(State& s) {
   if (!s.logger) {
     s.logger = spdlog::stderr_color_mt("oreisles");
@@ -32,6 +45,17 @@ spdlog::logger& logger(State& s) {
   }
   return *s.logger;
 }
+
+void toConsole(State& s, Level level, std::string_view text) {
+  auto& l = logger(s);
+  switch (level) {
+    case Level::Debug: l.debug("{}", text); break;
+    case Level::Info: l.info("{}", text); break;
+    case Level::Warning: l.warn("{}", text); break;
+    case Level::Error: l.error("{}", text); break;
+  }
+}
+#endif
 
 }  // namespace
 
@@ -50,15 +74,7 @@ void write(Level level, std::string_view text) {
   std::vector<Listener> copy;
   {
     std::lock_guard lock(s.mutex);
-    if (s.console && level >= s.consoleLevel) {
-      auto& l = logger(s);
-      switch (level) {
-        case Level::Debug: l.debug("{}", text); break;
-        case Level::Info: l.info("{}", text); break;
-        case Level::Warning: l.warn("{}", text); break;
-        case Level::Error: l.error("{}", text); break;
-      }
-    }
+    if (s.console && level >= s.consoleLevel) toConsole(s, level, text);
     copy.reserve(s.listeners.size());
     for (auto& [id, fn] : s.listeners) copy.push_back(fn);
   }

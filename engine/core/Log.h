@@ -1,6 +1,7 @@
 #pragma once
-// Logging: debug, plain, warning and error lines through spdlog, plus listeners other code can
-// attach (the scenario runner's trace, the in-game console).
+// Logging: debug, plain, warning and error lines through spdlog (on the web the same plain
+// line on standard error, without spdlog), plus listeners other code can attach (the
+// scenario runner's trace, the in-game console).
 #include <fmt/format.h>
 
 #include <functional>
