@@ -173,7 +173,24 @@ try {
   const tapped = await state(page);
   const label = tapped.buttons.find((b) => b.name === 'SoundButton')?.label;
   check('a tap presses the sound button', label === (wasMuted ? 'SOUND' : 'MUTED'), `label ${label}`);
-  const saved = tapped.prefs;
+
+  // The game's own render scale setting, by finger: AUTO, SHARP (all of the screen's pixels:
+  // two a point here), FAST (one a point), and back to AUTO.
+  const ratio = await page.evaluate(() => Module.canvas.width / Module.canvas.clientWidth);
+  const quality = [];
+  for (let i = 0; i < 3; i++) {
+    const button = (await state(page)).buttons.find((b) => b.name === 'QualityButton');
+    if (!button) break;
+    const [x, y, w, h] = button.rect;
+    await tap(page, { x: (x + w / 2) / ratio, y: (y + h / 2) / ratio });
+    await sleep(400);
+    const now = await state(page);
+    quality.push(`${now.buttons.find((b) => b.name === 'QualityButton')?.label} ` +
+                 `${await page.evaluate(() => `${Module.canvas.width}x${Module.canvas.height}`)}`);
+  }
+  check('the quality button steps the render scale', quality.join(', ') === 'SHARP 780x1560, FAST 390x780, AUTO 780x1560',
+        quality.join(', '));
+  const saved = (await state(page)).prefs;
 
   await within(30000, 'writing the saved progress back', page.evaluate(() => window.oreIsles.persist()));
   await page.reload();

@@ -51,6 +51,7 @@
 #include "src/ui/DestroyPopup.h"
 #include "src/ui/LevelUp.h"
 #include "src/ui/PopupActive.h"
+#include "src/ui/RenderScaleButton.h"
 #include "src/ui/RestartLevelGame.h"
 #include "src/ui/TabButtonUI.h"
 #include "src/ui/TabsUI.h"
@@ -99,6 +100,7 @@ void registerGameTypes() {
   RestartLevelGame::staticType();
   TabsUI::staticType();
   TabButtonUI::staticType();
+  RenderScaleButton::staticType();
   CameraControl::staticType();
   BoatFinish::staticType();
   Enemy::staticType();
