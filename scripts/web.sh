@@ -222,7 +222,8 @@ playable_url() {
 node_unit_tests() {
   local not=(AutoplayCommand.* BalanceCommand.* BalanceSweep.* Cli.* ContentRoot.* EditCommand.* LevelRender.* PaletteCommand.* PlayCommand.*
              PrefsKill.* RocksCommand.* '*Scenario.*' ScreenshotCommand.* PrefsTest.ASecondProcessOnTheFolderIsRefused
-             App.* ChannelConcurrency.* PrefsTest.AFullDiskIsNeverReportedAsSavedAndLosesNothingQueued
+             App.* ChannelConcurrency.* BlockMap.ThreadsMakingOnePageAtOnceKeepEveryMark
+             PrefsTest.AFullDiskIsNeverReportedAsSavedAndLosesNothingQueued
              PrefsTest.RepeatedWritesOfAKeyCoalesceIntoOneRowPerBatch)
   local IFS=:
   node --no-experimental-fetch build/web-node/tests/ore_tests.js --gtest_filter="-${not[*]}"

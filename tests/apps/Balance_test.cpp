@@ -323,8 +323,10 @@ TEST_F(BalanceSweep, TheReportShowsEverySeedsFigureAndTheMedians) {
       std::sort(sorted.begin(), sorted.end());
       const double median = (sorted[1] + sorted[2]) / 2;
       const auto bars = marksOf(html, figure, "median");
+      // (A named copy: clang 14, the web build's, cannot capture a structured binding.)
+      const std::string levelText = std::to_string(level);
       const auto bar = std::find_if(bars.begin(), bars.end(),
-                                    [&](const auto& b) { return b.at("data-level") == std::to_string(level); });
+                                    [&](const auto& b) { return b.at("data-level") == levelText; });
       ASSERT_NE(bar, bars.end());
       EXPECT_NEAR(std::stod(bar->at("data-value")), median, 0.051);
       std::smatch m;
