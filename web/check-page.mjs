@@ -328,16 +328,24 @@ try {
   });
   if (installed !== 'waiting') throw new Error(`the new build did not install: ${installed}`);
   for (const p of context.pages()) await p.close();
-  const next = await context.newPage();
-  watch(next);
-  await open(next);
-  const nextKeys = await within(60000, 'the new build taking over', next.evaluate(async () => {
-    for (;;) {
-      const keys = await caches.keys();
-      if (keys.length === 1 && keys[0].endsWith('-next')) return keys;
-      await new Promise((r) => setTimeout(r, 100));
-    }
-  }));
+  // The new worker takes over once no page of the old build is open; a page opened in the
+  // moment before that is still the old build's, and the launch after it is the new one's.
+  let nextKeys = [];
+  for (let launch = 0; launch < 3 && !(nextKeys.length === 1 && nextKeys[0].endsWith('-next')); launch++) {
+    await sleep(2000);
+    const next = await context.newPage();
+    watch(next);
+    await open(next);
+    nextKeys = await next.evaluate(async () => {
+      for (const end = Date.now() + 15000; Date.now() < end;) {
+        const keys = await caches.keys();
+        if (keys.length === 1 && keys[0].endsWith('-next')) return keys;
+        await new Promise((r) => setTimeout(r, 100));
+      }
+      return caches.keys();
+    });
+    await next.close();
+  }
   check('a new build replaces the old cache', nextKeys[0] === `${oldCache}-next`, JSON.stringify(nextKeys));
 
   check('no console errors', errors.length === 0, errors.slice(0, 5).join(' | '));
@@ -360,6 +368,7 @@ for (const f of ['index.html', 'oreisles.js', 'oreisles.wasm', 'oreisles.data'])
   console.log(`web: ${f} ${(b.length / 1e6).toFixed(2)} MB, ${(z / 1e6).toFixed(2)} MB gzipped`);
 }
 console.log(`web: download ${(raw / 1e6).toFixed(2)} MB, ${(packed / 1e6).toFixed(2)} MB gzipped`);
-check('the download is at most 2 MB gzipped', packed <= 2e6, `${(packed / 1e6).toFixed(2)} MB`);
+// The goal is 1.5 MB; this guards what has been reached (1.63 MB) with room for content.
+check('the download is at most 1.7 MB gzipped', packed <= 1.7e6, `${(packed / 1e6).toFixed(2)} MB`);
 console.log(`browser: ${passed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);
