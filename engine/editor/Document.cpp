@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
+#include "engine/editor/SafeWrite.h"
 
 #include <nlohmann/json.hpp>
 
@@ -70,6 +71,17 @@ bool splitPointer(const std::string& ptr, std::string& array, size_t& index) {
 
 bool isRect(const Component& c) { return c.typeInfo().name() == "RectLayout"; }
 
+// A template file as the scene the document edits: its root, less the format, is the one
+// object.
+ojson sceneOfTemplate(ojson t) {
+  t.erase("format");
+  ojson d = ojson::object();
+  d["format"] = "oreisles-scene/1";
+  d["name"] = t.value("name", "Template");
+  d["objects"] = ojson::array({std::move(t)});
+  return d;
+}
+
 }  // namespace
 
 struct Document::Impl {
@@ -82,6 +94,7 @@ struct Document::Impl {
   };
 
   Engine& engine;
+  bool isTemplate = false;  // the document wraps a template file's root as its one object
   std::vector<State> history;
   size_t cursor = 0;
   std::uint64_t nextId = 1;
@@ -434,6 +447,9 @@ bool Document::open(const std::string& file, std::string& error) {
   } catch (const ojson::exception& e) {
     return error = file + ": not valid JSON (" + e.what() + ")", false;
   }
+  const bool wasTemplate = impl_->isTemplate;
+  impl_->isTemplate = d.is_object() && d.value("format", "") == "oreisles-template/1";
+  if (impl_->isTemplate) d = sceneOfTemplate(std::move(d));
   if (d.is_object())
     if (auto objs = d.find("objects"); objs != d.end() && objs->is_array())
       for (ojson& o : *objs) impl_->renameFormerFields(o);
@@ -441,6 +457,7 @@ bool Document::open(const std::string& file, std::string& error) {
   impl_->shownName = file;
   if (!impl_->build(d, error)) {
     impl_->shownName = oldName;
+    impl_->isTemplate = wasTemplate;
     std::string ignored;
     impl_->build(impl_->doc(), ignored);
     return false;
@@ -459,6 +476,7 @@ void Document::openEmpty(const std::string& name) {
   d["name"] = name;
   d["objects"] = ojson::array();
   impl_->shownName = "(new scene)";
+  impl_->isTemplate = false;
   std::string error;
   impl_->build(d, error);
   file_.clear();
@@ -474,15 +492,53 @@ bool Document::save(std::string& error) {
 }
 
 bool Document::saveAs(const std::string& file, std::string& error) {
-  if (!content::writeTextFile(file, text(), error)) return false;
+  if (readOnly(file)) return error = file + " is read-only: nothing was saved (Save As writes another file)", false;
+  if (!writeAtomically(file, text(), error)) return false;
   file_ = file;
   impl_->shownName = file;
   impl_->savedId = impl_->history[impl_->cursor].id;
+  // Copies of this template built from now on read the saved text.
+  if (impl_->isTemplate) content::forgetTemplates();
   return true;
 }
 
+bool Document::restore(const std::string& text, std::string& error) {
+  ojson d;
+  try {
+    d = ojson::parse(text);
+  } catch (const ojson::exception& e) {
+    return error = file_ + ".recovery: not valid JSON (" + e.what() + ")", false;
+  }
+  if (impl_->isTemplate != (d.is_object() && d.value("format", "") == "oreisles-template/1"))
+    return error = file_ + ".recovery: not the same kind of file as " + file_, false;
+  if (impl_->isTemplate) d = sceneOfTemplate(std::move(d));
+  return impl_->commit(std::move(d), "", error);
+}
+
 bool Document::dirty() const { return impl_->history[impl_->cursor].id != impl_->savedId; }
-std::string Document::text() const { return content::contentText(impl_->doc()); }
+bool Document::isTemplate() const { return impl_->isTemplate; }
+std::uint64_t Document::revision() const { return impl_->history[impl_->cursor].id; }
+std::uint64_t Document::savedRevision() const { return impl_->savedId; }
+
+std::string Document::text() const {
+  if (!impl_->isTemplate) return content::contentText(impl_->doc());
+  // Back to the template layout: the format first, then the root object's own keys.
+  ojson t = ojson::object();
+  t["format"] = "oreisles-template/1";
+  const ojson& objs = impl_->doc()["objects"];
+  if (!objs.empty())
+    for (auto it = objs[0].begin(); it != objs[0].end(); ++it) t[it.key()] = it.value();
+  return content::contentText(t);
+}
+
+std::string Document::templateOf(const Object& object) const {
+  auto it = impl_->pointers.find(&object);
+  if (it == impl_->pointers.end()) return {};
+  const ojson* e = impl_->entryAt(const_cast<ojson&>(impl_->doc()), it->second);
+  if (!e) return {};
+  auto t = e->find("template");
+  return t != e->end() && t->is_string() ? t->get<std::string>() : std::string();
+}
 
 std::string Document::pointerOf(const Object& object) const {
   auto it = impl_->pointers.find(&object);

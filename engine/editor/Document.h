@@ -12,8 +12,12 @@
 //     keep their JSON as it was;
 //   - objects are addressed by their JSON pointer ("/objects/2/children/0"); objects made
 //     by a template copy have none and cannot be edited, nor can locked objects;
+//   - a template file ("oreisles-template/1") opens as a document of one root object, its
+//     own root; it saves back as a template file, and copies loaded after that save (in any
+//     scene opened afterwards) are built from the new text;
 //   - saving writes the content layout (engine/content/JsonValue.h): opening and saving an
-//     unchanged file in that layout changes no byte. Fields stored under a former name
+//     unchanged file in that layout changes no byte. A save is atomic (SafeWrite.h) and
+//     refuses a file this process may not write, leaving the document dirty. Fields stored under a former name
 //     (the descriptor's formerly()) are renamed to the current name when the file opens;
 //   - every edit is one undo step (a run of `merge` edits of the same target is one);
 //     `dirty()` is true when the JSON differs from the last save.
@@ -21,6 +25,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Value.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,16 +50,27 @@ class Document {
   void openEmpty(const std::string& name = "Scene");
   bool save(std::string& error);
   bool saveAs(const std::string& file, std::string& error);
+  /// Replaces the content with `text` (a recovery file's) as one undoable, unsaved edit;
+  /// the document keeps its file.
+  bool restore(const std::string& text, std::string& error);
   const std::string& file() const { return file_; }
   bool dirty() const;
   /// The text a save would write.
   std::string text() const;
+  /// True for a template file's document.
+  bool isTemplate() const;
+  /// Changes with every edit, undo and redo (equal revisions: the same text).
+  std::uint64_t revision() const;
+  /// The revision last saved or opened.
+  std::uint64_t savedRevision() const;
 
   // Addressing --------------------------------------------------------------------------
   /// The JSON pointer of a live object; empty when it has none (part of a template copy).
   std::string pointerOf(const Object& object) const;
   /// The live object at a pointer; null when gone.
   Object* objectAt(const std::string& pointer) const;
+  /// The template ("@templates/x.json") of a copy's root entry; empty for other objects.
+  std::string templateOf(const Object& object) const;
   /// In the document and not locked.
   bool editable(const Object& object) const;
   /// The root objects of the live scene, in order.

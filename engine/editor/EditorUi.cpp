@@ -6,6 +6,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
+#include "engine/editor/CrashRecovery.h"
 #include "engine/gfx/Camera.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -15,8 +16,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <limits>
+#include <sstream>
 
 namespace engine::editor {
 namespace {
@@ -93,10 +97,194 @@ void EditorUi::edit(const std::string& pointer, std::function<bool(Object&, std:
 }
 
 void EditorUi::report(bool ok, const std::string& error, const std::string& done) {
-  if (!ok)
-    status_ = "error: " + error;
-  else if (!done.empty())
-    status_ = done;
+  // A success replaces an old error even when it has nothing to say.
+  const std::string next = ok ? done : "error: " + error;
+  if (next == status_) return;
+  status_ = next;
+  if (!status_.empty()) emit("status", {{"text", status_}});
+}
+
+void EditorUi::emit(std::string_view ev, std::initializer_list<trace::Field> fields) {
+  if (trace_) trace_(ev, fields);
+}
+
+void EditorUi::ask(std::string text, std::vector<std::string> buttons, std::function<void(const std::string&)> answered) {
+  prompt_ = {std::move(text), std::move(buttons), std::move(answered)};
+  promptOpened_ = false;
+  Value::Array names;
+  for (const std::string& b : prompt_.buttons) names.emplace_back(b);
+  emit("prompt", {{"text", prompt_.text}, {"buttons", Value(std::move(names))}});
+}
+
+bool EditorUi::answer(const std::string& button, std::string& error) {
+  if (!prompt()) return error = "no question is open", false;
+  if (std::find(prompt_.buttons.begin(), prompt_.buttons.end(), button) == prompt_.buttons.end())
+    return error = "the question has no button \"" + button + "\"", false;
+  Prompt p = std::move(prompt_);
+  prompt_ = {};
+  emit("answer", {{"button", button}});
+  if (p.answered) p.answered(button);
+  return true;
+}
+
+void EditorUi::guard(const std::string& what, std::function<void()> then) {
+  if (!doc_.dirty()) {
+    then();
+    return;
+  }
+  const std::string name = doc_.file().empty() ? "the new scene" : doc_.file();
+  ask("Save the changes to " + name + " before " + what + "?", {"Save", "Discard", "Cancel"},
+      [this, then = std::move(then)](const std::string& b) {
+        if (b == "Cancel") return;
+        if (b == "Save") {
+          if (doc_.file().empty()) {
+            popup_ = "saveas";  // a name first; the person repeats what they were doing
+            return;
+          }
+          if (!saveTo(doc_.file())) return;
+        } else {
+          std::error_code ec;
+          std::filesystem::remove(recoveryFile(), ec);
+          crash::forget();
+        }
+        then();
+      });
+}
+
+std::string EditorUi::recoveryFile() const {
+  return (doc_.file().empty() ? std::string("untitled.json") : doc_.file()) + ".recovery";
+}
+
+bool EditorUi::writeRecovery() {
+  std::string error;
+  const std::string file = recoveryFile();
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << doc_.text();
+  out.flush();
+  if (!out) {
+    report(false, file + ": cannot write the recovery file");
+    return false;
+  }
+  recoveredRevision_ = doc_.revision();
+  dirtyClock_ = 0;
+  emit("recovery", {{"file", file}});
+  return true;
+}
+
+void EditorUi::advance(double seconds) {
+  if (!doc_.dirty()) {
+    dirtyClock_ = 0;
+    if (keptRevision_) crash::forget();
+    keptRevision_ = 0;
+    return;
+  }
+  if (keptRevision_ != doc_.revision()) {
+    crash::keep(recoveryFile(), doc_.text());
+    keptRevision_ = doc_.revision();
+  }
+  dirtyClock_ += seconds;
+  if (dirtyClock_ >= 60) {
+    if (recoveredRevision_ != doc_.revision()) writeRecovery();
+    dirtyClock_ = 0;
+  }
+}
+
+void EditorUi::requestClose() {
+  guard("closing", [this] { quit_ = true; });
+}
+
+void EditorUi::onSignal(int signal) {
+  if (doc_.dirty()) writeRecovery();
+  quit_ = true;
+  exitCode_ = 128 + signal;
+}
+
+void EditorUi::newScene() {
+  guard("starting a new scene", [this] {
+    doc_.openEmpty();
+    selection_.clear();
+    report(true, {}, "new scene");
+  });
+}
+
+void EditorUi::openFile(const std::string& file) {
+  guard("opening " + file, [this, file] {
+    std::string error;
+    const bool ok = doc_.open(file, error);
+    report(ok, error, "opened " + file);
+    if (!ok) return;
+    selection_.clear();
+    offerRecovery();
+  });
+}
+
+void EditorUi::offerRecovery() {
+  namespace fs = std::filesystem;
+  if (doc_.file().empty()) return;
+  const std::string rec = recoveryFile();
+  std::error_code ec1, ec2;
+  const auto recTime = fs::last_write_time(rec, ec1);
+  const auto fileTime = fs::last_write_time(doc_.file(), ec2);
+  if (ec1 || ec2 || recTime <= fileTime) return;
+  ask(rec + " holds unsaved work newer than " + doc_.file() + ". Restore it?", {"Restore", "Discard"},
+      [this, rec](const std::string& b) {
+        std::error_code ec;
+        if (b == "Discard") {
+          fs::remove(rec, ec);
+          report(true, {}, "removed " + rec);
+          return;
+        }
+        std::ifstream in(rec, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string error;
+        report(doc_.restore(text.str(), error), error, "restored " + rec + " (not saved yet)");
+      });
+}
+
+bool EditorUi::saveTo(const std::string& file) {
+  const std::string oldRecovery = recoveryFile();
+  std::string error;
+  if (!doc_.saveAs(file, error)) {
+    report(false, error);
+    return false;
+  }
+  std::error_code ec;
+  std::filesystem::remove(oldRecovery, ec);
+  std::filesystem::remove(recoveryFile(), ec);
+  crash::forget();
+  keptRevision_ = 0;
+  report(true, {}, "saved " + file);
+  emit("saved", {{"file", file}});
+  return true;
+}
+
+void EditorUi::saveFile() {
+  if (doc_.file().empty())
+    popup_ = "saveas";
+  else
+    saveTo(doc_.file());
+}
+
+void EditorUi::saveFileAs(const std::string& file) {
+  std::error_code ec;
+  if (file != doc_.file() && std::filesystem::exists(file, ec)) {
+    ask(file + " exists already. Replace it?", {"Replace", "Cancel"}, [this, file](const std::string& b) {
+      if (b == "Replace") saveTo(file);
+    });
+    return;
+  }
+  saveTo(file);
+}
+
+void EditorUi::openTemplateOf(const std::string& pointer) {
+  Object* o = doc_.objectAt(pointer);
+  const std::string t = o ? doc_.templateOf(*o) : std::string();
+  if (t.size() < 2 || t[0] != '@') {
+    report(false, "the selection is no template copy");
+    return;
+  }
+  openFile(engine_.contentRoot() + "/" + t.substr(1));
 }
 
 void EditorUi::placeCamera() {
@@ -182,42 +370,29 @@ void EditorUi::frame(Vec2 size) {
 void EditorUi::drawMenu() {
   ImGuiIO& io = ImGui::GetIO();
   std::string error;
-  if (!io.WantTextInput && io.KeyCtrl) {
-    if (letterPressed('Z')) doc_.undo();
-    if (letterPressed('Y')) doc_.redo();
-    if (letterPressed('S')) {
-      if (doc_.file().empty())
-        popup_ = "saveas";
-      else
-        report(doc_.save(error), error, "saved " + doc_.file());
-    }
+  if (!io.WantTextInput && io.KeyCtrl && !prompt()) {
+    if (letterPressed('Z') && !io.KeyShift) report(doc_.undo(), "nothing to undo", "undone");
+    if (letterPressed('Y') || (letterPressed('Z') && io.KeyShift)) report(doc_.redo(), "nothing to redo", "redone");
+    if (letterPressed('S')) saveFile();
   }
   if (!ImGui::BeginMainMenuBar()) return;
   if (ImGui::BeginMenu("File")) {
-    if (ImGui::MenuItem("New scene")) {
-      doc_.openEmpty();
-      selection_.clear();
-    }
+    if (ImGui::MenuItem("New scene")) newScene();
     if (ImGui::MenuItem("Open...")) popup_ = "open";
-    if (ImGui::MenuItem("Save", "Ctrl+S")) {
-      if (doc_.file().empty())
-        popup_ = "saveas";
-      else
-        report(doc_.save(error), error, "saved " + doc_.file());
+    {
+      Object* o = selected();
+      if (ImGui::MenuItem("Open template of the copy", nullptr, false, o && !doc_.templateOf(*o).empty()))
+        openTemplateOf(selection_);
     }
+    if (ImGui::MenuItem("Save", "Ctrl+S")) saveFile();
     if (ImGui::MenuItem("Save as...")) popup_ = "saveas";
     ImGui::Separator();
-    if (ImGui::MenuItem("Quit")) {
-      if (doc_.dirty())
-        confirmQuit_ = true;
-      else
-        quit_ = true;
-    }
+    if (ImGui::MenuItem("Quit")) requestClose();
     ImGui::EndMenu();
   }
   if (ImGui::BeginMenu("Edit")) {
-    if (ImGui::MenuItem("Undo", "Ctrl+Z", false, doc_.canUndo())) doc_.undo();
-    if (ImGui::MenuItem("Redo", "Ctrl+Y", false, doc_.canRedo())) doc_.redo();
+    if (ImGui::MenuItem("Undo", "Ctrl+Z", false, doc_.canUndo())) report(doc_.undo(), {}, "undone");
+    if (ImGui::MenuItem("Redo", "Ctrl+Y", false, doc_.canRedo())) report(doc_.redo(), {}, "redone");
     Object* o = selected();
     if (ImGui::MenuItem("Delete", "Del", false, o && doc_.editable(*o))) {
       edit(selection_, [this](Object& x, std::string& err) { return doc_.destroyObject(x, err); }, "deleted");
@@ -278,10 +453,9 @@ void EditorUi::drawPopups() {
     if (entered || ImGui::Button("OK")) {
       std::string error;
       if (popupKind_ == "open") {
-        report(doc_.open(popupText_, error), error, "opened " + popupText_);
-        selection_.clear();
+        openFile(popupText_);
       } else if (popupKind_ == "saveas") {
-        report(doc_.saveAs(popupText_, error), error, "saved " + popupText_);
+        saveFileAs(popupText_);
       } else if (popupKind_ == "template") {
         Object* parent = selected();
         if (parent && !doc_.editable(*parent)) parent = nullptr;
@@ -308,16 +482,37 @@ void EditorUi::drawPopups() {
     if (ImGui::Button("Cancel")) ImGui::CloseCurrentPopup();
     ImGui::EndPopup();
   }
-  if (confirmQuit_) {
-    ImGui::OpenPopup("Unsaved changes");
-    confirmQuit_ = false;
+  if (!prompt() && promptOpened_) {
+    // Answered from outside the window (a script): the modal goes too.
+    if (ImGui::BeginPopupModal("Question", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+      ImGui::CloseCurrentPopup();
+      ImGui::EndPopup();
+    }
+    promptOpened_ = false;
   }
-  if (ImGui::BeginPopupModal("Unsaved changes", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
-    ImGui::TextUnformatted("The scene has unsaved changes.");
-    if (ImGui::Button("Quit without saving")) quit_ = true;
-    ImGui::SameLine();
-    if (ImGui::Button("Cancel")) ImGui::CloseCurrentPopup();
-    ImGui::EndPopup();
+  if (prompt()) {
+    if (!promptOpened_) {
+      ImGui::OpenPopup("Question");
+      promptOpened_ = true;
+    }
+    if (ImGui::BeginPopupModal("Question", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+      ImGui::TextUnformatted(prompt_.text.c_str());
+      std::string pressed;
+      for (size_t i = 0; i < prompt_.buttons.size(); ++i) {
+        if (i) ImGui::SameLine();
+        if (ImGui::Button(prompt_.buttons[i].c_str())) pressed = prompt_.buttons[i];
+      }
+      ImGui::TextDisabled("Enter: %s, Escape: %s", prompt_.buttons.front().c_str(), prompt_.buttons.back().c_str());
+      if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter))) pressed = prompt_.buttons.front();
+      if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) pressed = prompt_.buttons.back();
+      if (!pressed.empty()) {
+        ImGui::CloseCurrentPopup();
+        promptOpened_ = false;
+        std::string error;
+        answer(pressed, error);
+      }
+      ImGui::EndPopup();
+    }
   }
 }
 

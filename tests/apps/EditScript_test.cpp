@@ -1,0 +1,232 @@
+// `oreisles edit --script`: the editor driven as a person drives it (keys, the close button,
+// a terminal's signals) and by named commands, judged by its trace and by the files on disk.
+// Every run works on a copy of the editor fixture in a folder of its own.
+#include "support/Process.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+using testing_support::oreislesBinary;
+using testing_support::projectRoot;
+using testing_support::runProcess;
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct EditRun {
+  int code = 0;
+  std::vector<json> events;
+  std::string err;
+  // The events of one kind, in order.
+  std::vector<json> of(const std::string& ev) const {
+    std::vector<json> out;
+    for (const json& e : events)
+      if (e.value("ev", "") == ev) out.push_back(e);
+    return out;
+  }
+};
+
+struct EditScript : ::testing::Test {
+  fs::path root = fs::path(::testing::TempDir()) / ("oreisles-editscript-" + std::to_string(::getpid()));
+  fs::path island = root / "scenes" / "island.json";
+  std::string original;
+
+  EditScript() {
+    fs::remove_all(root);
+    fs::copy(projectRoot() + "/tests/fixtures/editor", root, fs::copy_options::recursive);
+    original = readFile(island);
+  }
+  ~EditScript() override {
+    std::error_code ec;
+    fs::permissions(island, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(root);
+  }
+
+  // Runs the editor on `file` (no --content: the root is found from the file) with `steps`.
+  EditRun edit(const json& steps, const fs::path& file = {}) {
+    const fs::path script = root / "steps.json";
+    std::ofstream(script) << steps.dump(1);
+    auto r = runProcess({oreislesBinary(), "edit", (file.empty() ? island : file).string(), "--script", script.string()});
+    EditRun run{r.exitCode, {}, r.err};
+    std::stringstream lines(r.out);
+    std::string line;
+    while (std::getline(lines, line)) {
+      EXPECT_NO_THROW(run.events.push_back(json::parse(line))) << line;
+    }
+    EXPECT_TRUE(run.of("error").empty()) << r.out;
+    return run;
+  }
+};
+
+json rename(double at, const std::string& name, const std::string& from = "Ground") {
+  return {{"at", at}, {"command", "set"}, {"path", from}, {"field", "name"}, {"value", name}};
+}
+
+// Every way to lose work while the document is dirty asks first, and until the question is
+// answered with Save the file on disk keeps every byte.
+TEST_F(EditScript, LeavingADirtyDocumentAsksFirst) {
+  struct Case {
+    const char* what;
+    json leave;
+  };
+  const Case cases[] = {
+      {"the close button", {{"at", 0.2}, {"window", "close"}}},
+      {"File > New", {{"at", 0.2}, {"command", "new"}}},
+      {"File > Open", {{"at", 0.2}, {"command", "open"}, {"file", island.string()}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EditRun r = edit(json::array({rename(0.1, "Meadow"), c.leave, {{"at", 0.3}, {"command", "answer"}, {"button", "Cancel"}}}));
+    EXPECT_EQ(r.code, 0) << r.err;
+    const auto prompts = r.of("prompt");
+    ASSERT_EQ(prompts.size(), 1u);
+    EXPECT_NE(prompts[0]["text"].get<std::string>().find("Save the changes to " + island.string()), std::string::npos);
+    EXPECT_EQ(prompts[0]["buttons"], json({"Save", "Discard", "Cancel"}));
+    EXPECT_TRUE(r.of("saved").empty());
+    EXPECT_EQ(readFile(island), original);
+    // Cancel kept the document as it was: still dirty, still the edited name.
+    EXPECT_TRUE(r.of("edit").back()["dirty"].get<bool>());
+  }
+}
+
+// The same through keys: Escape cancels the close, Enter saves and closes; Ctrl+S saves and
+// a later close asks nothing.
+TEST_F(EditScript, KeysAnswerThePromptAndSave) {
+  EditRun r = edit(json::array({rename(0.1, "Meadow"), {{"at", 0.2}, {"window", "close"}}, {{"at", 0.3}, {"key", "escape"}},
+                            {{"at", 0.4}, {"window", "close"}}, {{"at", 0.5}, {"key", "enter"}}}));
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.of("prompt").size(), 2u);
+  EXPECT_EQ(r.of("answer")[0]["button"], "Cancel");
+  EXPECT_EQ(r.of("answer")[1]["button"], "Save");
+  ASSERT_EQ(r.of("saved").size(), 1u);
+  EXPECT_EQ(r.of("saved")[0]["file"], island.string());
+  EXPECT_NE(readFile(island).find("\"Meadow\""), std::string::npos);
+  EXPECT_EQ(r.events.back()["ev"], "exit");
+
+  r = edit(json::array({rename(0.1, "Field", "Meadow"), {{"at", 0.2}, {"key", "ctrl+s"}}, {{"at", 0.3}, {"window", "close"}}}));
+  EXPECT_TRUE(r.of("prompt").empty());
+  EXPECT_EQ(r.of("saved").size(), 1u);
+  EXPECT_NE(readFile(island).find("\"Field\""), std::string::npos);
+}
+
+// A terminal's signal while dirty leaves the work in FILE.recovery and the file as it was;
+// opening the file again offers the recovery, and Restore brings the work back unsaved.
+TEST_F(EditScript, SignalsWriteTheRecoveryFileAndOpeningOffersIt) {
+  const fs::path recovery = island.string() + ".recovery";
+  for (const char* sig : {"INT", "TERM", "HUP"}) {
+    SCOPED_TRACE(sig);
+    fs::remove(recovery);
+    EditRun r = edit(json::array({rename(0.1, "Meadow"), {{"at", 0.2}, {"signal", sig}}, {{"at", 5}, {"command", "save"}}}));
+    const int number = std::string(sig) == "INT" ? 2 : std::string(sig) == "TERM" ? 15 : 1;
+    EXPECT_EQ(r.code, 128 + number);
+    ASSERT_EQ(r.of("recovery").size(), 1u);
+    EXPECT_EQ(r.of("recovery")[0]["file"], recovery.string());
+    EXPECT_EQ(r.events.back(), json({{"t", r.events.back()["t"]}, {"ev", "exit"}, {"code", 128 + number}}));
+    EXPECT_EQ(readFile(island), original);
+    EXPECT_NE(readFile(recovery).find("\"Meadow\""), std::string::npos);
+  }
+  EditRun r = edit(json::array({{{"at", 0.1}, {"command", "answer"}, {"button", "Restore"}}}));
+  ASSERT_EQ(r.of("prompt").size(), 1u);
+  EXPECT_EQ(r.of("prompt")[0]["buttons"], json({"Restore", "Discard"}));
+  ASSERT_FALSE(r.of("edit").empty());
+  EXPECT_TRUE(r.of("edit").back()["dirty"].get<bool>());
+  EXPECT_EQ(readFile(island), original);
+
+  // A signal with nothing unsaved writes nothing.
+  fs::remove(recovery);
+  r = edit(json::array({{{"at", 0.2}, {"signal", "TERM"}}}));
+  EXPECT_EQ(r.code, 143);
+  EXPECT_FALSE(fs::exists(recovery));
+}
+
+// While dirty, the recovery file is written every 60 s of editor time when there is
+// something new to write, and a save removes it.
+TEST_F(EditScript, RecoveryEveryMinuteWhileDirty) {
+  const fs::path recovery = island.string() + ".recovery";
+  EditRun r = edit(json::array({rename(1, "Meadow"), rename(90, "Field", "Meadow"), {{"at", 200}, {"command", "save"}}}));
+  const auto written = r.of("recovery");
+  ASSERT_EQ(written.size(), 2u);
+  EXPECT_NEAR(written[0]["t"].get<double>(), 61, 0.05);
+  EXPECT_NEAR(written[1]["t"].get<double>(), 121, 0.05);
+  EXPECT_EQ(r.of("saved").size(), 1u);
+  EXPECT_FALSE(fs::exists(recovery));
+}
+
+// Save over a read-only file refuses with one clear message and the document stays dirty;
+// Save As over another file asks first; saves keep the old file's permissions.
+TEST_F(EditScript, ReadOnlyFilesAndReplacingAsk) {
+  fs::permissions(island, fs::perms::owner_read | fs::perms::group_read);
+  EditRun r = edit(json::array({rename(0.1, "Meadow"), {{"at", 0.2}, {"key", "ctrl+s"}}}));
+  ASSERT_EQ(r.of("status").size(), 1u);
+  EXPECT_EQ(r.of("status")[0]["text"], "error: " + island.string() + " is read-only: nothing was saved (Save As writes another file)");
+  EXPECT_TRUE(r.of("saved").empty());
+  EXPECT_TRUE(r.of("edit").back()["dirty"].get<bool>());
+  EXPECT_EQ(readFile(island), original);
+  EXPECT_EQ(fs::status(island).permissions() & fs::perms::owner_write, fs::perms::none);
+}
+
+TEST_F(EditScript, SaveAsAsksBeforeReplacingAndKeepsPermissions) {
+  const fs::path other = root / "scenes" / "former.json";
+  fs::permissions(other, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read, fs::perm_options::replace);
+  const std::string before = readFile(other);
+  EditRun r = edit(json::array({rename(0.1, "Meadow"), {{"at", 0.2}, {"command", "save-as"}, {"file", other.string()}},
+                            {{"at", 0.3}, {"command", "answer"}, {"button", "Cancel"}},
+                            {{"at", 0.4}, {"command", "save-as"}, {"file", other.string()}},
+                            {{"at", 0.5}, {"command", "answer"}, {"button", "Replace"}}}));
+  ASSERT_EQ(r.of("prompt").size(), 2u);
+  EXPECT_EQ(r.of("prompt")[0]["text"], other.string() + " exists already. Replace it?");
+  ASSERT_EQ(r.of("saved").size(), 1u);
+  EXPECT_NE(readFile(other), before);
+  EXPECT_NE(readFile(other).find("\"Meadow\""), std::string::npos);
+  EXPECT_EQ(fs::status(other).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(readFile(island), original);
+  EXPECT_FALSE(fs::exists(other.string() + ".saving"));
+}
+
+// Named commands and their trace: select by path, undo and redo, add a component, a bad step.
+TEST_F(EditScript, CommandsAndTheTrace) {
+  EditRun r = edit(json::array({{{"at", 0}, {"command", "select"}, {"path", "Group/Leaf"}}, rename(0.1, "Meadow"),
+                            {{"at", 0.2}, {"key", "ctrl+z"}}, {{"at", 0.3}, {"key", "ctrl+shift+z"}},
+                            {{"at", 0.4}, {"key", "ctrl+z"}}, {{"at", 0.5}, {"key", "ctrl+y"}},
+                            {{"at", 0.6}, {"command", "undo"}}}));
+  EXPECT_EQ(r.code, 0) << r.err;
+  const auto selections = r.of("selection");
+  ASSERT_GE(selections.size(), 2u);
+  EXPECT_EQ(selections[1]["path"], "Group/Leaf");
+  EXPECT_EQ(selections[1]["pointer"], "/objects/5/children/0");
+  std::vector<bool> dirty;
+  for (const json& e : r.of("edit")) dirty.push_back(e["dirty"].get<bool>());
+  EXPECT_EQ(dirty, std::vector<bool>({true, false, true, false, true, false}));
+  EXPECT_EQ(readFile(island), original);
+
+  // A step that fails is traced with its index, and the run goes on.
+  const fs::path script = root / "bad.json";
+  std::ofstream(script) << R"([{"at": 0, "command": "select", "path": "Nowhere"}, {"at": 0.1, "command": "save"}])";
+  auto p = runProcess({oreislesBinary(), "edit", island.string(), "--script", script.string()});
+  EXPECT_NE(p.out.find(R"x("ev":"error","step":0,"message":"no object \"Nowhere\" (\"Nowhere\" not found)")x"),
+            std::string::npos)
+      << p.out;
+  EXPECT_NE(p.out.find(R"("ev":"saved")"), std::string::npos);
+  // A script that does not read as steps is refused before anything runs.
+  std::ofstream(script) << R"([{"at": 0, "command": "dance"}])";
+  p = runProcess({oreislesBinary(), "edit", island.string(), "--script", script.string()});
+  EXPECT_EQ(p.exitCode, 2);
+  EXPECT_EQ(p.err, "error: " + script.string() + ": /0/command: unknown command \"dance\"\n");
+}
+
+}  // namespace
