@@ -345,7 +345,18 @@ struct Document::Impl {
     std::vector<std::pair<Object*, ojson>> before;
     for (Object* r : engine.activeScene().roots())
       if (!r->isDestroying()) before.emplace_back(r, objectJson(*r, true));
-    if (!action(error)) return false;
+    bool ok = false;
+    try {
+      ok = action(error);
+    } catch (const std::exception& e) {
+      // A tool that runs out of memory or throws leaves the document as it was.
+      error = std::string("the tool failed: ") + e.what();
+    }
+    if (!ok) {
+      std::string ignored;
+      build(doc(), ignored);
+      return false;
+    }
     ojson next = doc();
     ojson objs = ojson::array();
     std::vector<Object*> changed;

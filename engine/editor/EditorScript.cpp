@@ -24,7 +24,7 @@ using json = nlohmann::json;
 using ojson = nlohmann::ordered_json;
 
 const std::set<std::string> kCommands = {"select", "set",  "add-component", "call", "save",   "save-as", "new",
-                                         "open",   "open-template", "undo", "redo", "answer"};
+                                         "open",   "open-template", "undo", "redo", "answer", "get"};
 
 double rounded(double v) { return std::round(v * 1e6) / 1e6; }
 
@@ -70,6 +70,9 @@ std::string namePath(const Object& o) {
 }  // namespace
 
 struct EditorScript::Impl {
+  explicit Impl(EditorScript& s) : self(s) {}
+  EditorScript& self;
+  double now = 0;
   std::string file;
   std::vector<json> steps;
   size_t next = 0;
@@ -173,9 +176,20 @@ struct EditorScript::Impl {
       if (!doc.undo()) throw StepError{"nothing to undo"};
     } else if (cmd == "redo") {
       if (!doc.redo()) throw StepError{"nothing to redo"};
+    } else if (cmd == "get") {
+      Object& o = *doc.objectAt(pointerOf(step, ui, doc));
+      const Component& c = *o.components()[componentIndex(o, stringAt(step, "component"))];
+      const std::string& field = stringAt(step, "field");
+      if (!c.typeInfo().field(field)) throw StepError{c.typeInfo().name() + " has no field \"" + field + "\""};
+      emitValue(o, c, field, doc.fieldText(c, field));
     } else if (cmd == "answer") {
       check(ui.answer(stringAt(step, "button"), error));
     }
+  }
+
+  void emitValue(const Object& o, const Component& c, const std::string& field, const std::string& text) {
+    self.emit(now, "value", {{"path", namePath(o)}, {"component", c.typeInfo().name()}, {"field", field},
+                             {"value", content::toValue(json::parse(text))}});
   }
 
   // Raw input into the queue.
@@ -224,7 +238,7 @@ struct EditorScript::Impl {
   }
 };
 
-EditorScript::EditorScript() : impl_(std::make_unique<Impl>()) {}
+EditorScript::EditorScript() : impl_(std::make_unique<Impl>(*this)) {}
 EditorScript::~EditorScript() = default;
 
 bool EditorScript::load(const std::string& file, std::string& error) {
@@ -271,6 +285,7 @@ void EditorScript::run(double now, EditorUi& ui, Document& doc, InputQueue& inpu
     const json& step = impl_->steps[impl_->next];
     if (step.value("at", 0.0) > now + 1e-9) return;
     const size_t index = impl_->next++;
+    impl_->now = now;
     try {
       if (step.contains("command"))
         impl_->command(step, ui, doc);

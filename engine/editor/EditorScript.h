@@ -11,13 +11,14 @@
 //   named commands, run between frames:
 //     select {path}, set {path, component?, field, value}, add-component {path, type},
 //     call {path, component, operation}, save, save-as {file}, new, open {file},
-//     open-template {path}, undo, redo, answer {button}
+//     open-template {path}, undo, redo, answer {button},
+//     get {path, component, field} (traces the live value as a "value" event)
 // A path is an object's names from its root ("World/Ground"); a JSON pointer
 // ("/objects/2") works too; without one a command works on the selection. A step waits
 // until the input queued before it has reached the editor.
 //
 // The trace (JSON Lines, one event an object, "ev" naming it, "t" the editor time) has
-// "selection", "edit", "prompt", "answer", "saved", "recovery", "status", "error" (a step
+// "selection", "edit", "prompt", "answer", "saved", "recovery", "status", "value", "error" (a step
 // that failed, with its index) and "exit".
 #include "engine/core/Trace.h"
 

@@ -81,7 +81,10 @@ EditorUi::EditorUi(Engine& engine, Document& document) : engine_(engine), doc_(d
   frameSelection();
 }
 
-EditorUi::~EditorUi() { gfx::Camera::setEditorView(nullptr); }
+EditorUi::~EditorUi() {
+  gfx::Camera::setEditorView(nullptr);
+  crash::forget();
+}
 
 gfx::Camera& EditorUi::camera() const { return *cameraObject_->getComponent<gfx::Camera>(); }
 
@@ -778,6 +781,16 @@ void EditorUi::sceneViewInput(Vec2 size) {
       if (letterPressed('F')) frameSelection();
     }
   }
+  // A double click on a template copy opens its template, where its parts are editable
+  // (before the handles, which would take the click at the copy's origin).
+  if (!io.WantCaptureMouse && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) {
+    const Object* hit = pickAt(size);
+    if (hit && !doc_.templateOf(*hit).empty()) {
+      selection_ = doc_.pointerOf(*hit);
+      pending_.push_back([this, ptr = selection_] { openTemplateOf(ptr); });
+      return;
+    }
+  }
   if (drawHandles(size)) return;
   if (io.WantCaptureMouse) return;
   const ImVec2 d = io.MouseDelta;
@@ -793,8 +806,14 @@ void EditorUi::sceneViewInput(Vec2 size) {
   placeCamera();
   if (!ImGui::IsMouseClicked(ImGuiMouseButton_Left)) return;
 
+  const Object* hit = pickAt(size);
+  selection_ = hit ? doc_.pointerOf(*hit) : std::string();
+}
+
+const Object* EditorUi::pickAt(Vec2 size) const {
   // Picking: the collider under the pointer, else the object whose origin is nearest the
-  // pointer on screen; a template copy's inner part selects the copy.
+  // pointer on screen; a template copy's inner part picks the copy.
+  const ImGuiIO& io = ImGui::GetIO();
   const gfx::Camera& cam = camera();
   const Vec2 pixel(io.MousePos.x, size.y - io.MousePos.y);
   const gfx::Ray ray = cam.screenPointToRay(pixel, size);
@@ -819,7 +838,7 @@ void EditorUi::sceneViewInput(Vec2 size) {
   }
   while (hit && doc_.pointerOf(*hit).empty())
     hit = hit->transform().parent() ? &hit->transform().parent()->object() : nullptr;
-  selection_ = hit ? doc_.pointerOf(*hit) : std::string();
+  return hit;
 }
 
 // Returns true while a handle is being dragged (the view ignores the mouse then).

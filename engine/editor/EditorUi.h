@@ -129,6 +129,8 @@ class EditorUi {
   void drawField(Object& object, size_t index, const FieldInfo& field);
   void drawPopups();
   void sceneViewInput(Vec2 size);
+  /// The document object under the pointer (a copy's part gives the copy), or null.
+  const Object* pickAt(Vec2 size) const;
   void drawGizmos(Vec2 size);
   bool drawHandles(Vec2 size);
   void placeCamera();

@@ -230,3 +230,52 @@ TEST_F(EditScript, CommandsAndTheTrace) {
 }
 
 }  // namespace
+
+namespace {
+
+// A template file is a document of its own: opened from a copy in a scene (a double click
+// on the copy in the view), edited, saved; the scene opened again builds its copy from
+// the new template. The scene's own file is not touched by any of it.
+TEST_F(EditScript, TemplatesAreDocumentsAndTheirCopiesFollow) {
+  const fs::path pebble = root / "templates" / "pebble.json";
+  EditRun r = edit(json::array({
+      {{"at", 0}, {"command", "get"}, {"path", "Rock"}, {"component", "BoxCollider"}, {"field", "size"}},
+      {{"at", 0.1}, {"command", "open-template"}, {"path", "Rock"}},
+      {{"at", 0.2}, {"command", "set"}, {"path", "Pebble"}, {"component", "BoxCollider"}, {"field", "size"}, {"value", {1, 2, 3}}},
+      {{"at", 0.3}, {"key", "ctrl+s"}},
+      {{"at", 0.4}, {"command", "open"}, {"file", island.string()}},
+      {{"at", 0.5}, {"command", "get"}, {"path", "Rock"}, {"component", "BoxCollider"}, {"field", "size"}},
+  }));
+  EXPECT_EQ(r.code, 0) << r.err;
+  const auto values = r.of("value");
+  ASSERT_EQ(values.size(), 2u);
+  EXPECT_EQ(values[0]["value"], json({0.4, 0.4, 0.4}));
+  EXPECT_EQ(values[1]["value"], json({1, 2, 3}));
+  ASSERT_EQ(r.of("saved").size(), 1u);
+  EXPECT_EQ(r.of("saved")[0]["file"], pebble.string());
+  const json saved = json::parse(readFile(pebble));
+  EXPECT_EQ(saved["format"], "oreisles-template/1");
+  EXPECT_EQ(saved["components"][2]["size"], json({1, 2, 3}));
+  EXPECT_EQ(readFile(island), original);
+
+  // A person's double click on the copy in the scene view opens the template too: F frames
+  // the selected copy in the middle of the view, where the clicks go.
+  const json click = json::array({{{"at", 0.3}, {"mouse", "down"}, {"position", {640, 360}}},
+                                  {{"at", 0.3}, {"mouse", "up"}, {"position", {640, 360}}}});
+  r = edit(json::array({{{"at", 0}, {"command", "select"}, {"path", "Rock"}}, {{"at", 0.1}, {"key", "f"}}, click[0], click[1],
+                        click[0], click[1],
+                        {{"at", 0.5}, {"command", "get"}, {"path", "Pebble"}, {"component", "BoxCollider"}, {"field", "size"}}}));
+  ASSERT_EQ(r.of("value").size(), 1u);
+  EXPECT_EQ(r.of("value")[0]["value"], json({1, 2, 3}));
+  EXPECT_EQ(r.of("edit").back()["file"], pebble.string());
+}
+
+// The shipped levels open as templates; their content root is found from the file.
+TEST(EditCommand, OpensAShippedLevelTemplate) {
+  const auto r = runProcess({oreislesBinary(), "edit", projectRoot() + "/content/templates/level1.json", "--seconds", "0.05",
+                             "--script", projectRoot() + "/tests/fixtures/editor-scripts/empty.json"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find(R"("path":"Level1")"), std::string::npos) << r.out;
+}
+
+}  // namespace
