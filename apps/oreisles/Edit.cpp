@@ -6,6 +6,7 @@
 #include "apps/oreisles/SceneRun.h"
 
 #include "engine/content/SceneLoader.h"
+#include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
 #include "engine/editor/CrashRecovery.h"
 #include "engine/editor/Document.h"
@@ -13,9 +14,12 @@
 #include "engine/editor/EditorScript.h"
 #include "engine/editor/EditorUi.h"
 #include "engine/gfx/RenderService.h"
+#include "src/tools/RockGenerator.h"
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 namespace ore {
 
@@ -29,6 +33,35 @@ std::string contentRootOf(const std::string& file) {
   }
   return {};
 }
+
+namespace {
+
+// The rock generator's Bake in the editor: the whole bake at once, the mesh written as
+// meshes/NAME.glb under the content root and named "@meshes/NAME.glb" by the new
+// "Baked-Rock", so that the scene saves a reference to it.
+bool bakeIntoContent(engine::Object& object, engine::Component& component,
+                     const engine::editor::EditorUi::Progress& progress, std::string& error) {
+  namespace fs = std::filesystem;
+  std::string name;
+  for (char c : object.name())
+    name += std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(c)) : '-';
+  if (name.empty()) name = "rock";
+  const std::string folder = engine::Engine::current().contentRoot() + "/meshes";
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  const std::string contentPath = "@meshes/" + name + ".glb";
+  std::optional<game::RockBaker::Result> result;
+  static_cast<game::RockGenerator&>(component).BakeWith(
+      folder + "/" + name + ".glb", [&](const game::RockBaker::Result& r) { result = r; }, progress, true);
+  if (!result) return error = "the bake did not finish", false;
+  if (!result->ok) return error = result->error, false;
+  result->mesh->setPath(contentPath);
+  // The scene is built again from the document: the new file, not an older bake.
+  engine::Assets::clearCache();
+  return true;
+}
+
+}  // namespace
 
 int runEdit(const EditOptions& o) {
   namespace fs = std::filesystem;
@@ -67,6 +100,7 @@ int runEdit(const EditOptions& o) {
   PaletteView palettes(contentRoot);
   ui.addPanel({"Palettes", [&palettes] { palettes.draw(); }});
   ui.addAssetKind({"Palette", "palettes", &PaletteView::createPalette});
+  ui.addAction({"RockGenerator", "Bake", &bakeIntoContent});
   ui.frameSelection();  // the whole scene first, then the first object is the selection
   const auto roots = doc.roots();
   if (!roots.empty()) ui.select(doc.pointerOf(*roots.front()));

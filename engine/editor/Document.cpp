@@ -775,6 +775,12 @@ bool Document::callOperation(Object& object, size_t componentIndex, const std::s
       error);
 }
 
+bool Document::apply(Object& object, const std::function<bool(std::string&)>& action, std::string& error) {
+  std::string ptr;
+  if (!impl_->editableEntry(object, ptr, error)) return false;
+  return impl_->runTool(action, error);
+}
+
 bool Document::canUndo() const { return impl_->cursor > 0; }
 bool Document::canRedo() const { return impl_->cursor + 1 < impl_->history.size(); }
 

@@ -26,6 +26,7 @@
 #include "engine/core/Value.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -103,6 +104,9 @@ class Document {
   bool removeComponent(Object& object, size_t componentIndex, std::string& error);
   /// Calls a public operation without arguments on the index-th component.
   bool callOperation(Object& object, size_t componentIndex, const std::string& op, std::string& error);
+  /// Runs a tool action of the program's on the live scene, as a tool operation: what it
+  /// changes is written back as one undo step; false (and nothing changed) when it fails.
+  bool apply(Object& object, const std::function<bool(std::string& error)>& action, std::string& error);
 
   bool canUndo() const;
   bool canRedo() const;

@@ -160,8 +160,9 @@ struct EditorScript::Impl {
       if (!type) throw StepError{"no component type \"" + stringAt(step, "type") + "\""};
       check(doc.addComponent(o, *type, error));
     } else if (cmd == "call") {
-      Object& o = *doc.objectAt(pointerOf(step, ui, doc));
-      check(doc.callOperation(o, componentIndex(o, stringAt(step, "component")), stringAt(step, "operation"), error));
+      const std::string ptr = pointerOf(step, ui, doc);
+      Object& o = *doc.objectAt(ptr);
+      check(ui.runOperation(ptr, componentIndex(o, stringAt(step, "component")), stringAt(step, "operation"), error));
     } else if (cmd == "save") {
       ui.saveFile();
     } else if (cmd == "save-as") {

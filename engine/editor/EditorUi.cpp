@@ -192,6 +192,27 @@ void EditorUi::advance(double seconds) {
   }
 }
 
+bool EditorUi::runOperation(const std::string& pointer, size_t componentIndex, const std::string& name,
+                            std::string& error) {
+  Object* o = doc_.objectAt(pointer);
+  if (!o) return error = "no object at " + pointer, false;
+  if (componentIndex == 0 || componentIndex >= o->components().size()) return error = "no such component", false;
+  const std::string type = o->components()[componentIndex]->typeInfo().name();
+  for (const Action& a : actions_) {
+    if (a.type != type || a.name != name) continue;
+    const Progress progress = [this, &type, &name](float fraction, std::string_view step) {
+      status_ = type + "." + name + ": " + std::string(step) + " (" + std::to_string(std::lround(fraction * 100)) + "%)";
+      emit("progress", {{"operation", type + "." + name}, {"fraction", static_cast<double>(fraction)},
+                        {"step", std::string(step)}});
+    };
+    return doc_.apply(*o, [&](std::string& err) {
+      Component& c = *o->components()[componentIndex];
+      return a.run(*o, c, progress, err);
+    }, error);
+  }
+  return doc_.callOperation(*o, componentIndex, name, error);
+}
+
 void EditorUi::requestClose() {
   guard("closing", [this] { quit_ = true; });
 }
@@ -655,12 +676,16 @@ void EditorUi::drawComponent(Object& o, size_t index) {
         if (f.hints.hidden) drawField(o, index, f);
       ImGui::TreePop();
     }
-    for (const OperationInfo& op : type.operations()) {
-      if (op.arity != 0) continue;
-      if (ImGui::Button(op.name.c_str()))
-        edit(selection_, [this, index, name = op.name](Object& x, std::string& err) {
-          return doc_.callOperation(x, index, name, err);
-        }, type.name() + "." + op.name + " done");
+    std::vector<std::string> names;
+    for (const OperationInfo& op : type.operations())
+      if (op.arity == 0) names.push_back(op.name);
+    for (const Action& a : actions_)
+      if (a.type == type.name() && std::find(names.begin(), names.end(), a.name) == names.end()) names.push_back(a.name);
+    for (const std::string& name : names) {
+      if (ImGui::Button(name.c_str()))
+        edit(selection_, [this, index, name](Object& x, std::string& err) {
+          return runOperation(doc_.pointerOf(x), index, name, err);
+        }, type.name() + "." + name + " done");
       ImGui::SameLine();
     }
     ImGui::NewLine();

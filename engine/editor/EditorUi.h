@@ -70,7 +70,22 @@ class EditorUi {
   EditorUi(const EditorUi&) = delete;
   EditorUi& operator=(const EditorUi&) = delete;
 
+  /// How far a long action is: the part done (0 to 1) and the step's name.
+  using Progress = std::function<void(float fraction, std::string_view step)>;
+  /// A tool action the program adds to a component type's inspector, as a button after
+  /// the type's own operations (one of the same name is replaced). It runs on the live
+  /// scene as a tool operation (Document::apply); its progress shows in the status line.
+  struct Action {
+    std::string type;
+    std::string name;
+    std::function<bool(Object& object, Component& component, const Progress& progress, std::string& error)> run;
+  };
+
   void addPanel(Panel panel) { panels_.push_back(std::move(panel)); }
+  void addAction(Action action) { actions_.push_back(std::move(action)); }
+  /// Runs an operation by name on the index-th component of the object at `pointer`: a
+  /// program action of that name, else the type's own operation without arguments.
+  bool runOperation(const std::string& pointer, size_t componentIndex, const std::string& name, std::string& error);
   void addAssetKind(AssetKind kind) { assetKinds_.push_back(std::move(kind)); }
 
   /// Builds this frame's panels for a display of `size` pixels; handles the scene view's
@@ -148,6 +163,7 @@ class EditorUi {
   Document& doc_;
   std::vector<Panel> panels_;
   std::vector<AssetKind> assetKinds_;
+  std::vector<Action> actions_;
   std::string selection_;
   std::string status_;
   Object* cameraObject_ = nullptr;

@@ -279,3 +279,35 @@ TEST(EditCommand, OpensAShippedLevelTemplate) {
 }
 
 }  // namespace
+
+namespace {
+
+// A rock generator added to any object of any scene: Randomize shows a cluster whose rocks
+// save as rock pack meshes, Bake writes meshes/NAME.glb under the content root with its
+// progress traced, and the saved scene names the baked mesh.
+TEST_F(EditScript, RockGeneratorRandomizesAndBakesIntoTheContent) {
+  fs::create_directories(root / "Resources");
+  fs::copy_file(projectRoot() + "/content/Resources/RockBinary.bytes", root / "Resources" / "RockBinary.bytes");
+  const auto call = [](double at, const char* op) {
+    return json{{"at", at}, {"command", "call"}, {"path", "Group"}, {"component", "RockGenerator"}, {"operation", op}};
+  };
+  EditRun r = edit(json::array({{{"at", 0}, {"command", "add-component"}, {"path", "Group"}, {"type", "RockGenerator"}},
+                                call(0.1, "Randomize"), call(0.2, "Bake"), {{"at", 0.3}, {"key", "ctrl+s"}},
+                                {{"at", 0.4}, {"command", "open"}, {"file", island.string()}},
+                                {{"at", 0.5}, {"command", "get"}, {"path", "Baked-Rock"}, {"component", "MeshFilter"}, {"field", "mesh"}},
+                                {{"at", 0.5}, {"command", "get"}, {"path", "Group/root/Rock-000"}, {"component", "MeshFilter"}, {"field", "mesh"}}}));
+  EXPECT_EQ(r.code, 0) << r.err;
+  const auto progress = r.of("progress");
+  ASSERT_FALSE(progress.empty());
+  EXPECT_EQ(progress.front()["step"], "combining");
+  EXPECT_EQ(progress.back()["fraction"], 1.0);
+  const auto values = r.of("value");
+  ASSERT_EQ(values.size(), 2u);
+  EXPECT_EQ(values[0]["value"], "@meshes/group.glb");
+  EXPECT_EQ(values[1]["value"].get<std::string>().rfind("rockpack:", 0), 0u);
+  EXPECT_GT(fs::file_size(root / "meshes" / "group.glb"), 1000u);
+  const json saved = json::parse(readFile(island));
+  EXPECT_EQ(saved["objects"][5]["components"][0]["material"], "primitive:default");
+}
+
+}  // namespace
