@@ -244,7 +244,8 @@ struct Document::Impl {
 
   std::set<std::string> usedIds() const {
     std::set<std::string> used;
-    for (const auto& [o, id] : ids) used.insert(id);
+    for (const auto& [o, id] : ids)
+      if (!o->isDestroying()) used.insert(id);  // a tool's removed objects give their ids up
     return used;
   }
 
@@ -281,8 +282,40 @@ struct Document::Impl {
     return out;
   }
 
+  // A template copy as a reference to its template with its own settings only: the copies
+  // a tool marked (markTemplateCopy) and the ones the document holds as such.
+  bool templateCopyJson(Object& o, bool fingerprint, ojson& e) {
+    const TemplateCopy* marked = templateCopyOf(o);
+    const ojson* entry = nullptr;
+    if (auto p = pointers.find(&o); p != pointers.end())
+      if (const ojson* x = entryAt(doc(), p->second); x && x->contains("template")) entry = x;
+    if (!marked && !entry) return false;
+    e = ojson::object();
+    if (!fingerprint)
+      if (auto it = ids.find(&o); it != ids.end()) e["id"] = it->second;
+    const bool ownName = entry ? entry->contains("name") : o.name() != marked->name;
+    const bool ownTag = entry ? entry->contains("tag") : o.tag() != marked->tag;
+    const bool ownLayer = entry ? entry->contains("layer") : o.layer() != marked->layer;
+    if (ownName) e["name"] = o.name();
+    if (ownTag) e["tag"] = o.tag();
+    if (ownLayer) e["layer"] = o.layer();
+    if (!o.activeSelf()) e["active"] = false;
+    if (o.editorLocked()) e["locked"] = true;
+    e["template"] = entry ? (*entry)["template"] : ojson(marked->path);
+    const Transform& t = o.transform();
+    e["position"] = vec3Json(t.localPosition());
+    e["rotation"] = vec3Json(t.localEulerAngles());
+    e["scale"] = vec3Json(t.localScale());
+    if (entry) {
+      for (const char* key : {"fields", "rect", "components", "children"})
+        if (auto it = entry->find(key); it != entry->end()) e[key] = *it;
+    }
+    return true;
+  }
+
   ojson objectJson(Object& o, bool fingerprint) {
     ojson e = ojson::object();
+    if (templateCopyJson(o, fingerprint, e)) return e;
     if (!fingerprint)
       if (auto it = ids.find(&o); it != ids.end()) e["id"] = it->second;
     if (o.name() != "GameObject") e["name"] = o.name();
@@ -662,6 +695,18 @@ bool Document::setActive(Object& object, bool active, std::string& error) {
     else
       setKey(e, "active", false, kObjectKeyOrder);
   });
+}
+
+bool Document::setLocked(Object& object, bool locked, std::string& error) {
+  auto it = impl_->pointers.find(&object);
+  if (it == impl_->pointers.end()) return error = "\"" + object.name() + "\" is part of a template copy", false;
+  ojson next = impl_->doc();
+  ojson& e = *impl_->entryAt(next, it->second);
+  if (locked)
+    setKey(e, "locked", true, kObjectKeyOrder);
+  else
+    e.erase("locked");
+  return impl_->commit(std::move(next), "", error);
 }
 
 namespace {

@@ -92,6 +92,8 @@ class Document {
   bool setTag(Object& object, const std::string& tag, std::string& error);
   bool setLayer(Object& object, int layer, std::string& error);
   bool setActive(Object& object, bool active, std::string& error);
+  /// Unlocks (or locks again) a tool's object, which then is editable like any other.
+  bool setLocked(Object& object, bool locked, std::string& error);
   /// A new empty object under `parent` (null: a root); returns its pointer.
   std::string createObject(Object* parent, const std::string& name, std::string& error);
   /// A copy of a template file ("@templates/x.json") under `parent`; returns its pointer.

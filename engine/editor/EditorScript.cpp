@@ -24,7 +24,7 @@ using json = nlohmann::json;
 using ojson = nlohmann::ordered_json;
 
 const std::set<std::string> kCommands = {"select", "set",  "add-component", "call", "save",   "save-as", "new",
-                                         "open",   "open-template", "undo", "redo", "answer", "get"};
+                                         "open",   "open-template", "undo", "redo", "answer", "get", "unlock"};
 
 double rounded(double v) { return std::round(v * 1e6) / 1e6; }
 
@@ -171,6 +171,8 @@ struct EditorScript::Impl {
       ui.newScene();
     } else if (cmd == "open") {
       ui.openFile(stringAt(step, "file"));
+    } else if (cmd == "unlock") {
+      ui.unlock(pointerOf(step, ui, doc));
     } else if (cmd == "open-template") {
       ui.openTemplateOf(pointerOf(step, ui, doc));
     } else if (cmd == "undo") {

@@ -213,6 +213,18 @@ bool EditorUi::runOperation(const std::string& pointer, size_t componentIndex, c
   return doc_.callOperation(*o, componentIndex, name, error);
 }
 
+void EditorUi::unlock(const std::string& pointer) {
+  Object* o = doc_.objectAt(pointer);
+  if (!o) return;
+  // The tool still counts the object as its own: say so before the designer moves it.
+  ask("Unlock \"" + o->name() + "\"? The tool that made it places it again on its next Generate or UpdateData; "
+      "move it out from under the tool to keep it where you put it.",
+      {"Unlock", "Cancel"}, [this, pointer](const std::string& b) {
+        if (b != "Unlock") return;
+        edit(pointer, [this](Object& x, std::string& err) { return doc_.setLocked(x, false, err); }, "unlocked");
+      });
+}
+
 void EditorUi::requestClose() {
   guard("closing", [this] { quit_ = true; });
 }
@@ -607,6 +619,10 @@ void EditorUi::drawInspector() {
   }
   const bool editable = doc_.editable(*o);
   if (!editable) ImGui::TextColored(kWarning, o->editorLocked() ? "Locked: a tool owns this object." : "Part of a template copy.");
+  if (o->editorLocked() && !doc_.pointerOf(*o).empty()) {
+    ImGui::SameLine();
+    if (ImGui::SmallButton("Unlock")) unlock(selection_);
+  }
   ImGui::BeginDisabled(!editable);
   std::string name = o->name();
   if (inputText("Name", name)) edit(selection_, [this, name](Object& x, std::string& err) { return doc_.setName(x, name, err); });

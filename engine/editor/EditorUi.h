@@ -114,6 +114,8 @@ class EditorUi {
   void saveFileAs(const std::string& file);
   /// Opens the template of the copy at `pointer` (asks first when dirty).
   void openTemplateOf(const std::string& pointer);
+  /// Unlocks a tool's object after saying what the tool will still do with it.
+  void unlock(const std::string& pointer);
   /// The prompt being shown, or null.
   const Prompt* prompt() const { return prompt_.text.empty() ? nullptr : &prompt_; }
   /// Presses a button of the prompt; false when there is no prompt or no such button.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -308,6 +309,67 @@ TEST_F(EditScript, RockGeneratorRandomizesAndBakesIntoTheContent) {
   EXPECT_GT(fs::file_size(root / "meshes" / "group.glb"), 1000u);
   const json saved = json::parse(readFile(island));
   EXPECT_EQ(saved["objects"][5]["components"][0]["material"], "primitive:default");
+}
+
+}  // namespace
+
+namespace {
+
+// Scatter over a trigger box (a build spot): no instance stands on it unless triggerMask
+// asks; instances save as template references with their placement only; the seed makes
+// Generate give the same layout again, after a save and an open too.
+TEST_F(EditScript, ScatterLooksThroughTriggersAndSavesTemplateReferences) {
+  const fs::path scene = root / "scenes" / "triggers.json";
+  const auto generate = [](double at) {
+    return json{{"at", at}, {"command", "call"}, {"path", "Spawner"}, {"component", "ScatterSpawner"}, {"operation", "Generate"}};
+  };
+  const fs::path again = root / "scenes" / "again.json";
+  EditRun r = edit(json::array({generate(0), {{"at", 0.1}, {"command", "save"}},
+                                {{"at", 0.2}, {"command", "open"}, {"file", scene.string()}}, generate(0.3),
+                                {{"at", 0.4}, {"command", "save-as"}, {"file", again.string()}},
+                                {{"at", 0.5}, {"command", "get"}, {"path", "Spawner"}, {"component", "ScatterSpawner"}, {"field", "seed"}}}),
+                   scene);
+  EXPECT_EQ(r.code, 0) << r.err;
+  ASSERT_EQ(r.of("value").size(), 1u);
+  EXPECT_EQ(r.of("value")[0]["value"], 7);
+  const json saved = json::parse(readFile(scene));
+  const json& instances = saved["objects"][2]["children"];
+  ASSERT_EQ(instances.size(), 30u);
+  int overSpot = 0;
+  for (const json& i : instances) {
+    EXPECT_EQ(i["template"], "@templates/pebble.json");
+    EXPECT_EQ(i["locked"], true);
+    EXPECT_FALSE(i.contains("components")) << i.dump();
+    EXPECT_FALSE(i.contains("name")) << i.dump();
+    // Local to the spawner 6 up: the ground's top is -6, the build spot's top -5.
+    const double x = i["position"][0], y = i["position"][1], z = i["position"][2];
+    EXPECT_NEAR(y, -6, 1e-3) << i.dump();
+    overSpot += std::abs(x) < 3 && std::abs(z) < 3;
+  }
+  EXPECT_GT(overSpot, 0);  // the layout does cover the spot: the rays went through it
+  EXPECT_EQ(readFile(again), readFile(scene));  // the same seed, the same layout
+
+  // With the trigger's layer (0) in triggerMask, instances over the spot stand on it.
+  r = edit(json::array({{{"at", 0}, {"command", "set"}, {"path", "Spawner"}, {"component", "ScatterSpawner"}, {"field", "triggerMask"}, {"value", 1}},
+                        generate(0.1), {{"at", 0.2}, {"command", "save"}}}),
+           scene);
+  const json second = json::parse(readFile(scene));
+  int onSpot = 0;
+  for (const json& i : second["objects"][2]["children"]) onSpot += std::abs(i["position"][1].get<double>() + 5) < 1e-3;
+  EXPECT_EQ(onSpot, overSpot);
+
+  // One instance unlocked (the editor says what Generate will still do) and moved by hand.
+  r = edit(json::array({{{"at", 0}, {"command", "unlock"}, {"path", "Spawner/Pebble"}},
+                        {{"at", 0.1}, {"command", "answer"}, {"button", "Unlock"}},
+                        {{"at", 0.2}, {"command", "set"}, {"path", "Spawner/Pebble"}, {"field", "position"}, {"value", {1, 2, 3}}},
+                        {{"at", 0.3}, {"command", "save"}}}),
+           scene);
+  ASSERT_EQ(r.of("prompt").size(), 1u);
+  EXPECT_NE(r.of("prompt")[0]["text"].get<std::string>().find("places it again on its next Generate"), std::string::npos);
+  const json moved = json::parse(readFile(scene))["objects"][2]["children"][0];
+  EXPECT_FALSE(moved.contains("locked"));
+  EXPECT_EQ(moved["position"], json({1, 2, 3}));
+  EXPECT_EQ(moved["template"], "@templates/pebble.json");
 }
 
 }  // namespace
