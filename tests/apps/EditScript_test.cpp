@@ -373,3 +373,50 @@ TEST_F(EditScript, ScatterLooksThroughTriggersAndSavesTemplateReferences) {
 }
 
 }  // namespace
+
+namespace {
+
+// A shipped level edited as a designer does it (a copy of the content: the committed files
+// stay as they are): opened and saved unchanged it keeps every byte; a deposit selected and
+// deleted with the Delete key, saved with Ctrl+S, and `oreisles play` runs the changed
+// island: the bot's level 1 reads differently.
+TEST(EditLevel, AnEditedLevelIsWhatTheGamePlays) {
+  const fs::path content = fs::path(::testing::TempDir()) / ("oreisles-editlevel-" + std::to_string(::getpid()));
+  fs::remove_all(content);
+  fs::copy(projectRoot() + "/content", content, fs::copy_options::recursive);
+  const fs::path level = content / "templates" / "level1.json";
+  const std::string shipped = readFile(level);
+  int runs = 0;
+  const auto play = [&] {
+    const fs::path data = content / ("data" + std::to_string(++runs));  // a fresh player each time
+    auto r = runProcess({oreislesBinary(), "play", "--headless", "--autoplay", "--levels", "1", "--content", content.string(),
+                         "--data-dir", data.string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return r.out.substr(0, r.out.find('\n'));
+  };
+  const std::string before = play();
+  ASSERT_EQ(before.rfind("level 1  time ", 0), 0u) << before;
+
+  const fs::path script = content / "steps.json";
+  std::ofstream(script) << json::array({{{"at", 0}, {"key", "ctrl+s"}}}).dump();
+  auto r = runProcess({oreislesBinary(), "edit", level.string(), "--script", script.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(readFile(level), shipped);
+
+  std::ofstream(script) << json::array({{{"at", 0}, {"command", "select"}, {"path", "Level1/Deposits/Deposit01"}},
+                                        {{"at", 0.1}, {"key", "delete"}}, {{"at", 0.2}, {"key", "ctrl+s"}}})
+                               .dump();
+  r = runProcess({oreislesBinary(), "edit", level.string(), "--script", script.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find(R"("ev":"saved")"), std::string::npos) << r.out;
+  const json saved = json::parse(readFile(level));
+  for (const json& c : saved["children"])
+    if (c["name"] == "Deposits") {
+      EXPECT_EQ(c["children"].size(), 13u);
+    }
+  const std::string after = play();
+  EXPECT_NE(after, before);
+  fs::remove_all(content);
+}
+
+}  // namespace
