@@ -94,6 +94,7 @@ struct Document::Impl {
   };
 
   Engine& engine;
+  bool frozen = false;
   bool isTemplate = false;  // the document wraps a template file's root as its one object
   std::vector<State> history;
   size_t cursor = 0;
@@ -150,6 +151,7 @@ struct Document::Impl {
   /// Makes `next` the current document: a new undo step, or (with `merge`, when the last
   /// step changed the same `key` and nothing came after it) that same step.
   bool commit(ojson next, const std::string& key, std::string& error, bool merge = false) {
+    if (frozen) return error = "the game is running in the editor: stop it first", false;
     if (!build(next, error)) {
       std::string ignored;
       build(doc(), ignored);  // the live scene goes back to the document
@@ -378,6 +380,7 @@ struct Document::Impl {
     std::vector<std::pair<Object*, ojson>> before;
     for (Object* r : engine.activeScene().roots())
       if (!r->isDestroying()) before.emplace_back(r, objectJson(*r, true));
+    if (frozen) return error = "the game is running in the editor: stop it first", false;
     bool ok = false;
     try {
       ok = action(error);
@@ -481,6 +484,7 @@ Document::Document(Engine& engine) : impl_(std::make_unique<Impl>(engine)) { ope
 Document::~Document() = default;
 
 bool Document::open(const std::string& file, std::string& error) {
+  if (impl_->frozen) return error = "the game is running in the editor: stop it first", false;
   std::ifstream in(file, std::ios::binary);
   if (!in) return error = file + ": cannot open the file", false;
   std::stringstream text;
@@ -829,8 +833,16 @@ bool Document::apply(Object& object, const std::function<bool(std::string&)>& ac
 bool Document::canUndo() const { return impl_->cursor > 0; }
 bool Document::canRedo() const { return impl_->cursor + 1 < impl_->history.size(); }
 
+void Document::freeze(bool frozen) { impl_->frozen = frozen; }
+bool Document::frozen() const { return impl_->frozen; }
+
+void Document::rebuild() {
+  std::string error;
+  if (!impl_->build(impl_->doc(), error)) log::error("editor: {}", error);
+}
+
 bool Document::undo() {
-  if (!canUndo()) return false;
+  if (!canUndo() || impl_->frozen) return false;
   --impl_->cursor;
   std::string error;
   if (!impl_->build(impl_->doc(), error)) log::error("editor: undo: {}", error);
@@ -838,7 +850,7 @@ bool Document::undo() {
 }
 
 bool Document::redo() {
-  if (!canRedo()) return false;
+  if (!canRedo() || impl_->frozen) return false;
   ++impl_->cursor;
   std::string error;
   if (!impl_->build(impl_->doc(), error)) log::error("editor: redo: {}", error);

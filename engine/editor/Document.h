@@ -110,6 +110,12 @@ class Document {
   /// changes is written back as one undo step; false (and nothing changed) when it fails.
   bool apply(Object& object, const std::function<bool(std::string& error)>& action, std::string& error);
 
+  /// While frozen (the game runs in the editor) every edit, undo, redo and open is refused
+  /// and the JSON stays as it is; `rebuild` then builds the live scene from it anew.
+  void freeze(bool frozen);
+  bool frozen() const;
+  void rebuild();
+
   bool canUndo() const;
   bool canRedo() const;
   bool undo();

@@ -157,7 +157,7 @@ bool runOffscreen(Engine& engine, EditorUi& ui, const HostOptions& o, std::strin
     if (script) script->observe(now, ui, *ui.document());
   }
   if (!picture) return true;
-  renderScene(*render);
+  if (!ui.playing()) renderScene(*render);  // a running game drew its own frame
   glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer());
   glViewport(0, 0, o.width, o.height);
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
@@ -251,7 +251,7 @@ bool runEditorHost(Engine& engine, EditorUi& ui, const HostOptions& o, std::stri
     ui.frame(Vec2(static_cast<float>(pt.x), static_cast<float>(pt.y)));
     ImGui::Render();
     ui.advance(dt);
-    renderScene(*render);
+    if (!ui.playing()) renderScene(*render);  // a running game drew its own frame
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, px.x, px.y);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());

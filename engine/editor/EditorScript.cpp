@@ -24,7 +24,7 @@ using json = nlohmann::json;
 using ojson = nlohmann::ordered_json;
 
 const std::set<std::string> kCommands = {"select", "set",  "add-component", "call", "save",   "save-as", "new",
-                                         "open",   "open-template", "undo", "redo", "answer", "get", "unlock"};
+                                         "open",   "open-template", "undo", "redo", "answer", "get", "unlock", "play", "stop"};
 
 double rounded(double v) { return std::round(v * 1e6) / 1e6; }
 
@@ -115,7 +115,7 @@ struct EditorScript::Impl {
 
   static size_t componentIndex(Object& o, const std::string& type) {
     const auto& comps = o.components();
-    for (size_t i = 1; i < comps.size(); ++i)
+    for (size_t i = type == "Transform" ? 0 : 1; i < comps.size(); ++i)
       if (comps[i]->typeInfo().name() == type) return i;
     throw StepError{"\"" + o.name() + "\" has no " + type};
   }
@@ -171,6 +171,10 @@ struct EditorScript::Impl {
       ui.newScene();
     } else if (cmd == "open") {
       ui.openFile(stringAt(step, "file"));
+    } else if (cmd == "play") {
+      ui.play();
+    } else if (cmd == "stop") {
+      ui.stop();
     } else if (cmd == "unlock") {
       ui.unlock(pointerOf(step, ui, doc));
     } else if (cmd == "open-template") {

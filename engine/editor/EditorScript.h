@@ -11,7 +11,7 @@
 //   named commands, run between frames:
 //     select {path}, set {path, component?, field, value}, add-component {path, type},
 //     call {path, component, operation}, save, save-as {file}, new, open {file},
-//     open-template {path}, unlock {path}, undo, redo, answer {button},
+//     open-template {path}, unlock {path}, undo, redo, answer {button}, play, stop,
 //     get {path, component, field} (traces the live value as a "value" event)
 // A path is an object's names from its root ("World/Ground"); a JSON pointer
 // ("/objects/2") works too; without one a command works on the selection. A step waits

@@ -1,6 +1,8 @@
 #include "engine/editor/EditorUi.h"
 
 #include "engine/content/JsonValue.h"
+#include "engine/content/SceneLoader.h"
+#include "engine/core/Input.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Gizmos.h"
 #include "engine/core/Object.h"
@@ -131,6 +133,7 @@ bool EditorUi::answer(const std::string& button, std::string& error) {
 }
 
 void EditorUi::guard(const std::string& what, std::function<void()> then) {
+  stop();  // leaving the document ends a run first
   if (!doc_.dirty()) {
     then();
     return;
@@ -175,6 +178,7 @@ bool EditorUi::writeRecovery() {
 }
 
 void EditorUi::advance(double seconds) {
+  if (playing_) engine_.frame(seconds);
   if (!doc_.dirty()) {
     dirtyClock_ = 0;
     if (keptRevision_) crash::forget();
@@ -223,6 +227,48 @@ void EditorUi::unlock(const std::string& pointer) {
         if (b != "Unlock") return;
         edit(pointer, [this](Object& x, std::string& err) { return doc_.setLocked(x, false, err); }, "unlocked");
       });
+}
+
+void EditorUi::play() {
+  if (playing_) return;
+  std::string error;
+  // The game loads its scenes and levels from the content, not from the document.
+  if (!content::installContent(engine_, engine_.contentRoot(), error)) {
+    report(false, error);
+    doc_.rebuild();
+    return;
+  }
+  persistentBeforePlay_.clear();
+  for (const auto& o : engine_.persistentScene().objects()) persistentBeforePlay_.push_back(o->uid());
+  doc_.freeze(true);
+  playing_ = true;
+  gfx::Camera::setEditorView(nullptr);  // the scene's own camera
+  report(true, {}, "playing (Stop: Ctrl+P)");
+  emit("play", {});
+}
+
+void EditorUi::stop() {
+  if (!playing_) return;
+  if (fingerDown_) {
+    engine::InputEvent up;
+    up.kind = engine::InputEvent::Kind::Release;
+    up.pointer.id = 1;
+    engine_.input().post(up);
+    fingerDown_ = false;
+  }
+  // What the run put in the persistent scene goes; the editor's own objects stay.
+  std::vector<Object*> added;
+  for (const auto& o : engine_.persistentScene().objects())
+    if (std::find(persistentBeforePlay_.begin(), persistentBeforePlay_.end(), o->uid()) == persistentBeforePlay_.end())
+      added.push_back(o.get());
+  for (Object* o : added)
+    if (!o->isDestroying()) engine_.destroyImmediate(*o);
+  playing_ = false;
+  doc_.freeze(false);
+  doc_.rebuild();
+  gfx::Camera::setEditorView(&camera());
+  report(true, {}, "stopped");
+  emit("stop", {});
 }
 
 void EditorUi::requestClose() {
@@ -352,8 +398,12 @@ void EditorUi::frameSelection() {
 void EditorUi::frame(Vec2 size) {
   if (!doc_.objectAt(selection_)) selection_.clear();
   placeCamera();
-  sceneViewInput(size);
-  drawGizmos(size);
+  if (playing_) {
+    fingerInput(size);
+  } else {
+    sceneViewInput(size);
+    drawGizmos(size);
+  }
   drawMenu();
 
   const float top = ImGui::GetFrameHeight();
@@ -401,6 +451,28 @@ void EditorUi::frame(Vec2 size) {
   for (auto& e : edits) e();
 }
 
+// While the game runs, the left button in the scene view is a finger (pointer 1) in the
+// engine's input, in drawable pixels from the bottom left as the window gives them.
+void EditorUi::fingerInput(Vec2 size) {
+  const ImGuiIO& io = ImGui::GetIO();
+  // The game lays its canvas out for the view it is shown in.
+  engine_.input().setScreenSize(Vec2(size.x * io.DisplayFramebufferScale.x, size.y * io.DisplayFramebufferScale.y));
+  const bool down = ImGui::IsMouseDown(ImGuiMouseButton_Left) && (fingerDown_ || !io.WantCaptureMouse);
+  if (!down && !fingerDown_) return;
+  engine::InputEvent e;
+  if (down) {
+    e.kind = engine::InputEvent::Kind::Pointer;
+    e.pointer.id = 1;
+    e.pointer.down = true;
+    e.pointer.position = Vec2(io.MousePos.x * io.DisplayFramebufferScale.x, (size.y - io.MousePos.y) * io.DisplayFramebufferScale.y);
+  } else {
+    e.kind = engine::InputEvent::Kind::Release;
+    e.pointer.id = 1;
+  }
+  engine_.input().post(e);
+  fingerDown_ = down;
+}
+
 // Menu -------------------------------------------------------------------------------------
 
 void EditorUi::drawMenu() {
@@ -410,6 +482,7 @@ void EditorUi::drawMenu() {
     if (letterPressed('Z') && !io.KeyShift) report(doc_.undo(), "nothing to undo", "undone");
     if (letterPressed('Y') || (letterPressed('Z') && io.KeyShift)) report(doc_.redo(), "nothing to redo", "redone");
     if (letterPressed('S')) saveFile();
+    if (letterPressed('P')) playing_ ? stop() : play();
   }
   if (!ImGui::BeginMainMenuBar()) return;
   if (ImGui::BeginMenu("File")) {
@@ -460,6 +533,7 @@ void EditorUi::drawMenu() {
     }
     ImGui::EndMenu();
   }
+  if (ImGui::MenuItem(playing_ ? "Stop" : "Play", "Ctrl+P")) playing_ ? stop() : play();
   if (ImGui::BeginMenu("View")) {
     if (ImGui::MenuItem("Frame selection", "F")) frameSelection();
     for (Panel& p : panels_) ImGui::MenuItem(p.title.c_str(), nullptr, &p.open);
@@ -617,8 +691,9 @@ void EditorUi::drawInspector() {
     ImGui::TextDisabled("Nothing selected.");
     return;
   }
-  const bool editable = doc_.editable(*o);
-  if (!editable) ImGui::TextColored(kWarning, o->editorLocked() ? "Locked: a tool owns this object." : "Part of a template copy.");
+  const bool editable = doc_.editable(*o) && !playing_;
+  if (playing_) ImGui::TextColored(kWarning, "The game is running: Stop (Ctrl+P) to edit.");
+  if (!editable && !playing_) ImGui::TextColored(kWarning, o->editorLocked() ? "Locked: a tool owns this object." : "Part of a template copy.");
   if (o->editorLocked() && !doc_.pointerOf(*o).empty()) {
     ImGui::SameLine();
     if (ImGui::SmallButton("Unlock")) unlock(selection_);

@@ -116,6 +116,13 @@ class EditorUi {
   void openTemplateOf(const std::string& pointer);
   /// Unlocks a tool's object after saying what the tool will still do with it.
   void unlock(const std::string& pointer);
+  // Play in the editor ---------------------------------------------------------------------
+  /// Runs the open scene with the game's own rules in the scene view, through its own
+  /// camera, the mouse standing in for a finger. The document is frozen meanwhile; Stop
+  /// builds the scene from it again, so nothing of the run is left in it.
+  void play();
+  void stop();
+  bool playing() const { return playing_; }
   /// The prompt being shown, or null.
   const Prompt* prompt() const { return prompt_.text.empty() ? nullptr : &prompt_; }
   /// Presses a button of the prompt; false when there is no prompt or no such button.
@@ -146,6 +153,7 @@ class EditorUi {
   void drawField(Object& object, size_t index, const FieldInfo& field);
   void drawPopups();
   void sceneViewInput(Vec2 size);
+  void fingerInput(Vec2 size);
   /// The document object under the pointer (a copy's part gives the copy), or null.
   const Object* pickAt(Vec2 size) const;
   void drawGizmos(Vec2 size);
@@ -180,6 +188,9 @@ class EditorUi {
   TraceSink trace_;
   Prompt prompt_;
   bool promptOpened_ = false;
+  bool playing_ = false;
+  bool fingerDown_ = false;
+  std::vector<std::uint64_t> persistentBeforePlay_;  // uids of the persistent scene's objects
   double dirtyClock_ = 0;             // editor seconds since the last recovery write while dirty
   std::uint64_t recoveredRevision_ = 0;  // the revision the recovery file holds
   std::uint64_t keptRevision_ = 0;       // the revision the crash handler holds

@@ -420,3 +420,53 @@ TEST(EditLevel, AnEditedLevelIsWhatTheGamePlays) {
 }
 
 }  // namespace
+
+namespace {
+
+// Play runs the game scene in the editor with the mouse as a finger (a drag on the stick
+// walks the miner, and the camera follows); Stop gives the document back exactly: a save
+// after Stop is byte for byte the save before Play, and the scene is as it was.
+TEST(EditPlay, StopGivesBackTheDocumentByteForByte) {
+  const fs::path dir = fs::path(::testing::TempDir()) / ("oreisles-editplay-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string before = (dir / "before.json").string(), after = (dir / "after.json").string();
+  const json camera = {{"command", "get"}, {"path", "Main Camera"}, {"component", "Transform"}, {"field", "position"}};
+  const auto at = [](double t, json step) {
+    step["at"] = t;
+    return step;
+  };
+  const json steps = json::array({at(0, camera), {{"at", 0}, {"command", "save-as"}, {"file", before}}, {{"at", 0.1}, {"key", "ctrl+p"}},
+                                  {{"at", 4}, {"mouse", "down"}, {"position", {640, 400}}},
+                                  {{"at", 4.1}, {"mouse", "move"}, {"position", {640, 480}}},
+                                  {{"at", 5}, {"mouse", "up"}, {"position", {640, 480}}},
+                                  {{"at", 11.5}, {"mouse", "down"}, {"position", {640, 400}}},
+                                  {{"at", 11.6}, {"mouse", "move"}, {"position", {640, 300}}}, at(14, camera),
+                                  {{"at", 14}, {"mouse", "up"}, {"position", {640, 300}}},
+                                  {{"at", 14.1}, {"command", "set"}, {"path", "GamePrefs"}, {"field", "name"}, {"value", "x"}},
+                                  {{"at", 14.2}, {"key", "ctrl+p"}}, at(14.3, camera),
+                                  {{"at", 14.4}, {"command", "save-as"}, {"file", after}}});
+  std::ofstream(dir / "steps.json") << steps.dump();
+  const auto r = runProcess({oreislesBinary(), "edit", projectRoot() + "/content/scenes/game.json", "--script", (dir / "steps.json").string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::vector<json> values, errors;
+  std::vector<std::string> kinds;
+  std::stringstream lines(r.out);
+  for (std::string line; std::getline(lines, line);) {
+    const json e = json::parse(line);
+    if (e["ev"] == "value") values.push_back(e["value"]);
+    if (e["ev"] == "error") errors.push_back(e);
+    if (e["ev"] == "play" || e["ev"] == "stop") kinds.push_back(e["ev"]);
+  }
+  EXPECT_EQ(kinds, std::vector<std::string>({"play", "stop"}));
+  ASSERT_EQ(values.size(), 3u);
+  EXPECT_GT(values[1][2].get<double>() - values[0][2].get<double>(), 5) << "the miner walked up the island";
+  EXPECT_EQ(values[2], values[0]);
+  // An edit while the game runs is refused.
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0]["message"], "the game is running in the editor: stop it first");
+  EXPECT_EQ(readFile(after), readFile(before));
+  EXPECT_EQ(readFile(before), readFile(projectRoot() + "/content/scenes/game.json"));
+  fs::remove_all(dir);
+}
+
+}  // namespace
