@@ -71,6 +71,13 @@ bool splitPointer(const std::string& ptr, std::string& array, size_t& index) {
 
 bool isRect(const Component& c) { return c.typeInfo().name() == "RectLayout"; }
 
+// Fields a live component can take in place: plain values that need nothing resolved
+// (references, assets and lists rebuild the scene).
+bool plainKind(const FieldInfo& f) {
+  static const std::set<std::string> kinds = {"bool", "integer", "number", "string", "vector2", "vector3", "vector4", "colour"};
+  return kinds.count(f.typeName) > 0 || !f.enumNames.empty();
+}
+
 // A template file as the scene the document edits: its root, less the format, is the one
 // object.
 ojson sceneOfTemplate(ojson t) {
@@ -150,9 +157,13 @@ struct Document::Impl {
 
   /// Makes `next` the current document: a new undo step, or (with `merge`, when the last
   /// step changed the same `key` and nothing came after it) that same step.
-  bool commit(ojson next, const std::string& key, std::string& error, bool merge = false) {
+  /// `inPlace`, when given, changes the live scene to match `next` without a rebuild; when
+  /// it cannot (returns false), the scene is built from `next` as for any edit.
+  bool commit(ojson next, const std::string& key, std::string& error, bool merge = false,
+              const std::function<bool()>& inPlace = {}) {
     if (frozen) return error = "the game is running in the editor: stop it first", false;
-    if (!build(next, error)) {
+    const bool applied = inPlace && inPlace();
+    if (!applied && !build(next, error)) {
       std::string ignored;
       build(doc(), ignored);  // the live scene goes back to the document
       return false;
@@ -624,6 +635,21 @@ bool Document::setField(Object& object, size_t componentIndex, const std::string
   const Component& c = *object.components()[componentIndex];
   const FieldInfo* f = c.typeInfo().field(field);
   if (!f || f->readOnly) return error = c.typeInfo().name() + " has no field \"" + field + "\"", false;
+  std::function<bool()> inPlace;
+  if (slot == Impl::Slot::Component && plainKind(*f)) {
+    Component* live = object.components()[componentIndex].get();
+    inPlace = [live, f, v = content::toValue(nlohmann::json::parse(value.dump()))] {
+      ValueContext ctx;
+      std::string err;
+      if (!f->set(*live, v, ctx, err)) return false;
+      // As a load leaves it: the component's enable hooks see the new value.
+      if (live->enabled() && live->object().activeInHierarchy()) {
+        live->setEnabled(false);
+        live->setEnabled(true);
+      }
+      return true;
+    };
+  }
   switch (slot) {
     case Impl::Slot::Component: entry["components"][index][f->name] = std::move(value); break;
     case Impl::Slot::Rect: entry["rect"][f->name] = std::move(value); break;
@@ -633,7 +659,7 @@ bool Document::setField(Object& object, size_t componentIndex, const std::string
       break;
     }
   }
-  return impl_->commit(std::move(next), ptr + "#" + std::to_string(componentIndex) + "." + field, error, merge);
+  return impl_->commit(std::move(next), ptr + "#" + std::to_string(componentIndex) + "." + field, error, merge, inPlace);
 }
 
 bool Document::setComponentEnabled(Object& object, size_t componentIndex, bool enabled, std::string& error) {
@@ -668,25 +694,42 @@ bool Document::setTransform(Object& object, const Vec3& position, const Vec3& eu
   put("position", position, Vec3(0));
   put("rotation", euler, Vec3(0));
   put("scale", scale, Vec3(1));
-  return impl_->commit(std::move(next), ptr + "#transform", error, merge);
+  Transform* t = &object.transform();
+  return impl_->commit(std::move(next), ptr + "#transform", error, merge, [t, position, euler, scale] {
+    t->setLocalPosition(position);
+    t->setLocalEulerAngles(euler);
+    t->setLocalScale(scale);
+    return true;
+  });
 }
 
 namespace {
 template <class F>
-bool editEntry(Document::Impl& impl, Object& object, std::string& error, F change) {
+bool editEntry(Document::Impl& impl, Object& object, std::string& error, F change,
+               const std::function<bool()>& inPlace = {}) {
   std::string ptr;
   if (!impl.editableEntry(object, ptr, error)) return false;
   ojson next = impl.doc();
   change(*impl.entryAt(next, ptr));
-  return impl.commit(std::move(next), "", error);
+  return impl.commit(std::move(next), "", error, false, inPlace);
 }
 }  // namespace
 
 bool Document::setName(Object& object, const std::string& name, std::string& error) {
-  return editEntry(*impl_, object, error, [&](ojson& e) { setKey(e, "name", name, kObjectKeyOrder); });
+  Object* o = &object;
+  return editEntry(*impl_, object, error, [&](ojson& e) { setKey(e, "name", name, kObjectKeyOrder); },
+                   [o, name] {
+                     o->setName(name);
+                     return true;
+                   });
 }
 bool Document::setTag(Object& object, const std::string& tag, std::string& error) {
-  return editEntry(*impl_, object, error, [&](ojson& e) { setKey(e, "tag", tag, kObjectKeyOrder); });
+  Object* o = &object;
+  return editEntry(*impl_, object, error, [&](ojson& e) { setKey(e, "tag", tag, kObjectKeyOrder); },
+                   [o, tag] {
+                     o->setTag(tag);
+                     return true;
+                   });
 }
 bool Document::setLayer(Object& object, int layer, std::string& error) {
   if (layer < 0 || layer > 31) return error = "a layer is 0 to 31", false;

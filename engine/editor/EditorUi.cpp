@@ -643,18 +643,22 @@ void EditorUi::drawTree() {
   ImGuiListClipper clipper;
   clipper.Begin(static_cast<int>(roots.size()));
   while (clipper.Step())
-    for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) drawTreeNode(*roots[static_cast<size_t>(i)]);
+    for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
+      Object& root = *roots[static_cast<size_t>(i)];
+      const std::string ptr = doc_.pointerOf(root);
+      drawTreeNode(root, ptr.empty() ? "/objects/" + std::to_string(i) : ptr);
+    }
 }
 
-void EditorUi::drawTreeNode(Object& o) {
+void EditorUi::drawTreeNode(Object& o, const std::string& id) {
   const std::string ptr = doc_.pointerOf(o);
   ImGuiTreeNodeFlags flags = ImGuiTreeNodeFlags_OpenOnArrow | ImGuiTreeNodeFlags_SpanAvailWidth;
   if (o.transform().childCount() == 0) flags |= ImGuiTreeNodeFlags_Leaf;
   if (!ptr.empty() && ptr == selection_) flags |= ImGuiTreeNodeFlags_Selected;
   const bool editable = doc_.editable(o);
   if (!editable) ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
-  const bool open = ImGui::TreeNodeEx(reinterpret_cast<void*>(static_cast<std::uintptr_t>(o.uid())), flags, "%s%s",
-                                      o.name().c_str(), o.activeSelf() ? "" : " (off)");
+  // Keyed by the place in the document, which a rebuild keeps: what is open stays open.
+  const bool open = ImGui::TreeNodeEx(id.c_str(), flags, "%s%s", o.name().c_str(), o.activeSelf() ? "" : " (off)");
   if (!editable) ImGui::PopStyleColor();
   if (ImGui::IsItemClicked() && !ImGui::IsItemToggledOpen()) {
     const Object* pick = &o;
@@ -678,7 +682,12 @@ void EditorUi::drawTreeNode(Object& o) {
     ImGui::EndDragDropTarget();
   }
   if (open) {
-    for (Transform* c : o.transform().children()) drawTreeNode(c->object());
+    const auto& children = o.transform().children();
+    for (size_t i = 0; i < children.size(); ++i) {
+      Object& child = children[i]->object();
+      const std::string childPtr = doc_.pointerOf(child);
+      drawTreeNode(child, childPtr.empty() ? id + "/part/" + std::to_string(i) : childPtr);
+    }
     ImGui::TreePop();
   }
 }

@@ -147,7 +147,9 @@ class EditorUi {
   enum class HandleMode { Move, Rotate, Scale };
   void drawMenu();
   void drawTree();
-  void drawTreeNode(Object& object);
+  /// `id` names the row for ImGui across rebuilds (the document pointer, or the parent's
+  /// with the part's index).
+  void drawTreeNode(Object& object, const std::string& id);
   void drawInspector();
   void drawComponent(Object& object, size_t index);
   void drawField(Object& object, size_t index, const FieldInfo& field);
