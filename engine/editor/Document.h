@@ -4,12 +4,16 @@
 //
 // The JSON is what gets saved; the live scene is what the editor shows and what tools run
 // on. Contract:
-//   - every edit changes the JSON and then rebuilds the live scene from it, so what is
-//     shown is always what a load of the saved file gives;
+//   - every edit changes the JSON and then the live scene, so what is shown is always
+//     what a load of the saved file gives: a transform, name, tag or plain field (number,
+//     flag, string, vector, colour, enumeration) of an object's own component in place
+//     (the setter, then the component switched off and on), everything else by building
+//     the scene from the JSON again;
 //   - a tool operation (a component's public operation, adding a component, which runs
-//     its onEditorReset) runs on the live scene; afterwards every root object whose state
-//     changed is written back into the JSON (expanded, with "#id" references), the others
-//     keep their JSON as it was;
+//     its onEditorReset, a program's action through apply) runs on the live scene;
+//     afterwards every root object whose state changed is written back into the JSON
+//     ("#id" references; template copies as template references with their own settings),
+//     the others keep their JSON as it was; a tool that throws changes nothing;
 //   - objects are addressed by their JSON pointer ("/objects/2/children/0"); objects made
 //     by a template copy have none and cannot be edited, nor can locked objects;
 //   - a template file ("oreisles-template/1") opens as a document of one root object, its
@@ -17,11 +21,11 @@
 //     scene opened afterwards) are built from the new text;
 //   - saving writes the content layout (engine/content/JsonValue.h): opening and saving an
 //     unchanged file in that layout changes no byte. A save is atomic (SafeWrite.h) and
-//     refuses a file this process may not write, leaving the document dirty. Fields stored under a former name
-//     (the descriptor's formerly()) are renamed to the current name when the file opens;
+//     refuses a read-only file, leaving the document dirty. Fields stored under a former
+//     name (the descriptor's formerly()) are renamed to the current name when the file opens;
 //   - every edit is one undo step (a run of `merge` edits of the same target is one);
 //     `dirty()` is true when the JSON differs from the last save.
-// The live scene never runs: no start, frame or physics hooks are called by the document.
+// The live scene never runs by the document's doing: no start, frame or physics hooks.
 #include "engine/core/Object.h"
 #include "engine/core/Value.h"
 
