@@ -807,6 +807,100 @@ bool Document::destroyObject(Object& object, std::string& error) {
   return true;
 }
 
+namespace {
+
+void collectIds(const ojson& entry, std::set<std::string>& out) {
+  if (!entry.is_object()) return;
+  if (auto id = entry.find("id"); id != entry.end() && id->is_string()) out.insert(id->get<std::string>());
+  if (auto ch = entry.find("children"); ch != entry.end() && ch->is_array())
+    for (const ojson& c : *ch) collectIds(c, out);
+}
+
+// Every "#old" or "#old/Type" string under `j` names `renamed[old]` instead.
+void renameReferences(ojson& j, const std::map<std::string, std::string>& renamed) {
+  if (j.is_string()) {
+    const std::string& s = j.get_ref<const std::string&>();
+    if (s.size() < 2 || s[0] != '#') return;
+    const size_t slash = s.find('/');
+    auto it = renamed.find(s.substr(1, slash == std::string::npos ? std::string::npos : slash - 1));
+    if (it != renamed.end()) j = "#" + it->second + (slash == std::string::npos ? "" : s.substr(slash));
+  } else if (j.is_array() || j.is_object()) {
+    for (ojson& e : j) renameReferences(e, renamed);
+  }
+}
+
+void renameIds(ojson& entry, const std::map<std::string, std::string>& renamed) {
+  if (!entry.is_object()) return;
+  if (auto id = entry.find("id"); id != entry.end() && id->is_string()) *id = renamed.at(id->get<std::string>());
+  if (auto ch = entry.find("children"); ch != entry.end() && ch->is_array())
+    for (ojson& c : *ch) renameIds(c, renamed);
+}
+
+// A copy of an entry with ids no other entry of `doc` has, its inner references following.
+ojson freshCopy(ojson entry, const ojson& doc) {
+  std::set<std::string> used, own;
+  if (auto objs = doc.find("objects"); objs != doc.end())
+    for (const ojson& o : *objs) collectIds(o, used);
+  collectIds(entry, own);
+  std::map<std::string, std::string> renamed;
+  for (const std::string& id : own) {
+    std::string base = id;
+    if (const size_t dash = base.find_last_of('-');
+        dash != std::string::npos && dash + 1 < base.size() &&
+        std::all_of(base.begin() + static_cast<std::ptrdiff_t>(dash) + 1, base.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+      base = base.substr(0, dash);
+    std::string fresh = base;
+    for (int n = 2; used.count(fresh); ++n) fresh = base + "-" + std::to_string(n);
+    used.insert(fresh);
+    renamed[id] = fresh;
+  }
+  renameIds(entry, renamed);
+  renameReferences(entry, renamed);
+  return entry;
+}
+
+}  // namespace
+
+std::string Document::duplicate(Object& object, std::string& error) {
+  std::string ptr, array;
+  size_t index = 0;
+  if (!impl_->editableEntry(object, ptr, error) || !splitPointer(ptr, array, index)) return {};
+  ojson next = impl_->doc();
+  ojson copy = freshCopy(*impl_->entryAt(next, ptr), next);
+  ojson& list = *impl_->entryAt(next, array);
+  list.insert(list.begin() + static_cast<std::ptrdiff_t>(index) + 1, std::move(copy));
+  const std::string out = array + "/" + std::to_string(index + 1);
+  return impl_->commit(std::move(next), "", error) ? out : std::string();
+}
+
+std::string Document::entryText(const Object& object) const {
+  auto it = impl_->pointers.find(&object);
+  if (it == impl_->pointers.end()) return {};
+  const ojson* e = impl_->entryAt(const_cast<ojson&>(impl_->doc()), it->second);
+  return e ? e->dump(1) : std::string();
+}
+
+std::string Document::paste(Object* parent, const std::string& text, std::string& error) {
+  std::string parentPtr;
+  if (parent && !impl_->editableEntry(*parent, parentPtr, error)) return {};
+  ojson entry;
+  try {
+    entry = ojson::parse(text);
+  } catch (const ojson::exception&) {
+    return error = "the clipboard holds no object", std::string();
+  }
+  if (!entry.is_object() || (!entry.contains("name") && !entry.contains("template") && !entry.contains("components")))
+    return error = "the clipboard holds no object", std::string();
+  ojson next = impl_->doc();
+  const std::string ptr = appendEntry(next, *impl_, parentPtr, freshCopy(std::move(entry), next));
+  return impl_->commit(std::move(next), "", error) ? ptr : std::string();
+}
+
+std::string Document::idOf(const Object& object) const {
+  auto it = impl_->ids.find(&object);
+  return it == impl_->ids.end() ? std::string() : it->second;
+}
+
 bool Document::reparent(Object& object, Object* parent, std::string& error) {
   std::string ptr, parentPtr, array;
   size_t index = 0;

@@ -103,6 +103,16 @@ class Document {
   /// A copy of a template file ("@templates/x.json") under `parent`; returns its pointer.
   std::string addTemplateCopy(Object* parent, const std::string& templatePath, std::string& error);
   bool destroyObject(Object& object, std::string& error);
+  /// A copy of the object's entry (its whole tree) right after it; ids in the copy are new
+  /// and its references into itself follow them. Returns the copy's pointer.
+  std::string duplicate(Object& object, std::string& error);
+  /// The object's entry as text, for the clipboard.
+  std::string entryText(const Object& object) const;
+  /// An entry's text (entryText) as a new last child of `parent` (null: a root), with new
+  /// ids as for duplicate. Returns its pointer.
+  std::string paste(Object* parent, const std::string& text, std::string& error);
+  /// The object's "id" in the document; empty when it has none.
+  std::string idOf(const Object& object) const;
   /// Moves an object under `parent` (null: to the roots), last among its siblings.
   bool reparent(Object& object, Object* parent, std::string& error);
   /// Adds a component with its defaults and runs its onEditorReset (the tool's set-up).

@@ -38,6 +38,16 @@ ImU32 toImColor(const Color& c) {
 // The host feeds ImGui's key table with SDL scancodes (as ImGui's SDL backend does), where
 // the letters run from 4 for A.
 bool letterPressed(char upper) { return ImGui::IsKeyPressed(4 + (upper - 'A')); }
+constexpr int kF2 = 59;  // SDL_SCANCODE_F2
+
+// Case-insensitive "contains", for the search boxes.
+bool matches(const std::string& text, const std::string& filter) {
+  if (filter.empty()) return true;
+  auto it = std::search(text.begin(), text.end(), filter.begin(), filter.end(), [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+  });
+  return it != text.end();
+}
 
 std::string numberText(double v) { return content::floatJson(v).dump(); }
 
@@ -271,6 +281,38 @@ void EditorUi::stop() {
   emit("stop", {});
 }
 
+void EditorUi::duplicateSelection() {
+  edit(selection_, [this](Object& x, std::string& err) {
+    const std::string p = doc_.duplicate(x, err);
+    if (!p.empty()) selection_ = p;
+    return !p.empty();
+  }, "duplicated");
+}
+
+void EditorUi::copySelection() {
+  Object* o = selected();
+  const std::string text = o ? doc_.entryText(*o) : std::string();
+  if (text.empty()) return report(false, "nothing to copy (select an object of the document)");
+  clipboard_ = text;
+  ImGui::SetClipboardText(text.c_str());
+  report(true, {}, "copied \"" + o->name() + "\"");
+}
+
+void EditorUi::pasteClipboard() {
+  const char* system = ImGui::GetClipboardText();
+  const std::string text = system && *system ? std::string(system) : clipboard_;
+  // Beside the selection (under its parent), or at the roots.
+  std::string parent;
+  if (Object* o = selected(); o && o->transform().parent()) parent = doc_.pointerOf(o->transform().parent()->object());
+  pending_.push_back([this, parent, text] {
+    std::string error;
+    Object* p = parent.empty() ? nullptr : doc_.objectAt(parent);
+    const std::string made = doc_.paste(p, text, error);
+    report(!made.empty(), error, "pasted");
+    if (!made.empty()) selection_ = made;
+  });
+}
+
 void EditorUi::requestClose() {
   guard("closing", [this] { quit_ = true; });
 }
@@ -483,7 +525,14 @@ void EditorUi::drawMenu() {
     if (letterPressed('Y') || (letterPressed('Z') && io.KeyShift)) report(doc_.redo(), "nothing to redo", "redone");
     if (letterPressed('S')) saveFile();
     if (letterPressed('P')) playing_ ? stop() : play();
+    if (!playing_) {
+      if (letterPressed('D')) duplicateSelection();
+      if (letterPressed('C')) copySelection();
+      if (letterPressed('V')) pasteClipboard();
+    }
   }
+  if (!io.WantTextInput && !io.KeyCtrl && !prompt() && !playing_ && ImGui::IsKeyPressed(kF2) && selected())
+    focusName_ = true;
   if (!ImGui::BeginMainMenuBar()) return;
   if (ImGui::BeginMenu("File")) {
     if (ImGui::MenuItem("New scene")) newScene();
@@ -637,7 +686,29 @@ void EditorUi::drawTree() {
     }
     ImGui::EndDragDropTarget();
   }
+  ImGui::SetNextItemWidth(-1);
+  inputText("##treesearch", treeFilter_);
+  if (ImGui::IsItemHovered() && treeFilter_.empty()) ImGui::SetTooltip("Search the objects by name");
   ImGui::Separator();
+  if (!treeFilter_.empty()) {
+    // The matches as one flat list, each with its path from the root.
+    std::vector<std::pair<std::string, std::string>> found;  // path, pointer
+    std::function<void(Object&, const std::string&)> walk = [&](Object& o, const std::string& path) {
+      const std::string here = path.empty() ? o.name() : path + "/" + o.name();
+      const std::string ptr = doc_.pointerOf(o);
+      if (!ptr.empty() && matches(o.name(), treeFilter_)) found.emplace_back(here, ptr);
+      for (Transform* c : o.transform().children()) walk(c->object(), here);
+    };
+    for (Object* r : doc_.roots()) walk(*r, "");
+    ImGuiListClipper list;
+    list.Begin(static_cast<int>(found.size()));
+    while (list.Step())
+      for (int i = list.DisplayStart; i < list.DisplayEnd; ++i) {
+        const auto& [path, ptr] = found[static_cast<size_t>(i)];
+        if (ImGui::Selectable((path + "##" + ptr).c_str(), ptr == selection_)) selection_ = ptr;
+      }
+    return;
+  }
   const std::vector<Object*> roots = doc_.roots();
   // Only the rows on screen are built: a scene of thousands of roots costs what it shows.
   ImGuiListClipper clipper;
@@ -665,6 +736,29 @@ void EditorUi::drawTreeNode(Object& o, const std::string& id) {
     while (pick && doc_.pointerOf(*pick).empty())
       pick = pick->transform().parent() ? &pick->transform().parent()->object() : nullptr;
     selection_ = pick ? doc_.pointerOf(*pick) : std::string();
+  }
+  if (!ptr.empty() && ImGui::BeginPopupContextItem()) {
+    selection_ = ptr;
+    if (ImGui::MenuItem("Create child", nullptr, false, editable))
+      edit(ptr, [this](Object& x, std::string& err) {
+        const std::string p = doc_.createObject(&x, "GameObject", err);
+        if (!p.empty()) selection_ = p;
+        return !p.empty();
+      }, "created");
+    if (ImGui::MenuItem("Rename", "F2", false, editable)) focusName_ = true;
+    if (ImGui::MenuItem("Duplicate", "Ctrl+D", false, editable)) duplicateSelection();
+    if (ImGui::MenuItem("Copy", "Ctrl+C")) copySelection();
+    if (ImGui::MenuItem("Paste", "Ctrl+V")) pasteClipboard();
+    if (!doc_.templateOf(o).empty() && ImGui::MenuItem("Open template")) pending_.push_back([this, ptr] { openTemplateOf(ptr); });
+    if (ImGui::MenuItem("Delete", "Del", false, editable)) {
+      edit(ptr, [this](Object& x, std::string& err) { return doc_.destroyObject(x, err); }, "deleted");
+      selection_.clear();
+    }
+    ImGui::EndPopup();
+  }
+  if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left) && !ptr.empty()) {
+    selection_ = ptr;
+    frameSelection();
   }
   if (editable && ImGui::BeginDragDropSource()) {
     ImGui::SetDragDropPayload("ore-object", ptr.data(), ptr.size());
@@ -708,7 +802,13 @@ void EditorUi::drawInspector() {
     if (ImGui::SmallButton("Unlock")) unlock(selection_);
   }
   ImGui::BeginDisabled(!editable);
+  const std::string id = doc_.idOf(*o);
+  ImGui::TextDisabled("id %s   %s", id.empty() ? "(none)" : id.c_str(), selection_.c_str());
   std::string name = o->name();
+  if (focusName_) {
+    ImGui::SetKeyboardFocusHere();
+    focusName_ = false;
+  }
   if (inputText("Name", name)) edit(selection_, [this, name](Object& x, std::string& err) { return doc_.setName(x, name, err); });
   std::string tag = o->tag();
   if (inputText("Tag", tag)) edit(selection_, [this, tag](Object& x, std::string& err) { return doc_.setTag(x, tag, err); });
@@ -734,10 +834,15 @@ void EditorUi::drawInspector() {
   for (size_t i = 1; i < o->components().size(); ++i) drawComponent(*o, i);
   ImGui::Separator();
   if (ImGui::BeginCombo("##add", "Add component")) {
+    if (ImGui::IsWindowAppearing()) {
+      addFilter_.clear();
+      ImGui::SetKeyboardFocusHere();
+    }
+    inputText("Search##addsearch", addFilter_);
     std::vector<const TypeInfo*> types = TypeRegistry::global().all();
     std::sort(types.begin(), types.end(), [](const TypeInfo* a, const TypeInfo* b) { return a->name() < b->name(); });
     for (const TypeInfo* type : types) {
-      if (!type->creatable() || type->name() == "Transform") continue;
+      if (!type->creatable() || type->name() == "Transform" || !matches(type->name(), addFilter_)) continue;
       if (ImGui::Selectable(type->name().c_str()))
         edit(selection_, [this, type](Object& x, std::string& err) { return doc_.addComponent(x, *type, err); },
              "added " + type->name());

@@ -114,6 +114,11 @@ class EditorUi {
   void saveFileAs(const std::string& file);
   /// Opens the template of the copy at `pointer` (asks first when dirty).
   void openTemplateOf(const std::string& pointer);
+  /// Ctrl+D, Ctrl+C, Ctrl+V: a copy of the selection beside it (new ids), the selection's
+  /// entry to the clipboard, the clipboard's entry beside the selection.
+  void duplicateSelection();
+  void copySelection();
+  void pasteClipboard();
   /// Unlocks a tool's object after saying what the tool will still do with it.
   void unlock(const std::string& pointer);
   // Play in the editor ---------------------------------------------------------------------
@@ -191,6 +196,9 @@ class EditorUi {
   Prompt prompt_;
   bool promptOpened_ = false;
   bool playing_ = false;
+  bool focusName_ = false;  // F2: the inspector's name field takes the keys next frame
+  std::string clipboard_;   // what Copy took, when the system has no clipboard
+  std::string treeFilter_, addFilter_;
   bool fingerDown_ = false;
   std::vector<std::uint64_t> persistentBeforePlay_;  // uids of the persistent scene's objects
   double dirtyClock_ = 0;             // editor seconds since the last recovery write while dirty

@@ -470,3 +470,34 @@ TEST(EditPlay, StopGivesBackTheDocumentByteForByte) {
 }
 
 }  // namespace
+
+namespace {
+
+// The keys a designer reaches for: Ctrl+D duplicates (new ids), Ctrl+C and Ctrl+V copy
+// beside the selection, F2 and typing rename, Ctrl+Z undoes the rename; all through input.
+TEST_F(EditScript, DuplicateCopyPasteAndRenameFromTheKeyboard) {
+  EditRun r = edit(json::array({{{"at", 0}, {"command", "select"}, {"path", "Group/Leaf"}}, {{"at", 0.1}, {"key", "ctrl+d"}},
+                                {{"at", 0.2}, {"key", "ctrl+c"}}, {{"at", 0.3}, {"command", "select"}, {"path", "Ground"}},
+                                {{"at", 0.4}, {"key", "ctrl+v"}}, {{"at", 0.5}, {"key", "f2"}},
+                                {{"at", 0.6}, {"key", "ctrl+a"}}, {{"at", 0.7}, {"text", "Meadow"}},
+                                {{"at", 0.8}, {"key", "enter"}}, {{"at", 0.9}, {"key", "escape"}},
+                                {{"at", 1.0}, {"key", "ctrl+s"}}}));
+  EXPECT_EQ(r.code, 0) << r.err;
+  const json saved = json::parse(readFile(island));
+  const json& leaves = saved["objects"][5]["children"];
+  ASSERT_EQ(leaves.size(), 2u);
+  EXPECT_EQ(leaves[1]["id"], "leaf-2");
+  EXPECT_EQ(leaves[1]["name"], "Leaf");
+  ASSERT_EQ(saved["objects"].size(), 7u);
+  EXPECT_EQ(saved["objects"][6]["id"], "leaf-3");
+  EXPECT_EQ(saved["objects"][6]["name"], "Meadow");
+  EXPECT_EQ(r.of("selection").back()["pointer"], "/objects/6");  // the pasted copy
+
+  // A new session has nothing to undo, and says so; the next success clears the error.
+  r = edit(json::array({{{"at", 0}, {"key", "ctrl+z"}}, {{"at", 0.1}, {"key", "ctrl+s"}}}));
+  ASSERT_EQ(r.of("status").size(), 2u);
+  EXPECT_EQ(r.of("status")[0]["text"], "error: nothing to undo");
+  EXPECT_EQ(r.of("status")[1]["text"], "saved " + island.string());
+}
+
+}  // namespace
