@@ -3,6 +3,7 @@
 #include "engine/content/JsonValue.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/Input.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Gizmos.h"
 #include "engine/core/Object.h"
@@ -10,6 +11,8 @@
 #include "engine/core/Transform.h"
 #include "engine/editor/CrashRecovery.h"
 #include "engine/gfx/Camera.h"
+#include "engine/gfx/Mesh.h"
+#include "engine/gfx/MeshFilter.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 
@@ -812,9 +815,16 @@ void EditorUi::drawInspector() {
   if (inputText("Name", name)) edit(selection_, [this, name](Object& x, std::string& err) { return doc_.setName(x, name, err); });
   std::string tag = o->tag();
   if (inputText("Tag", tag)) edit(selection_, [this, tag](Object& x, std::string& err) { return doc_.setTag(x, tag, err); });
-  int layer = o->layer();
-  if (ImGui::InputInt("Layer", &layer, 1, 1, ImGuiInputTextFlags_EnterReturnsTrue))
-    edit(selection_, [this, layer](Object& x, std::string& err) { return doc_.setLayer(x, layer, err); });
+  const auto layerName = [](int layer) {
+    const std::string& n = Layers::global().name(layer);
+    return std::to_string(layer) + ": " + (n.empty() ? "(unnamed)" : n);
+  };
+  if (ImGui::BeginCombo("Layer", layerName(o->layer()).c_str())) {
+    for (int layer = 0; layer < Layers::kCount; ++layer)
+      if (ImGui::Selectable(layerName(layer).c_str(), layer == o->layer()))
+        edit(selection_, [this, layer](Object& x, std::string& err) { return doc_.setLayer(x, layer, err); });
+    ImGui::EndCombo();
+  }
   bool active = o->activeSelf();
   if (ImGui::Checkbox("Active", &active))
     edit(selection_, [this, active](Object& x, std::string& err) { return doc_.setActive(x, active, err); });
@@ -952,6 +962,33 @@ void EditorUi::drawField(Object& o, size_t index, const FieldInfo& f) {
         commit = ImGui::DragFloat4(label, x, 0.01f);
       merge = commit && !ImGui::IsItemActivated();
       text = floatsText(x, n);
+    }
+  } else if (f.typeName == "layer mask" && v.isNumber()) {
+    // The named layers as checkboxes (with the others that are set), in a drop-down.
+    const auto bits = static_cast<std::uint32_t>(v.asInt());
+    std::string shown;
+    for (int layer = 0; layer < Layers::kCount; ++layer)
+      if (bits & (1u << layer)) {
+        const std::string& n = Layers::global().name(layer);
+        shown += (shown.empty() ? "" : ", ") + (n.empty() ? std::to_string(layer) : n);
+      }
+    if (ImGui::BeginCombo(label, shown.empty() ? "Nothing" : bits == 0xffffffffu ? "Everything" : shown.c_str())) {
+      std::uint32_t next = bits;
+      for (int layer = 0; layer < Layers::kCount; ++layer) {
+        const std::string& n = Layers::global().name(layer);
+        if (n.empty() && !(bits & (1u << layer))) continue;
+        bool on = (bits & (1u << layer)) != 0;
+        const std::string item = std::to_string(layer) + ": " + (n.empty() ? "(unnamed)" : n);
+        if (ImGui::Checkbox(item.c_str(), &on)) next = on ? next | (1u << layer) : next & ~(1u << layer);
+      }
+      if (ImGui::SmallButton("Nothing")) next = 0;
+      ImGui::SameLine();
+      if (ImGui::SmallButton("Everything")) next = 0xffffffffu;
+      if (next != bits) {
+        commit = true;
+        text = std::to_string(next);
+      }
+      ImGui::EndCombo();
     }
   } else if (!f.enumNames.empty() && v.isString()) {
     if (ImGui::BeginCombo(label, v.asString().c_str())) {
@@ -1141,7 +1178,62 @@ bool EditorUi::drawHandles(Vec2 size) {
   return true;
 }
 
+// The editor's own drawings: the selection's outline (the bounds of its meshes, orange),
+// its colliders' shapes (green, triggers yellow) and every scene camera's view (white).
+void EditorUi::drawEditorGizmos(Vec2 size) {
+  const gfx::Camera& cam = camera();
+  ImDrawList* draw = ImGui::GetBackgroundDrawList();
+  const auto line = [&](const Vec3& a, const Vec3& b, ImU32 color, float width) {
+    ImVec2 pa, pb;
+    if (project(cam, a, size, pa) && project(cam, b, size, pb)) draw->AddLine(pa, pb, color, width);
+  };
+  const auto box = [&](const Mat4& m, const Vec3& min, const Vec3& max, ImU32 color, float width) {
+    Vec3 c[8];
+    for (int k = 0; k < 8; ++k)
+      c[k] = Vec3(m * Vec4((k & 1) ? max.x : min.x, (k & 2) ? max.y : min.y, (k & 4) ? max.z : min.z, 1));
+    for (int a = 0; a < 8; ++a)
+      for (int bit : {1, 2, 4})
+        if (!(a & bit)) line(c[a], c[a | bit], color, width);
+  };
+  if (Object* o = selected()) {
+    for (gfx::MeshFilter* f : o->getComponentsInChildren<gfx::MeshFilter>())
+      if (f->mesh && f->mesh->vertexCount() > 0) {
+        const gfx::Bounds b = f->mesh->bounds();
+        box(f->transform().localToWorld(), b.min, b.max, IM_COL32(255, 150, 40, 255), 2.0f);
+      }
+    std::vector<Vec3> vertices;
+    std::vector<std::uint32_t> indices;
+    for (Collider* c : o->getComponentsInChildren<Collider>()) {
+      vertices.clear();
+      indices.clear();
+      c->appendWorldTriangles(vertices, indices);
+      const ImU32 color = c->isTrigger() ? IM_COL32(240, 220, 60, 200) : IM_COL32(90, 230, 110, 200);
+      // Triangle edges, at most a few thousand: a big mesh collider shows its outline only.
+      for (size_t i = 0; i + 2 < indices.size() && i < 6000; i += 3)
+        for (int e = 0; e < 3; ++e) line(vertices[indices[i + e]], vertices[indices[i + (e + 1) % 3]], color, 1.0f);
+    }
+  }
+  for (const auto& obj : engine_.activeScene().objects()) {
+    if (obj->isDestroying() || !obj->activeInHierarchy()) continue;
+    const gfx::Camera* c = obj->getComponent<gfx::Camera>();
+    if (!c) continue;
+    const Transform& t = obj->transform();
+    const float d = 2, h = d * std::tan(glm::radians(c->fieldOfView) / 2), w = h * size.x / std::max(1.0f, size.y);
+    const Vec3 eye = t.position();
+    Vec3 corner[4];
+    for (int k = 0; k < 4; ++k)
+      corner[k] = eye + t.forward() * d + t.right() * ((k & 1) ? w : -w) + t.up() * ((k & 2) ? h : -h);
+    const ImU32 white = IM_COL32(235, 235, 235, 220);
+    for (int k = 0; k < 4; ++k) line(eye, corner[k], white, 1.0f);
+    line(corner[0], corner[1], white, 1.0f);
+    line(corner[1], corner[3], white, 1.0f);
+    line(corner[3], corner[2], white, 1.0f);
+    line(corner[2], corner[0], white, 1.0f);
+  }
+}
+
 void EditorUi::drawGizmos(Vec2 size) {
+  drawEditorGizmos(size);
   Gizmos& g = Gizmos::current();
   g.clear();
   for (const auto& obj : engine_.activeScene().objects())

@@ -164,6 +164,7 @@ class EditorUi {
   /// The document object under the pointer (a copy's part gives the copy), or null.
   const Object* pickAt(Vec2 size) const;
   void drawGizmos(Vec2 size);
+  void drawEditorGizmos(Vec2 size);
   bool drawHandles(Vec2 size);
   void placeCamera();
   void report(bool ok, const std::string& error, const std::string& done = {});
