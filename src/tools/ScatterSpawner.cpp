@@ -62,7 +62,7 @@ void ScatterSpawner::Generate() {
 }
 
 void ScatterSpawner::MassInstantiateNew() {
-  for (ScatterSpawner* s : engine::runtime().findAllActive<ScatterSpawner>()) s->Generate();
+  for (ScatterSpawner* s : engine().findAllActive<ScatterSpawner>()) s->Generate();
 }
 
 std::vector<engine::Object*> ScatterSpawner::liveChildren() const {
@@ -158,7 +158,7 @@ bool ScatterSpawner::CreateAndBindInstance(PositioningParams& params) {
   if (candidates.empty()) return false;
   const engine::Prefab* chosen = ListExtend::SelectRandom(candidates);
   if (!chosen || !chosen->valid()) return false;
-  engine::Object* copy = &SceneUtil::CreateCopy(*chosen);
+  engine::Object* copy = &SceneUtil::CreateCopy(engine().activeScene(), *chosen);
   copy->setEditorLocked(true);
   engine::markTemplateCopy(*copy, *chosen);
   copy->transform().setParent(&transform(), true);
@@ -203,7 +203,7 @@ void ScatterSpawner::UpdateData() {
   ValidatePositioningInstances();
   for (PositioningParams& p : positioningParams)
     if (engine::Object* o = p.gameObjectBinding.get()) o->setActive(false);
-  engine::PhysicsWorld* world = engine::PhysicsWorld::find();
+  engine::PhysicsWorld* world = engine().service<engine::PhysicsWorld>();
   std::vector<engine::Object*> placed;
   const Vec3 origin = transform().position();
   const Vec3 right = glm::normalize(transform().right()), forward = glm::normalize(transform().forward());
