@@ -1183,9 +1183,15 @@ bool EditorUi::drawHandles(Vec2 size) {
 void EditorUi::drawEditorGizmos(Vec2 size) {
   const gfx::Camera& cam = camera();
   ImDrawList* draw = ImGui::GetBackgroundDrawList();
+  // A budget of lines: a selected island with hundreds of colliders still draws in one
+  // list (ImGui's 16-bit indices), its first shapes in full.
+  int budget = 6000;
   const auto line = [&](const Vec3& a, const Vec3& b, ImU32 color, float width) {
     ImVec2 pa, pb;
-    if (project(cam, a, size, pa) && project(cam, b, size, pb)) draw->AddLine(pa, pb, color, width);
+    if (budget > 0 && project(cam, a, size, pa) && project(cam, b, size, pb)) {
+      draw->AddLine(pa, pb, color, width);
+      --budget;
+    }
   };
   const auto box = [&](const Mat4& m, const Vec3& min, const Vec3& max, ImU32 color, float width) {
     Vec3 c[8];
@@ -1208,8 +1214,7 @@ void EditorUi::drawEditorGizmos(Vec2 size) {
       indices.clear();
       c->appendWorldTriangles(vertices, indices);
       const ImU32 color = c->isTrigger() ? IM_COL32(240, 220, 60, 200) : IM_COL32(90, 230, 110, 200);
-      // Triangle edges, at most a few thousand: a big mesh collider shows its outline only.
-      for (size_t i = 0; i + 2 < indices.size() && i < 6000; i += 3)
+      for (size_t i = 0; i + 2 < indices.size() && budget > 0; i += 3)
         for (int e = 0; e < 3; ++e) line(vertices[indices[i + e]], vertices[indices[i + (e + 1) % 3]], color, 1.0f);
     }
   }
