@@ -74,7 +74,7 @@ bool isRect(const Component& c) { return c.typeInfo().name() == "RectLayout"; }
 // Fields a live component can take in place: plain values that need nothing resolved
 // (references, assets and lists rebuild the scene).
 bool plainKind(const FieldInfo& f) {
-  static const std::set<std::string> kinds = {"bool", "integer", "number", "string", "vector2", "vector3", "vector4", "colour"};
+  static const std::set<std::string> kinds = {"bool", "integer", "number", "text", "vector2", "vector3", "vector4", "colour"};
   return kinds.count(f.typeName) > 0 || !f.enumNames.empty();
 }
 
@@ -660,6 +660,41 @@ bool Document::setField(Object& object, size_t componentIndex, const std::string
     }
   }
   return impl_->commit(std::move(next), ptr + "#" + std::to_string(componentIndex) + "." + field, error, merge, inPlace);
+}
+
+namespace {
+void collectIds(const ojson& entry, std::set<std::string>& out);
+}  // namespace
+
+bool Document::setReference(Object& object, size_t componentIndex, const std::string& field, Object* target,
+                            std::string& error) {
+  if (!target) return setField(object, componentIndex, field, "null", false, error);
+  auto tp = impl_->pointers.find(target);
+  if (tp == impl_->pointers.end()) return error = "\"" + target->name() + "\" is part of a template copy: it has no id to name", false;
+  std::string id = idOf(*target);
+  ojson withId = impl_->doc();
+  if (id.empty()) {
+    std::set<std::string> used;
+    if (auto objs = withId.find("objects"); objs != withId.end())
+      for (const ojson& o : *objs) collectIds(o, used);
+    std::string base;
+    for (char ch : target->name())
+      base += std::isalnum(static_cast<unsigned char>(ch)) ? static_cast<char>(std::tolower(ch)) : '-';
+    if (base.empty()) base = "object";
+    id = base;
+    for (int n = 2; used.count(id); ++n) id = base + "-" + std::to_string(n);
+    setKey(*impl_->entryAt(withId, tp->second), "id", id, kObjectKeyOrder);
+  }
+  // The id and the field in one step: the field's edit starts from the document with the id.
+  const ojson before = impl_->doc();
+  impl_->doc() = std::move(withId);
+  const bool ok = setField(object, componentIndex, field, ojson("#" + id).dump(), false, error);
+  if (!ok) {
+    impl_->doc() = before;
+    return false;
+  }
+  impl_->history[impl_->cursor - 1].doc = before;  // the step before keeps its own text
+  return true;
 }
 
 bool Document::setComponentEnabled(Object& object, size_t componentIndex, bool enabled, std::string& error) {

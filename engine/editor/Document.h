@@ -88,6 +88,9 @@ class Document {
   /// text as a content file holds it ("[1, 2]", "\"#id\"", "true").
   bool setField(Object& object, size_t componentIndex, const std::string& field, const std::string& jsonText,
                 bool merge, std::string& error);
+  /// Points a reference field at `target` (null: none) as one edit, giving the target an
+  /// id in the document when it has none.
+  bool setReference(Object& object, size_t componentIndex, const std::string& field, Object* target, std::string& error);
   bool setComponentEnabled(Object& object, size_t componentIndex, bool enabled, std::string& error);
   /// Local position, Euler degrees and scale.
   bool setTransform(Object& object, const Vec3& position, const Vec3& euler, const Vec3& scale, bool merge,

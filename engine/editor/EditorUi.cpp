@@ -518,6 +518,37 @@ void EditorUi::fingerInput(Vec2 size) {
   fingerDown_ = down;
 }
 
+std::vector<std::string> EditorUi::assetChoices(const std::string& current, bool templates) const {
+  namespace fs = std::filesystem;
+  std::vector<std::string> folders;
+  if (templates) {
+    folders = {"templates"};
+  } else if (current.size() > 1 && current[0] == '@' && current.find('/') != std::string::npos) {
+    folders = {current.substr(1, current.find('/') - 1)};
+  } else {
+    folders = {"materials", "meshes", "textures", "templates", "palettes", "animation"};
+  }
+  std::vector<std::string> out;
+  for (const std::string& folder : folders) {
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(engine_.contentRoot() + "/" + folder, ec), end; !ec && it != end; it.increment(ec)) {
+      if (!it->is_regular_file(ec)) continue;
+      const std::string ext = it->path().extension().string();
+      if (ext != ".json" && ext != ".glb" && ext != ".gltf" && ext != ".png" && ext != ".jpg") continue;
+      out.push_back("@" + fs::relative(it->path(), engine_.contentRoot(), ec).generic_string());
+    }
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+void EditorUi::setReference(size_t componentIndex, const std::string& field, const std::string& target) {
+  edit(selection_, [this, componentIndex, field, target](Object& x, std::string& err) {
+    Object* t = target.empty() ? nullptr : doc_.objectAt(target);
+    return doc_.setReference(x, componentIndex, field, t, err);
+  }, "set " + field);
+}
+
 // Menu -------------------------------------------------------------------------------------
 
 void EditorUi::drawMenu() {
@@ -962,6 +993,50 @@ void EditorUi::drawField(Object& o, size_t index, const FieldInfo& f) {
         commit = ImGui::DragFloat4(label, x, 0.01f);
       merge = commit && !ImGui::IsItemActivated();
       text = floatsText(x, n);
+    }
+  } else if ((f.typeName == "asset" || f.typeName == "template") && (v.isString() || v.isNull())) {
+    // The content files of the current value's folder (every asset folder when empty), or typed.
+    const std::string current = v.isString() ? v.asString() : std::string();
+    if (ImGui::BeginCombo(label, current.empty() ? "(none)" : current.c_str())) {
+      if (ImGui::IsWindowAppearing()) pickFilter_.clear();
+      inputText("Search##asset", pickFilter_);
+      if (ImGui::Selectable("(none)", current.empty())) {
+        commit = true;
+        text = "null";
+      }
+      for (const std::string& path : assetChoices(current, f.typeName == "template"))
+        if (matches(path, pickFilter_) && ImGui::Selectable(path.c_str(), path == current)) {
+          commit = true;
+          text = nlohmann::json(path).dump();
+        }
+      ImGui::EndCombo();
+    }
+  } else if ((f.typeName == "object reference" || f.typeName == "component reference") && (v.isNull() || v.kind() == Value::Kind::Object || v.kind() == Value::Kind::Component)) {
+    // The scene's objects with an id or a place in the document; an object dragged from
+    // the tree onto the field sets it too.
+    const std::string shown = doc_.fieldText(c, f.name);
+    if (ImGui::BeginCombo(label, shown == "null" ? "(none)" : shown.c_str())) {
+      if (ImGui::IsWindowAppearing()) pickFilter_.clear();
+      inputText("Search##ref", pickFilter_);
+      if (ImGui::Selectable("(none)", shown == "null")) {
+        commit = true;
+        text = "null";
+      }
+      std::function<void(Object&)> list = [&](Object& x) {
+        const std::string ptr = doc_.pointerOf(x);
+        if (!ptr.empty() && matches(x.name(), pickFilter_) && ImGui::Selectable((x.name() + "##" + ptr).c_str()))
+          setReference(index, f.name, ptr);
+        for (Transform* ch : x.transform().children()) list(ch->object());
+      };
+      for (Object* r : doc_.roots()) list(*r);
+      ImGui::EndCombo();
+    }
+    if (ImGui::BeginDragDropTarget()) {
+      if (const ImGuiPayload* p = ImGui::AcceptDragDropPayload("ore-object")) {
+        const std::string from(static_cast<const char*>(p->Data), static_cast<size_t>(p->DataSize));
+        setReference(index, f.name, from);
+      }
+      ImGui::EndDragDropTarget();
     }
   } else if (f.typeName == "layer mask" && v.isNumber()) {
     // The named layers as checkboxes (with the others that are set), in a drop-down.

@@ -165,6 +165,9 @@ class EditorUi {
   const Object* pickAt(Vec2 size) const;
   void drawGizmos(Vec2 size);
   void drawEditorGizmos(Vec2 size);
+  std::vector<std::string> assetChoices(const std::string& current, bool templates) const;
+  /// Points a reference field of the selection at the document object at `target`.
+  void setReference(size_t componentIndex, const std::string& field, const std::string& target);
   bool drawHandles(Vec2 size);
   void placeCamera();
   void report(bool ok, const std::string& error, const std::string& done = {});
@@ -199,7 +202,7 @@ class EditorUi {
   bool playing_ = false;
   bool focusName_ = false;  // F2: the inspector's name field takes the keys next frame
   std::string clipboard_;   // what Copy took, when the system has no clipboard
-  std::string treeFilter_, addFilter_;
+  std::string treeFilter_, addFilter_, pickFilter_;
   bool fingerDown_ = false;
   std::vector<std::uint64_t> persistentBeforePlay_;  // uids of the persistent scene's objects
   double dirtyClock_ = 0;             // editor seconds since the last recovery write while dirty

@@ -256,6 +256,26 @@ TEST_F(EditorDoc, AToolThatThrowsIsRefusedAndACrashKeepsTheWork) {
   EXPECT_NE(readFile(scene("island.json")), doc->text());
 }
 
+// A reference picked from the tree names its target by id, giving it one first when it has
+// none: one undo step for both.
+TEST_F(EditorDoc, AReferencePickedFromTheSceneGivesItsTargetAnId) {
+  std::string error;
+  ASSERT_TRUE(doc->open(scene("island.json"), error)) << error;
+  const std::string eye = doc->createObject(nullptr, "Second Eye", error);
+  ASSERT_TRUE(doc->addComponent(at(eye), *engine::TypeRegistry::global().find("Camera"), error)) << error;
+  const std::string before = doc->text();
+  ASSERT_TRUE(doc->setReference(at("/objects/1"), 1, "myCamera", &at(eye), error)) << error;
+  const auto saved = nlohmann::json::parse(doc->text());
+  EXPECT_EQ(saved["objects"][6]["id"], "second-eye");
+  EXPECT_EQ(saved["objects"][1]["components"][0]["myCamera"], "#second-eye");
+  ASSERT_TRUE(doc->undo());
+  EXPECT_EQ(doc->text(), before);
+  // A target of the wrong kind is refused with the loader's word, and changes nothing.
+  EXPECT_FALSE(doc->setReference(at("/objects/1"), 1, "myCamera", &at("/objects/5"), error));
+  EXPECT_NE(error.find("has no Camera"), std::string::npos) << error;
+  EXPECT_EQ(doc->text(), before);
+}
+
 TEST_F(EditorDoc, AnEditorFrameDrawsWithoutARenderer) {
   std::string error;
   ASSERT_TRUE(doc->open(scene("island.json"), error)) << error;
