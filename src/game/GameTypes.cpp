@@ -59,12 +59,17 @@
 #include "src/world/BoatFinish.h"
 #include "src/world/BoatMove.h"
 #include "src/world/BootLoader.h"
+#include "src/world/BasketPunch.h"
 #include "src/world/CameraControl.h"
+#include "src/world/CameraShake.h"
+#include "src/world/CoinCounter.h"
+#include "src/world/CrabLook.h"
 #include "src/world/Enemy.h"
 #include "src/world/EnemyTarget.h"
 #include "src/world/Fading.h"
 #include "src/world/FinishLevel.h"
 #include "src/world/GameSounds.h"
+#include "src/world/GuardLook.h"
 #include "src/world/LevelAtmosphere.h"
 #include "src/world/LookPlayer.h"
 #include "src/world/MobNest.h"
@@ -121,6 +126,11 @@ void registerGameTypes() {
   DebugConsole::staticType();
   EnemyTarget::staticType();
   GameSounds::staticType();
+  GuardLook::staticType();
+  BasketPunch::staticType();
+  CameraShake::staticType();
+  CoinCounter::staticType();
+  CrabLook::staticType();
   LevelAtmosphere::staticType();
   WaterArea::staticType();
   DepthTexture::staticType();
