@@ -129,6 +129,7 @@ void GameManager::onEnabled() {
   subs_.add<&GameManager::UpgradeResourceUI>(ButtonLaserUpgradeEvents::OnUpgradeLaser, this);
   subs_.add<&GameManager::OnHealthRegeneration>(PlayerMoveEvents::HealthRegeneration, this);
   subs_.add<&GameManager::OnHealthChanged>(PlayerMoveEvents::HealthMinus, this);
+  subs_.add<&GameManager::OnHealthChanged>(PlayerMoveEvents::HealthPlus, this);
   subs_.add<&GameManager::OnBuildUpgrade>(PlayerMoveEvents::OnBilUpgrade, this);
   subs_.add<&GameManager::OnBuildHealth>(PlayerMoveEvents::OnBilHealth, this);
 }

@@ -39,6 +39,7 @@
 #include "src/mining/LazerCollision.h"
 #include "src/mining/Printer.h"
 #include "src/player/Area.h"
+#include "src/player/Clinic.h"
 #include "src/player/Player.h"
 #include "src/player/PlayerMove.h"
 #include "src/sdk/DebugConsole.h"
@@ -73,6 +74,7 @@
 #include "src/world/LevelAtmosphere.h"
 #include "src/world/LookPlayer.h"
 #include "src/world/MobNest.h"
+#include "src/world/Workshop.h"
 #include "src/world/SceneReloader.h"
 
 namespace game {
@@ -127,6 +129,8 @@ void registerGameTypes() {
   EnemyTarget::staticType();
   GameSounds::staticType();
   GuardLook::staticType();
+  Clinic::staticType();
+  Workshop::staticType();
   BasketPunch::staticType();
   CameraShake::staticType();
   CoinCounter::staticType();

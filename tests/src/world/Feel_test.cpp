@@ -1,5 +1,5 @@
-// The game's feel: the coin counter's count-up, the camera's shake, the basket's punch and
-// the guard's sight fan. Each changes looks only; the tests check what is seen and that
+// The game's feel: the coin counter's count-up, the camera's shake, the basket's punch,
+// the guard's sight fan, and the workshop's lowered prices. Each changes looks only; the tests check what is seen and that
 // the game's own values and places are left as they were.
 #include "src/player/PlayerMove.h"
 #include "src/world/BasketPunch.h"
@@ -7,6 +7,7 @@
 #include "src/world/CoinCounter.h"
 #include "src/world/Enemy.h"
 #include "src/world/GuardLook.h"
+#include "src/world/Workshop.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
@@ -139,6 +140,21 @@ TEST(GuardLookTest, TheFanTakesTheGuardsReachAndTurnsWarmOnlyWhileTheGuardNotice
   miner.transform().setPosition({0, 0, 20});
   e.frame(kFrame);
   EXPECT_EQ(fan.sharedMaterial()->color(), look.calmColor);
+}
+
+TEST(WorkshopTest, LowersAPriceRoundingUpAndNeverToNothing) {
+  struct Case {
+    std::int32_t base, percent, charged;
+  } cases[] = {{10, 20, 8}, {7, 20, 6}, {2600, 20, 2080}, {1, 90, 1}, {0, 20, 0}, {50, 0, 50}, {50, 200, 5}};
+  for (const Case& c : cases)
+    EXPECT_EQ(Workshop::discounted(c.base, c.percent), c.charged) << c.base << " less " << c.percent << " %";
+  engine::Engine e;
+  EXPECT_EQ(Workshop::price(100), 100) << "no workshop stands";
+  auto& built = e.activeScene().createObject("Workshop");
+  built.addComponent<Workshop>().discountPercent = 25;
+  EXPECT_EQ(Workshop::price(100), 75);
+  built.setActive(false);
+  EXPECT_EQ(Workshop::price(100), 100) << "an unbuilt (hidden) station lowers nothing";
 }
 
 }  // namespace
