@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Drafts the low-poly character parts (oreisles-mesh/1): the crab's shell and claw and the
-guard's torso and helmet. Each part is made of convex solids with flat facets, about one unit
-in size, posed and scaled by the templates that show it (content/templates/crab.json,
-content/templates/guard.json).
+"""Drafts the low-poly character parts (oreisles-mesh/1) that no primitive gives: the guard's
+torso. Each part is made of convex solids with flat facets, about one unit in size, posed and
+scaled by the template that shows it (content/templates/guard.json). The other parts of the
+guard and the crab are the engine's primitives and the rock generator's rock1, so that they
+join the instanced draws the island already makes.
 
 The committed meshes under content/meshes/ are the source of truth; this script only drafts
 a new folder and never writes over a file:
@@ -68,17 +69,6 @@ class Solid:
                 b, c = c, b
             self.positions += [a, b, c]
 
-    def box(self, lo, hi, taper=1.0):
-        """A box from lo to hi whose far end along z (z = hi) is scaled by taper."""
-        (x0, y0, z0), (x1, y1, z1) = lo, hi
-        cx, cy = (x0 + x1) / 2, (y0 + y1) / 2
-
-        def face(z, s):
-            hx, hy = (x1 - x0) / 2 * s, (y1 - y0) / 2 * s
-            return [(cx - hx, cy - hy, z), (cx + hx, cy - hy, z), (cx + hx, cy + hy, z), (cx - hx, cy + hy, z)]
-
-        self.part([face(z0, 1.0), face(z1, taper)])
-
     def json(self):
         rounded = [[round(v, 4) for v in p] for p in self.positions]
         return {
@@ -88,25 +78,6 @@ class Solid:
             "indices": list(range(len(rounded))),
             "recalculateNormals": True,
         }
-
-
-def crab_shell():
-    # A wide, low dome: an eight-sided base ring, a shoulder and a flat top.
-    s = Solid("CrabShell")
-    s.part([ring(0.0, 0.85, 8, math.pi / 8, 1.0, 0.8),
-            ring(0.32, 1.0, 8, math.pi / 8, 1.0, 0.8),
-            ring(0.62, 0.72, 8, math.pi / 8, 1.0, 0.75),
-            ring(0.78, 0.32, 8, math.pi / 8, 1.0, 0.7)])
-    return s
-
-
-def crab_claw():
-    # An arm block along +z with a lower jaw and an upper jaw opened above it.
-    s = Solid("CrabClaw")
-    s.box((-0.22, -0.18, 0.0), (0.22, 0.2, 0.45), 1.15)
-    s.box((-0.2, -0.2, 0.45), (0.2, 0.0, 1.0), 0.35)
-    s.box((-0.18, 0.06, 0.45), (0.18, 0.3, 0.95), 0.3)
-    return s
 
 
 def guard_torso():
@@ -119,19 +90,8 @@ def guard_torso():
     return s
 
 
-def guard_helmet():
-    # A dome over a wide brim.
-    s = Solid("GuardHelmet")
-    s.part([ring(0.0, 1.2, 10), ring(0.1, 1.2, 10)])
-    s.part([ring(0.05, 0.95, 10), ring(0.45, 0.85, 10), ring(0.72, 0.5, 10), ring(0.82, 0.2, 10)])
-    return s
-
-
 MESHES = {
-    "crab_shell": crab_shell,
-    "crab_claw": crab_claw,
     "guard_torso": guard_torso,
-    "guard_helmet": guard_helmet,
 }
 
 

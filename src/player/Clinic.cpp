@@ -4,10 +4,12 @@
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "engine/gfx/MeshRenderer.h"
+#include "engine/ui/Text.h"
 #include "src/player/PlayerMove.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace game {
 
@@ -16,19 +18,25 @@ ORE_DEFINE_COMPONENT(Clinic)
 void Clinic::describe(engine::TypeBuilder<Clinic>& t) {
   t.field("radius", &Clinic::radius).tooltip("Reach on the ground, metres");
   t.field("perSecond", &Clinic::perSecond).tooltip("Health healed a second");
-  t.field("ring", &Clinic::ring).tooltip("The disc that shows the reach");
+  t.field("ring", &Clinic::ring).tooltip("Its children mark the reach on the ground");
+  t.field("sign", &Clinic::sign).tooltip("The label that tells what the station does");
   t.field("idleColor", &Clinic::idleColor);
   t.field("healColor", &Clinic::healColor);
 }
 
 void Clinic::onStarted() {
   if (engine::Object* player = engine::runtime().findWithTag("Player")) miner_ = player->getComponent<PlayerMove>();
-  if (engine::gfx::MeshRenderer* r = ring.get()) {
-    engine::Transform& t = r->transform();
-    const engine::Vec3 s = t.localScale();
-    t.setLocalScale({radius * 2, s.y, radius * 2});
-    r->material()->setColor(idleColor);
+  if (engine::ui::Text* text = sign.get())
+    text->setText("CLINIC HEALS +" + std::to_string(static_cast<int>(std::lround(perSecond))) + "/s");
+  if (engine::Transform* r = ring.get()) {
+    const int n = r->childCount();
+    for (int i = 0; i < n; ++i) {
+      const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(n);
+      engine::Transform* mark = r->child(i);
+      mark->setLocalPosition({radius * std::sin(a), mark->localPosition().y, radius * std::cos(a)});
+    }
   }
+  paintRing(idleColor);
 }
 
 void Clinic::onPhysicsStep() {
@@ -54,7 +62,13 @@ void Clinic::showRing(bool on) {
   healing_ = on;
   if (on == shown_) return;
   shown_ = on;
-  if (engine::gfx::MeshRenderer* r = ring.get()) r->material()->setColor(on ? healColor : idleColor);
+  paintRing(on ? healColor : idleColor);
+}
+
+void Clinic::paintRing(const engine::Color& color) {
+  if (engine::Transform* r = ring.get())
+    for (engine::gfx::MeshRenderer* m : r->object().getComponentsInChildren<engine::gfx::MeshRenderer>())
+      m->material()->setColor(color);
 }
 
 }  // namespace game

@@ -2,14 +2,16 @@
 // The health station at work. While built (its object active: the game shows the built
 // station and hides it while unbuilt), it heals a living miner standing within `radius` of
 // it (measured on the ground) by `perSecond` health a second, up to the miner's most,
-// and raises `HealthPlus` with the new health so that the HUD's bar follows. Its `ring`, a
-// disc on the ground as wide as its reach, shows `idleColor`, and `healColor` while it
-// heals. It looks for the miner (the object tagged "Player") when it starts.
+// and raises `HealthPlus` with the new health so that the HUD's bar follows. Its `ring`
+// shows the reach: at start the ring's children are set out evenly on a circle of `radius`
+// around the station, and every renderer among them shows `idleColor`, and `healColor`
+// while it heals; its label (`sign`) is set at start to "CLINIC HEALS +N/s". It looks for the miner
+// (the object tagged "Player") when it starts.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
-namespace engine::gfx {
-class MeshRenderer;
+namespace engine::ui {
+class Text;
 }
 
 namespace game {
@@ -22,9 +24,10 @@ class Clinic final : public engine::Component {
  public:
   float radius = 4;
   float perSecond = 15;
-  engine::Ref<engine::gfx::MeshRenderer> ring;
-  engine::Color idleColor{0.35f, 0.95f, 0.55f, 0.22f};
-  engine::Color healColor{0.45f, 1.0f, 0.6f, 0.5f};
+  engine::Ref<engine::Transform> ring;
+  engine::Ref<engine::ui::Text> sign;
+  engine::Color idleColor{0.75f, 0.95f, 0.8f, 1};
+  engine::Color healColor{0.3f, 1.0f, 0.45f, 1};
 
   /// Whether the last physics step healed.
   bool healing() const { return healing_; }
@@ -34,6 +37,7 @@ class Clinic final : public engine::Component {
 
  private:
   void showRing(bool on);
+  void paintRing(const engine::Color& color);
   engine::Ref<PlayerMove> miner_;
   float owed_ = 0;
   bool healing_ = false;

@@ -36,6 +36,9 @@ std::shared_ptr<engine::gfx::Mesh> GuardLook::fanMesh(float angle, int segments)
     mesh->positions.push_back({std::sin(a), 0, std::cos(a)});
   }
   mesh->normals.assign(mesh->positions.size(), {0, 1, 0});
+  // Faint at the guard, full at the reach: the edge of what it sees reads on any ground.
+  mesh->colors.assign(mesh->positions.size(), {1, 1, 1, 1});
+  mesh->colors[0] = {1, 1, 1, 0.2f};
   for (int i = 0; i < segments; ++i) {
     const auto k = static_cast<std::uint32_t>(i);
     mesh->indices.insert(mesh->indices.end(), {0u, k + 1, k + 2});

@@ -32,14 +32,15 @@ class GuardLook final : public engine::Component {
 
  public:
   engine::Ref<engine::gfx::MeshRenderer> sight;
-  engine::Color calmColor{1, 0.93f, 0.55f, 0.3f};
-  engine::Color alarmColor{1, 0.3f, 0.15f, 0.45f};
+  engine::Color calmColor{0.87f, 0.95f, 1, 0.55f};
+  engine::Color alarmColor{1, 0.55f, 0.1f, 0.7f};
   float alertTime = 0.45f;
   float walkSpeed = 0.3f;
   float sightHeight = 0.06f;
 
   /// The fan's triangles for a full opening of `angle` degrees and a radius of 1: a centre
-  /// and an arc of `segments` steps, facing up (clockwise seen from above).
+  /// and an arc of `segments` steps, facing up (clockwise seen from above), its vertex
+  /// colours faint at the centre and full on the arc.
   static std::shared_ptr<engine::gfx::Mesh> fanMesh(float angle, int segments);
 
   void onStarted() override;
