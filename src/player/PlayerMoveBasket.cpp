@@ -44,11 +44,7 @@ bool levelOfTag(const std::string& tag, std::int32_t& level) {
 void punch(engine::Transform& piece) {
   auto* look = piece.object().getComponentInChildren<engine::gfx::Renderer>();
   if (!look || &look->transform() == &piece) return;
-  engine::Transform* at = &look->transform();
-  const engine::Vec3 rest = at->localScale();
-  engine::tween::scale(*at, rest * 1.5f, 0.07f).ease(engine::tween::Ease::OutQuad).onComplete([at, rest] {
-    engine::tween::scale(*at, rest, 0.13f).ease(engine::tween::Ease::InOutQuad);
-  });
+  engine::tween::punchScale(look->transform(), look->transform().localScale(), 1.5f, 0.2f);
 }
 
 }  // namespace

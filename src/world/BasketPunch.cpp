@@ -26,12 +26,7 @@ void BasketPunch::OnBasket(std::int32_t count) {
   const bool grew = count > last_;
   last_ = count;
   if (!grew || time <= 0) return;
-  auto* tweens = engine::tween::TweenManager::current();
-  if (!tweens) return;
-  tweens->scale(transform(), rest_ * punch, time / 3).ease(engine::tween::Ease::OutQuad).onComplete([this] {
-    if (auto* back = engine::tween::TweenManager::current())
-      back->scale(transform(), rest_, time * 2 / 3).ease(engine::tween::Ease::InOutQuad);
-  });
+  if (engine::tween::TweenManager::current()) engine::tween::punchScale(transform(), rest_, punch, time);
 }
 
 }  // namespace game

@@ -32,16 +32,11 @@ void CoinCounter::show(std::int32_t coins) {
   from_ = shown_;
   elapsed_ = 0;
   counting_ = true;
-  if (bumping_ || bumpTime <= 0) return;
-  if (auto* tweens = engine::tween::TweenManager::current()) {
-    bumping_ = true;
-    tweens->scale(transform(), restScale_ * bump, bumpTime / 2).ease(engine::tween::Ease::OutQuad).onComplete([this] {
-      if (auto* back = engine::tween::TweenManager::current())
-        back->scale(transform(), restScale_, bumpTime / 2).ease(engine::tween::Ease::InQuad).onComplete([this] {
-          bumping_ = false;
-        });
-    });
-  }
+  // One bump at a time: a delivery lands a coin every few frames.
+  const double now = engine::runtime().time().time();
+  if (bumpTime <= 0 || now < bumpEnds_ || !engine::tween::TweenManager::current()) return;
+  bumpEnds_ = now + bumpTime;
+  engine::tween::punchScale(transform(), restScale_, bump, bumpTime);
 }
 
 void CoinCounter::onFrame() {

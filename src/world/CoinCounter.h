@@ -36,7 +36,7 @@ class CoinCounter final : public engine::Component {
   std::int32_t from_ = 0;
   float elapsed_ = 0;
   bool counting_ = false;
-  bool bumping_ = false;
+  double bumpEnds_ = -1;
   bool primed_ = false;
   engine::Vec3 restScale_{1};
 };
