@@ -16,8 +16,6 @@ EM_JS(void, ore_web_vibrate, (int ms), {
 
 namespace engine::audio {
 
-Haptics* Haptics::current() { return Engine::exists() ? Engine::current().service<Haptics>() : nullptr; }
-
 void Haptics::pulse(float seconds, float strength) {
   if (!(seconds > 0) || !(strength > 0)) return;
   ++pulses_;

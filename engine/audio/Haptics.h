@@ -16,9 +16,6 @@ class Haptics final : public Service {
  public:
   explicit Haptics(bool useDevices) : useDevices_(useDevices) {}
 
-  /// The service of the current engine, or null.
-  static Haptics* current();
-
   /// Vibrates for `seconds` at `strength` (0..1; the web page has no strength and vibrates
   /// fully when it is above 0).
   void pulse(float seconds, float strength);

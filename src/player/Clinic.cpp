@@ -25,7 +25,7 @@ void Clinic::describe(engine::TypeBuilder<Clinic>& t) {
 }
 
 void Clinic::onStarted() {
-  if (engine::Object* player = engine::runtime().findWithTag("Player")) miner_ = player->getComponent<PlayerMove>();
+  if (engine::Object* player = engine().findWithTag("Player")) miner_ = player->getComponent<PlayerMove>();
   if (engine::ui::Text* text = sign.get())
     text->setText("CLINIC HEALS +" + std::to_string(static_cast<int>(std::lround(perSecond))) + "/s");
   if (engine::Transform* r = ring.get()) {
@@ -50,7 +50,7 @@ void Clinic::onPhysicsStep() {
     owed_ = 0;
     return;
   }
-  owed_ += perSecond * engine::runtime().time().deltaTime();
+  owed_ += perSecond * engine().time().deltaTime();
   const auto whole = static_cast<std::int32_t>(std::floor(owed_));
   if (whole <= 0) return;
   owed_ -= static_cast<float>(whole);

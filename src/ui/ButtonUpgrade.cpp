@@ -59,7 +59,9 @@ void ButtonUpgrade::onStarted() {
 }
 
 // The next price as charged now: a built workshop lowers it.
-std::int32_t ButtonUpgrade::nextPrice() const { return Workshop::price(_price[static_cast<size_t>(priceCaunt)]); }
+std::int32_t ButtonUpgrade::nextPrice() const {
+  return Workshop::price(engine(), _price[static_cast<size_t>(priceCaunt)]);
+}
 
 void ButtonUpgrade::DisableCoinButton() {
   if (progress::purchaseCount(object().name()) < length() && hasNextPrice() &&

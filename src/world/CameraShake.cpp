@@ -48,7 +48,7 @@ void CameraShake::onFrame() {
   takeBack();
   if (elapsed_ < 0) return;
   applied_ = offsetAt(elapsed_);
-  elapsed_ += engine::runtime().time().deltaTime();
+  elapsed_ += engine().time().deltaTime();
   if (elapsed_ >= duration) elapsed_ = -1;
   if (applied_ == engine::Vec3(0)) return;
   rest_ = transform().position();

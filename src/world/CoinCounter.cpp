@@ -33,15 +33,15 @@ void CoinCounter::show(std::int32_t coins) {
   elapsed_ = 0;
   counting_ = true;
   // One bump at a time: a delivery lands a coin every few frames.
-  const double now = engine::runtime().time().time();
-  if (bumpTime <= 0 || now < bumpEnds_ || !engine::tween::TweenManager::current()) return;
+  const double now = engine().time().time();
+  if (bumpTime <= 0 || now < bumpEnds_ || !engine().service<engine::tween::TweenManager>()) return;
   bumpEnds_ = now + bumpTime;
   engine::tween::punchScale(transform(), restScale_, bump, bumpTime);
 }
 
 void CoinCounter::onFrame() {
   if (!counting_) return;
-  elapsed_ += engine::runtime().time().deltaTime();
+  elapsed_ += engine().time().deltaTime();
   const float p = elapsed_ >= countTime ? 1.0f : elapsed_ / countTime;
   const auto step = static_cast<std::int32_t>(std::lround(static_cast<double>(target_ - from_) * p));
   write(from_ + step);

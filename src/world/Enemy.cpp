@@ -34,7 +34,7 @@ void Enemy::onStarted() {
 void Enemy::onFrame() {
   noticing_ = Target && agentTransform && detected();
   if (noticing_) {
-    RotateToTarget(engine::runtime().time().deltaTime());
+    RotateToTarget(engine().time().deltaTime());
     MoveToTarget();
   }
   if (drawViewLines) DrawViewState();
@@ -48,7 +48,7 @@ bool Enemy::detected() const {
 bool Enemy::IsInView() const {
   const engine::Transform* eye = EnemyEye.get();
   const engine::Transform* target = Target.get();
-  engine::PhysicsWorld* world = engine::PhysicsWorld::find();
+  engine::PhysicsWorld* world = engine().service<engine::PhysicsWorld>();
   if (!eye || !target || !world) return false;
   const engine::Vec3 from = eye->position();
   const engine::Vec3 toTarget = target->position() - from;

@@ -34,12 +34,12 @@ void GameSounds::describe(engine::TypeBuilder<GameSounds>& t) {
 void GameSounds::onStarted() { showMute(); }
 
 void GameSounds::ToggleMute() {
-  if (auto* audio = engine::runtime().service<engine::audio::AudioService>()) audio->setMuted(!audio->muted());
+  if (auto* audio = engine().service<engine::audio::AudioService>()) audio->setMuted(!audio->muted());
   showMute();
 }
 
 void GameSounds::showMute() {
-  auto* audio = engine::runtime().service<engine::audio::AudioService>();
+  auto* audio = engine().service<engine::audio::AudioService>();
   const bool muted = audio && audio->muted();
   if (engine::ui::Text* label = muteLabel.get()) label->setText(muted ? "MUTED" : "SOUND");
   if (engine::ui::Image* image = muteImage.get()) image->color = muted ? soundOffColor : soundOnColor;
@@ -74,7 +74,7 @@ void GameSounds::OnBasket(std::int32_t count) {
 }
 
 void GameSounds::OnCoin(std::int32_t) {
-  const double now = engine::runtime().time().time();
+  const double now = engine().time().time();
   if (now - lastCoin_ < coinInterval) return;
   lastCoin_ = now;
   play("coin");
@@ -89,14 +89,14 @@ void GameSounds::OnBreak() { pulse(breakPulse, 0.7f); }
 void GameSounds::OnLevelEnd() { play("levelEnd"); }
 
 void GameSounds::play(const char* effect) {
-  if (auto* audio = engine::runtime().service<engine::audio::AudioService>()) audio->play(effect, volume);
+  if (auto* audio = engine().service<engine::audio::AudioService>()) audio->play(effect, volume);
 }
 
 // The sound switch is the vibration's switch too: a muted game does not buzz either.
 void GameSounds::pulse(float seconds, float strength) {
-  const auto* audio = engine::runtime().service<engine::audio::AudioService>();
+  const auto* audio = engine().service<engine::audio::AudioService>();
   if (audio && audio->muted()) return;
-  if (auto* haptics = engine::runtime().service<engine::audio::Haptics>()) haptics->pulse(seconds, strength);
+  if (auto* haptics = engine().service<engine::audio::Haptics>()) haptics->pulse(seconds, strength);
 }
 
 }  // namespace game

@@ -77,7 +77,7 @@ void GuardLook::onFrame() {
     if (engine::gfx::MeshRenderer* fan = sight.get()) fan->material()->setColor(noticing ? alarmColor : calmColor);
   if (noticing && !noticed_) alertLeft_ = alertTime;
   noticed_ = noticing;
-  alertLeft_ -= engine::runtime().time().deltaTime();
+  alertLeft_ -= engine().time().deltaTime();
   const engine::NavMeshAgent* agent = enemy->agent.get();
   const bool moving = agent && glm::length(agent->velocity()) > walkSpeed;
   if (noticing) show(alertLeft_ > 0 ? "Alert" : "Chase");

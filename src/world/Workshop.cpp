@@ -22,9 +22,8 @@ std::int32_t Workshop::discounted(std::int32_t base, std::int32_t percent) {
   return std::max(lowered, 1);
 }
 
-std::int32_t Workshop::price(std::int32_t base) {
-  if (!engine::Engine::exists()) return base;
-  const Workshop* w = engine::runtime().findFirstActive<Workshop>();
+std::int32_t Workshop::price(const engine::Engine& e, std::int32_t base) {
+  const Workshop* w = e.findFirstActive<Workshop>();
   return w ? discounted(base, w->discountPercent) : base;
 }
 

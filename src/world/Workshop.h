@@ -21,8 +21,8 @@ class Workshop final : public engine::Component {
   std::int32_t discountPercent = 20;
   engine::Ref<engine::ui::Text> sign;
 
-  /// `base` as the panels charge it now: lowered by the first active workshop, if any.
-  static std::int32_t price(std::int32_t base);
+  /// `base` as the panels of `e` charge it now: lowered by its first active workshop, if any.
+  static std::int32_t price(const engine::Engine& e, std::int32_t base);
   /// `base` lowered by `percent`, rounded up; never below 1 for a price above 0.
   static std::int32_t discounted(std::int32_t base, std::int32_t percent);
 

@@ -149,12 +149,12 @@ TEST(WorkshopTest, LowersAPriceRoundingUpAndNeverToNothing) {
   for (const Case& c : cases)
     EXPECT_EQ(Workshop::discounted(c.base, c.percent), c.charged) << c.base << " less " << c.percent << " %";
   engine::Engine e;
-  EXPECT_EQ(Workshop::price(100), 100) << "no workshop stands";
+  EXPECT_EQ(Workshop::price(e, 100), 100) << "no workshop stands";
   auto& built = e.activeScene().createObject("Workshop");
   built.addComponent<Workshop>().discountPercent = 25;
-  EXPECT_EQ(Workshop::price(100), 75);
+  EXPECT_EQ(Workshop::price(e, 100), 75);
   built.setActive(false);
-  EXPECT_EQ(Workshop::price(100), 100) << "an unbuilt (hidden) station lowers nothing";
+  EXPECT_EQ(Workshop::price(e, 100), 100) << "an unbuilt (hidden) station lowers nothing";
 }
 
 }  // namespace
