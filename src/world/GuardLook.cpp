@@ -53,9 +53,10 @@ void GuardLook::onStarted() {
   engine::gfx::MeshRenderer* fan = sight.get();
   if (!enemy || !fan) return;
   enemy->drawViewLines = false;
-  // Guards of one opening share one mesh, so that all their fans are one instanced draw.
-  static std::weak_ptr<engine::gfx::Mesh> shared;
-  static float sharedAngle = -1;
+  // Guards of one opening share one mesh, so that all their fans are one instanced draw
+  // (kept per thread, as engines run one to a thread).
+  thread_local std::weak_ptr<engine::gfx::Mesh> shared;
+  thread_local float sharedAngle = -1;
   std::shared_ptr<engine::gfx::Mesh> mesh = shared.lock();
   if (!mesh || sharedAngle != enemy->ViewAngle) {
     mesh = fanMesh(enemy->ViewAngle, 12);
