@@ -133,6 +133,7 @@ int main(int argc, char** argv) {
   shotCmd->add_option("--data-dir", shot.dataDir, "Saved-progress folder (default: a fresh temporary one)");
   shotCmd->add_option("--set-prefs", shot.setPrefs, "KEY=VALUE written to the store before the scene loads");
   shotCmd->add_flag("--gles", shot.gles, "Render with OpenGL ES 3.0 instead of OpenGL 3.3");
+  shotCmd->add_flag("--autoplay", shot.autoplay, "Let the bot play (direct input) until the picture");
 
   auto* rocksCmd = app.add_subcommand("rocks", "Rock tools: build the rock mesh pack, read one, bake a rock cluster.");
   rocksCmd->require_subcommand(1);
