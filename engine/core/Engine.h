@@ -1,6 +1,8 @@
 #pragma once
 // The runtime: clocks, scenes, the frame loop, the scheduler, input and the engine services
-// (physics, navigation, rendering, UI, tweens) plugged into the loop.
+// (physics, navigation, rendering, UI, tweens) plugged into the loop. What lives in it (the
+// component lists, tags, template pools, removed objects) and the look-ups are its registry
+// (engine/core/Registry.h); code that only looks things up includes that header.
 //
 // One frame, in this order:
 //   1. queued input is applied (Input::post), then read (services' onInput);
