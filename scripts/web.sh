@@ -188,7 +188,7 @@ build_web() {
 # or count the desktop writer's batches (the page commits each change where it is made).
 # The GL tests skip themselves.
 node_unit_tests() {
-  local not=(AutoplayCommand.* Cli.* ContentRoot.* EditCommand.* LevelRender.* PaletteCommand.* PlayCommand.*
+  local not=(AutoplayCommand.* BalanceCommand.* BalanceSweep.* Cli.* ContentRoot.* EditCommand.* LevelRender.* PaletteCommand.* PlayCommand.*
              PrefsKill.* RocksCommand.* '*Scenario.*' ScreenshotCommand.* PrefsTest.ASecondProcessOnTheFolderIsRefused
              App.* ChannelConcurrency.* PrefsTest.AFullDiskIsNeverReportedAsSavedAndLosesNothingQueued
              PrefsTest.RepeatedWritesOfAKeyCoalesceIntoOneRowPerBatch)

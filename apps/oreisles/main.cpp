@@ -44,6 +44,26 @@ std::string checkScene(const std::string& scene) {
   return {};
 }
 
+// "A-B" (or one seed "A") for --seeds.
+bool parseSeeds(const std::string& text, unsigned& first, unsigned& last) {
+  std::smatch m;
+  static const std::regex re("([0-9]{1,9})(?:-([0-9]{1,9}))?");
+  if (!std::regex_match(text, m, re)) return false;
+  first = static_cast<unsigned>(std::stoul(m[1]));
+  last = m[2].matched ? static_cast<unsigned>(std::stoul(m[2])) : first;
+  return first <= last;
+}
+
+// "I/N" for --shard: the I-th of N shards, 1 <= I <= N.
+bool parseShard(const std::string& text, int& index, int& count) {
+  std::smatch m;
+  static const std::regex re("([0-9]{1,6})/([0-9]{1,6})");
+  if (!std::regex_match(text, m, re)) return false;
+  index = std::stoi(m[1]);
+  count = std::stoi(m[2]);
+  return index >= 1 && index <= count;
+}
+
 bool parseSize(const std::string& text, int& w, int& h) {
   std::smatch m;
   static const std::regex re("([0-9]{1,5})x([0-9]{1,5})");
@@ -84,6 +104,8 @@ int main(int argc, char** argv) {
                       "With --autoplay: how the bot plays, \"direct\" (the joystick override and the buttons' "
                       "Click) or \"touch\" (synthesised touches only)")
       ->check(CLI::IsMember({"direct", "touch"}));
+  playCmd->add_option("--figures", play.figures,
+                      "With --autoplay: write one JSON line of figures per level to this file (for balance)");
   playCmd->add_flag("--headless", play.headless, "Run with no window");
   playCmd->add_option("--levels", play.levels, "Stop after this many finished levels (1 to 1000; the islands repeat after 16)")
       ->check(CLI::Range(1, ore::kMaxLevels).description(""));
@@ -151,6 +173,27 @@ int main(int argc, char** argv) {
   editCmd->add_option("--size", editSize, "WxH of the window in pixels (default 1280x720)");
   editCmd->add_option("--data-dir", edit.dataDir, "Saved-progress folder (default: a fresh temporary one)");
 
+  ore::BalanceOptions balance;
+  std::string balanceSeeds, balanceShard, balanceInput = "direct";
+  auto* balanceCmd = app.add_subcommand(
+      "balance", "Play many seeds headless with the bot, in parallel, and write a report of the figures per level.");
+  balanceCmd->add_option("--seeds", balanceSeeds, "Seeds A-B to play, one run each (default 1-32)");
+  balanceCmd->add_option("--levels", balance.levels, "Levels a run plays from an empty store (1 to 16, default 16)")
+      ->check(CLI::Range(1, 16).description(""));
+  balanceCmd->add_option("--jobs", balance.jobs, "Runs at a time (default: the machine's cores)")
+      ->check(CLI::Range(1, 1024).description(""));
+  balanceCmd->add_option("--input", balanceInput, "How the bot plays: \"direct\" (default) or \"touch\"")
+      ->check(CLI::IsMember({"direct", "touch"}));
+  balanceCmd->add_option("--content", balance.contentRoot, "Content root folder");
+  balanceCmd->add_option("--baseline", balance.baseline, "An earlier report's folder, shown before this one");
+  balanceCmd->add_option("--shard", balanceShard, "I/N: play every N-th seed from the I-th (a part of a larger sweep)");
+  balanceCmd->add_option("--out", balance.out, "Report folder (runs.jsonl, summary.json, report.html)");
+  ore::BalanceMergeOptions balanceMerge;
+  auto* mergeCmd = balanceCmd->add_subcommand("merge", "Combine the report folders of the shards of one sweep.");
+  mergeCmd->add_option("--out", balanceMerge.out, "Report folder of the whole sweep")->required();
+  mergeCmd->add_option("--baseline", balanceMerge.baseline, "An earlier report's folder, shown before this one");
+  mergeCmd->add_option("SHARD_DIR", balanceMerge.shards, "Report folders written by balance --shard")->required();
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -203,6 +246,23 @@ int main(int argc, char** argv) {
     return ore::runScreenshot(shot);
   }
   if (paletteCmd->parsed()) return ore::runPalette(palette);
+  if (mergeCmd->parsed()) return ore::runBalanceMerge(balanceMerge);
+  if (balanceCmd->parsed()) {
+    if (balance.out.empty()) {
+      std::fprintf(stderr, "error: balance: --out is required\n");
+      return ore::kExitBadArguments;
+    }
+    if (!balanceSeeds.empty() && !parseSeeds(balanceSeeds, balance.seedFirst, balance.seedLast)) {
+      std::fprintf(stderr, "error: --seeds: expected A-B with A <= B, got \"%s\"\n", balanceSeeds.c_str());
+      return ore::kExitBadArguments;
+    }
+    if (!balanceShard.empty() && !parseShard(balanceShard, balance.shardIndex, balance.shardCount)) {
+      std::fprintf(stderr, "error: --shard: expected I/N with 1 <= I <= N, got \"%s\"\n", balanceShard.c_str());
+      return ore::kExitBadArguments;
+    }
+    balance.touch = balanceInput == "touch";
+    return ore::runBalance(balance);
+  }
   if (editCmd->parsed()) {
     if (!editSize.empty() && !parseSize(editSize, edit.width, edit.height)) {
       std::fprintf(stderr, "error: --size: expected WxH, got \"%s\"\n", editSize.c_str());
