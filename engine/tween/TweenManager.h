@@ -17,7 +17,8 @@
 // - Completions run in the order the tweens were started, after the final value is set.
 //   A tween started from a completion gets its first update in the next tween step.
 // - The default ease is OutQuad.
-#include "engine/core/Engine.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Service.h"
 #include "engine/core/Math.h"
 #include "engine/tween/Ease.h"
 
