@@ -34,7 +34,6 @@ CLI::Validator finiteNumber(bool positive) {
       positive ? "POSITIVE" : "NONNEGATIVE");
 }
 
-#ifndef ORE_WEB_PAGE
 // A day of frames at 1/1000 s: a run asking for more would never end in practice.
 constexpr double kMaxSimFrames = 1e8;
 
@@ -72,7 +71,6 @@ bool parseSize(const std::string& text, int& w, int& h) {
   h = std::stoi(m[2]);
   return w > 0 && h > 0;
 }
-#endif
 
 }  // namespace
 
@@ -207,15 +205,6 @@ int main(int argc, char** argv) {
     return badArguments(e);
   }
 
-#ifdef ORE_WEB_PAGE
-  // The page only plays: the content commands stay out of what a phone downloads.
-  if (!playCmd->parsed()) {
-    std::fprintf(stderr, "error: the page runs only the play command\n");
-    return ore::kExitBadArguments;
-  }
-  play.touch = playInput == "touch";
-  return ore::runPlay(play);
-#else
   for (const std::string* scene : {&sim.scene, &shot.scene}) {
     if (const std::string problem = checkScene(*scene); !problem.empty()) {
       std::fprintf(stderr, "error: %s\n", problem.c_str());
@@ -274,5 +263,4 @@ int main(int argc, char** argv) {
     return ore::runEdit(edit);
   }
   return ore::kExitBadArguments;
-#endif
 }
