@@ -23,7 +23,14 @@ std::string stringOf(const json& line, const char* key) {
   const auto it = line.find(key);
   return it != line.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
-bool done(const json& line) { return stringOf(line, "status") == "done"; }
+double numberOf(const json& line, const char* key) {
+  const auto it = line.find(key);
+  return it != line.end() && it->is_number() ? it->get<double>() : 0;
+}
+bool done(const json& line) {
+  const auto it = line.find("status");
+  return it != line.end() && it->is_string() && it->get_ref<const std::string&>() == "done";
+}
 
 // A figure for people: whole numbers as such, the rest to one decimal (two below 1).
 std::string number(double v) {
@@ -81,7 +88,7 @@ std::optional<unsigned> medianRun(const Runs& runs) {
     auto& [levels, time] = perSeed[line.value("seed", 0u)];
     if (done(line)) {
       ++levels;
-      time += line.value("time", 0.0);
+      time += numberOf(line, "time");
     } else {
       levels = -1000000;  // a run that did not finish never takes part
     }
@@ -110,7 +117,7 @@ Timeline timelineOf(const Runs& runs, unsigned seed) {
       for (const json& p : *it)
         if (p.is_array() && p.size() == 2 && p[0].is_number() && p[1].is_number())
           t.points.emplace_back(offset + p[0].get<double>(), p[1].get<double>());
-    offset += line.value("time", 0.0);
+    offset += numberOf(line, "time");
   }
   return t;
 }
