@@ -92,7 +92,7 @@ void AudioService::onAdvance(float) {
   if (device_ == 0) {
     // No output: voices still run out in real time, so counts and lifetimes match, but
     // nothing hears their samples.
-    const size_t frames = static_cast<size_t>(Engine::current().time().unscaledDeltaTime() * kSampleRate);
+    const size_t frames = static_cast<size_t>(engine().time().unscaledDeltaTime() * kSampleRate);
     if (!voices_.empty() && frames > 0) advance(frames);
     return;
   }

@@ -54,6 +54,8 @@ std::shared_ptr<Asset> Assets::load(std::string_view path, std::type_index type,
 
 void Assets::clearCache() { registry().cache.clear(); }
 
+std::string Assets::contentRoot() { return Engine::exists() ? Engine::current().contentRoot() : std::string(); }
+
 std::string Assets::resolvePath(std::string_view contentPath) {
   std::string p(contentPath);
   if (!p.empty() && p[0] == '@') p.erase(0, 1);

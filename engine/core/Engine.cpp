@@ -24,15 +24,13 @@ void reportSpawn(const Object& o) {
 }  // namespace
 
 Engine::Engine()
-    : active_(std::make_unique<Scene>("Untitled", -1)), persistent_(std::make_unique<Scene>("Persistent", -1)) {
+    : active_(std::make_unique<Scene>(*this, "Untitled", -1)), persistent_(std::make_unique<Scene>(*this, "Persistent", -1)) {
   previous_ = g_current;
   g_current = this;
   flush_ = [] { PrefsStore::global().flush(); };
 }
 
 Engine::~Engine() {
-  // Tear down while this engine is still current: component destructors may look it up.
-  g_current = this;
   deleteRetired(retired_.size());
   pools_.clear();
   // Active components are disabled first, newest first, so that what they joined in
@@ -46,7 +44,16 @@ Engine::~Engine() {
   active_.reset();
   persistent_.reset();
   services_.clear();
-  g_current = previous_;
+  // Out of the chain of live engines, wherever it stands in it.
+  if (g_current == this) {
+    g_current = previous_;
+  } else {
+    for (Engine* e = g_current; e; e = e->previous_)
+      if (e->previous_ == this) {
+        e->previous_ = previous_;
+        break;
+      }
+  }
 }
 
 Engine& Engine::current() {
@@ -122,13 +129,12 @@ void Engine::objectCreated(Object& o) {
   if (trace::enabled() && (!p || !p->object().isDestroying())) reportSpawn(o);
 }
 
-ObjectBatch::ObjectBatch() { ++Engine::current().batchDepth_; }
+ObjectBatch::ObjectBatch(Engine& engine) : engine_(engine) { ++engine_.batchDepth_; }
 ObjectBatch::~ObjectBatch() { finish(); }
 void ObjectBatch::finish() {
   if (!open_) return;
   open_ = false;
-  Engine& e = Engine::current();
-  if (--e.batchDepth_ == 0) e.finishBatch();
+  if (--engine_.batchDepth_ == 0) engine_.finishBatch();
 }
 
 void Engine::finishBatch() {
@@ -453,7 +459,7 @@ bool Engine::loadSceneNow(const std::string& path, int buildIndex, std::string& 
     // old scene untouched and a good one only wakes up once the old one is gone.
     ++batchDepth_;
     loadingScene_ = true;
-    scene = sceneLoader_(path, buildIndex, error);
+    scene = sceneLoader_(*this, path, buildIndex, error);
     --batchDepth_;
     if (!scene) {
       loadingScene_ = false;
@@ -478,6 +484,7 @@ bool Engine::loadSceneNow(const std::string& path, int buildIndex, std::string& 
 }
 
 void Engine::setActiveScene(std::unique_ptr<Scene> scene) {
+  assert(&scene->engine() == this && "a scene goes to the engine it was made for");
   unloadActive();
   active_ = std::move(scene);
   time_.setFixedDeltaTime(active_->settings.physics.fixedDeltaTime);

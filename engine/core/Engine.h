@@ -52,10 +52,18 @@ class Service {
   /// The app lost focus or was minimised / came back (after the components heard it).
   virtual void onAppPaused() {}
   virtual void onAppResumed() {}
+
+  /// The engine it was added to (set by Engine::addService, before any hook runs).
+  Engine& engine() const { return *engine_; }
+
+ private:
+  friend class Engine;
+  Engine* engine_ = nullptr;
 };
 
-/// Builds a scene from a content path; fills `error` and returns null on failure.
-using SceneLoader = std::function<std::unique_ptr<Scene>(const std::string& path, int buildIndex, std::string& error)>;
+/// Builds a scene of `engine` from a content path; fills `error` and returns null on failure.
+using SceneLoader =
+    std::function<std::unique_ptr<Scene>(Engine& engine, const std::string& path, int buildIndex, std::string& error)>;
 
 class Engine {
  public:
@@ -64,7 +72,9 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  /// The engine of this process (the most recently constructed, still alive).
+  /// The engine of this process (the most recently constructed, still alive). For the app
+  /// edge and what has no object to ask (start-up, template checks, process-wide helpers):
+  /// components reach theirs through their object, services through engine().
   static Engine& current();
   static bool exists();
 
@@ -76,6 +86,7 @@ class Engine {
   template <class T, class... A>
   T& addService(A&&... args) {
     auto s = std::make_unique<T>(std::forward<A>(args)...);
+    static_cast<Service&>(*s).engine_ = this;
     T& ref = *s;
     services_.push_back({typeid(T), std::move(s)});
     return ref;
@@ -317,8 +328,5 @@ class Engine {
   std::uint64_t nextUid_ = 1;
   Engine* previous_ = nullptr;
 };
-
-/// The current engine.
-inline Engine& runtime() { return Engine::current(); }
 
 }  // namespace engine

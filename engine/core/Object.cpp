@@ -13,7 +13,7 @@ void Object::setTag(std::string_view tag) {
   if (tag == tag_) return;
   if (taggedIn_) taggedIn_->untag(*this);
   tag_.assign(tag.data(), tag.size());
-  if (tag_ != Engine::kUntagged && Engine::exists()) Engine::current().addTagged(*this);
+  if (tag_ != Engine::kUntagged) engine_->addTagged(*this);
 }
 
 void Object::attach(std::unique_ptr<Component> c) {
@@ -48,7 +48,7 @@ bool Object::renew() {
 }
 
 void Object::registerAttached(Component& ref) {
-  Engine& e = Engine::current();
+  Engine& e = *engine_;
   e.registerComponent(ref);
   if (initialized_) {
     ref.created_ = true;
@@ -84,7 +84,7 @@ void Object::refreshHierarchyActive(bool parentActive) {
   if (now != activeInHierarchy_) {
     activeInHierarchy_ = now;
     if (initialized_) {
-      Engine& e = Engine::current();
+      Engine& e = *engine_;
       for (size_t i = 0; i < components_.size(); ++i) {
         Component& c = *components_[i];
         if (&c == transform_) continue;

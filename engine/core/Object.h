@@ -43,6 +43,8 @@ class Object final : public Tracked {
 
   Transform& transform() const { return *transform_; }
   Scene& scene() const { return *scene_; }
+  /// The engine whose scene made it: the same for the object's whole life.
+  class Engine& engine() const { return *engine_; }
   /// Unique within the process run; reported in traces.
   std::uint64_t uid() const { return uid_; }
   /// True once destruction was requested (the object is removed at frame end).
@@ -140,6 +142,7 @@ class Object final : public Tracked {
   bool initialized_ = false;  // false while its creation batch is open
   Transform* transform_ = nullptr;
   Scene* scene_ = nullptr;
+  class Engine* engine_ = nullptr;
   class Engine* taggedIn_ = nullptr;  // the engine whose tag lists hold it
   std::uint64_t uid_ = 0;
   const void* poolKey_ = nullptr;

@@ -104,8 +104,8 @@ struct Document::Impl {
   // Building ------------------------------------------------------------------------------
   bool build(const ojson& d, std::string& error) {
     buildText = content::contentText(d);
-    engine.setSceneLoader([this](const std::string& path, int index, std::string& err) {
-      return content::loadSceneText(buildText, shownName, path, index, err);
+    engine.setSceneLoader([this](Engine& e, const std::string& path, int index, std::string& err) {
+      return content::loadSceneText(e, buildText, shownName, path, index, err);
     });
     if (!engine.loadSceneNow(shownName, -1, error)) return false;
     mapLive(d);
@@ -180,8 +180,8 @@ struct Document::Impl {
     {
       // A scratch object holds the fresh component, its hooks held back, so getters that
       // look at their object work and nothing wakes up.
-      ObjectBatch batch;
-      Scene scratch("(defaults)", -1);
+      ObjectBatch batch(engine);
+      Scene scratch(engine, "(defaults)", -1);
       Object& o = scratch.createObject();
       Component& c = type.name() == "Transform" ? static_cast<Component&>(o.transform()) : o.addComponent(type);
       for (const FieldInfo& f : type.fields())

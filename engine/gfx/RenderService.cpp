@@ -27,7 +27,7 @@ void RenderService::setTarget(unsigned framebuffer, int width, int height) {
 
 void RenderService::onInput() {
   Overlay::current().clear();
-  const double now = Engine::current().time().realtime();
+  const double now = engine().time().realtime();
   frameMs_ = (now - lastFrameStart_) * 1000.0;
   lastFrameStart_ = now;
 }

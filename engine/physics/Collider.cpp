@@ -34,7 +34,7 @@ void Collider::shapeChanged() {
 }
 
 void Collider::onEnabled() {
-  if (PhysicsWorld* w = PhysicsWorld::find()) w->add(*this);
+  if (PhysicsWorld* w = engine().service<PhysicsWorld>()) w->add(*this);
 }
 
 void Collider::onDisabled() {

@@ -1,9 +1,10 @@
 #pragma once
 // Base of the components that one scene holds at most one of, found through `Instance()`.
 //
-// - `Instance()` returns the first active T of the loaded scene, or null. The result is
-//   cached: while the cached T still exists it is returned as it is (even if it has been
-//   switched off since); once it is gone, or while there is none, every call searches again.
+// - `Instance(engine)` returns the first active T of that engine's scenes, or null. The
+//   result is cached: while the cached T still exists (in that engine) it is returned as it
+//   is (even if it has been switched off since); once it is gone, or while there is none,
+//   every call searches again.
 // - It never creates a T and never reports a missing one.
 // - The lookup runs under a lock of its own per T, so callers on other threads are safe;
 //   an error thrown by the search leaves the lock and reaches the caller.
@@ -20,9 +21,10 @@ namespace game {
 template <class T>
 class Singleton : public engine::Component {
  public:
-  static T* Instance() {
+  static T* Instance(engine::Engine& engine) {
     std::lock_guard<std::mutex> hold(_lock);
-    if (!_instance) _instance = engine::runtime().findFirstActive<T>();
+    T* cached = _instance.get();
+    if (!cached || &cached->engine() != &engine) _instance = engine.findFirstActive<T>();
     return _instance.get();
   }
 

@@ -25,7 +25,7 @@ void RaycastAlignerNoOverlap::onStarted() {
 }
 
 void RaycastAlignerNoOverlap::PositionRaycast() {
-  engine::PhysicsWorld* world = engine::PhysicsWorld::find();
+  engine::PhysicsWorld* world = engine().service<engine::PhysicsWorld>();
   if (!world) return;
   engine::RaycastHit hit;
   if (!world->raycast(transform().position(), {0, -1, 0}, hit, raycastDistance)) return;

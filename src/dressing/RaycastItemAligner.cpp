@@ -16,7 +16,7 @@ void RaycastItemAligner::describe(engine::TypeBuilder<RaycastItemAligner>& t) {
 void RaycastItemAligner::onStarted() { PositionRaycast(); }
 
 void RaycastItemAligner::PositionRaycast() {
-  engine::PhysicsWorld* world = engine::PhysicsWorld::find();
+  engine::PhysicsWorld* world = engine().service<engine::PhysicsWorld>();
   if (!world) return;
   engine::RaycastHit hit;
   if (!world->raycast(transform().position(), {0, -1, 0}, hit, raycastDistance)) return;

@@ -154,7 +154,7 @@ void GameManager::onStarted() {
   priceHealth = progress::healthStationOwed();
 
   m_canvas = nullptr;
-  if (engine::Object* canvas = engine::runtime().find("CanvasGame")) m_canvas = canvas->getComponent<engine::ui::Canvas>();
+  if (engine::Object* canvas = engine().find("CanvasGame")) m_canvas = canvas->getComponent<engine::ui::Canvas>();
 
   PellwickIntegration::RaiseLevelStartEvent(std::to_string(progress::level()), true, "skinName", "runner");
 }

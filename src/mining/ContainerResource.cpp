@@ -51,7 +51,7 @@ void ContainerResource::breakApart() {
   }
   const engine::Vec3 at = transform().position();
   engine::instantiate(_destroyEffect, {at.x, 1, at.z}, none);
-  engine::runtime().destroy(object());
+  engine().destroy(object());
 }
 
 }  // namespace game

@@ -155,7 +155,7 @@ void PlayerMove::RemoveCollect() {
   for (std::size_t i = collecRemove.size(); i-- > 0;) {
     engine::Object* piece = collecRemove[i].get();
     if (piece && piece->activeSelf()) continue;
-    if (piece) engine::runtime().destroy(*piece);
+    if (piece) engine().destroy(*piece);
     collecRemove.erase(collecRemove.begin() + static_cast<std::ptrdiff_t>(i));
   }
 }

@@ -89,7 +89,7 @@ DebugConsole::~DebugConsole() {
 }
 
 void DebugConsole::onFrame() {
-  if (engine::runtime().input().buttonDown("Console")) Toggle();
+  if (engine().input().buttonDown("Console")) Toggle();
 }
 
 void DebugConsole::submit() {

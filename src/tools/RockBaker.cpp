@@ -108,12 +108,12 @@ class RockBakeJob final : public engine::Component {
   engine::Routine Pause() {
     co_await engine::waitRealSeconds(RockBaker::kPauseSeconds);
     phaseTwo(state);
-    engine::Engine::current().destroy(*this);
+    engine().destroy(*this);
   }
   void onDisabled() override {
     if (state.finished) return;
     state.fail("the bake was stopped before its second phase (the mesh holder went away)");
-    engine::Engine::current().destroy(*this);
+    engine().destroy(*this);
   }
 };
 

@@ -57,7 +57,7 @@ void ScatterSpawner::Generate() {
 }
 
 void ScatterSpawner::MassInstantiateNew() {
-  for (ScatterSpawner* s : engine::runtime().findAllActive<ScatterSpawner>()) s->Generate();
+  for (ScatterSpawner* s : engine().findAllActive<ScatterSpawner>()) s->Generate();
 }
 
 std::vector<engine::Object*> ScatterSpawner::liveChildren() const {
@@ -153,7 +153,7 @@ bool ScatterSpawner::CreateAndBindInstance(PositioningParams& params) {
   if (candidates.empty()) return false;
   const engine::Prefab* chosen = ListExtend::SelectRandom(candidates);
   if (!chosen || !chosen->valid()) return false;
-  engine::Object* copy = &SceneUtil::CreateCopy(*chosen);
+  engine::Object* copy = &SceneUtil::CreateCopy(engine().activeScene(), *chosen);
   copy->setEditorLocked(true);
   copy->transform().setParent(&transform(), true);
   params.gameObjectBinding = copy;
@@ -197,7 +197,7 @@ void ScatterSpawner::UpdateData() {
   ValidatePositioningInstances();
   for (PositioningParams& p : positioningParams)
     if (engine::Object* o = p.gameObjectBinding.get()) o->setActive(false);
-  engine::PhysicsWorld* world = engine::PhysicsWorld::find();
+  engine::PhysicsWorld* world = engine().service<engine::PhysicsWorld>();
   std::vector<engine::Object*> placed;
   const Vec3 origin = transform().position();
   const Vec3 right = glm::normalize(transform().right()), forward = glm::normalize(transform().forward());

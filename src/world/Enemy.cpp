@@ -32,7 +32,7 @@ void Enemy::onStarted() {
 
 void Enemy::onFrame() {
   if (Target && agentTransform && detected()) {
-    RotateToTarget(engine::runtime().time().deltaTime());
+    RotateToTarget(engine().time().deltaTime());
     MoveToTarget();
   }
   DrawViewState();
@@ -46,7 +46,7 @@ bool Enemy::detected() const {
 bool Enemy::IsInView() const {
   const engine::Transform* eye = EnemyEye.get();
   const engine::Transform* target = Target.get();
-  engine::PhysicsWorld* world = engine::PhysicsWorld::find();
+  engine::PhysicsWorld* world = engine().service<engine::PhysicsWorld>();
   if (!eye || !target || !world) return false;
   const engine::Vec3 from = eye->position();
   const engine::Vec3 toTarget = target->position() - from;

@@ -25,12 +25,12 @@ void GameSounds::describe(engine::TypeBuilder<GameSounds>& t) {
 void GameSounds::onStarted() { showMute(); }
 
 void GameSounds::ToggleMute() {
-  if (auto* audio = engine::runtime().service<engine::audio::AudioService>()) audio->setMuted(!audio->muted());
+  if (auto* audio = engine().service<engine::audio::AudioService>()) audio->setMuted(!audio->muted());
   showMute();
 }
 
 void GameSounds::showMute() {
-  auto* audio = engine::runtime().service<engine::audio::AudioService>();
+  auto* audio = engine().service<engine::audio::AudioService>();
   if (engine::ui::Text* label = muteLabel.get()) label->setText(audio && audio->muted() ? "MUTED" : "SOUND");
 }
 
@@ -60,7 +60,7 @@ void GameSounds::OnBasket(std::int32_t count) {
 }
 
 void GameSounds::OnCoin(std::int32_t) {
-  const double now = engine::runtime().time().time();
+  const double now = engine().time().time();
   if (now - lastCoin_ < coinInterval) return;
   lastCoin_ = now;
   play("coin");
@@ -71,7 +71,7 @@ void GameSounds::OnHit(std::int32_t) { play("hit"); }
 void GameSounds::OnLevelEnd() { play("levelEnd"); }
 
 void GameSounds::play(const char* effect) {
-  if (auto* audio = engine::runtime().service<engine::audio::AudioService>()) audio->play(effect, volume);
+  if (auto* audio = engine().service<engine::audio::AudioService>()) audio->play(effect, volume);
 }
 
 }  // namespace game
