@@ -10,6 +10,7 @@
 #include "engine/gfx/Primitives.h"
 
 #include <algorithm>
+#include <map>
 
 namespace engine::gfx {
 namespace {
@@ -105,9 +106,23 @@ bool endsWith(const std::string& s, std::string_view suffix) {
          });
 }
 
+// Mesh sources by prefix (registerMeshSource).
+std::map<std::string, MeshSource>& meshSources() {
+  static std::map<std::string, MeshSource> sources;
+  return sources;
+}
+
 }  // namespace
 
+void registerMeshSource(const std::string& prefix, MeshSource load) { meshSources()[prefix] = std::move(load); }
+
 std::shared_ptr<Mesh> loadMeshAsset(const std::string& path, std::string& error) {
+  if (const size_t colon = path.find(':'); colon != std::string::npos)
+    if (auto it = meshSources().find(path.substr(0, colon)); it != meshSources().end()) {
+      auto m = it->second(std::string_view(path).substr(colon + 1), error);
+      if (!m) error = path + ": " + error;
+      return m;
+    }
   if (path.rfind("primitive:", 0) == 0) {
     auto m = makePrimitive(std::string_view(path).substr(10));
     if (!m) error = "unknown built-in mesh \"" + path + "\" (primitive: one of " + primitiveNames() + ")";

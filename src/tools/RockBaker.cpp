@@ -123,7 +123,7 @@ ORE_DEFINE_COMPONENT(RockBakeJob)
 void RockBakeJob::describe(engine::TypeBuilder<RockBakeJob>&) {}
 
 bool RockBaker::Bake(engine::Transform& root, engine::gfx::MeshFilter& meshFilter, std::string path,
-                     float optimizePrecision, bool optimize, Done done, Progress progress) {
+                     float optimizePrecision, bool optimize, Done done, Progress progress, bool now) {
   auto owned = std::make_unique<BakeState>();
   BakeState* s = owned.get();
   s->root = &root;
@@ -154,6 +154,10 @@ bool RockBaker::Bake(engine::Transform& root, engine::gfx::MeshFilter& meshFilte
   for (engine::Transform* child : root.children())
     if (child->object().activeSelf()) s->shrunk.emplace_back(child, child->localScale());
   ResizeChildren(root, kShrinkFactor);
+  if (now) {
+    phaseTwo(*owned);
+    return true;
+  }
   auto& job = meshFilter.object().addComponent<RockBakeJob>();
   job.state = std::move(*owned);
   job.startRoutine(job.Pause());
