@@ -246,6 +246,7 @@ TEST_F(EditorDoc, AToolThatThrowsIsRefusedAndACrashKeepsTheWork) {
   engine::editor::headlessEditorFrame(ui, {640, 360}, 1.0f / 60);  // keeps the dirty text for a crash
   const std::string recovery = ui.recoveryFile();
   EXPECT_EQ(recovery, scene("island.json") + ".recovery");
+#if GTEST_HAS_DEATH_TEST  // not in the web build's node tests: a wasm program cannot fork to die
   EXPECT_DEATH(
       {
         engine::editor::crash::arm();
@@ -254,6 +255,7 @@ TEST_F(EditorDoc, AToolThatThrowsIsRefusedAndACrashKeepsTheWork) {
       "written to its recovery file");
   EXPECT_EQ(readFile(recovery), doc->text());
   EXPECT_NE(readFile(scene("island.json")), doc->text());
+#endif
 }
 
 // A reference picked from the tree names its target by id, giving it one first when it has
