@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -40,6 +43,8 @@ struct Case {
   std::map<std::string, std::string> files;  // content path -> text
   std::string expected;                      // the error, after the file's name
   const char* file = "s.json";               // the file the error names
+  // Links and special files the case needs: the content folder and a folder outside it.
+  void (*prepare)(const fs::path& root, const fs::path& outside) = nullptr;
 };
 
 class HostileContent : public ::testing::TestWithParam<Case> {
@@ -47,7 +52,10 @@ class HostileContent : public ::testing::TestWithParam<Case> {
   void SetUp() override {
     engine::gfx::registerGfxTypes();
     root_ = fs::temp_directory_path() / ("ore-hostile-" + std::to_string(::getpid()));
+    outside_ = fs::path(root_.string() + "-outside");
     fs::create_directories(root_);
+    fs::create_directories(outside_);
+    std::ofstream(outside_ / "t.json") << templ("");
     std::string err;
     ASSERT_TRUE(engine::content::installContent(e_, root_.string(), err)) << err;
     engine::Assets::clearCache();
@@ -56,6 +64,7 @@ class HostileContent : public ::testing::TestWithParam<Case> {
     engine::Assets::clearCache();
     std::error_code ec;
     fs::remove_all(root_, ec);
+    fs::remove_all(outside_, ec);
   }
   void write(const std::string& name, const std::string& text) {
     fs::create_directories((root_ / name).parent_path());
@@ -63,11 +72,12 @@ class HostileContent : public ::testing::TestWithParam<Case> {
   }
 
   engine::Engine e_;
-  fs::path root_;
+  fs::path root_, outside_;
 };
 
 TEST_P(HostileContent, IsOneContentError) {
   for (const auto& [path, text] : GetParam().files) write(path, text);
+  if (GetParam().prepare) GetParam().prepare(root_, outside_);
   write("s.json", GetParam().scene);
   std::string err;
   EXPECT_EQ(engine::content::loadScene((root_ / "s.json").string(), -1, err), nullptr);
@@ -118,6 +128,20 @@ INSTANTIATE_TEST_SUITE_P(
              scene(R"({ "components": [{ "type": "MeshFilter", "mesh": "@d.json" }] })"),
              {{"d.json/keep", ""}},
              "/objects/0/components/0/mesh: d.json: not a regular file"},
+        Case{"TemplateThroughALinkedFolder", scene(R"({ "template": "@out/t.json" })"), {},
+             "/objects/0/template: out/t.json: content paths stay inside the content folder", "s.json",
+             [](const fs::path& root, const fs::path& outside) { fs::create_directory_symlink(outside, root / "out"); }},
+        Case{"TemplateThroughALinkedFile", scene(R"({ "template": "@t.json" })"), {},
+             "/objects/0/template: t.json: content paths stay inside the content folder", "s.json",
+             [](const fs::path& root, const fs::path& outside) { fs::create_symlink(outside / "t.json", root / "t.json"); }},
+        Case{"MaterialIsAFifo",
+             scene(R"({ "components": [{ "type": "MeshRenderer", "material": "@f.json" }] })"), {},
+             "/objects/0/components/0/material: f.json: not a regular file", "s.json",
+             [](const fs::path& root, const fs::path&) { ASSERT_EQ(::mkfifo((root / "f.json").c_str(), 0600), 0); }},
+        Case{"MeshIsADeviceThroughALink",
+             scene(R"({ "components": [{ "type": "MeshFilter", "mesh": "@z.json" }] })"), {},
+             "/objects/0/components/0/mesh: z.json: content paths stay inside the content folder", "s.json",
+             [](const fs::path& root, const fs::path&) { fs::create_symlink("/dev/zero", root / "z.json"); }},
         Case{"PositionPastFloat", scene(R"({ "position": [1e39, 0, 0] })"), {},
              "/objects/0/position: expected [x, y, z]: number out of range"},
         Case{"LayerPast32Bits", scene(R"({ "layer": 4294967304 })"), {}, "/objects/0/layer: expected a layer number 0 to 31"},
