@@ -86,6 +86,8 @@ struct ScreenshotOptions {
   std::vector<std::string> setPrefs;  // KEY=VALUE
 };
 int runScreenshot(const ScreenshotOptions& options);
+/// The screenshot command's game step.
+inline constexpr double kScreenshotFrameDt = 1.0 / 60.0;
 
 struct RocksPackOptions {
   std::string out;

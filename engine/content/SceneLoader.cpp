@@ -767,7 +767,13 @@ std::unique_ptr<Scene> buildScene(const json& root, const std::string& shownFile
 std::unique_ptr<Scene> loadScene(const std::string& path, int buildIndex, std::string& error) {
   std::string file = path;
   std::error_code ec;
-  if (!fs::exists(file, ec)) file = contentFile(path);
+  if (!fs::exists(file, ec)) {
+    // Neither a file here nor a content path: a missing absolute or ".." path named on a
+    // command line is the same error as any missing file.
+    std::string resolved, unused;
+    if (!Assets::contentFile(path, resolved, unused)) return error = path + ": cannot open the file", nullptr;
+    file = resolved;
+  }
   try {
     const json root = parseFile(file, file);
     return buildScene(root, file, path, buildIndex);

@@ -1,5 +1,7 @@
 #include "engine/core/Layers.h"
 
+#include "engine/core/Assets.h"
+
 #include <nlohmann/json.hpp>
 
 #include <fstream>
@@ -47,14 +49,9 @@ void Layers::setName(int layer, std::string name) {
 }
 
 bool Layers::loadBuildFile(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot open the build file";
-    return false;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  return loadBuildText(text.str(), path, error);
+  std::string text;
+  if (!Assets::readFile(path, path, text, error)) return false;
+  return loadBuildText(text, path, error);
 }
 
 bool Layers::loadBuildText(std::string_view text, const std::string& fileName, std::string& error) {
