@@ -161,6 +161,11 @@ bool appendFile(const std::string& file, std::string_view bytes, std::string& er
   }
   const bool written = writeAll(fd, bytes);
   const int savedErrno = errno;
+  // A line cut by a full disk would make the next one unreadable: take the part back.
+  if (!written) {
+    const int cut = ::ftruncate(fd, st.st_size);
+    static_cast<void>(cut);  // nothing more to do if even that fails
+  }
   ::close(fd);
   if (!written) return error = file + ": cannot write the file (" + reason(savedErrno) + ")", false;
   return true;
