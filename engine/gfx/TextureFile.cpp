@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 
 namespace engine::gfx {
 namespace {
@@ -167,8 +168,9 @@ std::shared_ptr<Texture> loadTextureAsset(const std::string& path, std::string& 
       frequency = f->get<float>();
     }
     if (auto s = j.find("seed"); s != j.end()) {
-      if (!s->is_number_unsigned()) return error = path + ": /seed: expected a non-negative integer", nullptr;
-      seed = s->get<unsigned>();
+      if (!s->is_number_unsigned() || s->get<std::uint64_t>() > std::numeric_limits<std::uint32_t>::max())
+        return error = path + ": /seed: expected a whole number from 0 to 4294967295", nullptr;
+      seed = s->get<std::uint32_t>();
     }
     t = makeBuiltinTexture(j["generate"].get<std::string>(), w, h, seed, frequency, error);
     if (!t) return error = path + ": /generate: " + error, nullptr;

@@ -74,6 +74,12 @@ TEST_F(AssetFiles, BadMaterialsNameTheFileAndThePlace) {
       {R"({ "format": "oreisles-material/1", "textures": { "_MainTex": "@m/none.png" } })",
        "m/bad.json: /textures/_MainTex: m/none.png: cannot open the file"},
       {R"({ "format": "oreisles-material/1", "properties": { "_X": true } })", "m/bad.json: /properties/_X: expected"},
+      // Past float range a property is refused like a colour channel is.
+      {R"({ "format": "oreisles-material/1", "properties": { "_Speed": 1e39 } })",
+       "m/bad.json: /properties/_Speed: expected a number: number out of range"},
+      {R"({ "format": "oreisles-material/1", "properties": { "_Deep": [0, -1e39, 0, 1] } })",
+       "m/bad.json: /properties/_Deep: expected numbers: number out of range"},
+      {R"({ "format": "oreisles-material/1", "color": [0, 0, 1e39, 1] })", "m/bad.json: /color: "},
       {R"({ "format": "oreisles-material/1",
           "shader": })", "m/bad.json: /: not valid JSON (line 2, column 21)"},
   };
@@ -171,6 +177,8 @@ TEST_F(AssetFiles, TexturesFromImagesDescriptionsAndGenerators) {
       {R"({ "format": "oreisles-texture/1", "generate": "noise", "size": [0, 4] })", "/generate: texture size"},
       {R"({ "format": "oreisles-texture/1", "generate": "noise", "frequency": "high" })", "/frequency: expected"},
       {R"({ "format": "oreisles-texture/1", "generate": "noise", "tint": 1 })", "/tint: unknown key"},
+      {R"({ "format": "oreisles-texture/1", "generate": "noise", "seed": 4294967296 })",
+       "/seed: expected a whole number from 0 to 4294967295"},
   };
   for (const Bad& b : bad) {
     Assets::clearCache();
