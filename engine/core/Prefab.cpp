@@ -3,6 +3,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
+#include <fmt/format.h>
+
 #include <unordered_map>
 
 namespace engine {
@@ -114,10 +116,26 @@ bool ready(const TemplateSource& t) {
   return false;
 }
 
+// Objects one scene may hold while it plays: far above any level (a few thousand), low enough
+// that a spawner that copies itself, or a script that spawns without end, stops with one
+// error instead of taking all memory.
+constexpr size_t kMaxLiveObjects = 200000;
+
+bool withinLiveBudget(const Prefab& prefab, const Scene& scene) {
+  if (scene.objects().size() < kMaxLiveObjects) return true;
+  const TemplateSource* t = prefab.templateSource().get();
+  Engine::current().reportContentFailure(fmt::format(
+      "{}: a copy would pass the budget of {} objects in a scene (a spawner that spawns itself?); not copied",
+      t && !t->path().empty() ? t->path() : std::string(prefab.original() ? prefab.original()->name() : "a copy"),
+      kMaxLiveObjects));
+  return false;
+}
+
 }  // namespace
 
 Object* instantiate(const Prefab& prefab, Transform* parent) {
   Scene& scene = parent ? parent->object().scene() : Engine::current().activeScene();
+  if (!withinLiveBudget(prefab, scene)) return nullptr;
   if (const TemplateSource* t = prefab.templateSource().get()) return ready(*t) ? &t->instantiate(scene, parent) : nullptr;
   if (Object* o = prefab.original()) return &cloneObject(*o, scene, parent);
   return nullptr;
@@ -126,6 +144,7 @@ Object* instantiate(const Prefab& prefab, Transform* parent) {
 Object* instantiate(const Prefab& prefab, const Vec3& position, const Quat& rotation, Transform* parent) {
   // Placed before onCreated runs, so that components see their real position.
   Scene& scene = parent ? parent->object().scene() : Engine::current().activeScene();
+  if (!withinLiveBudget(prefab, scene)) return nullptr;
   ObjectBatch batch;
   Object* o = nullptr;
   if (const TemplateSource* t = prefab.templateSource().get())

@@ -28,6 +28,19 @@ std::string scene(const std::string& objects, const std::string& settings = "") 
 
 std::string templ(const std::string& body) { return R"({ "format": "oreisles-template/1")" + body + " }"; }
 
+// Templates w0 ... w(n-1), each with `width` children that include the next: few small files
+// that multiply to width^n objects.
+std::map<std::string, std::string> wide(int n, int width) {
+  std::map<std::string, std::string> files;
+  for (int i = 0; i < n; ++i) {
+    std::string children;
+    for (int k = 0; k < width && i + 1 < n; ++k)
+      children += std::string(k ? ", " : "") + R"({ "template": "@w/w)" + std::to_string(i + 1) + R"(.json" })";
+    files["w/w" + std::to_string(i) + ".json"] = templ(R"(, "children": [)" + children + "]");
+  }
+  return files;
+}
+
 // Templates t0 ... t(n-1), each with a child that includes the next.
 std::map<std::string, std::string> chain(int n) {
   std::map<std::string, std::string> files;
@@ -98,6 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"DeepChildren", scene(std::string(300, '{') + std::string(300, '}')), {}, "/: " + kDeep + "244)"},
         Case{"LongTemplateChain", scene(R"({ "template": "@t/t0.json" })"), chain(40),
              "/children/0/template: templates name templates more than 32 deep", "t/t31.json"},
+        Case{"TemplatesEightWideTwelveDeep", scene(R"({ "template": "@w/w0.json" })"), wide(12, 8),
+             "/children/2/template: this load builds more than 100000 objects (the budget of one load)", "w/w5.json"},
         Case{"TooManyParticles",
              scene(R"({ "components": [{ "type": "ParticleSystem", "maxParticles": 2000000000 }] })"),
              {},
