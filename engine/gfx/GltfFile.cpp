@@ -280,20 +280,13 @@ bool gltfJson(const std::string& bytes, bool binary, std::string_view& json, std
   return true;
 }
 
-std::shared_ptr<Mesh> readGltf(const std::string& file, std::string& error) {
-  const bool binary = file.size() >= 4 && file.compare(file.size() - 4, 4, ".glb") == 0;
-  std::string bytes;
-  if (!files::readRegular(file, file, Assets::kMaxMeshFileBytes, bytes, error)) {
-    error = error.substr(file.size() + 2);
-    return nullptr;
-  }
+std::shared_ptr<Mesh> readGltf(std::string bytes, bool binary, const std::string& folder, std::string& error) {
   std::string_view jsonText;
   if (!gltfJson(bytes, binary, jsonText, error)) return nullptr;
   {
     nlohmann::json checked;
     if (!content::parseJson(jsonText, checked, error)) return error = "/: " + error, nullptr;
   }
-  const std::string folder = std::filesystem::path(file).parent_path().string();
   GltfFolder allowed{Engine::exists() && !Engine::current().contentRoot().empty() ? Engine::current().contentRoot()
                                                                                  : folder};
   tinygltf::Model model;
@@ -372,10 +365,20 @@ std::shared_ptr<Mesh> readGltf(const std::string& file, std::string& error) {
 }  // namespace
 
 std::shared_ptr<Mesh> loadGltfMesh(const std::string& file, std::string& error) {
+  std::string bytes;
+  if (!files::readRegular(file, file, Assets::kMaxMeshFileBytes, bytes, error)) {
+    error = error.substr(file.size() + 2);
+    return nullptr;
+  }
+  const bool binary = file.size() >= 4 && file.compare(file.size() - 4, 4, ".glb") == 0;
+  return loadGltfMeshBytes(std::move(bytes), binary, std::filesystem::path(file).parent_path().string(), error);
+}
+
+std::shared_ptr<Mesh> loadGltfMeshBytes(std::string bytes, bool binary, const std::string& folder, std::string& error) {
   // tinygltf and the containers throw on what no check above foresaw (an allocation
   // refused, a value of the wrong JSON kind): one content error, never an abort.
   try {
-    return readGltf(file, error);
+    return readGltf(std::move(bytes), binary, folder, error);
   } catch (const std::exception& e) {
     error = std::string("cannot read the glTF file (") + e.what() + ")";
   }

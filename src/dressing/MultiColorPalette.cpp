@@ -8,7 +8,6 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
-#include <limits>
 
 namespace game {
 
@@ -102,6 +101,11 @@ constexpr std::int32_t kMaxVariations = 4096;
 constexpr std::int32_t kMaxSublistLength = 4096;
 // Input colours in one palette (each makes up to 2 * kMaxVariations + 2 colours).
 constexpr size_t kMaxInputColors = 256;
+// Saturation and brightness factors scale an input colour; an input colour's channels stay
+// within kMaxChannel. Together they keep every generated colour finite, so that a saved
+// palette never holds a null where a number was.
+constexpr double kMaxFactor = 16;
+constexpr float kMaxChannel = 1e6f;
 
 struct FileError {
   std::string pointer, message;
@@ -112,6 +116,8 @@ Color readColor(const json& j, const std::string& ptr) {
   std::string err;
   Color c;
   if (!engine::ValueTraits<Color>::from(engine::content::toValue(j), c, ctx, err)) throw FileError{ptr, err};
+  for (float channel : {c.r, c.g, c.b, c.a})
+    if (!(std::fabs(channel) <= kMaxChannel)) throw FileError{ptr, "expected colour channels from -1000000 to 1000000"};
   return c;
 }
 
@@ -130,15 +136,14 @@ void readCount(const json& object, const char* key, std::int32_t& out, const std
   out = static_cast<std::int32_t>(it->get<std::int64_t>());
 }
 
-// A number a float holds (1e39 is refused like a colour past float range, so a saved file
-// never carries null).
-void readFloat(const json& object, const char* key, float& out, const std::string& ptr) {
+// A saturation or brightness factor from 0 to kMaxFactor (1e39 is refused like a colour
+// past float range, so a saved file never carries null).
+void readFactor(const json& object, const char* key, float& out, const std::string& ptr) {
   auto it = object.find(key);
   if (it == object.end()) return;
   if (!it->is_number()) throw FileError{ptr + "/" + key, "expected a number"};
   const double v = it->get<double>();
-  if (!std::isfinite(v) || std::fabs(v) > static_cast<double>(std::numeric_limits<float>::max()))
-    throw FileError{ptr + "/" + key, "expected a number: number out of range"};
+  if (!(v >= 0 && v <= kMaxFactor)) throw FileError{ptr + "/" + key, "expected a number from 0 to 16"};
   out = static_cast<float>(v);
 }
 
@@ -175,10 +180,10 @@ void readPalette(const json& root, MultiColorPalette& p) {
                          "variationsToGenerate"});
       ProceduralColor c;
       if (auto col = e.find("color"); col != e.end()) c.color = readColor(*col, ptr + "/color");
-      readFloat(e, "maxSaturation", c.maxSaturation, ptr);
-      readFloat(e, "minSaturation", c.minSaturation, ptr);
-      readFloat(e, "maxBrightnessValue", c.maxBrightnessValue, ptr);
-      readFloat(e, "minBrightnessValue", c.minBrightnessValue, ptr);
+      readFactor(e, "maxSaturation", c.maxSaturation, ptr);
+      readFactor(e, "minSaturation", c.minSaturation, ptr);
+      readFactor(e, "maxBrightnessValue", c.maxBrightnessValue, ptr);
+      readFactor(e, "minBrightnessValue", c.minBrightnessValue, ptr);
       readCount(e, "variationsToGenerate", c.variationsToGenerate, ptr, 0, kMaxVariations);
       p.inputColors.push_back(c);
     }
