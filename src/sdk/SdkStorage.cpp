@@ -31,6 +31,7 @@ std::optional<nlohmann::json> readJsonFile(const fs::path& path, std::string_vie
   if (engine::Assets::readFile(path.string(), path.string(), text, error, engine::Assets::kMaxSettingsBytes) &&
       engine::content::parseJson(text, value, error))
     return value;
+  if (error.rfind(path.string() + ": ", 0) == 0) error.erase(0, path.string().size() + 2);
   int n = 1;
   while (fs::exists(path.string() + ".damaged-" + std::to_string(n), ec)) ++n;
   const fs::path aside = path.string() + ".damaged-" + std::to_string(n);

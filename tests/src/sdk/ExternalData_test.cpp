@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 
 namespace game {
@@ -92,6 +96,46 @@ TEST_F(ExternalDataTest, ADamagedFileIsKeptBesideAFreshRecord) {
     ASSERT_TRUE(engine::prefs().open(dir));
   }
   EXPECT_TRUE(fs::exists(dir / "sdk" / "identifier.uid.damaged-1"));
+}
+
+// What the data folder can hold instead of a sound record: a FIFO, deep nesting, a count past
+// 32 bits, a link where the temporary file goes. None hangs, overflows or writes elsewhere.
+TEST_F(ExternalDataTest, HostileSdkFilesNeitherHangNorOverflowNorWriteThroughLinks) {
+  auto reread = [&] {
+    engine::prefs().close();
+    ASSERT_TRUE(engine::prefs().open(dir / "other"));
+    ExternalData::AnonUserData();
+    engine::prefs().close();
+    ASSERT_TRUE(engine::prefs().open(dir));
+    ExternalData::AnonUserData();
+  };
+  fs::create_directories(dir / "sdk");
+  ASSERT_EQ(::mkfifo((dir / "sdk" / "identifier.uid").c_str(), 0600), 0);
+  AnonymusUserData* d = ExternalData::AnonUserData();
+  ASSERT_NE(d, nullptr);
+  EXPECT_FALSE(d->m_uuid.empty()) << "a FIFO is a damaged record: a fresh one is made";
+  EXPECT_TRUE(fs::exists(dir / "sdk" / "identifier.uid.damaged-1"));
+
+  writeUserFile(R"({"m_uuid": )" + std::string(100000, '[') + std::string(100000, ']') + "}");
+  reread();
+  EXPECT_TRUE(fs::exists(dir / "sdk" / "identifier.uid.damaged-2"));
+
+  std::ofstream(dir / "sdk" / "statsInfo.uid") << R"({"m_levelCount": 1099511627776, "m_interCount": -5, "m_rewardCount": 2147483647})";
+  const AnonStatisticsData read = ExternalData::ReadStatsDataFromFile();
+  EXPECT_EQ(read.m_levelCount, INT32_MAX);
+  EXPECT_EQ(read.m_interCount, 0);
+  EXPECT_EQ(read.m_rewardCount, INT32_MAX);
+  reread();
+  ExternalData::CountLevelFinished();
+  EXPECT_EQ(ExternalData::StatsData().m_levelCount, INT32_MAX) << "the count stops at its largest";
+
+  const fs::path victim = dir / "victim.txt";
+  std::ofstream(victim) << "keep";
+  fs::create_symlink(victim, dir / "sdk" / "identifier.uid.tmp");
+  ExternalData::SaveAnonUserData();
+  std::ifstream in(victim);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep");
+  EXPECT_EQ(userFile()["m_uuid"], ExternalData::AnonUserData()->m_uuid);
 }
 
 }  // namespace
