@@ -1,5 +1,7 @@
 #include "engine/ui/FontCheck.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <string_view>
@@ -27,6 +29,16 @@ struct Table {
 
 // Compound glyphs name other glyphs; stb_truetype follows them recursively.
 constexpr int kMaxCompoundDepth = 16;
+// A glyph's box, in ems: the atlas baker packs every glyph at up to 128 pixels into at most
+// 4096, and its rectangle packer does not survive a glyph wider than the atlas.
+constexpr int kMaxGlyphEms = 30;
+// The rasteriser draws a glyph into a bitmap the size of the glyph's box and asserts that
+// every edge lies inside it: every point (compound parts placed) must lie in the box.
+// An outline without points has the empty (inverted) extent.
+struct Extent {
+  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+  bool inside(const Extent& box) const { return x0 >= box.x0 && y0 >= box.y0 && x1 <= box.x1 && y1 <= box.y1; }
+};
 
 class Checker {
  public:
@@ -69,7 +81,8 @@ class Checker {
   bool metrics() {
     const Table head = tables_["head"], hhea = tables_["hhea"], maxp = tables_["maxp"], hmtx = tables_["hmtx"];
     if (head.length < 54 || hhea.length < 36 || maxp.length < 6) return fail("a header table is too short");
-    if (b_.u16(head.offset + 18) == 0) return fail("zero units per em");
+    unitsPerEm_ = b_.u16(head.offset + 18);
+    if (unitsPerEm_ < 16 || unitsPerEm_ > 16384) return fail("units per em outside 16 to 16384");
     locFormat_ = b_.s16(head.offset + 50);
     if (locFormat_ != 0 && locFormat_ != 1) return fail("unknown glyph location format");
     glyphCount_ = b_.u16(maxp.offset + 4);
@@ -178,6 +191,7 @@ class Checker {
     }
     glyf_ = glyf.offset;
     depth_.assign(glyphCount_, -1);
+    extent_.assign(glyphCount_, Extent{});
     for (std::uint32_t g = 0; g < glyphCount_; ++g)
       if (!outline(g, 0)) return false;
     return true;
@@ -191,6 +205,11 @@ class Checker {
     const std::uint64_t at = glyf_ + starts_[g], length = starts_[g + 1] - starts_[g];
     if (length == 0) return depth_[g] = -2, true;  // an empty glyph is not read
     if (length < 10) return fail("glyph " + std::to_string(g) + " is too short");
+    const int xMin = b_.s16(at + 2), yMin = b_.s16(at + 4), xMax = b_.s16(at + 6), yMax = b_.s16(at + 8);
+    if (xMin > xMax || yMin > yMax || xMax - xMin > kMaxGlyphEms * unitsPerEm_ || yMax - yMin > kMaxGlyphEms * unitsPerEm_)
+      return fail("glyph " + std::to_string(g) + " has a box that is inside out or too large");
+    const Extent box{static_cast<double>(xMin), static_cast<double>(yMin), static_cast<double>(xMax),
+                     static_cast<double>(yMax)};
     const std::int16_t contours = b_.s16(at);
     if (contours > 0) {
       std::uint64_t p = 10 + 2ull * static_cast<std::uint64_t>(contours);
@@ -217,11 +236,33 @@ class Checker {
         }
         for (std::uint64_t k = 0; k <= repeat && flags.size() < points; ++k) flags.push_back(f);
       }
-      for (const unsigned char f : flags) p += (f & 2) ? 1 : (f & 16) ? 0 : 2;
-      for (const unsigned char f : flags) p += (f & 4) ? 1 : (f & 32) ? 0 : 2;
-      if (p > length) return fail("glyph " + std::to_string(g) + "'s points reach past it");
+      std::uint64_t need = p;
+      for (const unsigned char f : flags) need += ((f & 2) ? 1 : (f & 16) ? 0 : 2) + ((f & 4) ? 1 : (f & 32) ? 0 : 2);
+      if (need > length) return fail("glyph " + std::to_string(g) + "'s points reach past it");
+      // The points themselves: deltas in one byte (its sign in the flag) or two.
+      Extent reached;
+      for (int axis = 0; axis < 2; ++axis) {
+        const unsigned shortBit = axis ? 4 : 2, sameBit = axis ? 32 : 16;
+        long v = 0;
+        for (const unsigned char f : flags) {
+          if (f & shortBit) {
+            const long d = b_.data[at + p++];
+            v += (f & sameBit) ? d : -d;
+          } else if (!(f & sameBit)) {
+            v += b_.s16(at + p);
+            p += 2;
+          }
+          double& lo = axis ? reached.y0 : reached.x0;
+          double& hi = axis ? reached.y1 : reached.x1;
+          lo = std::min(lo, static_cast<double>(v));
+          hi = std::max(hi, static_cast<double>(v));
+        }
+      }
+      if (!reached.inside(box)) return fail("glyph " + std::to_string(g) + " has points outside its box");
+      extent_[g] = reached;
     } else if (contours < 0) {
       depth_[g] = depth;
+      Extent parts;
       std::uint64_t p = 10;
       for (bool more = true; more;) {
         if (p + 4 > length) return fail("glyph " + std::to_string(g) + "'s parts reach past it");
@@ -230,14 +271,46 @@ class Checker {
         p += 4;
         // Parts placed by matching points are not read by the rasteriser.
         if (!(flags & 2)) return fail("glyph " + std::to_string(g) + " places a part by points");
-        p += (flags & 1) ? 4 : 2;
-        p += (flags & 8) ? 2 : (flags & 64) ? 4 : (flags & 128) ? 8 : 0;
+        if (p + ((flags & 1) ? 4 : 2) + ((flags & 8) ? 2 : (flags & 64) ? 4 : (flags & 128) ? 8 : 0) > length)
+          return fail("glyph " + std::to_string(g) + "'s parts reach past it");
+        // The part's placement as the reader applies it: x' = m (a x + c y + e),
+        // y' = n (b x + d y + f), with m and n the lengths of the matrix's columns.
+        double e = 0, f = 0, a = 1, bb = 0, c = 0, d = 1;
+        if (flags & 1) {
+          e = b_.s16(at + p), f = b_.s16(at + p + 2);
+          p += 4;
+        } else {
+          e = static_cast<signed char>(b_.data[at + p]), f = static_cast<signed char>(b_.data[at + p + 1]);
+          p += 2;
+        }
+        const auto f2dot14 = [&](std::uint64_t o) { return b_.s16(at + o) / 16384.0; };
+        if (flags & 8) {
+          a = d = f2dot14(p);
+          p += 2;
+        } else if (flags & 64) {
+          a = f2dot14(p), d = f2dot14(p + 2);
+          p += 4;
+        } else if (flags & 128) {
+          a = f2dot14(p), bb = f2dot14(p + 2), c = f2dot14(p + 4), d = f2dot14(p + 6);
+          p += 8;
+        }
         if (p > length) return fail("glyph " + std::to_string(g) + "'s parts reach past it");
         if (part < 0 || static_cast<std::uint32_t>(part) >= glyphCount_)
           return fail("glyph " + std::to_string(g) + " names a part that is no glyph");
         if (!outline(static_cast<std::uint32_t>(part), depth + 1)) return false;
+        const double m = std::sqrt(a * a + bb * bb), n = std::sqrt(c * c + d * d);
+        const Extent& q = extent_[part];
+        const bool placesPoints = q.x0 <= q.x1;  // a part without points places nothing
+        for (const double x : {q.x0, q.x1})
+          for (const double y : {q.y0, q.y1}) {
+            if (!placesPoints) break;
+            const double px = m * (a * x + c * y + e), py = n * (bb * x + d * y + f);
+            parts = {std::min(parts.x0, px), std::min(parts.y0, py), std::max(parts.x1, px), std::max(parts.y1, py)};
+          }
+        if (!parts.inside(box)) return fail("glyph " + std::to_string(g) + " has parts outside its box");
         more = (flags & 32) != 0;
       }
+      extent_[g] = parts;
     }
     depth_[g] = -2;
     return true;
@@ -247,10 +320,12 @@ class Checker {
   std::map<std::string, Table> tables_;
   std::string why_;
   int locFormat_ = 0;
+  int unitsPerEm_ = 0;
   std::uint32_t glyphCount_ = 0;
   std::uint64_t glyf_ = 0;
   std::vector<std::uint64_t> starts_;
   std::vector<int> depth_;  // -1 unseen, -2 checked, else the depth it is being checked at
+  std::vector<Extent> extent_;  // where a checked glyph's points lie, parts placed
 };
 
 }  // namespace

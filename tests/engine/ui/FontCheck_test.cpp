@@ -80,7 +80,13 @@ TEST(FontCheck, DamagedFontsAreRefusedBeforeTheyAreRead) {
       {"an unknown location format", [](Bytes& b) { put(b, table(b, "head") + 50, 7, 2); }, "unknown glyph location format"},
       {"no long metrics", [](Bytes& b) { put(b, table(b, "hhea") + 34, 0, 2); }, "bad glyph or metric counts"},
       {"one glyph", [](Bytes& b) { put(b, table(b, "maxp") + 4, 1, 2); }, "bad glyph or metric counts"},
-      {"zero units per em", [](Bytes& b) { put(b, table(b, "head") + 18, 0, 2); }, "zero units per em"},
+      {"zero units per em", [](Bytes& b) { put(b, table(b, "head") + 18, 0, 2); }, "units per em outside 16 to 16384"},
+      {"a glyph wider than any atlas", [](Bytes& b) {
+         std::uint32_t glyph = 0;
+         const size_t at = compoundGlyph(b, glyph);
+         put(b, at + 2, 0x8001, 2);  // xMin -32767
+         put(b, at + 6, 0x7FFF, 2);  // xMax 32767
+       }, "glyph "},
       {"a subtable past the character map", [](Bytes& b) {
          const size_t cmap = table(b, "cmap");
          for (std::uint32_t i = 0; i < get(b, cmap + 2, 2); ++i) put(b, cmap + 4 + 8 * i + 4, 0x7FFFFFF0u, 4);
