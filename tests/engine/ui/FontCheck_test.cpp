@@ -96,6 +96,11 @@ TEST(FontCheck, DamagedFontsAreRefusedBeforeTheyAreRead) {
          const size_t loca = table(b, "loca");
          if (longOffsets) put(b, loca + 4 * 3, 0x7FFFFFF0u, 4); else put(b, loca + 2 * 3, 0xFFF0, 2);
        }, "a glyph location out of order"},
+      {"a part placed outside its glyph's box", [](Bytes& b) {
+         std::uint32_t glyph = 0;
+         const size_t at = compoundGlyph(b, glyph);
+         put(b, at + 8, get(b, at + 4, 2), 2);  // yMax = yMin: a flat box
+       }, "glyph "},
       {"a compound glyph made of itself", [](Bytes& b) {
          std::uint32_t glyph = 0;
          const size_t at = compoundGlyph(b, glyph);
