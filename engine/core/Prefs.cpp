@@ -398,7 +398,9 @@ bool PrefsStore::Impl::startDatabase(const fs::path& path) {
   useBlockPoolForSqlite();
   for (int attempt = 0; attempt < 2; ++attempt) {
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // A link in place of the database would have progress written wherever it points.
+    const int rc =
+        sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
     db.reset(raw);
     if (rc != SQLITE_OK) {
       closeDatabase(false);
@@ -444,7 +446,8 @@ bool PrefsStore::Impl::readOnly(const fs::path& path, const std::string& why) {
   useBlockPoolForSqlite();
   sqlite3* raw = nullptr;
   const std::string uri = "file:" + path.string() + "?immutable=1";
-  if (sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
+  if (sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW, nullptr) ==
+      SQLITE_OK) {
     db.reset(raw);
     Inspection found = inspect(raw, path);
     closeDatabase(false);

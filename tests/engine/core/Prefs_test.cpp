@@ -514,6 +514,27 @@ TEST_F(PrefsTest, ALockThatCannotBeMadeReadsButNeverWrites) {
       << errors[0];
 }
 
+// A link in place of the database or the lock file: nothing is written where it points.
+TEST_F(PrefsTest, LinksInTheDataFolderAreNotWrittenThrough) {
+  const fs::path victim = dir / "victim";
+  writeFile(victim, {'k', 'e', 'e', 'p'});
+  for (const char* name : {"progress.db", "progress.lock"}) {
+    SCOPED_TRACE(name);
+    std::error_code ec;
+    fs::remove(dir / "progress.db", ec);
+    fs::remove(dir / "progress.lock", ec);
+    fs::create_symlink(victim, dir / name);
+    errors.clear();
+    engine::PrefsStore store;
+    EXPECT_FALSE(store.open(dir));
+    store.setInt("LEVEL", 3);
+    EXPECT_FALSE(store.saved());
+    store.close();
+    EXPECT_EQ(readFile(victim), (Bytes{'k', 'e', 'e', 'p'}));
+    EXPECT_EQ(errors.size(), 1u);
+  }
+}
+
 TEST_F(PrefsTest, OlderDamagedFilesAreNeverReplaced) {
   writeFile(dir / "progress.db.damaged-1", {'1'});
   writeFile(dir / "progress.db.damaged-3", {'3'});
