@@ -177,6 +177,12 @@ INSTANTIATE_TEST_SUITE_P(
              kUnread, [](const fs::path& root, const fs::path& outside) { fs::create_directory_symlink(outside, root / "m/out"); }},
         Case{"BufferIsAFifo", "a.gltf", with(&Gltf::buffers, R"([{ "byteLength": 42, "uri": "f.bin" }])").text(), kUnread,
              [](const fs::path& root, const fs::path&) { ASSERT_EQ(::mkfifo((root / "m/f.bin").c_str(), 0600), 0); }},
+        Case{"BufferIsASixGigabyteSparseFile", "a.gltf",
+             with(&Gltf::buffers, R"([{ "byteLength": 6442450944, "uri": "big.bin" }])").text(), kUnread,
+             [](const fs::path& root, const fs::path&) {
+               std::ofstream(root / "m/big.bin").close();
+               fs::resize_file(root / "m/big.bin", std::uintmax_t(6) << 30);
+             }},
         Case{"FileIsAFifo", "fifo.gltf", "", "not a regular file",
              [](const fs::path& root, const fs::path&) {
                fs::remove(root / "m/fifo.gltf");
