@@ -3,7 +3,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Files.h"
 
-
 #include <map>
 #include <string_view>
 #include <unordered_map>

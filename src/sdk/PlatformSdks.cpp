@@ -207,7 +207,9 @@ void AnalyticsSdk::LogEvent(const std::string& name, const nlohmann::json& field
   fs::create_directories(file.parent_path(), ec);
   // One write of the whole line, never through a link put where the log should be.
   std::string error;
-  if (ec || !engine::files::appendFile(file.string(), line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n", error))
+  if (!ec && !engine::files::insideFolder(file.string(), sdk::dataFolder().string()))
+    error = "it lies outside the data folder through a link";
+  if (ec || !error.empty() || !engine::files::appendFile(file.string(), line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n", error))
     engine::log::warning("{}: cannot write {}: the {} event is dropped{}", kName, file.string(), name,
                          error.empty() ? "" : " (" + error + ")");
 }

@@ -18,6 +18,11 @@ fs::path dataFolder() {
 }
 
 bool writeFileAtomically(const fs::path& path, std::string_view text, std::string& error) {
+  // A folder link inside the data folder (sdk/ pointing elsewhere) would carry the write out.
+  std::error_code ec;
+  fs::create_directories(path.parent_path(), ec);
+  if (!engine::files::insideFolder(path.string(), dataFolder().string()))
+    return error = path.string() + ": lies outside the data folder through a link; not written", false;
   return engine::files::replaceFile(path.string(), text, error);
 }
 

@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -136,6 +137,19 @@ TEST_F(ExternalDataTest, HostileSdkFilesNeitherHangNorOverflowNorWriteThroughLin
   std::ifstream in(victim);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep");
   EXPECT_EQ(userFile()["m_uuid"], ExternalData::AnonUserData()->m_uuid);
+}
+
+// The sdk folder itself a link out of the data folder: the record is not written there.
+TEST_F(ExternalDataTest, AnSdkFolderLinkedOutsideIsNotWrittenThrough) {
+  const fs::path outside = dir.string() + "-outside";
+  fs::create_directories(outside);
+  fs::create_directory_symlink(outside, dir / "sdk");
+  ExternalData::SaveAnonUserData();
+  EXPECT_TRUE(fs::is_empty(outside));
+  EXPECT_TRUE(std::any_of(logged.begin(), logged.end(), [](const std::string& l) {
+    return l.find("lies outside the data folder through a link; not written") != std::string::npos;
+  }));
+  fs::remove_all(outside);
 }
 
 }  // namespace
