@@ -30,7 +30,9 @@ std::optional<AnonymusUserData> userFrom(const json& j) {
   if (!j.is_object() || !j.contains("m_uuid") || !j["m_uuid"].is_string()) return std::nullopt;
   AnonymusUserData d;
   d.m_uuid = j["m_uuid"].get<std::string>();
-  const std::int64_t c = j.value("m_consentSatus", 0);
+  // An answer of another kind or out of range is no answer (asked again), never a throw.
+  const auto consent = j.find("m_consentSatus");
+  const std::int64_t c = consent != j.end() && consent->is_number_integer() ? consent->get<std::int64_t>() : 0;
   if (c >= 0 && c <= 2) d.m_consentSatus = static_cast<ConsentValue>(c);
   return d;
 }

@@ -130,6 +130,12 @@ TEST_F(ExternalDataTest, HostileSdkFilesNeitherHangNorOverflowNorWriteThroughLin
   ExternalData::CountLevelFinished();
   EXPECT_EQ(ExternalData::StatsData().m_levelCount, INT32_MAX) << "the count stops at its largest";
 
+  writeUserFile(R"({"m_uuid": "abc", "m_consentSatus": "yes"})");
+  reread();
+  ASSERT_NE(ExternalData::AnonUserData(), nullptr);
+  EXPECT_EQ(ExternalData::AnonUserData()->m_uuid, "abc");
+  EXPECT_EQ(ExternalData::AnonUserData()->m_consentSatus, ConsentValue::none) << "an answer of another kind is no answer";
+
   const fs::path victim = dir / "victim.txt";
   std::ofstream(victim) << "keep";
   fs::create_symlink(victim, dir / "sdk" / "identifier.uid.tmp");
