@@ -212,8 +212,9 @@ int runRocksGenerate(const RocksGenerateOptions& o) {
       return kExitBadArguments;
     }
     const std::string text = kv.substr(eq + 1);
-    nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
-    if (value.is_discarded()) value = text;  // a bare word is a string (a material path)
+    // A bare word is a string (a material path); nesting stays within the content limit.
+    nlohmann::json value;
+    if (std::string why; !engine::content::parseJson(text, value, why)) value = text;
     engine::ValueContext ctx;
     std::string setError;
     if (!info->set(generator, engine::content::toValue(value), ctx, setError)) {
