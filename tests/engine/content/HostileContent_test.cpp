@@ -89,6 +89,9 @@ class HostileContent : public ::testing::TestWithParam<Case> {
 };
 
 TEST_P(HostileContent, IsOneContentError) {
+#ifdef __EMSCRIPTEN__
+  if (GetParam().prepare) GTEST_SKIP() << "the page's file system has no FIFOs and links of its own";
+#endif
   for (const auto& [path, text] : GetParam().files) write(path, text);
   if (GetParam().prepare) GetParam().prepare(root_, outside_);
   write("s.json", GetParam().scene);

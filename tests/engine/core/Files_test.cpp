@@ -20,6 +20,9 @@ namespace fs = std::filesystem;
 class Files : public ::testing::Test {
  protected:
   void SetUp() override {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the page's file system has no FIFOs, devices, record locks or file size limits, and links of its own";
+#endif
     dir_ = fs::temp_directory_path() / ("ore-files-" + std::to_string(::getpid()));
     fs::create_directories(dir_ / "in");
     fs::create_directories(dir_ / "out");

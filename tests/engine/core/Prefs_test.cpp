@@ -492,6 +492,9 @@ TEST_F(PrefsTest, AValueOfTheWrongKindOrRangeCostsOnlyItsKey) {
 // A lock that cannot be made (a folder where the lock file goes): the store cannot keep a
 // second process out, so it reads the progress, never writes it, and says so once.
 TEST_F(PrefsTest, ALockThatCannotBeMadeReadsButNeverWrites) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "the page's file system has no record locks";
+#endif
   {
     engine::PrefsStore store;
     ASSERT_TRUE(store.open(dir));
@@ -516,6 +519,9 @@ TEST_F(PrefsTest, ALockThatCannotBeMadeReadsButNeverWrites) {
 
 // A link in place of the database or the lock file: nothing is written where it points.
 TEST_F(PrefsTest, LinksInTheDataFolderAreNotWrittenThrough) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "the page's file system has links of its own";
+#endif
   const fs::path victim = dir / "victim";
   writeFile(victim, {'k', 'e', 'e', 'p'});
   for (const char* name : {"progress.db", "progress.lock"}) {

@@ -118,6 +118,9 @@ class HostileGltf : public ::testing::TestWithParam<Case> {
 
 TEST_P(HostileGltf, IsOneErrorNamingTheFile) {
   const Case& c = GetParam();
+#ifdef __EMSCRIPTEN__
+  if (c.prepare) GTEST_SKIP() << "the page's file system has no FIFOs and links of its own";
+#endif
   std::ofstream(root_ / "m" / c.file, std::ios::binary) << c.contents;
   if (c.prepare) c.prepare(root_, outside_);
   std::string error;

@@ -128,6 +128,9 @@ TEST(FontCheck, DamagedFontsAreRefusedBeforeTheyAreRead) {
 
 // A font path that is a FIFO or a folder is refused by the opener, not waited on.
 TEST(FontCheck, AFontFileThatIsNoRegularFileIsRefused) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "the page's file system has no FIFOs";
+#endif
   const std::string fifo = ::testing::TempDir() + "ore-font-fifo-" + std::to_string(::getpid());
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   FontFace face;

@@ -102,6 +102,9 @@ TEST_F(ExternalDataTest, ADamagedFileIsKeptBesideAFreshRecord) {
 // What the data folder can hold instead of a sound record: a FIFO, deep nesting, a count past
 // 32 bits, a link where the temporary file goes. None hangs, overflows or writes elsewhere.
 TEST_F(ExternalDataTest, HostileSdkFilesNeitherHangNorOverflowNorWriteThroughLinks) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "the page's file system has no FIFOs and links of its own";
+#endif
   auto reread = [&] {
     engine::prefs().close();
     ASSERT_TRUE(engine::prefs().open(dir / "other"));
@@ -147,6 +150,9 @@ TEST_F(ExternalDataTest, HostileSdkFilesNeitherHangNorOverflowNorWriteThroughLin
 
 // The sdk folder itself a link out of the data folder: the record is not written there.
 TEST_F(ExternalDataTest, AnSdkFolderLinkedOutsideIsNotWrittenThrough) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "the page's file system has links of its own";
+#endif
   const fs::path outside = dir.string() + "-outside";
   fs::create_directories(outside);
   fs::create_directory_symlink(outside, dir / "sdk");
