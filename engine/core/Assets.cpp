@@ -19,12 +19,12 @@ struct KeyLess {
     return pa < pb || (pa == pb && a.second < b.second);
   }
 };
-struct Registry {
+struct AssetTable {
   std::unordered_map<std::type_index, Assets::Loader> loaders;
   std::map<std::pair<std::string, std::type_index>, std::shared_ptr<Asset>, KeyLess> cache;
 };
-Registry& registry() {
-  static Registry r;
+AssetTable& registry() {
+  static AssetTable r;
   return r;
 }
 }  // namespace
@@ -33,7 +33,7 @@ void Assets::registerLoader(std::type_index type, Loader loader) { registry().lo
 
 std::shared_ptr<Asset> Assets::load(std::string_view path, std::type_index type, std::string& error) {
   if (!path.empty() && path[0] == '@') path.remove_prefix(1);
-  Registry& r = registry();
+  AssetTable& r = registry();
   auto cached = r.cache.find(std::pair<std::string_view, std::type_index>(path, type));
   if (cached != r.cache.end()) return cached->second;
   const std::string key(path);
@@ -50,6 +50,8 @@ std::shared_ptr<Asset> Assets::load(std::string_view path, std::type_index type,
 }
 
 void Assets::clearCache() { registry().cache.clear(); }
+
+std::string Assets::contentRoot() { return Engine::exists() ? Engine::current().contentRoot() : std::string(); }
 
 std::string Assets::resolvePath(std::string_view contentPath) {
   std::string p(contentPath);
@@ -72,8 +74,7 @@ bool Assets::contentFile(std::string_view contentPath, std::string& file, std::s
   if (escapes) return error = name + ": content paths stay inside the content folder", false;
   file = resolvePath(name);
   // Names alone do not tell: a link inside the content folder may point anywhere.
-  const std::string& root = Engine::exists() ? Engine::current().contentRoot() : std::string();
-  if (!files::insideFolder(file, root)) return error = name + ": content paths stay inside the content folder", false;
+  if (!files::insideFolder(file, contentRoot())) return error = name + ": content paths stay inside the content folder", false;
   return true;
 }
 

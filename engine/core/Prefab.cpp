@@ -98,7 +98,7 @@ void copyFields(Object& original, CloneContext& ctx) {
 }  // namespace
 
 Object& cloneObject(Object& original, Scene& scene, Transform* parent) {
-  ObjectBatch batch;
+  ObjectBatch batch(scene.engine());
   CloneContext ctx;
   Object& copy = copyTree(original, scene, parent, ctx);
   copyFields(original, ctx);
@@ -121,10 +121,10 @@ bool ready(const TemplateSource& t) {
 // error instead of taking all memory.
 constexpr size_t kMaxLiveObjects = 200000;
 
-bool withinLiveBudget(const Prefab& prefab, const Scene& scene) {
+bool withinLiveBudget(const Prefab& prefab, Scene& scene) {
   if (scene.objects().size() < kMaxLiveObjects) return true;
   const TemplateSource* t = prefab.templateSource().get();
-  Engine::current().reportContentFailure(fmt::format(
+  scene.engine().reportContentFailure(fmt::format(
       "{}: a copy would pass the budget of {} objects in a scene (a spawner that spawns itself?); not copied",
       t && !t->path().empty() ? t->path() : std::string(prefab.original() ? prefab.original()->name() : "a copy"),
       kMaxLiveObjects));
@@ -142,10 +142,14 @@ Object* instantiate(const Prefab& prefab, Transform* parent) {
 }
 
 Object* instantiate(const Prefab& prefab, const Vec3& position, const Quat& rotation, Transform* parent) {
+  return instantiate(prefab, parent ? parent->object().scene() : Engine::current().activeScene(), position, rotation,
+                     parent);
+}
+
+Object* instantiate(const Prefab& prefab, Scene& scene, const Vec3& position, const Quat& rotation, Transform* parent) {
   // Placed before onCreated runs, so that components see their real position.
-  Scene& scene = parent ? parent->object().scene() : Engine::current().activeScene();
   if (!withinLiveBudget(prefab, scene)) return nullptr;
-  ObjectBatch batch;
+  ObjectBatch batch(scene.engine());
   Object* o = nullptr;
   if (const TemplateSource* t = prefab.templateSource().get())
     o = ready(*t) ? &t->instantiate(scene, parent) : nullptr;

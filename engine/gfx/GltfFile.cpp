@@ -4,7 +4,6 @@
 // the top left, like the engine's.
 #include "engine/content/JsonValue.h"
 #include "engine/core/Assets.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Files.h"
 #include "engine/gfx/AssetFiles.h"
 #include "engine/gfx/Mesh.h"
@@ -287,8 +286,8 @@ std::shared_ptr<Mesh> readGltf(std::string bytes, bool binary, const std::string
     nlohmann::json checked;
     if (!content::parseJson(jsonText, checked, error)) return error = "/: " + error, nullptr;
   }
-  GltfFolder allowed{Engine::exists() && !Engine::current().contentRoot().empty() ? Engine::current().contentRoot()
-                                                                                 : folder};
+  const std::string root = Assets::contentRoot();
+  GltfFolder allowed{root.empty() ? folder : root};
   tinygltf::Model model;
   tinygltf::TinyGLTF loader;
   loader.SetImageLoader(skipImages, nullptr);

@@ -9,7 +9,9 @@
 #include "src/tools/MeshSplitter.h"
 
 #include <meshoptimizer.h>
+#ifndef ORE_NO_GLTF
 #include <tiny_gltf.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -107,12 +109,12 @@ class RockBakeJob final : public engine::Component {
   engine::Routine Pause() {
     co_await engine::waitRealSeconds(RockBaker::kPauseSeconds);
     phaseTwo(state);
-    engine::Engine::current().destroy(*this);
+    engine().destroy(*this);
   }
   void onDisabled() override {
     if (state.finished) return;
     state.fail("the bake was stopped before its second phase (the mesh holder went away)");
-    engine::Engine::current().destroy(*this);
+    engine().destroy(*this);
   }
 };
 
@@ -120,7 +122,7 @@ ORE_DEFINE_COMPONENT(RockBakeJob)
 void RockBakeJob::describe(engine::TypeBuilder<RockBakeJob>&) {}
 
 bool RockBaker::Bake(engine::Transform& root, engine::gfx::MeshFilter& meshFilter, std::string path,
-                     float optimizePrecision, bool optimize, Done done, Progress progress) {
+                     float optimizePrecision, bool optimize, Done done, Progress progress, bool now) {
   auto owned = std::make_unique<BakeState>();
   BakeState* s = owned.get();
   s->root = &root;
@@ -151,6 +153,10 @@ bool RockBaker::Bake(engine::Transform& root, engine::gfx::MeshFilter& meshFilte
   for (engine::Transform* child : root.children())
     if (child->object().activeSelf()) s->shrunk.emplace_back(child, child->localScale());
   ResizeChildren(root, kShrinkFactor);
+  if (now) {
+    phaseTwo(*owned);
+    return true;
+  }
   auto& job = meshFilter.object().addComponent<RockBakeJob>();
   job.state = std::move(*owned);
   job.startRoutine(job.Pause());
@@ -658,6 +664,7 @@ std::shared_ptr<Mesh> RockBaker::SeparateTriangles(const Mesh& mesh) {
   return out;
 }
 
+#ifndef ORE_NO_GLTF
 namespace {
 
 template <class T>
@@ -686,9 +693,14 @@ int appendAccessor(tinygltf::Model& model, int view, int componentType, int type
 }
 
 }  // namespace
+#endif
 
 bool RockBaker::SaveMesh(const engine::gfx::MeshFilter& meshFilter, const std::string& path, std::string& error) {
   if (!meshFilter.mesh) return error = path + ": the mesh holder has no mesh to store", false;
+#ifdef ORE_NO_GLTF
+  // The page only plays: baking a rock is the editor's (its glTF writer stays out of the page).
+  return error = path + ": this build writes no glTF files", false;
+#else
   const Mesh& mesh = *meshFilter.mesh;
   // glTF is right-handed and the engine left-handed: z is mirrored and the winding reversed,
   // as the engine's glTF reader undoes.
@@ -744,6 +756,7 @@ bool RockBaker::SaveMesh(const engine::gfx::MeshFilter& meshFilter, const std::s
   const size_t why = error.find(" (");
   error = path + ": cannot be written" + (why == std::string::npos ? std::string() : error.substr(why));
   return false;
+#endif
 }
 
 }  // namespace game

@@ -96,7 +96,7 @@ TEST_P(HostileContent, IsOneContentError) {
   if (GetParam().prepare) GetParam().prepare(root_, outside_);
   write("s.json", GetParam().scene);
   std::string err;
-  EXPECT_EQ(engine::content::loadScene((root_ / "s.json").string(), -1, err), nullptr);
+  EXPECT_EQ(engine::content::loadScene(e_, (root_ / "s.json").string(), -1, err), nullptr);
   const std::string file = (root_ / GetParam().file).string() + ": ";
   ASSERT_EQ(err.rfind(file, 0), 0u) << err;
   EXPECT_EQ(err.substr(file.size()), GetParam().expected);
