@@ -225,7 +225,8 @@ int main(int argc, char** argv) {
     }
   }
   if (simCmd->parsed() && !framesWithinCap(sim.seconds, sim.frameDt)) return ore::kExitBadArguments;
-  // A headless run without --seconds plays 10 s (autoplay: until its levels are done).
+  // A headless run without --seconds plays 10 s; autoplay plays until its levels are done,
+  // which is never shorter, so the same cap refuses a step too small for either.
   if (playCmd->parsed() && play.headless && play.frameDt > 0 &&
       !framesWithinCap(play.seconds > 0 ? play.seconds : 10, play.frameDt))
     return ore::kExitBadArguments;
