@@ -187,6 +187,7 @@ void PlayerMove::CoinMove() {
   engine::Object* coin = engine::instantiate(_coin, canvas);
   if (!coin) return;
   coin->setActive(true);
+  if (engine::Transform* counter = targetCoin.get()) targetPositionCoin = counter->position();
   engine::tween::move(coin->transform(), targetPositionCoin, 0.8f);
   engine::tween::scale(coin->transform(), engine::Vec3(0), 2);
 }
