@@ -35,6 +35,7 @@ constexpr float kStuckDistance = 1.0f;
 constexpr double kStuckSeconds = 3.0;
 constexpr float kClosedAhead = 1.0f;
 constexpr double kRunFromSeconds = 1.5;
+constexpr double kStepOffSeconds = 0.6;
 // Zones that are not the goal are crossed only when there is no other way: their box,
 // grown by this beyond the character's radius.
 constexpr float kZoneMargin = 0.5f;
@@ -480,16 +481,21 @@ bool Autoplay::walkTo(engine::Vec2 to, float arrive) {
     closed_.push_back(view_.position + want / length(want) * kClosedAhead);
     if (length(pathDirection_) > 1e-4f) closed_.push_back(view_.position + pathDirection_ * kClosedAhead);
     stuckCheckSince_ = now();
-    // An enemy pressed against the character follows it round any bend: the character
-    // first runs from it, then tries again from farther off.
+    // Then a step off the line: away from an enemy pressed against the character (it
+    // follows round any bend), or else to one side and the other in turn (a rounded
+    // obstacle the grid does not show holds a walk pressed straight at it).
+    const engine::Vec2 ahead = want / length(want);
+    sideLeft_ = !sideLeft_;
+    fleeFrom_ = engine::Vec2(-ahead.y, ahead.x) * (sideLeft_ ? 1.0f : -1.0f);
+    fleeUntil_ = now() + kStepOffSeconds;
     for (const Place& e : view_.enemies)
       if (length(e.center - view_.position) < e.radius() + kFleeMargin) {
         const engine::Vec2 away = view_.position - e.center;
-        fleeFrom_ = length(away) > 1e-4f ? away / length(away) : -want / length(want);
+        if (length(away) > 1e-4f) fleeFrom_ = away / length(away);
         fleeUntil_ = now() + kRunFromSeconds;
-        stuckCheckSince_ = fleeUntil_;
         break;
       }
+    stuckCheckSince_ = fleeUntil_;
   }
   hands_.stick(want);
   if (!paths_.reached() && (goal_ == Goal::Collect || goal_ == Goal::Mine) && place_ && place_->object) {

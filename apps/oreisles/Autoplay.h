@@ -148,9 +148,10 @@ class Autoplay final : public engine::Service {
   // The way the path led in the last steer (0 when there was none): a walk stuck against an
   // enemy standing on the path closes the path's way too, not only the bent one.
   engine::Vec2 pathDirection_{0};
-  // Running from an enemy pressed against a stuck walk: which way and until when.
+  // The step off the line of a stuck walk: which way, until when, and the side taken last.
   engine::Vec2 fleeFrom_{0};
   double fleeUntil_ = -1;
+  bool sideLeft_ = false;
   double stillSince_ = 0;
 
   // Shopping: the cheapest wanted price each zone showed last (absent: never seen).

@@ -192,6 +192,7 @@ void GameManager::OnBasketChanged(std::int32_t valueAsBasket) {
   show(basketFull, valueAsBasket == max);
   if (progress::level() == 1)
     if (engine::Object* hint = at(tutorial, 2)) hint->setActive(valueAsBasket == max);
+  if (valueAsBasket > 0) firstShotDone_ = true;
 }
 
 void GameManager::OnEnergyChanged(std::int32_t valueAsEnergy) {
@@ -199,13 +200,14 @@ void GameManager::OnEnergyChanged(std::int32_t valueAsEnergy) {
   if (valueAsEnergy == -1) {
     const float shown = energyBarFilling ? energyBarFilling->fillAmount() : 0.0f;
     startRoutine(BatteryCharging(static_cast<std::int32_t>(shown * static_cast<float>(max))));
-    if (progress::level() == 1)
-      if (engine::Object* hint = at(tutorial, 1)) hint->setActive(false);
+    if (engine::Object* hint = at(tutorial, 1)) hint->setActive(false);
     return;
   }
   bar(energyBarFilling, fraction(valueAsEnergy, max));
   label(energyText, ratio(valueAsEnergy, max));
-  if (valueAsEnergy == 0 && progress::level() == 1)
+  if (valueAsEnergy < max) firstShotDone_ = true;
+  // Running dry says where to go on every level, not only the first: until the pad refills.
+  if (valueAsEnergy == 0)
     if (engine::Object* hint = at(tutorial, 1)) hint->setActive(true);
 }
 
@@ -264,8 +266,23 @@ void GameManager::StartTutorial(std::int32_t caunt) {
   startRoutine(Tutorial(caunt));
 }
 
+// A hint stays until what it asks for is done: the walking hint until the miner has walked
+// kWalkedHint metres from where the run began, the mining hint until the first shot lands.
 engine::Routine GameManager::Tutorial(std::int32_t caunt) {
-  co_await engine::waitSeconds(1.5);
+  constexpr float kWalkedHint = 1.5f;
+  engine::Object* player = engine::runtime().findWithTag("Player");
+  const engine::Vec3 from = player ? player->transform().position() : engine::Vec3(0);
+  firstShotDone_ = false;
+  for (;;) {
+    co_await engine::nextFrame();
+    if (caunt == 3 && firstShotDone_) break;
+    if (caunt != 3) {
+      player = engine::runtime().findWithTag("Player");
+      if (!player) break;
+      const engine::Vec3 d = player->transform().position() - from;
+      if (d.x * d.x + d.z * d.z >= kWalkedHint * kWalkedHint) break;
+    }
+  }
   if (engine::Object* hint = at(tutorial, caunt)) hint->setActive(false);
 }
 

@@ -19,6 +19,7 @@
 #include "src/game/GameManager.h"
 #include "src/mining/Collectibl.h"
 #include "src/mining/ContainerResource.h"
+#include "src/mining/LazerCollision.h"
 #include "src/player/PlayerMove.h"
 #include "src/ui/UpgradeGun.h"
 #include "src/ui/UpgradeResources.h"
@@ -370,3 +371,38 @@ TEST_F(GameContent, TheConsentScreenFitsPortraitAndLandscape) {
 }
 
 }  // namespace
+
+// A player who walks straight to the nearest ore fills the basket on one charge of the laser:
+// with the starting laser, on the first levels at the starting stats and on every level with
+// one basket and one energy step bought per level played before (as far as the price tables
+// go), the shots that break enough deposits for a full basket cost at most a full bar.
+TEST_F(GameContent, TheFirstTripFillsTheBasketOnOneCharge) {
+  constexpr int kBasket = 30, kBasketStep = 5, kBasketSteps = 8;
+  constexpr int kEnergy = 100, kEnergyStep = 25, kEnergySteps = 7;
+  for (int level = 1; level <= kLevels; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    loadLevel(level);
+    auto* player = e.findFirstActive<game::PlayerMove>();
+    ASSERT_TRUE(player && !player->_laserRYA.empty() && player->_laserRYA[0]);
+    const auto* laser = player->_laserRYA[0]->getComponent<game::LazerCollision>();
+    ASSERT_NE(laser, nullptr);
+    const auto deposits = e.findAllActive<game::ContainerResource>();
+    ASSERT_FALSE(deposits.empty());
+    const int pieces = deposits.front()->cauntResersRend;
+    const int shots = deposits.front()->damageCollect + 1;  // it survives damageCollect hits
+    ASSERT_GT(pieces, 0);
+    struct Stats {
+      int basket, energy;
+    };
+    std::vector<Stats> stats{{kBasket + kBasketStep * std::min(level - 1, kBasketSteps),
+                              kEnergy + kEnergyStep * std::min(level - 1, kEnergySteps)}};
+    if (level <= 3) stats.push_back({kBasket, kEnergy});
+    for (const Stats& s : stats) {
+      const int needed = (s.basket + pieces - 1) / pieces;
+      EXPECT_LE(needed * shots * laser->_forceLaser, s.energy)
+          << "basket " << s.basket << ", energy " << s.energy << ": " << needed << " deposits of " << shots
+          << " shots";
+      EXPECT_LE(needed, static_cast<int>(deposits.size()));
+    }
+  }
+}
