@@ -49,6 +49,7 @@
 #include "src/ui/ButtonLaserUpgrade.h"
 #include "src/ui/ButtonUpgrade.h"
 #include "src/ui/DestroyPopup.h"
+#include "src/ui/LevelSummary.h"
 #include "src/ui/LevelUp.h"
 #include "src/ui/PopupActive.h"
 #include "src/ui/RestartLevelGame.h"
@@ -95,6 +96,7 @@ void registerGameTypes() {
   UpgradeResources::staticType();
   PopupActive::staticType();
   DestroyPopup::staticType();
+  LevelSummary::staticType();
   LevelUp::staticType();
   RestartLevelGame::staticType();
   TabsUI::staticType();

@@ -105,6 +105,7 @@ void PlayerMove::onTriggerEnter(engine::Collider& other) {
       progress::write(key, GamePrefs::SaturatingAdd(progress::read(key), 1));
     }
     startBASKET = true;
+    OnJumpBoat.raise();
   }
   if (!alive) return;
   if (BoatFinish* boat = zone.getComponent<BoatFinish>()) {
