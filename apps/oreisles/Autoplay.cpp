@@ -414,7 +414,8 @@ void Autoplay::runShop() {
     else if (view_.panelOpen) hold();
     return;
   }
-  if (!walkInto()) return;
+  // The panel opens on the zone's edge and takes the stick away: that is arriving.
+  if (!view_.panelOpen && !walkInto()) return;
   if (!view_.panelOpen) {
     if (now() - phaseSince_ > 2) {
       // The zone opened nothing; come back with more coins.

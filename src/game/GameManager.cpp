@@ -33,6 +33,7 @@ void GameManager::describe(engine::TypeBuilder<GameManager>& t) {
       .tooltip("Level layouts by level number; element 0 is never built")
       .templatesOnFirstUse();
   t.field("_buildPoint", &GameManager::_buildPoint).tooltip("Where the layout is placed, and its parent");
+  t.field("joystick", &GameManager::joystick).tooltip("Hidden while an upgrade panel is open");
   t.field("tutorial", &GameManager::tutorial).tooltip("Hint panels: 0 and 3 at the start, 1 energy empty, 2 basket full");
   t.field("basketText", &GameManager::basketText);
   t.field("basketBarFilling", &GameManager::basketBarFilling);
@@ -242,12 +243,18 @@ void GameManager::OnHealthRegeneration() {
 
 void GameManager::OpenUpgradeResources() {
   engine::Transform* parent = m_canvas ? &m_canvas->transform() : nullptr;
-  if (engine::Object* panel = engine::instantiate(upgradePanelResources, parent)) panel->setActive(true);
+  if (engine::Object* panel = engine::instantiate(upgradePanelResources, parent)) panelOpened(panel);
 }
 
 void GameManager::OpenUpgradeGun() {
   engine::Transform* parent = m_canvas ? &m_canvas->transform() : nullptr;
-  if (engine::Object* panel = engine::instantiate(upgradePanelGan, parent)) panel->setActive(true);
+  if (engine::Object* panel = engine::instantiate(upgradePanelGan, parent)) panelOpened(panel);
+}
+
+void GameManager::panelOpened(engine::Object* panel) {
+  panel->setActive(true);
+  openPanel_ = engine::Ref<engine::Object>(panel);
+  if (engine::Object* stick = joystick.get()) stick->setActive(false);
 }
 
 void GameManager::TutorialStart() {
@@ -352,6 +359,11 @@ void GameManager::onPhysicsStep() {
                            progress::kOwedHealth};
   payIn(upgrade);
   payIn(health);
+  // The panel's close button destroys it: the joystick comes back with the next step.
+  if (!openPanel_.empty() && !openPanel_.get()) {
+    openPanel_ = {};
+    if (engine::Object* stick = joystick.get()) stick->setActive(true);
+  }
 }
 
 // One step of a spot's pay-in. The coin is taken from the stored balance, never from a

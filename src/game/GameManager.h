@@ -56,6 +56,9 @@ class GameManager final : public engine::Component {
   engine::Prefab upgradePanelResources;
   engine::Prefab upgradePanelGan;
   engine::Ref<engine::Object> _levelComplete;
+  /// The floating joystick: hidden while an upgrade panel is open, so its ring does not show
+  /// through the panel; back when the panel closes.
+  engine::Ref<engine::Object> joystick;
 
   // Build spots.
   engine::Ref<engine::Object> contactZonaUpgrade;
@@ -121,6 +124,9 @@ class GameManager final : public engine::Component {
   // Set by an entry: the spot's next pay-in step writes the stored values unchanged.
   bool upgradeEntered_ = false;
   bool healthEntered_ = false;
+  // The upgrade panel opened last, while it is open and the joystick hidden for it.
+  engine::Ref<engine::Object> openPanel_;
+  void panelOpened(engine::Object* panel);
   // A shot has landed (energy spent or a piece picked up) since the hints showed.
   bool firstShotDone_ = false;
 };

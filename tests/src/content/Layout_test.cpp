@@ -159,7 +159,8 @@ TEST_F(Layout, NoStraightWalkBetweenTheFieldAndTheCrateOrAPadCrossesAShopOrASpot
 // A panel that opens with the miner beyond the far framing's line would keep the close-up
 // for the whole trip. Entered from each side in turn, every shop opens its panel with the
 // miner at z <= 15; closed with a tap on its close button, a walk of ten metres north ends in
-// the far framing, at once and after a walk north.
+// the far framing, at once and after a walk north. While the panel is open the joystick
+// hides (its ring would show through the panel).
 TEST_F(Layout, EveryShopEnteredFromAnySideGivesTheFarFramingBackAfterItsPanelCloses) {
   struct Side {
     const char* name;
@@ -201,6 +202,9 @@ TEST_F(Layout, EveryShopEnteredFromAnySideGivesTheFarFramingBackAfterItsPanelClo
         frames(1);
         ASSERT_TRUE(camera->moveUpgrade) << "no panel opened";
         EXPECT_LE(openedAtZ, kFarFramingZ);
+        Object* stick = e.find("Joystick");
+        ASSERT_NE(stick, nullptr);
+        EXPECT_FALSE(stick->activeSelf()) << "the joystick shows through the panel";
         Object* close = e.find("CloseBtn");
         ASSERT_NE(close, nullptr);
         const auto rect = ui->screenRect(*close);
@@ -210,6 +214,7 @@ TEST_F(Layout, EveryShopEnteredFromAnySideGivesTheFarFramingBackAfterItsPanelClo
         touch(rect->center(), false);
         frames(2);
         EXPECT_FALSE(camera->moveUpgrade) << "the close button did not take the tap";
+        EXPECT_TRUE(stick->activeSelf()) << "the joystick is back once the panel is closed";
         EXPECT_FLOAT_EQ(camera->offset.y, 17) << "the far framing is back at the first steps";
         // North toward the field, past the far framing's line where one is open: the
         // framing stays far (a station, tree or deposit in the way may stop the walk).
