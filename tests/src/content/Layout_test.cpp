@@ -172,7 +172,8 @@ TEST_F(Layout, EveryShopEnteredFromAnySideGivesTheFarFramingBackAfterItsPanelClo
     Object* player = ashore();
     auto* camera = e.findFirstActive<game::CameraControl>();
     auto* ui = e.service<ui::UiSystem>();
-    ASSERT_TRUE(player && camera && ui);
+    Object* stick = e.find("Joystick");
+    ASSERT_TRUE(player && camera && ui && stick);
     std::vector<Object*> shops;
     if (auto* z = e.findFirstActive<game::UpgradeResources>()) shops.push_back(&z->object());
     if (auto* z = e.findFirstActive<game::UpgradeGun>()) shops.push_back(&z->object());
@@ -202,8 +203,6 @@ TEST_F(Layout, EveryShopEnteredFromAnySideGivesTheFarFramingBackAfterItsPanelClo
         frames(1);
         ASSERT_TRUE(camera->moveUpgrade) << "no panel opened";
         EXPECT_LE(openedAtZ, kFarFramingZ);
-        Object* stick = e.find("Joystick");
-        ASSERT_NE(stick, nullptr);
         EXPECT_FALSE(stick->activeSelf()) << "the joystick shows through the panel";
         Object* close = e.find("CloseBtn");
         ASSERT_NE(close, nullptr);
