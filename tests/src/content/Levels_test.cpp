@@ -13,6 +13,7 @@
 #include "engine/gfx/Mesh.h"
 #include "engine/gfx/MeshFilter.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/ui/FloatingJoystick.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
@@ -404,5 +405,51 @@ TEST_F(GameContent, TheFirstTripFillsTheBasketOnOneCharge) {
           << " shots";
       EXPECT_LE(needed, static_cast<int>(deposits.size()));
     }
+  }
+}
+
+// The HUD leaves the play area to the game on a phone held upright: the boxes that always
+// show (bars, level, coins, the build spots' prices) take two short corner columns and
+// leave the middle of the top free, where the far deposits and the jump pier are; the hints
+// stay above the lower third, where the thumb works the stick.
+TEST_F(GameContent, TheHudKeepsToTheCornersAndTheHintsClearOfTheThumb) {
+  const Vec2 screen{540, 960};
+  e.input().setScreenSize(screen);
+  loadLevel(1);
+  auto* ui = ui::UiSystem::current();
+  ASSERT_NE(ui, nullptr);
+  auto* manager = e.findFirstActive<game::GameManager>();
+  ASSERT_NE(manager, nullptr);
+  ASSERT_EQ(manager->tutorial.size(), 4u);
+  for (const auto& hint : manager->tutorial) {
+    ASSERT_TRUE(hint);
+    hint->setActive(true);
+  }
+  ui->layout();
+  float covered = 0;
+  for (const char* name : {"BasketBar", "HealthBar", "EnergyBar", "SpotUpgradeLabel", "SpotHealthLabel"}) {
+    SCOPED_TRACE(name);
+    Object* box = e.find(name);
+    ASSERT_NE(box, nullptr);
+    const auto r = ui->screenRect(*box);
+    ASSERT_TRUE(r);
+    covered += r->width * r->height;
+    EXPECT_TRUE(r->x + r->width <= 0.32f * screen.x || r->x >= 0.65f * screen.x)
+        << "x " << r->x << " to " << r->x + r->width << " reaches into the middle";
+    EXPECT_GE(r->y, 0.75f * screen.y) << "reaches below the top quarter";
+  }
+  // Before: five stacked boxes of 235 x 218 pixels in all; now well under half of that.
+  EXPECT_LT(covered, 0.5f * 235 * 218);
+  Object* stick = manager->joystick.get();  // shown once the run starts
+  ASSERT_NE(stick, nullptr);
+  stick->setActive(true);
+  ui->layout();
+  for (const auto& hint : manager->tutorial) {
+    SCOPED_TRACE(hint->name());
+    const auto r = ui->screenRect(*hint);
+    ASSERT_TRUE(r);
+    EXPECT_GE(r->y, screen.y / 3) << "a hint in the lower third";
+    EXPECT_EQ(ui->pressHandler(r->center()), stick->getComponent<ui::FloatingJoystick>())
+        << "a hint takes the press meant for the stick";
   }
 }
