@@ -49,6 +49,7 @@
 #include "src/ui/ButtonLaserUpgrade.h"
 #include "src/ui/ButtonUpgrade.h"
 #include "src/ui/DestroyPopup.h"
+#include "src/ui/GoalPointer.h"
 #include "src/ui/LevelSummary.h"
 #include "src/ui/LevelUp.h"
 #include "src/ui/PopupActive.h"
@@ -96,6 +97,7 @@ void registerGameTypes() {
   UpgradeResources::staticType();
   PopupActive::staticType();
   DestroyPopup::staticType();
+  GoalPointer::staticType();
   LevelSummary::staticType();
   LevelUp::staticType();
   RestartLevelGame::staticType();
