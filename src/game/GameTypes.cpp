@@ -52,6 +52,7 @@
 #include "src/ui/GoalPointer.h"
 #include "src/ui/LevelSummary.h"
 #include "src/ui/LevelUp.h"
+#include "src/ui/ScrollingText.h"
 #include "src/ui/PopupActive.h"
 #include "src/ui/RestartLevelGame.h"
 #include "src/ui/TabButtonUI.h"
@@ -100,6 +101,7 @@ void registerGameTypes() {
   GoalPointer::staticType();
   LevelSummary::staticType();
   LevelUp::staticType();
+  ScrollingText::staticType();
   RestartLevelGame::staticType();
   TabsUI::staticType();
   TabButtonUI::staticType();

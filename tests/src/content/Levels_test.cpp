@@ -21,6 +21,7 @@
 #include "src/mining/Collectibl.h"
 #include "src/mining/ContainerResource.h"
 #include "src/mining/LazerCollision.h"
+#include "src/ui/ScrollingText.h"
 #include "src/player/PlayerMove.h"
 #include "src/ui/UpgradeGun.h"
 #include "src/ui/UpgradeResources.h"
@@ -30,7 +31,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <string>
 
@@ -351,6 +354,12 @@ TEST_F(GameContent, TheConsentScreenFitsPortraitAndLandscape) {
     loadLevel(1);
     Object* consent = instantiate(Prefab(source), nullptr);
     ASSERT_NE(consent, nullptr);
+    // The privacy policy's panel too, which opens over the sheet.
+    const auto activate = [](auto& self, Object& o) -> void {
+      o.setActive(true);
+      for (int i = 0; i < o.transform().childCount(); ++i) self(self, o.transform().child(i)->object());
+    };
+    activate(activate, *consent);
     auto* ui = ui::UiSystem::current();
     ASSERT_NE(ui, nullptr);
     ui->layout();
@@ -367,7 +376,7 @@ TEST_F(GameContent, TheConsentScreenFitsPortraitAndLandscape) {
       for (int i = 0; i < o.transform().childCount(); ++i) self(self, o.transform().child(i)->object());
     };
     check(check, *consent);
-    EXPECT_EQ(checked, 9);
+    EXPECT_EQ(checked, 20);
   }
 }
 
@@ -452,4 +461,45 @@ TEST_F(GameContent, TheHudKeepsToTheCornersAndTheHintsClearOfTheThumb) {
     EXPECT_EQ(ui->pressHandler(r->center()), stick->getComponent<ui::FloatingJoystick>())
         << "a hint takes the press meant for the stick";
   }
+}
+
+// The consent screen's PRIVACY POLICY panel shows the policy shipped as docs/privacy.md,
+// word for word (its title, list marks and code quotes aside).
+TEST_F(GameContent, ThePrivacyPanelShowsThePolicyOfTheDocs) {
+  std::string err;
+  auto source = Assets::load<TemplateSource>("@templates/gdprScreen.json", err);
+  ASSERT_TRUE(source) << err;
+  loadLevel(1);
+  Object* consent = instantiate(Prefab(source), nullptr);
+  ASSERT_NE(consent, nullptr);
+  game::ScrollingText* panel = nullptr;
+  const auto find = [&panel](auto& self, Object& o) -> void {
+    if (auto* s = o.getComponent<game::ScrollingText>()) panel = s;
+    for (int i = 0; i < o.transform().childCount(); ++i) self(self, o.transform().child(i)->object());
+  };
+  find(find, *consent);
+  ASSERT_NE(panel, nullptr);
+  const auto words = [](const std::string& text) {
+    std::vector<std::string> out;
+    std::string word;
+    for (const char c : text + " ") {
+      if (c == '`') continue;
+      if (std::isspace(static_cast<unsigned char>(c))) {
+        if (!word.empty() && word != "-") out.push_back(word);
+        word.clear();
+      } else {
+        word += c;
+      }
+    }
+    return out;
+  };
+  std::string shown;
+  for (const std::string& p : panel->paragraphs) shown += p + "\n";
+  std::ifstream in(std::string(ORE_CONTENT_DIR) + "/../docs/privacy.md");
+  ASSERT_TRUE(in);
+  std::string line, policy;
+  while (std::getline(in, line))
+    if (line.rfind("# ", 0) != 0) policy += line + "\n";
+  EXPECT_EQ(words(shown), words(policy));
+  EXPECT_GE(panel->paragraphs.size(), static_cast<size_t>(panel->shown) + 1) << "nothing to scroll";
 }
