@@ -38,7 +38,7 @@ class LevelSummary final : public engine::Component {
   engine::Prefab burstCoin;
   std::int32_t burstCount = 12;
   /// Canvas units the burst's coins fly.
-  float burstRadius = 420;
+  float burstRadius = 760;
 
   /// Counted since the level loaded.
   std::int32_t coinsEarned = 0;
