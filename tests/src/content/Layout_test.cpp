@@ -2,11 +2,7 @@
 // that a walk between the field and the crate or a pad opens no panel and pays into no spot;
 // low enough that the far camera framing returns at the first step after a panel closes;
 // and a build spot takes coins exactly where its disc is drawn.
-#include "apps/oreisles/Commands.h"
-#include "engine/content/SceneLoader.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Object.h"
-#include "engine/core/Prefs.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/UiSystem.h"
 #include "src/core/Progress.h"
@@ -14,6 +10,7 @@
 #include "src/ui/UpgradeGun.h"
 #include "src/ui/UpgradeResources.h"
 #include "src/world/CameraControl.h"
+#include "tests/src/content/GameContentFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -63,30 +60,7 @@ bool passes(Vec2 a, Vec2 b, const Footprint& box, float r) {
   return true;
 }
 
-struct Layout : ::testing::Test {
-  Engine e;
-  void SetUp() override {
-    ore::registerAllTypes();
-    ore::installServices(e, false);
-    std::string err;
-    ASSERT_TRUE(content::installContent(e, ORE_CONTENT_DIR, err)) << err;
-  }
-  void loadLevel(int level) {
-    prefs().setInt("LEVEL", level);
-    std::string err;
-    ASSERT_TRUE(e.loadSceneNow(1, err)) << err;
-    e.frame(1.0 / 60);
-  }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) e.frame(1.0 / 30);
-  }
-  void touch(Vec2 at, bool down) {
-    Pointer p;
-    p.id = 1;
-    p.position = at;
-    p.down = down;
-    e.input().setPointer(p);
-  }
+struct Layout : GameContentFixture {
   // A finger held on the joystick and dragged by `drag` pixels for `n` frames, then lifted.
   void walk(Vec2 drag, int n) {
     const Vec2 finger{270, 250};

@@ -4,6 +4,7 @@
 // the miner stays on its deck, the shore keeps the miner on every island, and the HUD and
 // panels fit the screen standing and lying, and so does the consent screen.
 #include "apps/oreisles/Commands.h"
+#include "tests/src/content/GameContentFixture.h"
 #include "engine/core/Assets.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/Engine.h"
@@ -44,30 +45,7 @@ namespace {
 constexpr int kLevels = 16;
 const Vec3 kJumpTarget{-0.14f, -0.23f, 80.84f};
 
-struct GameContent : ::testing::Test {
-  Engine e;
-  void SetUp() override {
-    ore::registerAllTypes();
-    ore::installServices(e, false);
-    std::string err;
-    ASSERT_TRUE(content::installContent(e, ORE_CONTENT_DIR, err)) << err;
-  }
-  void loadLevel(int level) {
-    prefs().setInt("LEVEL", level);
-    std::string err;
-    ASSERT_TRUE(e.loadSceneNow(1, err)) << err;
-    e.frame(1.0 / 60);
-  }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) e.frame(1.0 / 30);
-  }
-  void touch(Vec2 at, bool down) {
-    Pointer p;
-    p.id = 1;
-    p.position = at;
-    p.down = down;
-    e.input().setPointer(p);
-  }
+struct GameContent : GameContentFixture {
   // The world box of a box collider on an unrotated object.
   static void box(const Object& o, const BoxCollider& c, Vec3& lo, Vec3& hi) {
     const Vec3 scale = o.transform().lossyScale();
