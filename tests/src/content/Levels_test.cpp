@@ -481,3 +481,25 @@ TEST_F(GameContent, ThePrivacyPanelShowsThePolicyOfTheDocs) {
   EXPECT_EQ(words(shown), words(policy));
   EXPECT_GE(panel->paragraphs.size(), static_cast<size_t>(panel->shown) + 1) << "nothing to scroll";
 }
+
+// A player can walk within 2.5 s of a level's first frame: by then the boat has brought the
+// miner ashore and a finger dragged on the screen moves it, on every island.
+TEST_F(GameContent, AFingerWalksTheMinerWithinTwoAndAHalfSecondsOfTheFirstFrame) {
+  for (int level = 1; level <= kLevels; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    loadLevel(level);
+    const double first = e.time().time();
+    while (e.time().time() - first < 2.5 - 1.0 / 30) frames(1);
+    Object* player = e.findWithTag("Player");
+    ASSERT_NE(player, nullptr);
+    const Vec3 before = player->transform().position();
+    const Vec2 finger{270, 250};
+    touch(finger, true);
+    frames(1);
+    touch(finger + Vec2(0, 150), true);
+    frames(9);
+    touch(finger + Vec2(0, 150), false);
+    frames(1);
+    EXPECT_GT(player->transform().position().z - before.z, 0.3f) << "no walk 0.3 s after 2.5 s";
+  }
+}
