@@ -54,6 +54,7 @@ void GoalPointer::onEnabled() {
   subs_.add<&GoalPointer::OnEnergy>(LazerCollisionEvents::EnergyChanqed, this);
   subs_.add<&GoalPointer::OnHealth>(PlayerMoveEvents::HealthMinus, this);
   subs_.add<&GoalPointer::OnHealed>(PlayerMoveEvents::HealthRegeneration, this);
+  subs_.add<&GoalPointer::OnJumped>(PlayerMoveEvents::OnJumpBoat, this);
 }
 
 void GoalPointer::onDisabled() { subs_.clear(); }
@@ -63,6 +64,7 @@ void GoalPointer::OnBasket(std::int32_t count) { basketFull_ = count > 0 && coun
 void GoalPointer::OnEnergy(std::int32_t energy) { energyOut_ = energy == 0; }
 void GoalPointer::OnHealth(std::int32_t health) { healthLow_ = health * 10 <= progress::healthMax() * 4; }
 void GoalPointer::OnHealed() { healthLow_ = false; }
+void GoalPointer::OnJumped() { jumped_ = true; }
 
 void GoalPointer::onFrame() {
   engine::Engine& e = engine::runtime();
@@ -73,7 +75,8 @@ void GoalPointer::onFrame() {
     depositsLeft = left;
     if (engine::ui::Text* t = depositsText.get()) t->setText("ORE LEFT " + std::to_string(left));
   }
-  goal = choose(basketFull_, energyOut_, healthLow_, left == 0);
+  // Once the miner has leapt for the boat there is nothing left to point at.
+  goal = jumped_ ? Goal::None : choose(basketFull_, energyOut_, healthLow_, left == 0);
   static const char* const kTags[] = {"", "Empty", "Energy", "Health", "JumpCube"};
   engine::Object* target = goal == Goal::None ? nullptr : e.findWithTag(kTags[static_cast<int>(goal)]);
   if (!target) {

@@ -4,7 +4,7 @@
 // The goal, by priority: the delivery crate (tag "Empty") while the basket is full, the
 // energy pad ("Energy") while the laser is out of energy, the health pad ("Health") while
 // health is at 40 % or less, the jump cube ("JumpCube") once the island is mined out;
-// otherwise there is none. While there is one, `arrow` (a flat arrow in the world) lies on
+// otherwise, and from the jump to the boat on, there is none. While there is one, `arrow` (a flat arrow in the world) lies on
 // the ground `arrowDistance` from the miner's feet, turned toward the goal, and when the
 // goal is off the screen `edgeMarker` (a HUD label naming it) sits at the screen's edge on
 // the way to it. `depositsText` always shows "ORE LEFT n".
@@ -60,7 +60,9 @@ class GoalPointer final : public engine::Component {
   void OnEnergy(std::int32_t energy);
   void OnHealth(std::int32_t health);
   void OnHealed();
+  void OnJumped();
   bool basketFull_ = false;
+  bool jumped_ = false;
   bool energyOut_ = false;
   bool healthLow_ = false;
   std::vector<ContainerResource*> deposits_;
