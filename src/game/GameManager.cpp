@@ -19,6 +19,7 @@
 #include "src/core/events/UpgradeGunEvents.h"
 #include "src/core/events/UpgradeResourcesEvents.h"
 #include "src/sdk/PellwickIntegration.h"
+#include "src/world/CoinCounter.h"
 
 #include <string>
 #include <string_view>
@@ -129,6 +130,7 @@ void GameManager::onEnabled() {
   subs_.add<&GameManager::UpgradeResourceUI>(ButtonLaserUpgradeEvents::OnUpgradeLaser, this);
   subs_.add<&GameManager::OnHealthRegeneration>(PlayerMoveEvents::HealthRegeneration, this);
   subs_.add<&GameManager::OnHealthChanged>(PlayerMoveEvents::HealthMinus, this);
+  subs_.add<&GameManager::OnHealthChanged>(PlayerMoveEvents::HealthPlus, this);
   subs_.add<&GameManager::OnBuildUpgrade>(PlayerMoveEvents::OnBilUpgrade, this);
   subs_.add<&GameManager::OnBuildHealth>(PlayerMoveEvents::OnBilHealth, this);
 }
@@ -155,7 +157,7 @@ void GameManager::onStarted() {
   priceHealth = progress::healthStationOwed();
 
   m_canvas = nullptr;
-  if (engine::Object* canvas = engine::runtime().find("CanvasGame")) m_canvas = canvas->getComponent<engine::ui::Canvas>();
+  if (engine::Object* canvas = engine().find("CanvasGame")) m_canvas = canvas->getComponent<engine::ui::Canvas>();
 
   PellwickIntegration::RaiseLevelStartEvent(std::to_string(progress::level()), true, "skinName", "runner");
 }
@@ -177,7 +179,7 @@ void GameManager::BildLevel() {
 }
 
 void GameManager::UpgradeResourceUI() {
-  label(coinText, std::to_string(progress::coins()));
+  showCoins(progress::coins());
   bar(basketBarFilling, 0);
   label(basketText, "0/" + std::to_string(progress::basketMax()));
   bar(healthBarFilling, 1);
@@ -277,14 +279,14 @@ void GameManager::StartTutorial(std::int32_t caunt) {
 // kWalkedHint metres from where the run began, the mining hint until the first shot lands.
 engine::Routine GameManager::Tutorial(std::int32_t caunt) {
   constexpr float kWalkedHint = 1.5f;
-  engine::Object* player = engine::runtime().findWithTag("Player");
+  engine::Object* player = engine().findWithTag("Player");
   const engine::Vec3 from = player ? player->transform().position() : engine::Vec3(0);
   firstShotDone_ = false;
   for (;;) {
     co_await engine::nextFrame();
     if (caunt == 3 && firstShotDone_) break;
     if (caunt != 3) {
-      player = engine::runtime().findWithTag("Player");
+      player = engine().findWithTag("Player");
       if (!player) break;
       const engine::Vec3 d = player->transform().position() - from;
       if (d.x * d.x + d.z * d.z >= kWalkedHint * kWalkedHint) break;
@@ -300,7 +302,12 @@ void GameManager::CoinPluss() {
 
 void GameManager::LevelRestart() {}
 
-void GameManager::showCoins(std::int32_t coins) { label(coinText, std::to_string(coins)); }
+// Through the counter's count-up and bump when the coin text has one.
+void GameManager::showCoins(std::int32_t coins) {
+  if (engine::ui::Text* text = coinText.get())
+    if (CoinCounter* counter = text->getComponent<CoinCounter>()) return counter->show(coins);
+  label(coinText, std::to_string(coins));
+}
 
 // Build spots ---------------------------------------------------------------------------
 

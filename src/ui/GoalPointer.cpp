@@ -67,7 +67,7 @@ void GoalPointer::OnHealed() { healthLow_ = false; }
 void GoalPointer::OnJumped() { jumped_ = true; }
 
 void GoalPointer::onFrame() {
-  engine::Engine& e = engine::runtime();
+  engine::Engine& e = engine();
   deposits_.clear();
   e.findAllActive(deposits_);
   const auto left = static_cast<std::int32_t>(deposits_.size());
@@ -88,7 +88,7 @@ void GoalPointer::onFrame() {
 }
 
 void GoalPointer::place(engine::Object& target) {
-  engine::Engine& e = engine::runtime();
+  engine::Engine& e = engine();
   engine::Object* player = e.findWithTag("Player");
   const engine::Vec3 to = target.transform().position();
   if (engine::Object* a = arrow.get()) {

@@ -51,7 +51,7 @@ void LevelSummary::onEnabled() {
 void LevelSummary::onDisabled() { subs_.clear(); }
 
 void LevelSummary::OnStart() {
-  if (startedAt < 0) startedAt = engine::runtime().time().time();
+  if (startedAt < 0) startedAt = engine().time().time();
 }
 
 void LevelSummary::OnJump() { Show(); }
@@ -73,7 +73,7 @@ std::string LevelSummary::clock(double seconds) {
 }
 
 void LevelSummary::Show() {
-  engine::Engine& e = engine::runtime();
+  engine::Engine& e = engine();
   jumpedAt = e.time().time();
   depositsLeft = static_cast<std::int32_t>(e.findAllActive<ContainerResource>().size());
   auto say = [](const engine::Ref<engine::ui::Text>& label, const std::string& text) {

@@ -2,9 +2,11 @@
 // level layouts loads into it with the objects the game looks for, the arrival boat drops the
 // miner inside the start trigger, the jump from the jump cube lands on the departure boat and
 // the miner stays on its deck, the shore keeps the miner on every island, and the HUD and
-// panels fit the screen standing and lying, and so does the consent screen.
+// panels fit the screen standing and lying, and so does the consent screen; the crab's and the
+// guard's clips move parts their rigs have.
 #include "apps/oreisles/Commands.h"
 #include "tests/src/content/GameContentFixture.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/Assets.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/Engine.h"
@@ -37,6 +39,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 using namespace engine;
 
@@ -501,5 +504,32 @@ TEST_F(GameContent, AFingerWalksTheMinerWithinTwoAndAHalfSecondsOfTheFirstFrame)
     touch(finger + Vec2(0, 150), false);
     frames(1);
     EXPECT_GT(player->transform().position().z - before.z, 0.3f) << "no walk 0.3 s after 2.5 s";
+  }
+}
+
+// A clip track whose path names no part animates nothing and only warns: every state of the
+// crab and the guard moves parts its rig has.
+TEST_F(GameContent, TheCrabAndTheGuardAnimateTheirOwnParts) {
+  loadLevel(1);
+  struct Rig {
+    const char* templatePath;
+    std::vector<std::string> states;
+  } rigs[] = {{"@templates/crab.json", {"Scuttle", "Lunge"}},
+              {"@templates/guard.json", {"Idle", "Walk", "Alert", "Chase"}}};
+  for (const Rig& rig : rigs) {
+    std::string err;
+    auto source = Assets::load<TemplateSource>(rig.templatePath, err);
+    ASSERT_TRUE(source) << rig.templatePath << ": " << err;
+    Object* copy = instantiate(Prefab(source));
+    ASSERT_NE(copy, nullptr) << rig.templatePath;
+    const auto* animator = copy->getComponent<anim::Animator>();
+    ASSERT_TRUE(animator && animator->controller) << rig.templatePath;
+    for (const std::string& name : rig.states) {
+      const anim::AnimatorState* state = animator->controller->state(name);
+      ASSERT_TRUE(state && state->clip) << rig.templatePath << " " << name;
+      EXPECT_FALSE(state->clip->tracks.empty()) << rig.templatePath << " " << name;
+      for (const anim::Track& track : state->clip->tracks)
+        EXPECT_NE(copy->transform().find(track.path), nullptr) << rig.templatePath << " " << name << ": " << track.path;
+    }
   }
 }
