@@ -491,7 +491,10 @@ struct Document::Impl {
   }
 };
 
-Document::Document(Engine& engine) : impl_(std::make_unique<Impl>(engine)) { openEmpty(); }
+Document::Document(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {
+  forgetTemplateCopies();  // marks of another engine's objects
+  openEmpty();
+}
 Document::~Document() = default;
 
 bool Document::open(const std::string& file, std::string& error) {
