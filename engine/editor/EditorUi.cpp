@@ -284,6 +284,27 @@ void EditorUi::stop() {
   emit("stop", {});
 }
 
+void EditorUi::pick(const std::string& pointer) {
+  const ImGuiIO& io = ImGui::GetIO();
+  if (!(io.KeyCtrl || io.KeyShift) || pointer.empty() || selection_.empty()) {
+    selection_ = pointer;
+    others_.clear();
+    return;
+  }
+  multiPick_ = true;
+  if (pointer == selection_) {  // taken out: the next one leads
+    selection_ = others_.empty() ? std::string() : others_.front();
+    if (!others_.empty()) others_.erase(others_.begin());
+    return;
+  }
+  if (auto it = std::find(others_.begin(), others_.end(), pointer); it != others_.end()) {
+    others_.erase(it);
+    return;
+  }
+  others_.push_back(selection_);
+  selection_ = pointer;
+}
+
 void EditorUi::duplicateSelection() {
   edit(selection_, [this](Object& x, std::string& err) {
     const std::string p = doc_.duplicate(x, err);
@@ -442,6 +463,13 @@ void EditorUi::frameSelection() {
 
 void EditorUi::frame(Vec2 size) {
   if (!doc_.objectAt(selection_)) selection_.clear();
+  // A multiple selection lasts until the selection is set some other way, or the
+  // document's objects move under its pointers (anything but the handles' own moves).
+  if ((selection_ != lastPrimary_ && !multiPick_) || doc_.revision() != othersRevision_) others_.clear();
+  std::erase_if(others_, [this](const std::string& p) { return p == selection_ || !doc_.objectAt(p); });
+  multiPick_ = false;
+  lastPrimary_ = selection_;
+  othersRevision_ = doc_.revision();
   placeCamera();
   if (playing_) {
     fingerInput(size);
@@ -759,7 +787,8 @@ void EditorUi::drawTreeNode(Object& o, const std::string& id) {
   const std::string ptr = doc_.pointerOf(o);
   ImGuiTreeNodeFlags flags = ImGuiTreeNodeFlags_OpenOnArrow | ImGuiTreeNodeFlags_SpanAvailWidth;
   if (o.transform().childCount() == 0) flags |= ImGuiTreeNodeFlags_Leaf;
-  if (!ptr.empty() && ptr == selection_) flags |= ImGuiTreeNodeFlags_Selected;
+  if (!ptr.empty() && (ptr == selection_ || std::find(others_.begin(), others_.end(), ptr) != others_.end()))
+    flags |= ImGuiTreeNodeFlags_Selected;
   const bool editable = doc_.editable(o);
   if (!editable) ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
   // Keyed by the place in the document, which a rebuild keeps: what is open stays open.
@@ -769,7 +798,7 @@ void EditorUi::drawTreeNode(Object& o, const std::string& id) {
     const Object* pick = &o;
     while (pick && doc_.pointerOf(*pick).empty())
       pick = pick->transform().parent() ? &pick->transform().parent()->object() : nullptr;
-    selection_ = pick ? doc_.pointerOf(*pick) : std::string();
+    this->pick(pick ? doc_.pointerOf(*pick) : std::string());
   }
   if (!ptr.empty() && ImGui::BeginPopupContextItem()) {
     selection_ = ptr;
@@ -1113,7 +1142,12 @@ void EditorUi::sceneViewInput(Vec2 size) {
   ImGuiIO& io = ImGui::GetIO();
   if (!io.WantTextInput) {
     if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Delete)) && selected()) {
-      edit(selection_, [this](Object& x, std::string& err) { return doc_.destroyObject(x, err); }, "deleted");
+      edit(selection_, [this, others = others_](Object& x, std::string& err) {
+        std::vector<Object*> all = {&x};
+        for (const std::string& p : others)
+          if (Object* o = doc_.objectAt(p)) all.push_back(o);
+        return doc_.destroyObjects(all, err);
+      }, "deleted");
       selection_.clear();
     }
     if (!io.KeyCtrl) {
@@ -1149,7 +1183,7 @@ void EditorUi::sceneViewInput(Vec2 size) {
   if (!ImGui::IsMouseClicked(ImGuiMouseButton_Left)) return;
 
   const Object* hit = pickAt(size);
-  selection_ = hit ? doc_.pointerOf(*hit) : std::string();
+  pick(hit ? doc_.pointerOf(*hit) : std::string());
 }
 
 const Object* EditorUi::pickAt(Vec2 size) const {
@@ -1246,8 +1280,29 @@ bool EditorUi::drawHandles(Vec2 size) {
     case HandleMode::Rotate: euler[i] += along * 0.5f; break;
     case HandleMode::Scale: scale[i] = std::max(0.001f, scale[i] * (1 + along / pixels)); break;
   }
-  edit(selection_, [this, position, euler, scale, merge = !dragStarted_](Object& x, std::string& err) {
-    return doc_.setTransform(x, position, euler, scale, merge, err);
+  // The others follow the same move, turn or stretch, each about its own origin.
+  const Vec3 worldDelta = mode_ == HandleMode::Move ? axes[i] * (along / pixels * length) : Vec3(0);
+  const Vec3 turn = euler - t.localEulerAngles();
+  const Vec3 stretch = scale / glm::max(t.localScale(), Vec3(0.001f));
+  // By pointer: the objects are looked up again when the edit runs.
+  std::vector<std::pair<std::string, Document::Placement>> moves = {{selection_, {nullptr, position, euler, scale}}};
+  for (const std::string& ptr : others_) {
+    Object* x = doc_.objectAt(ptr);
+    if (!x || !doc_.editable(*x)) continue;
+    Transform& xt = x->transform();
+    const Vec3 world = xt.position() + worldDelta;
+    moves.push_back({ptr, {nullptr, xt.parent() ? xt.parent()->inverseTransformPoint(world) : world,
+                           xt.localEulerAngles() + turn, xt.localScale() * stretch}});
+  }
+  pending_.push_back([this, moves, merge = !dragStarted_] {
+    std::string err;
+    std::vector<Document::Placement> placements;
+    for (auto [ptr, p] : moves) {
+      if (!(p.object = doc_.objectAt(ptr))) return;  // gone since the frame began
+      placements.push_back(p);
+    }
+    report(doc_.setTransforms(placements, merge, err), err);
+    othersRevision_ = doc_.revision();  // the handles' own move keeps the selection
   });
   dragStarted_ = false;
   return true;

@@ -141,6 +141,8 @@ class EditorUi {
   /// The selected object's pointer in the document ("" for none).
   const std::string& selection() const { return selection_; }
   void select(const std::string& pointer) { selection_ = pointer; }
+  /// The other selected objects' pointers (Ctrl or Shift click), besides selection().
+  const std::vector<std::string>& alsoSelected() const { return others_; }
   /// Points the view at the selection (or at the scene's objects when none).
   void frameSelection();
   gfx::Camera& camera() const;
@@ -200,7 +202,13 @@ class EditorUi {
   Prompt prompt_;
   bool promptOpened_ = false;
   bool playing_ = false;
-  bool focusName_ = false;  // F2: the inspector's name field takes the keys next frame
+  bool focusName_ = false;
+  std::vector<std::string> others_;  // the rest of a multiple selection
+  std::string lastPrimary_;
+  bool multiPick_ = false;           // the selection changed by a Ctrl/Shift click this frame
+  std::uint64_t othersRevision_ = 0; // the document revision others_ point into
+  /// A click on `pointer`: the selection alone, or with Ctrl/Shift added to or taken from it.
+  void pick(const std::string& pointer);  // F2: the inspector's name field takes the keys next frame
   std::string clipboard_;   // what Copy took, when the system has no clipboard
   std::string treeFilter_, addFilter_, pickFilter_;
   bool fingerDown_ = false;

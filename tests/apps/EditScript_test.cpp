@@ -501,3 +501,39 @@ TEST_F(EditScript, DuplicateCopyPasteAndRenameFromTheKeyboard) {
 }
 
 }  // namespace
+
+namespace {
+
+// Ctrl+click in the tree adds to the selection (the rows of the 1280 x 720 layout: Main
+// Camera at y 97, Ground at 131, Rock at 165), Shift+click too, a second Ctrl+click takes
+// one out again, and Delete deletes every selected object as one step.
+TEST_F(EditScript, CtrlClickSelectsManyAndDeleteTakesThemAll) {
+  const auto click = [](double at, double y, const char* with) {
+    json down = {{"at", at}, {"mouse", "down"}, {"position", {60, y}}};
+    json up = {{"at", at}, {"mouse", "up"}, {"position", {60, y}}};
+    if (*with) down["with"] = up["with"] = with;
+    return std::vector<json>{down, up};
+  };
+  json steps = json::array();
+  for (const auto& part : {click(0.1, 131, ""), click(0.2, 165, "ctrl"), click(0.3, 97, "shift"), click(0.8, 97, "ctrl")})
+    for (const json& s : part) steps.push_back(s);
+  steps.push_back({{"at", 0.9}, {"key", "delete"}});
+  steps.push_back({{"at", 1.0}, {"key", "ctrl+s"}});
+  EditRun r = edit(steps);
+  EXPECT_EQ(r.code, 0) << r.err;
+  const auto selections = r.of("selection");
+  ASSERT_GE(selections.size(), 4u);
+  EXPECT_EQ(selections[1]["path"], "Ground");
+  EXPECT_EQ(selections[2]["path"], "Rock");
+  EXPECT_EQ(selections[2]["also"], json({"/objects/2"}));
+  EXPECT_EQ(selections[3]["path"], "Main Camera");
+  EXPECT_EQ(selections[3]["also"], json({"/objects/2", "/objects/4"}));
+  EXPECT_EQ(selections[4]["path"], "Ground");  // Main Camera taken out: the first of the others leads
+  EXPECT_EQ(selections[4]["also"], json({"/objects/4"}));
+  const json saved = json::parse(readFile(island));
+  std::vector<std::string> names;
+  for (const json& o : saved["objects"]) names.push_back(o.value("name", ""));
+  EXPECT_EQ(names, std::vector<std::string>({"Main Camera", "World", "Spawner", "Group"}));
+}
+
+}  // namespace
