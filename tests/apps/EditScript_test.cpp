@@ -537,3 +537,50 @@ TEST_F(EditScript, CtrlClickSelectsManyAndDeleteTakesThemAll) {
 }
 
 }  // namespace
+
+namespace {
+
+// The menus and the Add component list by the mouse and keys alone (the 1280 x 720 layout:
+// File at (25, 9), its New scene, Open... and Save as... rows at y 33, 50 and 101; Add
+// component at (1030, 415) for the camera, its first match at y 463).
+TEST_F(EditScript, MenusAndAddComponentByMouseAndKeys) {
+  const fs::path other = root / "scenes" / "other.json";
+  const auto click = [](double at, double x, double y) {
+    return std::vector<json>{{{"at", at}, {"mouse", "down"}, {"position", {x, y}}}, {{"at", at}, {"mouse", "up"}, {"position", {x, y}}}};
+  };
+  json steps = json::array();
+  const auto add = [&](std::vector<json> more) {
+    for (json& s : more) steps.push_back(std::move(s));
+  };
+  add(click(0.1, 1030, 415));
+  add({{{"at", 0.2}, {"text", "Blob"}}});
+  add(click(0.3, 950, 463));
+  add(click(0.4, 25, 9));
+  add(click(0.5, 40, 101));  // Save as...
+  add({{{"at", 0.6}, {"key", "ctrl+a"}}, {{"at", 0.7}, {"text", other.string()}}, {{"at", 0.8}, {"key", "enter"}}});
+  add({{{"at", 0.9}, {"key", "f2"}}, {{"at", 0.95}, {"key", "ctrl+a"}}, {{"at", 1.0}, {"text", "Eye"}}, {{"at", 1.05}, {"key", "enter"}}});
+  add(click(1.1, 25, 9));
+  add(click(1.2, 40, 33));  // New scene: asks first
+  add({{{"at", 1.3}, {"key", "escape"}}});
+  add(click(1.4, 25, 9));
+  add(click(1.5, 40, 50));  // Open...
+  add({{{"at", 1.6}, {"key", "ctrl+a"}}, {{"at", 1.7}, {"text", island.string()}}, {{"at", 1.8}, {"key", "enter"}}});
+  add({{{"at", 1.9}, {"key", "enter"}}});  // Save, then open
+  EditRun r = edit(steps);
+  EXPECT_EQ(r.code, 0) << r.err;
+  const auto saved = r.of("saved");
+  ASSERT_EQ(saved.size(), 2u);
+  EXPECT_EQ(saved[0]["file"], other.string());
+  EXPECT_EQ(saved[1]["file"], other.string());
+  const auto prompts = r.of("prompt");
+  ASSERT_EQ(prompts.size(), 2u);
+  EXPECT_NE(prompts[0]["text"].get<std::string>().find("before starting a new scene"), std::string::npos);
+  EXPECT_NE(prompts[1]["text"].get<std::string>().find("before opening " + island.string()), std::string::npos);
+  EXPECT_EQ(r.of("edit").back()["file"], island.string());
+  const json written = json::parse(readFile(other));
+  EXPECT_EQ(written["objects"][0]["name"], "Eye");
+  EXPECT_EQ(written["objects"][0]["components"].back()["type"], "BlobShadow");
+  EXPECT_EQ(readFile(island), original);
+}
+
+}  // namespace
