@@ -23,7 +23,14 @@ std::string stringOf(const json& line, const char* key) {
   const auto it = line.find(key);
   return it != line.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
-bool done(const json& line) { return stringOf(line, "status") == "done"; }
+double numberOf(const json& line, const char* key) {
+  const auto it = line.find(key);
+  return it != line.end() && it->is_number() ? it->get<double>() : 0;
+}
+bool done(const json& line) {
+  const auto it = line.find("status");
+  return it != line.end() && it->is_string() && it->get_ref<const std::string&>() == "done";
+}
 
 // A figure for people: whole numbers as such, the rest to one decimal (two below 1).
 std::string number(double v) {
@@ -53,24 +60,36 @@ std::string escape(std::string_view text) {
   return out;
 }
 
+// A sweep's finished level lines by level, gathered once for a page or a summary so that the
+// values of a figure are not looked for through every line again.
+struct Finished {
+  explicit Finished(const Runs& r) : runs(r) {
+    for (const json& line : r.lines)
+      if (done(line)) byLevel[intOf(line, "level")].push_back(&line);
+  }
+  const Runs& runs;
+  std::map<int, std::vector<const json*>> byLevel;
+};
+
 // The values of one figure on one level over the finished runs, with their seeds.
 struct Sample {
   std::vector<double> values;
   std::vector<unsigned> seeds;
 };
-Sample sampleOf(const Runs& runs, int level, std::string_view key) {
+Sample sampleOf(const Finished& finished, int level, std::string_view key) {
   Sample s;
-  for (const json& line : runs.lines)
-    if (done(line) && intOf(line, "level") == level)
-      if (const auto v = figureOf(line, key)) {
-        s.values.push_back(*v);
-        s.seeds.push_back(line.value("seed", 0u));
-      }
+  const auto it = finished.byLevel.find(level);
+  if (it == finished.byLevel.end()) return s;
+  for (const json* line : it->second)
+    if (const auto v = figureOf(*line, key)) {
+      s.values.push_back(*v);
+      s.seeds.push_back(line->value("seed", 0u));
+    }
   return s;
 }
 
-double median(const Runs& runs, int level, std::string_view key) {
-  return percentile(sampleOf(runs, level, key).values, 50);
+double median(const Finished& finished, int level, std::string_view key) {
+  return percentile(sampleOf(finished, level, key).values, 50);
 }
 
 // The seed whose whole run took the median game time among the runs that finished every
@@ -81,7 +100,7 @@ std::optional<unsigned> medianRun(const Runs& runs) {
     auto& [levels, time] = perSeed[line.value("seed", 0u)];
     if (done(line)) {
       ++levels;
-      time += line.value("time", 0.0);
+      time += numberOf(line, "time");
     } else {
       levels = -1000000;  // a run that did not finish never takes part
     }
@@ -110,7 +129,7 @@ Timeline timelineOf(const Runs& runs, unsigned seed) {
       for (const json& p : *it)
         if (p.is_array() && p.size() == 2 && p[0].is_number() && p[1].is_number())
           t.points.emplace_back(offset + p[0].get<double>(), p[1].get<double>());
-    offset += line.value("time", 0.0);
+    offset += numberOf(line, "time");
   }
   return t;
 }
@@ -166,11 +185,11 @@ struct Svg {
 // A strip per level: the 10th to 90th percentile as a band, the median as a bar, every
 // seed as a dot; with a baseline, its strip on the left in grey and the change of the
 // median above.
-std::string spreadChart(const Runs& runs, const Runs* baseline, const Figure& figure) {
-  const int levels = std::max(runs.sweep.levels, baseline ? baseline->sweep.levels : 0);
+std::string spreadChart(const Finished& runs, const Finished* baseline, const Figure& figure) {
+  const int levels = std::max(runs.runs.sweep.levels, baseline ? baseline->runs.sweep.levels : 0);
   double most = 0;
   for (int level = 1; level <= levels; ++level)
-    for (const Runs* r : {&runs, baseline})
+    for (const Finished* r : {&runs, baseline})
       if (r)
         for (const double v : sampleOf(*r, level, figure.key).values) most = std::max(most, v);
   Svg svg;
@@ -185,7 +204,7 @@ std::string spreadChart(const Runs& runs, const Runs* baseline, const Figure& fi
     svg.s << "<text class=\"tick\" x=\"" << x0 + slot / 2 << "\" y=\"" << height - 10
           << "\" text-anchor=\"middle\">" << level << "</text>\n";
     struct Strip {
-      const Runs* runs;
+      const Finished* runs;
       const char* colour;
       const char* which;
       double x;
@@ -317,12 +336,12 @@ std::string stuckSection(const Runs& runs) {
   return s.str();
 }
 
-std::string figureTable(const Runs& runs, const Runs* baseline) {
+std::string figureTable(const Finished& runs, const Finished* baseline) {
   std::ostringstream s;
   s << "<table id=\"figures\"><tr><th>level</th><th>runs</th>";
   for (const Figure& f : figures()) s << "<th>" << escape(f.label) << "</th>";
   s << "</tr>\n";
-  for (int level = 1; level <= runs.sweep.levels; ++level) {
+  for (int level = 1; level <= runs.runs.sweep.levels; ++level) {
     s << "<tr><th>" << level << "</th><td>" << sampleOf(runs, level, "time").values.size();
     if (baseline) s << " <span class=\"spread\">(" << sampleOf(*baseline, level, "time").values.size() << ")</span>";
     s << "</td>";
@@ -499,12 +518,13 @@ bool merge(const std::vector<Runs>& shards, const std::vector<std::string>& name
 }
 
 json summarise(const Runs& runs) {
+  const Finished lines(runs);
   json levels = json::array();
   for (int level = 1; level <= runs.sweep.levels; ++level) {
     json figuresOut = json::object();
     int finished = 0;
     for (const Figure& f : figures()) {
-      const std::vector<double> values = sampleOf(runs, level, f.key).values;
+      const std::vector<double> values = sampleOf(lines, level, f.key).values;
       if (std::string_view(f.key) == "time") finished = static_cast<int>(values.size());
       if (values.empty()) continue;
       figuresOut[f.key] = {{"p10", percentile(values, 10)},
@@ -556,12 +576,15 @@ std::string reportHtml(const Runs& runs, const Runs* baseline) {
   s << stuckSection(runs);
   if (baseline && !std::all_of(baseline->lines.begin(), baseline->lines.end(), done))
     s << "<h2>Before</h2>\n" << stuckSection(*baseline);
+  const Finished after(runs);
+  std::optional<Finished> before;
+  if (baseline) before.emplace(*baseline);
   s << "<h2>Per level</h2>\n<div class=\"charts\">\n";
   for (const char* key : kCharted)
     for (const Figure& f : figures())
-      if (std::string_view(f.key) == key) s << spreadChart(runs, baseline, f);
+      if (std::string_view(f.key) == key) s << spreadChart(after, before ? &*before : nullptr, f);
   s << timelineChart(runs, baseline) << "</div>\n";
-  s << "<h2>Every figure (median, 10th–90th percentile)</h2>\n" << figureTable(runs, baseline);
+  s << "<h2>Every figure (median, 10th–90th percentile)</h2>\n" << figureTable(after, before ? &*before : nullptr);
   s << "</body></html>\n";
   return s.str();
 }

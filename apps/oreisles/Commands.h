@@ -85,6 +85,8 @@ struct ScreenshotOptions {
   std::string dataDir;
   bool gles = false;
   std::vector<std::string> setPrefs;  // KEY=VALUE
+  /// The bot plays (direct input) in the frames before the picture.
+  bool autoplay = false;
 };
 int runScreenshot(const ScreenshotOptions& options);
 

@@ -34,7 +34,6 @@ CLI::Validator finiteNumber(bool positive) {
       positive ? "POSITIVE" : "NONNEGATIVE");
 }
 
-#ifndef ORE_WEB_PAGE
 // A day of frames at 1/1000 s: a run asking for more would never end in practice.
 constexpr double kMaxSimFrames = 1e8;
 
@@ -72,7 +71,6 @@ bool parseSize(const std::string& text, int& w, int& h) {
   h = std::stoi(m[2]);
   return w > 0 && h > 0;
 }
-#endif
 
 }  // namespace
 
@@ -133,6 +131,7 @@ int main(int argc, char** argv) {
   shotCmd->add_option("--data-dir", shot.dataDir, "Saved-progress folder (default: a fresh temporary one)");
   shotCmd->add_option("--set-prefs", shot.setPrefs, "KEY=VALUE written to the store before the scene loads");
   shotCmd->add_flag("--gles", shot.gles, "Render with OpenGL ES 3.0 instead of OpenGL 3.3");
+  shotCmd->add_flag("--autoplay", shot.autoplay, "Let the bot play (direct input) until the picture");
 
   auto* rocksCmd = app.add_subcommand("rocks", "Rock tools: build the rock mesh pack, read one, bake a rock cluster.");
   rocksCmd->require_subcommand(1);
@@ -206,15 +205,6 @@ int main(int argc, char** argv) {
     return badArguments(e);
   }
 
-#ifdef ORE_WEB_PAGE
-  // The page only plays: the content commands stay out of what a phone downloads.
-  if (!playCmd->parsed()) {
-    std::fprintf(stderr, "error: the page runs only the play command\n");
-    return ore::kExitBadArguments;
-  }
-  play.touch = playInput == "touch";
-  return ore::runPlay(play);
-#else
   for (const std::string* scene : {&sim.scene, &shot.scene}) {
     if (const std::string problem = checkScene(*scene); !problem.empty()) {
       std::fprintf(stderr, "error: %s\n", problem.c_str());
@@ -273,5 +263,4 @@ int main(int argc, char** argv) {
     return ore::runEdit(edit);
   }
   return ore::kExitBadArguments;
-#endif
 }

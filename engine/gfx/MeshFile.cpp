@@ -129,12 +129,18 @@ std::shared_ptr<Mesh> loadMeshAsset(const std::string& path, std::string& error)
     return m;
   }
   if (endsWith(path, ".gltf") || endsWith(path, ".glb")) {
+#ifdef ORE_NO_GLTF
+    // The page has no glTF reader; its content packer turns glTF files away at build time.
+    error = path + ": this build reads no glTF meshes";
+    return nullptr;
+#else
     std::string file;
     std::uintmax_t size = 0;
     if (!Assets::contentFile(path, file, error) || !Assets::checkFile(file, path, size, error)) return nullptr;
     auto m = loadGltfMesh(file, error);
     if (!m) error = path + ": " + error;
     return m;
+#endif
   }
   if (endsWith(path, ".json")) return loadMeshJson(path, error);
   error = path + ": a mesh is \"primitive:NAME\", a .json mesh file or a .gltf / .glb file";

@@ -8,7 +8,9 @@
 #include "src/tools/MeshSplitter.h"
 
 #include <meshoptimizer.h>
+#ifndef ORE_NO_GLTF
 #include <tiny_gltf.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -663,6 +665,7 @@ std::shared_ptr<Mesh> RockBaker::SeparateTriangles(const Mesh& mesh) {
   return out;
 }
 
+#ifndef ORE_NO_GLTF
 namespace {
 
 template <class T>
@@ -691,9 +694,14 @@ int appendAccessor(tinygltf::Model& model, int view, int componentType, int type
 }
 
 }  // namespace
+#endif
 
 bool RockBaker::SaveMesh(const engine::gfx::MeshFilter& meshFilter, const std::string& path, std::string& error) {
   if (!meshFilter.mesh) return error = path + ": the mesh holder has no mesh to store", false;
+#ifdef ORE_NO_GLTF
+  // The page only plays: baking a rock is the editor's (its glTF writer stays out of the page).
+  return error = path + ": this build writes no glTF files", false;
+#else
   const Mesh& mesh = *meshFilter.mesh;
   // glTF is right-handed and the engine left-handed: z is mirrored and the winding reversed,
   // as the engine's glTF reader undoes.
@@ -752,6 +760,7 @@ bool RockBaker::SaveMesh(const engine::gfx::MeshFilter& meshFilter, const std::s
   file.close();
   if (!file) return error = path + ": cannot be written (" + std::strerror(errno) + ")", false;
   return true;
+#endif
 }
 
 }  // namespace game
