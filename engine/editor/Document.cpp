@@ -719,26 +719,7 @@ bool Document::setComponentEnabled(Object& object, size_t componentIndex, bool e
 
 bool Document::setTransform(Object& object, const Vec3& position, const Vec3& euler, const Vec3& scale, bool merge,
                             std::string& error) {
-  std::string ptr;
-  if (!impl_->editableEntry(object, ptr, error)) return false;
-  ojson next = impl_->doc();
-  ojson& entry = *impl_->entryAt(next, ptr);
-  const auto put = [&](const char* key, const Vec3& v, const Vec3& fallback) {
-    if (v == fallback && !entry.contains("template"))
-      entry.erase(key);
-    else
-      setKey(entry, key, vec3Json(v), kObjectKeyOrder);
-  };
-  put("position", position, Vec3(0));
-  put("rotation", euler, Vec3(0));
-  put("scale", scale, Vec3(1));
-  Transform* t = &object.transform();
-  return impl_->commit(std::move(next), ptr + "#transform", error, merge, [t, position, euler, scale] {
-    t->setLocalPosition(position);
-    t->setLocalEulerAngles(euler);
-    t->setLocalScale(scale);
-    return true;
-  });
+  return setTransforms({{&object, position, euler, scale}}, merge, error);
 }
 
 namespace {
