@@ -584,3 +584,19 @@ TEST_F(EditScript, MenusAndAddComponentByMouseAndKeys) {
 }
 
 }  // namespace
+
+namespace {
+
+// An inspector button pressed by the mouse (the spawner's Generate at (940, 600) in the
+// 1280 x 720 layout) runs the tool and says so in the status line.
+TEST_F(EditScript, AnInspectorButtonRunsItsTool) {
+  EditRun r = edit(json::array({{{"at", 0}, {"command", "select"}, {"path", "Spawner"}},
+                                {{"at", 0.2}, {"mouse", "down"}, {"position", {940, 600}}},
+                                {{"at", 0.2}, {"mouse", "up"}, {"position", {940, 600}}}, {{"at", 0.3}, {"key", "ctrl+s"}}}));
+  EXPECT_EQ(r.code, 0) << r.err;
+  ASSERT_FALSE(r.of("status").empty());
+  EXPECT_EQ(r.of("status")[0]["text"], "ScatterSpawner.Generate done");
+  EXPECT_EQ(json::parse(readFile(island))["objects"][3]["children"].size(), 9u);
+}
+
+}  // namespace
