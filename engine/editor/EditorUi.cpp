@@ -355,7 +355,12 @@ void EditorUi::newScene() {
   });
 }
 
-void EditorUi::openFile(const std::string& file) {
+void EditorUi::openFile(const std::string& path) {
+  // A path under the content root ("scenes/game.json", "@templates/level1.json") works too.
+  std::string file = path.size() > 1 && path[0] == '@' ? engine_.contentRoot() + "/" + path.substr(1) : path;
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec) && std::filesystem::exists(engine_.contentRoot() + "/" + file, ec))
+    file = engine_.contentRoot() + "/" + file;
   guard("opening " + file, [this, file] {
     std::string error;
     const bool ok = doc_.open(file, error);
@@ -432,7 +437,7 @@ void EditorUi::openTemplateOf(const std::string& pointer) {
     report(false, "the selection is no template copy");
     return;
   }
-  openFile(engine_.contentRoot() + "/" + t.substr(1));
+  openFile(t);
 }
 
 void EditorUi::placeCamera() {

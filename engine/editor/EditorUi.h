@@ -105,8 +105,9 @@ class EditorUi {
   /// SIGINT, SIGTERM, SIGHUP: the recovery file when dirty, then quit.
   void onSignal(int signal);
   void newScene();
-  /// Opens a file (asks first when dirty; offers a newer recovery file once open).
-  void openFile(const std::string& file);
+  /// Opens a file: a path, a path under the content root or "@dir/x.json" (asks first when
+  /// dirty; offers a newer recovery file once open).
+  void openFile(const std::string& path);
   /// Opens the newer recovery file's offer for the document just opened, if any.
   void offerRecovery();
   void saveFile();
