@@ -600,3 +600,31 @@ TEST_F(EditScript, AnInspectorButtonRunsItsTool) {
 }
 
 }  // namespace
+
+namespace {
+
+// With two objects selected, a drag on the handles (F frames the leading one in the middle
+// of the view, where its handles start) moves both by the same step, as one undo step.
+TEST_F(EditScript, TheHandlesMoveEverySelectedObject) {
+  EditRun r = edit(json::array({{{"at", 0}, {"command", "select"}, {"path", "Ground"}},
+                                {{"at", 0.2}, {"mouse", "down"}, {"position", {60, 165}}, {"with", "ctrl"}},
+                                {{"at", 0.2}, {"mouse", "up"}, {"position", {60, 165}}, {"with", "ctrl"}},
+                                {{"at", 0.3}, {"key", "f"}},
+                                {{"at", 0.4}, {"mouse", "down"}, {"position", {640, 360}}},
+                                {{"at", 0.5}, {"mouse", "move"}, {"position", {670, 360}}},
+                                {{"at", 0.6}, {"mouse", "move"}, {"position", {700, 360}}},
+                                {{"at", 0.7}, {"mouse", "up"}, {"position", {700, 360}}},
+                                {{"at", 0.8}, {"key", "ctrl+s"}}, {{"at", 0.9}, {"key", "ctrl+z"}},
+                                {{"at", 1.0}, {"command", "save-as"}, {"file", (root / "undone.json").string()}}}));
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(readFile(root / "undone.json"), original);  // one Ctrl+Z took the whole drag back
+  const json saved = json::parse(readFile(island));
+  const json before = json::parse(original);
+  const double rockMoved = saved["objects"][4]["position"][0].get<double>() - before["objects"][4]["position"][0].get<double>();
+  const double groundMoved = saved["objects"][2]["position"][0].get<double>() - before["objects"][2]["position"][0].get<double>();
+  EXPECT_GT(std::abs(rockMoved), 0.1);
+  EXPECT_NEAR(groundMoved, rockMoved, 1e-3);
+  EXPECT_EQ(saved["objects"][4]["position"][1], before["objects"][4]["position"][1]);
+}
+
+}  // namespace
