@@ -473,6 +473,7 @@ void EditorUi::frame(Vec2 size) {
   if ((selection_ != lastPrimary_ && !multiPick_) || doc_.revision() != othersRevision_) others_.clear();
   std::erase_if(others_, [this](const std::string& p) { return p == selection_ || !doc_.objectAt(p); });
   multiPick_ = false;
+  if (selection_ != lastPrimary_) reveal_ = true;  // the tree opens down to a new selection
   lastPrimary_ = selection_;
   othersRevision_ = doc_.revision();
   placeCamera();
@@ -786,6 +787,7 @@ void EditorUi::drawTree() {
       const std::string ptr = doc_.pointerOf(root);
       drawTreeNode(root, ptr.empty() ? "/objects/" + std::to_string(i) : ptr);
     }
+  reveal_ = false;
 }
 
 void EditorUi::drawTreeNode(Object& o, const std::string& id) {
@@ -796,6 +798,7 @@ void EditorUi::drawTreeNode(Object& o, const std::string& id) {
     flags |= ImGuiTreeNodeFlags_Selected;
   const bool editable = doc_.editable(o);
   if (!editable) ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+  if (reveal_ && !ptr.empty() && selection_.compare(0, ptr.size() + 1, ptr + "/") == 0) ImGui::SetNextItemOpen(true);
   // Keyed by the place in the document, which a rebuild keeps: what is open stays open.
   const bool open = ImGui::TreeNodeEx(id.c_str(), flags, "%s%s", o.name().c_str(), o.activeSelf() ? "" : " (off)");
   if (!editable) ImGui::PopStyleColor();

@@ -206,7 +206,8 @@ class EditorUi {
   bool focusName_ = false;
   std::vector<std::string> others_;  // the rest of a multiple selection
   std::string lastPrimary_;
-  bool multiPick_ = false;           // the selection changed by a Ctrl/Shift click this frame
+  bool multiPick_ = false;
+  bool reveal_ = false;              // open the tree down to the selection this frame           // the selection changed by a Ctrl/Shift click this frame
   std::uint64_t othersRevision_ = 0; // the document revision others_ point into
   /// A click on `pointer`: the selection alone, or with Ctrl/Shift added to or taken from it.
   void pick(const std::string& pointer);  // F2: the inspector's name field takes the keys next frame
