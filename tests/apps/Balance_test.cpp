@@ -2,6 +2,8 @@
 // the real program whose report is checked against what each run printed itself.
 #include "support/Process.h"
 
+#include "apps/oreisles/AutoplayFigures.h"
+#include "apps/oreisles/AutoplayView.h"
 #include "apps/oreisles/BalanceReport.h"
 
 #include <gtest/gtest.h>
@@ -149,6 +151,56 @@ TEST(BalanceMerge, RefusesShardsOfAnotherSweepOrTheSameSeedTwice) {
     EXPECT_FALSE(balance::merge(c.shards, {"A", "B", "C"}, merged, error));
     EXPECT_NE(error.find(c.error), std::string::npos) << error;
   }
+}
+
+// What the bot's figures make of the frames of a level: coins up and down, pieces given up
+// in the delivery area only, a death per fall, times from the level's start.
+TEST(BalanceFigures, TheBotCountsWhatItSees) {
+  ore::AutoplayView v;
+  v.delivery = ore::Place{{}, {10, 0}, {2, 2}};
+  v.basket.known = true;
+  auto frame = [&](ore::AutoplayFigures& f, double t, int coins, int basket, engine::Vec2 at, bool dead = false) {
+    v.coins = coins;
+    v.basket.value = basket;
+    v.position = at;
+    v.dead = dead;
+    f.frame(v, t);
+  };
+  ore::AutoplayFigures f;
+  f.start(100);
+  frame(f, 100.0, 30, 0, {0, 0});
+  frame(f, 101.0, 30, 5, {0, 0});
+  frame(f, 102.0, 30, 0, {0, 0});    // a purchase redraws the bar away from the area: no delivery
+  frame(f, 103.0, 30, 5, {10, 1});
+  frame(f, 103.5, 33, 2, {10, 1});   // three pieces thrown out, three coins
+  frame(f, 103.7, 35, 0, {10, 1});
+  frame(f, 110.0, 15, 0, {0, 0});    // twenty spent
+  f.purchase("BASKETmax", 110.0);
+  frame(f, 111.0, 15, 0, {0, 0}, true);
+  frame(f, 112.0, 15, 0, {0, 0}, true);
+  frame(f, 113.0, 15, 0, {0, 0});
+  frame(f, 114.0, 15, 0, {0, 0}, true);
+  std::FILE* out = std::tmpfile();
+  f.write(out, 4, 120.0, 15, {2, 40, 0.25}, "");
+  std::rewind(out);
+  char text[4096] = {};
+  ASSERT_GT(std::fread(text, 1, sizeof text - 1, out), 0u);
+  std::fclose(out);
+  const json line = json::parse(text);
+  EXPECT_EQ(line["level"], 4);
+  EXPECT_EQ(line["time"], 20.0);
+  EXPECT_EQ(line["coinsEarned"], 5);
+  EXPECT_EQ(line["coinsSpent"], 20);
+  EXPECT_EQ(line["coinsLeft"], 15);
+  EXPECT_EQ(line["delivered"], 5);
+  EXPECT_EQ(line["deaths"], 2);
+  EXPECT_EQ(line["refills"], 2);
+  EXPECT_EQ(line["healthLost"], 40);
+  EXPECT_EQ(line["closeUp"], 0.25);
+  EXPECT_EQ(line["purchases"], json::parse(R"([{"what": "BASKETmax", "time": 10.0}])"));
+  // A point a second at most, each holding the balance the last change in it left.
+  EXPECT_EQ(line["coins"], json::parse("[[0.0, 30], [3.5, 35], [10.0, 15], [20.0, 15]]"));
+  EXPECT_FALSE(line.contains("stuck"));
 }
 
 // A sweep's content is known by its files, wherever the folder is.
