@@ -85,6 +85,8 @@ struct ScreenshotOptions {
   std::string dataDir;
   bool gles = false;
   std::vector<std::string> setPrefs;  // KEY=VALUE
+  /// The bot plays (direct input) in the frames before the picture.
+  bool autoplay = false;
 };
 int runScreenshot(const ScreenshotOptions& options);
 
@@ -122,14 +124,19 @@ struct PaletteOptions {
 int runPalette(const PaletteOptions& options);
 
 struct EditOptions {
-  std::string scene;        // a scene file to open (empty: a new scene)
-  std::string contentRoot;
-  std::string screenshot;   // render the editor once to this PNG and exit
-  double seconds = 0;       // with screenshot: seconds of editor time before the picture
+  std::string scene;        // a scene or template file to open (empty: a new scene)
+  std::string contentRoot;  // empty: the nearest folder above the file with a build.json
+  std::string script;       // steps to run with no window (engine/editor/EditorScript.h)
+  std::string screenshot;   // render the editor's last frame to this PNG and exit
+  double seconds = 0;       // without a window: seconds of editor time (at least the script's)
   int width = 1280, height = 720;
   std::string dataDir;
 };
+/// Exit status: as above, or the editor's own (128 + a signal that closed it).
 int runEdit(const EditOptions& options);
+/// The content root for a file: the nearest folder above it holding a build.json; empty
+/// when there is none.
+std::string contentRootOf(const std::string& file);
 
 /// `oreisles balance`: the headless bot over many seeds, each run a process of this program
 /// with a fresh data folder, `jobs` at a time; writes runs.jsonl, summary.json and

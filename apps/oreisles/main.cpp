@@ -34,7 +34,6 @@ CLI::Validator finiteNumber(bool positive) {
       positive ? "POSITIVE" : "NONNEGATIVE");
 }
 
-#ifndef ORE_WEB_PAGE
 // A day of frames at 1/1000 s: a run asking for more would never end in practice.
 constexpr double kMaxSimFrames = 1e8;
 
@@ -72,7 +71,6 @@ bool parseSize(const std::string& text, int& w, int& h) {
   h = std::stoi(m[2]);
   return w > 0 && h > 0;
 }
-#endif
 
 }  // namespace
 
@@ -133,6 +131,7 @@ int main(int argc, char** argv) {
   shotCmd->add_option("--data-dir", shot.dataDir, "Saved-progress folder (default: a fresh temporary one)");
   shotCmd->add_option("--set-prefs", shot.setPrefs, "KEY=VALUE written to the store before the scene loads");
   shotCmd->add_flag("--gles", shot.gles, "Render with OpenGL ES 3.0 instead of OpenGL 3.3");
+  shotCmd->add_flag("--autoplay", shot.autoplay, "Let the bot play (direct input) until the picture");
 
   auto* rocksCmd = app.add_subcommand("rocks", "Rock tools: build the rock mesh pack, read one, bake a rock cluster.");
   rocksCmd->require_subcommand(1);
@@ -164,11 +163,13 @@ int main(int argc, char** argv) {
 
   ore::EditOptions edit;
   std::string editSize;
-  auto* editCmd = app.add_subcommand("edit", "Open the content editor on a scene.");
-  editCmd->add_option("SCENE", edit.scene, "Scene file to open (default: a new, empty scene)");
-  editCmd->add_option("--content", edit.contentRoot, "Content root folder");
-  editCmd->add_option("--screenshot", edit.screenshot, "Render the editor once to this PNG and exit");
-  editCmd->add_option("--seconds", edit.seconds, "With --screenshot: seconds of editor time before the picture")
+  auto* editCmd = app.add_subcommand("edit", "Open the content editor on a scene or template file.");
+  editCmd->add_option("FILE", edit.scene, "Scene or template file to open (default: a new, empty scene)");
+  editCmd->add_option("--content", edit.contentRoot,
+                      "Content root folder (default: the nearest folder above FILE with a build.json)");
+  editCmd->add_option("--script", edit.script, "Run these steps (JSON) with no window and print a JSON Lines trace");
+  editCmd->add_option("--screenshot", edit.screenshot, "Render the editor's last frame to this PNG and exit");
+  editCmd->add_option("--seconds", edit.seconds, "Seconds of editor time to run without a window (at least the script's)")
       ->check(CLI::NonNegativeNumber);
   editCmd->add_option("--size", editSize, "WxH of the window in pixels (default 1280x720)");
   editCmd->add_option("--data-dir", edit.dataDir, "Saved-progress folder (default: a fresh temporary one)");
@@ -204,15 +205,6 @@ int main(int argc, char** argv) {
     return badArguments(e);
   }
 
-#ifdef ORE_WEB_PAGE
-  // The page only plays: the content commands stay out of what a phone downloads.
-  if (!playCmd->parsed()) {
-    std::fprintf(stderr, "error: the page runs only the play command\n");
-    return ore::kExitBadArguments;
-  }
-  play.touch = playInput == "touch";
-  return ore::runPlay(play);
-#else
   for (const std::string* scene : {&sim.scene, &shot.scene}) {
     if (const std::string problem = checkScene(*scene); !problem.empty()) {
       std::fprintf(stderr, "error: %s\n", problem.c_str());
@@ -271,5 +263,4 @@ int main(int argc, char** argv) {
     return ore::runEdit(edit);
   }
   return ore::kExitBadArguments;
-#endif
 }

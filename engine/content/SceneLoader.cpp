@@ -824,6 +824,8 @@ bool loadBuildSettings(const std::string& contentRoot, BuildSettings& out, std::
   }
 }
 
+void forgetTemplates() { loadedTemplates().clear(); }
+
 bool installContent(Engine& engine, const std::string& contentRoot, std::string& error) {
   if (engine.contentRoot() != contentRoot) {
     Assets::clearCache();

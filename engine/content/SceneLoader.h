@@ -37,6 +37,9 @@ bool loadBuildSettings(const std::string& contentRoot, BuildSettings& out, std::
 /// Points the engine at a content root: its scene loader and build list.
 bool installContent(Engine& engine, const std::string& contentRoot, std::string& error);
 
+/// Drops the checked templates kept for the run, so the next load reads their files again
+/// (the editor saved one).
+void forgetTemplates();
 /// Parses and builds a scene from text into a throw-away scene (the fuzzer's entry).
 bool checkSceneText(Engine& engine, std::string_view text, const std::string& fileName, std::string& error);
 

@@ -19,8 +19,8 @@ namespace engine::blocks {
 
 namespace {
 
-// Builds whose checker watches every allocation: the address and thread sanitizers (and
-// the web, where the C heap is already small and simple).
+// Builds where the pool stands aside from the start: the address and thread sanitizers,
+// which watch every allocation, and the web build.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(__EMSCRIPTEN__)
 constexpr bool kSanitized = true;
 #elif defined(__has_feature)

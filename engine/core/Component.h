@@ -91,6 +91,7 @@ class Component : public Tracked {
  private:
   friend class Object;
   friend class Engine;
+  friend class Registry;
   friend class Scene;
   Object* object_ = nullptr;
   bool enabled_ = true;

@@ -5,6 +5,8 @@
 
 namespace engine {
 
+Registry& Object::registry() const { return engine_->registry(); }
+
 Object::~Object() {
   if (taggedIn_) taggedIn_->untag(*this);
 }
@@ -13,7 +15,7 @@ void Object::setTag(std::string_view tag) {
   if (tag == tag_) return;
   if (taggedIn_) taggedIn_->untag(*this);
   tag_.assign(tag.data(), tag.size());
-  if (tag_ != Engine::kUntagged) engine_->addTagged(*this);
+  if (tag_ != Engine::kUntagged) engine_->registry().addTagged(*this);
 }
 
 void Object::attach(std::unique_ptr<Component> c) {
@@ -49,7 +51,7 @@ bool Object::renew() {
 
 void Object::registerAttached(Component& ref) {
   Engine& e = *engine_;
-  e.registerComponent(ref);
+  e.registry().registerComponent(ref);
   if (initialized_) {
     ref.created_ = true;
     ref.onCreated();

@@ -16,7 +16,7 @@ Scene::~Scene() {
   for (auto it = objects_.rbegin(); it != objects_.rend(); ++it) {
     Object& o = **it;
     for (auto& c : o.components_) {
-      if (c.get() != o.transform_) engine_->unregisterComponent(*c);
+      if (c.get() != o.transform_) engine_->registry().unregisterComponent(*c);
     }
   }
   objects_.clear();
@@ -40,11 +40,11 @@ Object& Scene::createObject(std::string name, Transform* parent) {
 
 Object* Scene::reuseObject(const void* key, Transform* parent, bool (*fits)(const Object&, const void*)) {
   Engine& e = *engine_;
-  std::unique_ptr<Object> o = e.takePooled(key);
+  std::unique_ptr<Object> o = e.registry().takePooled(key);
   if (!o) return nullptr;
   if (!fits(*o, key) || !o->renew()) {
     o->poolKey_ = nullptr;
-    e.retire(std::move(o));
+    e.registry().retire(std::move(o));
     return nullptr;
   }
   Object& ref = *o;
@@ -58,8 +58,7 @@ Object* Scene::reuseObject(const void* key, Transform* parent, bool (*fits)(cons
 }
 
 void Scene::notePoolCopy(const void* key) {
-  auto& pool = engine_->pools_[key];
-  if (++pool.copies > pool.free.capacity()) pool.free.reserve(pool.copies * 2);
+  engine_->registry().notePoolCopy(key);
 }
 
 std::vector<Object*> Scene::roots() const {
@@ -93,7 +92,7 @@ void Scene::removeDestroyed() {
   size_t kept = 0;
   for (size_t i = 0; i < objects_.size(); ++i) {
     if (!objects_[i] || objects_[i]->removed_) {
-      if (objects_[i]) engine_->retire(std::move(objects_[i]));
+      if (objects_[i]) engine_->registry().retire(std::move(objects_[i]));
       objects_[i].reset();
       continue;
     }

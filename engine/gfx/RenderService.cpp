@@ -1,6 +1,7 @@
 #include "engine/gfx/RenderService.h"
 
 #include "engine/core/DebugLines.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/gfx/Camera.h"
 #include "engine/gfx/GpuRenderer.h"

@@ -1,5 +1,6 @@
 #include "src/dressing/RaycastAlignerNoOverlap.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/physics/Collider.h"

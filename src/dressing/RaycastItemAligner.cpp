@@ -1,5 +1,6 @@
 #include "src/dressing/RaycastItemAligner.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "src/dressing/TemplatePicking.h"

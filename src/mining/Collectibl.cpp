@@ -30,7 +30,8 @@ void Collectibl::onStarted() {
   m_Collider = getComponent<engine::Collider>();
   engine::Object* player = engine().findWithTag("Player");
   _player = player ? &player->transform() : nullptr;
-  _renderer = getComponent<engine::gfx::Renderer>();
+  // The look may be a child, so that it can be scaled without the piece's collider.
+  _renderer = getComponentInChildren<engine::gfx::Renderer>();
   isCollectibleTrigger = false;
 }
 

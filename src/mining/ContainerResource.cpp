@@ -51,6 +51,7 @@ void ContainerResource::breakApart() {
   }
   const engine::Vec3 at = transform().position();
   engine::instantiate(_destroyEffect, {at.x, 1, at.z}, none);
+  OnBreak.raise();
   engine().destroy(object());
 }
 

@@ -49,7 +49,7 @@ void Area::CollectDamage() {
 
 engine::Routine Area::RemoveCoroutine() {
   for (std::size_t n = collectibles.size(); n > 0 && !collectibles.empty(); --n) {
-    Player* player = Player::Instance(engine());
+    Player* player = Player::Instance(object().registry());
     if (!player) co_return;
     const engine::Ref<engine::Transform> piece = collectibles.back();
     collectibles.pop_back();
