@@ -229,10 +229,11 @@ std::string spreadChart(const Finished& runs, const Finished* baseline, const Fi
         // Dots spread across the strip by seed, so that equal values stay apart.
         const double dx = w * 0.8 * (double((sample.seeds[i] * 37u) % 100u) / 100.0 - 0.5);
         // A sweep has many dots: their colour comes from the page's style and their place
-        // to a tenth of a pixel.
+        // to a tenth of a pixel. Pointing at one tells its seed, to look the run up.
         svg.s << "<circle class=\"mark dot " << strip.which << "\" data-level=\"" << level << "\" data-seed=\""
               << sample.seeds[i] << "\" data-value=\"" << sample.values[i] << "\" cx=\"" << tenth(strip.x + dx)
-              << "\" cy=\"" << tenth(svg.y(sample.values[i])) << "\" r=\"2.2\"/>\n";
+              << "\" cy=\"" << tenth(svg.y(sample.values[i])) << "\" r=\"2.2\"><title>seed " << sample.seeds[i]
+              << ": " << number(sample.values[i]) << "</title></circle>\n";
       }
     }
     if (baseline) {

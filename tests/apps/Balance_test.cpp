@@ -386,6 +386,9 @@ TEST_F(BalanceSweep, TheReportShowsEverySeedsFigureAndTheMedians) {
       EXPECT_NEAR(std::stod(m[1]), median, 0.051);
     }
   }
+  // A dot tells its seed when pointed at.
+  EXPECT_NE(html.find("data-seed=\"3\" data-value="), std::string::npos);
+  EXPECT_NE(html.find("<title>seed 3: "), std::string::npos);
   // The coin timeline of one whole run.
   const auto line = marksOf(html, "timeline", "line");
   ASSERT_EQ(line.size(), 1u);
