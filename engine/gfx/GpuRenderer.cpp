@@ -554,14 +554,16 @@ int GpuRenderer::drawScene(const DrawList& list, unsigned framebuffer) {
   glCullFace(GL_BACK);
   glDisable(GL_BLEND);
 
-  // The camera's depth texture: the opaque scene's depth, drawn first into its own target.
+  // The camera's depth texture: the depth of what can lie behind the water, drawn first into
+  // its own target (DrawList::depthPass).
   bool depthReady = false;
-  SceneProgram* depth = list.depthMode != DepthTextureMode::None ? s.depth() : nullptr;
+  SceneProgram* depth = list.depthPass ? s.depth() : nullptr;
   if (depth && s.ensureDepthTarget(list.width, list.height)) {
     glBindFramebuffer(GL_FRAMEBUFFER, s.depthFbo);
     glClear(GL_DEPTH_BUFFER_BIT);
     s.use(*depth, list, false);
     for (const DrawBatch& b : list.opaque) {
+      if (!b.inDepthPass) continue;
       if (b.cullBackFaces) glEnable(GL_CULL_FACE); else glDisable(GL_CULL_FACE);
       calls += s.draw(b);
     }
