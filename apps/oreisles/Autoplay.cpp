@@ -33,6 +33,21 @@ constexpr float kFleeMargin = 1.2f;
 constexpr float kZoneMargin = 0.5f;
 // The walking grid reaches this far beyond the outermost places of a level.
 constexpr float kPathMargin = 6.0f;
+// A walk that pushes the stick and gets nowhere (less than kStuckMove in kStuckSeconds)
+// runs into something the grid does not know (two deposits closer than their boxes say, a
+// guard, debris): the point just ahead is solid for the paths for kWallSeconds (the paths
+// still step out of solid cells right beside the character, so it is never shut in).
+constexpr double kStuckSeconds = 1.0;
+constexpr float kStuckMove = 0.15f;
+constexpr float kWallAhead = 1.0f;
+constexpr double kWallSeconds = 15;
+constexpr double kStraightSeconds = 1.5;
+constexpr float kWallMerge = 0.3f;
+// Standing at a deposit with the beam on and no hit landing (the energy label does not
+// move) for this long, the beam passes the rock from here (over a low one, aimed at its
+// centre from close by): stand somewhere else around it.
+constexpr double kNoHitSeconds = 3;
+constexpr int kRestands = 4;
 // A bend around an enemy is checked for solid things this far ahead.
 constexpr float kBendCheck = 0.7f;
 // A place this close is "on the way".
@@ -103,6 +118,7 @@ void Autoplay::onSceneLoaded(engine::Scene&) {
   tally_ = {};
   givenUp_.clear();
   outOfReach_.clear();
+  walls_.clear();
   signature_.clear();
   setGoal(Goal::Land);
 }
@@ -369,7 +385,12 @@ void Autoplay::runMine() {
     holdingSince_ = -1;
     return;
   }
-  if (!walkTo(deposit.center, approach)) {
+  if (standFor_.get() != deposit.object.get()) {
+    standFor_ = deposit.object;
+    restands_ = 0;
+  }
+  const bool elsewhere = restands_ > 0;
+  if (!walkTo(elsewhere ? standAt_ : deposit.center, elsewhere ? 0.25f : approach)) {
     holdingSince_ = -1;
     return;
   }
@@ -383,6 +404,14 @@ void Autoplay::runMine() {
     // In range and no beam: the laser is out of energy, whatever the bar shows.
     beamDead_ = true;
     finishGoal(false);
+  } else if (view_.beamOn && restands_ < kRestands && now() - holdingSince_ > kNoHitSeconds) {
+    // Round the rock by about a third of a turn each time, alternately close and farther.
+    ++restands_;
+    const engine::Vec2 dir = off / length(off);
+    const float a = 2.1f * static_cast<float>(restands_);
+    const engine::Vec2 turned(dir.x * std::cos(a) - dir.y * std::sin(a), dir.x * std::sin(a) + dir.y * std::cos(a));
+    standAt_ = deposit.center + turned * (restands_ % 2 ? tooClose + 0.15f : approach);
+    holdingSince_ = -1;
   } else if (now() - holdingSince_ > kDepositTimeout) {
     givenUp_.insert(deposit.object->uid());
     finishGoal(false);
@@ -454,12 +483,40 @@ bool Autoplay::walkTo(engine::Vec2 to, float arrive) {
     hold();
     return true;
   }
-  hands_.stick(steer(to, arrive));
+  const engine::Vec2 stick = steer(to, arrive);
+  hands_.stick(stick);
+  noteBlocked(stick);
   if (!paths_.reached() && (goal_ == Goal::Collect || goal_ == Goal::Mine) && place_ && place_->object) {
     outOfReach_.insert(place_->object->uid());
     finishGoal(false);
   }
   return false;
+}
+
+void Autoplay::noteBlocked(engine::Vec2 stick) {
+  if (length(stick) < 0.3f) {
+    pushedSince_ = -1;
+    return;
+  }
+  if (pushedSince_ < 0 || length(view_.position - pushedFrom_) > kStuckMove) {
+    pushedFrom_ = view_.position;
+    pushedSince_ = now();
+    return;
+  }
+  if (now() - pushedSince_ < kStuckSeconds) return;
+  const engine::Vec2 at = view_.position + stick / length(stick) * kWallAhead;
+  const auto known = std::find_if(walls_.begin(), walls_.end(),
+                                  [&](const auto& w) { return length(w.first.center - at) < kWallMerge; });
+  if (known != walls_.end()) {
+    known->second = now();
+  } else {
+    Place wall;
+    wall.center = at;
+    wall.half = engine::Vec2(0.3f);
+    walls_.push_back({wall, now()});
+  }
+  pushedSince_ = now();
+  straightUntil_ = now() + kStraightSeconds;
 }
 
 bool Autoplay::walkInto() {
@@ -532,6 +589,8 @@ engine::Vec2 Autoplay::steer(engine::Vec2 to, float arrive) {
   for (const auto* zone : {&view_.buildUpgrade, &view_.buildHealth, &view_.zoneResources, &view_.zoneLasers})
     if (*zone && (*zone)->object.get() != goal) paths_.block(**zone, kZoneMargin, false);
   for (const Place& e : view_.enemies) paths_.block(e, kFleeMargin, false);
+  std::erase_if(walls_, [&](const auto& w) { return now() - w.second > kWallSeconds; });
+  for (const auto& w : walls_) paths_.block(w.first, 0, true);
   const engine::Vec2 aim = paths_.aim(from, to, arrive, now());
   const engine::Vec2 d = aim - from;
   const float distance = length(to - from);
@@ -539,8 +598,10 @@ engine::Vec2 Autoplay::steer(engine::Vec2 to, float arrive) {
   const engine::Vec2 dir = d / length(d);
   engine::Vec2 v = dir;
   // Enemies push the walk away within their reach plus a margin, and one ahead is passed
-  // on the side the character already is on.
+  // on the side the character already is on; not for a while after the walk got nowhere
+  // (a guard in front of a gap between two rocks would keep pushing the miner into it).
   for (const Place& e : view_.enemies) {
+    if (now() < straightUntil_) break;
     const engine::Vec2 off = from - e.center;
     const float r = length(off);
     const float reach = e.radius() + kAvoidMargin;

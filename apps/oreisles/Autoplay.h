@@ -40,6 +40,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace ore {
 
@@ -83,6 +85,8 @@ class Autoplay final : public engine::Service {
   void hold();
   /// Walks toward `to`; true once within `arrive`.
   bool walkTo(engine::Vec2 to, float arrive);
+  // After a walk's stick push: remembers a wall when the character got nowhere.
+  void noteBlocked(engine::Vec2 stick);
   /// Walks into the goal's place from outside (stepping out first when already inside, so
   /// the trigger sees an entry); true while standing inside.
   bool walkInto();
@@ -129,6 +133,10 @@ class Autoplay final : public engine::Service {
   engine::Ref<engine::Object> miningAt_;
   double holdingSince_ = -1;
   std::string holdEnergy_;
+  // Where to stand instead when the beam lands nothing (restands_ > 0), for standFor_.
+  engine::Ref<engine::Object> standFor_;
+  engine::Vec2 standAt_{0};
+  int restands_ = 0;
   // Building: the coins last seen while standing on the spot.
   int holdCoins_ = 0;
   std::set<std::uint64_t> givenUp_;
@@ -137,6 +145,14 @@ class Autoplay final : public engine::Service {
   std::size_t reachCheckedDeposits_ = 0;
   // The beam stayed off at a deposit: refill even when the energy bar looks full.
   bool beamDead_ = false;
+
+  // Walking: where and since when the stick has pushed without getting anywhere, and the
+  // places found solid that way (with when), laid over the paths for a while, and until
+  // when the walk keeps to its path without bending round enemies.
+  engine::Vec2 pushedFrom_{0};
+  double pushedSince_ = -1;
+  double straightUntil_ = -1;
+  std::vector<std::pair<Place, double>> walls_;
 
   // Landing: the last position and since when it has not changed.
   engine::Vec2 lastPosition_{0};
