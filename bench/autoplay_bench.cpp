@@ -4,6 +4,9 @@
 // - BM_PeakMemoryAutoplay16Levels: a child `oreisles play --headless --autoplay` of all
 //   sixteen levels, and BM_PeakMemoryScreenshotLevel16, a child rendering level 16 with GL;
 //   the counter max_rss_mb is the child's peak resident memory (getrusage). Goal: < 200 MB.
+// - BM_GameSecondsPerCpuSecond/N: a child `oreisles play --headless --autoplay --levels N`
+//   from an empty store; counters game_s (its own total), cpu_s (user + system time of the
+//   whole process, start-up included) and game_s_per_cpu_s. Goal: 1000 for N = 1 and 16.
 // - BM_StartupToFirstFrame: engine, services, content and the boot scene up to the first
 //   frame of the game scene, in process and headless (the drawn first frame of a new
 //   process is bench/startup_bench).
@@ -144,6 +147,58 @@ void BM_PeakMemoryAutoplay16Levels(benchmark::State& state) {
   state.counters["max_rss_mb"] = mb;
 }
 BENCHMARK(BM_PeakMemoryAutoplay16Levels)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The game seconds a child `oreisles play --headless --autoplay` reports, and the CPU
+// time (user + system) its whole process took; false when it failed.
+bool childGameAndCpu(int levels, double& gameSeconds, double& cpuSeconds) {
+  const std::string dir = tempDir();
+  const std::string out = dir + "/stdout.txt";
+  const std::string levelsArg = std::to_string(levels);
+  const std::vector<std::string> args = {ORE_BINARY, "play",     "--headless", "--autoplay", "--levels",
+                                         levelsArg,  "--data-dir", dir};
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (!freopen(out.c_str(), "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(127);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return false;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+  cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+               static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+  FILE* f = std::fopen(out.c_str(), "r");
+  if (!f) return false;
+  char line[512];
+  bool found = false;
+  int finished = 0;
+  while (std::fgets(line, sizeof line, f))
+    if (std::sscanf(line, "autoplay: %d levels in %lf s of game time", &finished, &gameSeconds) == 2) found = true;
+  std::fclose(f);
+  return found && finished == levels;
+}
+
+void BM_GameSecondsPerCpuSecond(benchmark::State& state) {
+  double game = 0, cpu = 0;
+  for (auto _ : state) {
+    double g = 0, c = 0;
+    if (!childGameAndCpu(static_cast<int>(state.range(0)), g, c)) {
+      state.SkipWithError("oreisles play --autoplay failed");
+      break;
+    }
+    game += g;
+    cpu += c;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["game_s"] = game / n;
+  state.counters["cpu_s"] = cpu / n;
+  state.counters["game_s_per_cpu_s"] = cpu > 0 ? game / cpu : 0;
+}
+BENCHMARK(BM_GameSecondsPerCpuSecond)->Unit(benchmark::kSecond)->Iterations(3)->Arg(1)->Arg(16);
 
 void BM_PeakMemoryScreenshotLevel16(benchmark::State& state) {
   double mb = 0;
