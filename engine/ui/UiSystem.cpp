@@ -72,7 +72,7 @@ RectLayout* classify(Object& o, Image*& image, Text*& text, Button*& button, Flo
 }  // namespace
 
 UiSystem::UiSystem(Engine& engine) : engine_(engine) {
-  SpriteLibrary::texture();  // the generated sprites are drawn once, at start-up
+  SpriteLibrary::texture();  // the generated sprites are laid out once, at start-up (painted when first read)
 }
 
 UiSystem* UiSystem::current() { return Engine::exists() ? Engine::current().service<UiSystem>() : nullptr; }
