@@ -26,7 +26,10 @@
 // - BM_DrawCallsSixteenLevels: every frame of the bot's run through the sixteen levels
 //   (landing, mining, shops with their panels open, sailing), the UI drawn headless;
 //   counters drawCalls (mean), drawCalls_p99 and drawCalls_max. Goal: at most 25 in every
-//   frame.
+//   frame. BM_DrawCallsSixteenLevelsGl: the same run drawn by the GPU renderer into a
+//   540 x 960 target of an offscreen GL context (a hidden window when there is a display:
+//   run it under xvfb-run), every call the renderer makes counted, the camera's depth pass
+//   included (depthDraws: its share); skipped without GL.
 // - BM_LevelUnload/N: the unload of level N's scene after the bot played 20 s of it (every
 //   object's hooks, the services' bookkeeping, the list closed up), replaced by an empty
 //   scene; counter objects, the objects the scene held. BM_UnloadOneParent/N: the same for
@@ -42,7 +45,11 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Random.h"
+#include "engine/app/GlContext.h"
+#include "engine/gfx/GpuRenderer.h"
+#include "engine/gfx/Overlay.h"
 #include "engine/gfx/RenderService.h"
+#include "engine/ui/UiSystem.h"
 
 #include <benchmark/benchmark.h>
 
@@ -342,6 +349,53 @@ void BM_DrawCallsSixteenLevels(benchmark::State& state) {
   state.counters["drawCalls_max"] = drawCalls.back();
 }
 BENCHMARK(BM_DrawCallsSixteenLevels)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_DrawCallsSixteenLevelsGl(benchmark::State& state) {
+  std::string error;
+  auto gl = engine::app::HeadlessGl::create(engine::app::GlApi::Core33, error);
+  if (!gl) {
+    state.SkipWithError(("no GL: " + error).c_str());
+    return;
+  }
+  constexpr int kWidth = 540, kHeight = 960;
+  std::vector<int> drawCalls;
+  double depthDraws = 0;
+  for (auto _ : state) {
+    Game g(1, 16);
+    auto* render = g.engine.service<engine::gfx::RenderService>();
+    auto gpu = engine::gfx::GpuRenderer::create(error);
+    auto target = gpu ? engine::gfx::RenderTarget::create(kWidth, kHeight, error) : nullptr;
+    if (!gpu || !target) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    render->setGpu(std::move(gpu));
+    render->setTarget(target->framebuffer(), kWidth, kHeight);
+    render->setEnabled(true);
+    g.engine.service<engine::ui::UiSystem>()->setDrawing(true);
+    const engine::Vec2 size(kWidth, kHeight);
+    g.engine.input().setScreenSize(size);
+    engine::gfx::Overlay::current().setScreenSize(size);
+    while (g.bot->outcome() == ore::Autoplay::Outcome::Playing) {
+      g.engine.frame(kFrameDt);
+      drawCalls.push_back(render->stats().drawCalls);
+      depthDraws += render->stats().depthPassDraws;
+    }
+    if (g.bot->outcome() != ore::Autoplay::Outcome::Done) state.SkipWithError(g.bot->reason().c_str());
+    render->setGpu(nullptr);  // GL objects go while the context is there
+  }
+  if (drawCalls.empty()) return;
+  double sum = 0;
+  for (int d : drawCalls) sum += d;
+  const auto frames = static_cast<double>(drawCalls.size());
+  std::sort(drawCalls.begin(), drawCalls.end());
+  state.counters["frames"] = frames;
+  state.counters["drawCalls"] = sum / frames;
+  state.counters["drawCalls_p99"] = drawCalls[(drawCalls.size() * 99) / 100];
+  state.counters["drawCalls_max"] = drawCalls.back();
+  state.counters["depthDraws"] = depthDraws / frames;
+}
+BENCHMARK(BM_DrawCallsSixteenLevelsGl)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_LevelUnload(benchmark::State& state) {
   double objects = 0;
