@@ -404,7 +404,7 @@ void BM_LevelUnload(benchmark::State& state) {
     auto g = std::make_unique<Game>(static_cast<int>(state.range(0)), 0);
     while (g->engine.time().time() < 20) g->engine.frame(kFrameDt);
     objects += static_cast<double>(g->engine.activeScene().objects().size());
-    auto empty = std::make_unique<engine::Scene>("Empty", -1);
+    auto empty = std::make_unique<engine::Scene>(g->engine, "Empty", -1);
     state.ResumeTiming();
     g->engine.setActiveScene(std::move(empty));
     state.PauseTiming();
@@ -422,7 +422,7 @@ void BM_UnloadOneParent(benchmark::State& state) {
     engine::Object& root = e->activeScene().createObject("BuildPoint");
     for (int i = 0; i < state.range(0); ++i) e->activeScene().createObject("Piece", &root.transform());
     e->frame(kFrameDt);
-    auto empty = std::make_unique<engine::Scene>("Empty", -1);
+    auto empty = std::make_unique<engine::Scene>(*e, "Empty", -1);
     state.ResumeTiming();
     e->setActiveScene(std::move(empty));
     state.PauseTiming();

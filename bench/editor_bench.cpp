@@ -1,7 +1,11 @@
 // The content tools: a 10,000-point random scatter over a mesh island (Generate with its
-// ray casts, then one placement pass alone), and one editor frame over a scene of 2,000
+// ray casts, then one placement pass alone), one editor frame over a scene of 2,000
 // objects with the inspector open (the panels' CPU time; the scene's own drawing is the
-// renderer's benchmark).
+// renderer's benchmark), and a keystroke to the next prepared frame: an edit typed into
+// the inspector, the editor frame after it and the renderer preparing the changed scene
+// (everything but the GPU), on the game scene and on a scene of 4,000 objects; and the
+// CPU an editor window takes while nobody touches it (needs a display: run the benchmark
+// under xvfb-run).
 #include "apps/oreisles/Commands.h"
 
 #include "engine/content/SceneLoader.h"
@@ -13,14 +17,21 @@
 #include "engine/editor/EditorHost.h"
 #include "engine/editor/EditorUi.h"
 #include "engine/gfx/Primitives.h"
+#include "engine/gfx/RenderService.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "src/tools/ScatterSpawner.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sys/resource.h>
+#include <thread>
 #include <string>
 #include <unistd.h>
 
@@ -112,5 +123,131 @@ void BM_EditorFrame2000Objects(benchmark::State& state) {
   state.counters["objects"] = static_cast<double>(doc.objectCount());
 }
 BENCHMARK(BM_EditorFrame2000Objects)->Unit(benchmark::kMillisecond);
+
+// 4,000 objects: 400 roots of 10, each root with a renderer and a collider.
+std::string writeScene4000() {
+  const std::string file = std::filesystem::temp_directory_path() / ("oreisles-bench4k-" + std::to_string(::getpid()) + ".json");
+  std::ofstream out(file);
+  out << R"({"format": "oreisles-scene/1", "name": "Big", "objects": [)";
+  for (int r = 0; r < 400; ++r) {
+    out << (r ? ", " : "") << R"({"name": "Group )" << r << R"(", "position": [)" << (r % 20) * 3 << ", 0, " << (r / 20) * 3
+        << R"(], "components": [{"type": "MeshFilter", "mesh": "primitive:cube"}, {"type": "MeshRenderer"},
+              {"type": "BoxCollider"}], "children": [)";
+    for (int c = 0; c < 9; ++c) out << (c ? ", " : "") << R"({"name": "Part )" << c << R"(", "position": [0, )" << c << ", 0]}";
+    out << "]}";
+  }
+  out << "]}\n";
+  return file;
+}
+
+// Arg 0: content/scenes/game.json; 1: the 4,000-object scene; 2: the first island
+// (content/templates/level1.json). Arg 1 of the pair: what is typed, 0 a position
+// (Transform), 1 a number field of a component (BoxCollider size), both changed in place;
+// 2 the layer, which rebuilds the scene.
+void BM_KeystrokeToFrame(benchmark::State& state) {
+  ore::registerAllTypes();
+  engine::Engine e;
+  ore::installServices(e, false);
+  ore::headlessDrawing(e, true);
+  std::string error;
+  engine::content::installContent(e, ORE_SOURCE_DIR "/content", error);
+  const bool big = state.range(0) == 1;
+  const std::string file = big ? writeScene4000()
+                           : state.range(0) == 2 ? ORE_SOURCE_DIR "/content/templates/level1.json"
+                                                 : ORE_SOURCE_DIR "/content/scenes/game.json";
+  engine::editor::Document doc(e);
+  if (!doc.open(file, error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  if (big) std::filesystem::remove(file);
+  engine::editor::EditorUi ui(e, doc);
+  auto* render = e.service<engine::gfx::RenderService>();
+  // The object typed into: one with a collider, as on the island.
+  std::string target;
+  size_t collider = 0;
+  std::function<void(engine::Object&)> find = [&](engine::Object& o) {
+    const auto& cs = o.components();
+    for (size_t i = 1; i < cs.size() && target.empty(); ++i)
+      if (cs[i]->typeInfo().name() == "BoxCollider" && doc.editable(o)) {
+        target = doc.pointerOf(o);
+        collider = i;
+      }
+    for (engine::Transform* c : o.transform().children()) find(c->object());
+  };
+  for (engine::Object* r : doc.roots()) find(*r);
+  if (target.empty()) {
+    state.SkipWithError("no root with a box collider");
+    return;
+  }
+  ui.select(target);
+  const engine::Vec2 size(1280, 720);
+  for (int i = 0; i < 3; ++i) engine::editor::headlessEditorFrame(ui, size, 1.0f / 60);
+  int n = 0;
+  for (auto _ : state) {
+    engine::Object& o = *doc.objectAt(target);
+    const float v = 1 + static_cast<float>(++n % 7) * 0.1f;
+    const bool ok = state.range(1) == 0   ? doc.setTransform(o, engine::Vec3(v, 0, 0), engine::Vec3(0), engine::Vec3(1), true, error)
+                    : state.range(1) == 1 ? doc.setField(o, collider, "size", "[" + std::to_string(v) + ", 1, 1]", true, error)
+                                          : doc.setLayer(o, n % 2, error);
+    if (!ok) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    engine::editor::headlessEditorFrame(ui, size, 1.0f / 60);
+    render->onInput();
+    render->onRender();
+    render->onPresent();
+  }
+  state.counters["objects"] = static_cast<double>(doc.objectCount());
+}
+BENCHMARK(BM_KeystrokeToFrame)->ArgsProduct({{0, 1, 2}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
+
+// The window on the game scene, left alone: the process's CPU time over two seconds of
+// wall time once the first frames are drawn, as a share of one core.
+void BM_IdleEditorCpu(benchmark::State& state) {
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("no display (run under xvfb-run)");
+    return;
+  }
+  ore::registerAllTypes();
+  engine::Engine e;
+  ore::installServices(e, false);
+  e.service<engine::gfx::RenderService>()->setEnabled(true);
+  std::string error;
+  engine::content::installContent(e, ORE_SOURCE_DIR "/content", error);
+  engine::editor::Document doc(e);
+  if (!doc.open(ORE_SOURCE_DIR "/content/scenes/game.json", error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  engine::editor::EditorUi ui(e, doc);
+  engine::editor::installSignalHandlers();
+  for (auto _ : state) {
+    double share = 0;
+    std::thread watcher([&share] {
+      const auto cpu = [] {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+               static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+      };
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+      const double before = cpu();
+      std::this_thread::sleep_for(std::chrono::seconds(2));
+      share = (cpu() - before) / 2;
+      std::raise(SIGTERM);  // the editor's own way out: nothing is dirty, nothing is written
+    });
+    engine::editor::HostOptions host;
+    const bool ok = engine::editor::runEditorHost(e, ui, host, error);
+    watcher.join();
+    if (!ok) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    state.counters["core_share"] = share;
+  }
+}
+BENCHMARK(BM_IdleEditorCpu)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

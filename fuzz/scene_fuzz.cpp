@@ -19,6 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return e;
   }();
   std::string err;
-  engine::content::checkSceneText(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.json", err);
+  engine::content::checkSceneText(*engine, std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.json", err);
   return 0;
 }

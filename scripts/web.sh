@@ -2,6 +2,8 @@
 # The game in a browser: WebAssembly + WebGL 2, built with Debian's emscripten.
 #   bash scripts/web.sh build    installs what is missing, builds the page into build/web
 #                                and the node program into build/web-node
+#   bash scripts/web.sh playable writes the single-file playable, build/playable/index.html
+#                                (ORE_PLAYABLE_URL: where its install button goes)
 #   bash scripts/web.sh serve    serves build/web on http://127.0.0.1:${ORE_WEB_PORT:-8080}/
 #   bash scripts/web.sh check    builds, runs the unit tests under node, compares node traces
 #                                with the desktop build's and runs the browser checks
@@ -122,9 +124,22 @@ cmake_wasm() {  # cmake_wasm NAME SOURCE-DIR CMAKE-OPTIONS...
   cmake --install "$src/b" >/dev/null
 }
 
+# SQLite for a phone's download: built for size (the store writes a few rows a minute) and
+# without what the saved-progress store never uses (JSON, UTF-16, extensions, shared cache,
+# the deprecated and the diagnostic interfaces). Its stamp holds these flags: other flags
+# build it again.
+SQLITE_WASM_FLAGS=(-Oz -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_OMIT_JSON -DSQLITE_OMIT_UTF16
+  -DSQLITE_OMIT_SHARED_CACHE -DSQLITE_OMIT_DEPRECATED -DSQLITE_OMIT_PROGRESS_CALLBACK -DSQLITE_OMIT_DECLTYPE
+  -DSQLITE_OMIT_COMPLETE -DSQLITE_OMIT_TCL_VARIABLE -DSQLITE_OMIT_GET_TABLE -DSQLITE_OMIT_COMPILEOPTION_DIAGS
+  -DSQLITE_DEFAULT_MEMSTATUS=0 -DSQLITE_DQS=0 -DSQLITE_MAX_EXPR_DEPTH=0 -DSQLITE_LIKE_DOESNT_MATCH_BLOBS)
+
 build_dep() {
   local name=$1 work=$deps/work
-  [ -f "$prefix/.done-$name" ] && return 0
+  if [ "$name" = sqlite ]; then
+    [ "$(cat "$prefix/.done-$name" 2>/dev/null)" = "${SQLITE_WASM_FLAGS[*]}" ] && return 0
+  else
+    [ -f "$prefix/.done-$name" ] && return 0
+  fi
   mkdir -p "$work" "$prefix/include" "$prefix/lib"
   case $name in
     sdl2)
@@ -144,7 +159,7 @@ build_dep() {
       unpack sqlite3_3.40.1.orig.tar.xz "$work/sqlite"
       (cd "$work/sqlite" && ./configure >configure.log 2>&1 && make sqlite3.c >build.log 2>&1) ||
         { echo "web: making sqlite3.c failed (see $work/sqlite)" >&2; exit 1; }
-      emcc -O2 -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -c "$work/sqlite/sqlite3.c" -o "$work/sqlite/sqlite3.o"
+      emcc "${SQLITE_WASM_FLAGS[@]}" -c "$work/sqlite/sqlite3.c" -o "$work/sqlite/sqlite3.o"
       emar rcs "$prefix/lib/libsqlite3.a" "$work/sqlite/sqlite3.o"
       cp "$work/sqlite/sqlite3.h" "$work/sqlite/sqlite3ext.h" "$prefix/include/" ;;
     meshoptimizer)
@@ -159,7 +174,7 @@ build_dep() {
       local h
       for h in glm nlohmann fmt spdlog CLI stb tiny_gltf.h; do cp -r "/usr/include/$h" "$prefix/include/"; done ;;
   esac
-  touch "$prefix/.done-$name"
+  if [ "$name" = sqlite ]; then echo "${SQLITE_WASM_FLAGS[*]}" >"$prefix/.done-$name"; else touch "$prefix/.done-$name"; fi
 }
 
 build_deps() {
@@ -178,9 +193,26 @@ build_web() {
   cmake --preset web-node >/dev/null
   cmake --build --preset web-node -j "$jobs" --target oreisles ore_tests
   local f
-  for f in index.html oreisles.js oreisles.wasm oreisles.data; do
+  for f in index.html oreisles.js oreisles.wasm oreisles.data sw.js manifest.webmanifest; do
     [ -f "build/web/$f" ] || { echo "web: build/web/$f is missing" >&2; exit 1; }
   done
+}
+
+# The single-file playable: the page's program built with a slice of the content
+# (web/playable-slice.json), then put with its wasm and data into one HTML file.
+build_playable() {  # build_playable URL OUT.html
+  install_tools
+  build_deps
+  echo "web: building the playable's program (build/web-playable)"
+  cmake --preset web-playable >/dev/null
+  cmake --build --preset web-playable -j "$jobs" --target oreisles
+  python3 web/make_playable.py web/playable.html build/web-playable web/playable-slice.json "$1" "$2"
+}
+
+playable_url() {
+  [ -n "${ORE_PLAYABLE_URL:-}" ] ||
+    { echo "web: set ORE_PLAYABLE_URL to the address the playable's install button opens" >&2; exit 2; }
+  echo "$ORE_PLAYABLE_URL"
 }
 
 # The unit tests under node, but those the web build cannot run: they start programs (no
@@ -188,7 +220,7 @@ build_web() {
 # or count the desktop writer's batches (the page commits each change where it is made).
 # The GL tests skip themselves.
 node_unit_tests() {
-  local not=(AutoplayCommand.* Cli.* ContentRoot.* EditCommand.* LevelRender.* PaletteCommand.* PlayCommand.*
+  local not=(AutoplayCommand.* BalanceCommand.* BalanceSweep.* Cli.* ContentRoot.* EditCommand.* LevelRender.* PaletteCommand.* PlayCommand.*
              PrefsKill.* RocksCommand.* '*Scenario.*' ScreenshotCommand.* PrefsTest.ASecondProcessOnTheFolderIsRefused
              App.* ChannelConcurrency.* PrefsTest.AFullDiskIsNeverReportedAsSavedAndLosesNothingQueued
              PrefsTest.RepeatedWritesOfAKeyCoalesceIntoOneRowPerBatch)
@@ -219,10 +251,16 @@ check_web() {
   node web/compare-traces.mjs build/default/apps/oreisles build/web-node/apps/oreisles.js
   echo "web: browser checks (headless chromium, touch)"
   ORE_PLAYWRIGHT_DIR="$playwright_dir" node web/check-page.mjs build/web
+  # The check's own playable, with an address of its own (build/playable is the release's).
+  local url=https://store.example/ore-isles
+  build_playable "$url" build/web-check/playable/index.html
+  echo "web: playable checks (headless chromium, file://)"
+  ORE_PLAYWRIGHT_DIR="$playwright_dir" node web/check-playable.mjs build/web-check/playable/index.html "$url"
 }
 
 case "${1:-build}" in
   build) build_web ;;
+  playable) url=$(playable_url) && build_playable "$url" build/playable/index.html ;;
   serve)
     [ -f build/web/oreisles.wasm ] || build_web
     port=${ORE_WEB_PORT:-8080}
@@ -231,5 +269,5 @@ case "${1:-build}" in
   check) check_web ;;
   deps) install_tools; build_deps ;;
   dep) build_dep "$2" ;;
-  *) echo "usage: bash scripts/web.sh [build | serve | check]" >&2; exit 2 ;;
+  *) echo "usage: bash scripts/web.sh [build | playable | serve | check]" >&2; exit 2 ;;
 esac

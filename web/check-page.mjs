@@ -1,7 +1,9 @@
 // Browser checks of the page in headless chromium (Debian's) with a touch screen, driven by
 // playwright-core: the page draws a real picture, a finger drag walks the miner, a tap
-// presses a button, saved progress survives a reload, nothing is logged as an error. Then
-// it measures load time to the first drawn frame and frames per second while the bot plays.
+// presses a button, saved progress survives a reload, the page is installable and plays
+// offline from its service worker's cache, a new build replaces that cache, nothing is
+// logged as an error. Then it measures load time to the first drawn frame and frames per
+// second while the bot plays.
 //   node web/check-page.mjs build/web
 // ORE_CHROMIUM names the browser (default: chromium on PATH); ORE_PLAYWRIGHT_DIR the folder
 // that holds node_modules/playwright-core. Screenshots go to build/web-check/.
@@ -20,8 +22,17 @@ const require = createRequire(path.join(path.resolve(process.env.ORE_PLAYWRIGHT_
 const { chromium } = require('playwright-core');
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.data': 'application/octet-stream' };
+                '.data': 'application/octet-stream', '.webmanifest': 'application/manifest+json',
+                '.png': 'image/png' };
+// The server can play the network being off (every request is cut and recorded) and a new
+// build being published (the service worker is served with another version).
+const net = { off: false, cut: [], nextBuild: false };
 const server = http.createServer((req, res) => {
+  if (net.off) {
+    net.cut.push(req.url);
+    req.socket.destroy();
+    return;
+  }
   const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
   const file = path.join(site, name);
   if (!file.startsWith(site + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
@@ -30,6 +41,10 @@ const server = http.createServer((req, res) => {
   }
   res.writeHead(200, { 'content-type': types[path.extname(file)] ?? 'application/octet-stream',
                        'cache-control': 'no-store' });
+  if (name === 'sw.js' && net.nextBuild) {
+    res.end(fs.readFileSync(file, 'utf8').replace(/const VERSION = '([^']*)'/, "const VERSION = '$1-next'"));
+    return;
+  }
   fs.createReadStream(file).pipe(res);
 });
 await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
@@ -91,9 +106,10 @@ async function sample(page) {
   }));
 }
 
-async function open(page, query = '') {
+async function open(page, query = '', how = 'goto') {
   const t0 = Date.now();
-  await page.goto(base + query);
+  if (how === 'reload') await page.reload();
+  else await page.goto(base + query);
   await page.waitForFunction(() => window.oreIsles && window.oreIsles.firstFrameMs !== null, null, { timeout: 60000 });
   // The boot scene loads the game; wait for the miner.
   await page.waitForFunction(() => {
@@ -173,6 +189,54 @@ try {
         reloaded.buttons.find((b) => b.name === 'SoundButton')?.label === label);
   check('storage is IndexedDB', await page.evaluate(() => window.oreIsles.storage) === 'indexeddb');
 
+  // Installable: the manifest names the game, portrait and standalone, with icons the
+  // browser can read at their stated sizes.
+  const app = await page.evaluate(async () => {
+    const manifest = await (await fetch(document.querySelector('link[rel=manifest]').href)).json();
+    const icons = await Promise.all(manifest.icons.map(async (icon) => {
+      const bitmap = await createImageBitmap(await (await fetch(icon.src)).blob());
+      return `${bitmap.width}x${bitmap.height}` === icon.sizes;
+    }));
+    return { manifest, icons };
+  });
+  const sizes = app.manifest.icons.map((i) => i.sizes);
+  check('the manifest makes the page installable',
+        app.manifest.name === 'Ore Isles' && app.manifest.display === 'standalone' &&
+        app.manifest.orientation === 'portrait' && sizes.includes('192x192') && sizes.includes('512x512') &&
+        app.icons.every(Boolean), JSON.stringify({ sizes, read: app.icons }));
+
+  // Offline: once the service worker has cached this build, a reload with the network off
+  // starts the game, which draws and walks.
+  const cached = await within(60000, 'the service worker caching the build', page.evaluate(async () => {
+    await window.oreIsles.offline;
+    const keys = await caches.keys();
+    const cache = await caches.open(keys[0]);
+    return { keys, files: (await cache.keys()).map((r) => new URL(r.url).pathname) };
+  }));
+  check('the service worker caches the download under the build\'s version',
+        cached.keys.length === 1 && /^oreisles-[0-9a-f]{16}$/.test(cached.keys[0]) &&
+        ['/', '/oreisles.js', '/oreisles.wasm', '/oreisles.data'].every((f) => cached.files.includes(f)),
+        JSON.stringify(cached));
+  net.off = true;
+  await context.setOffline(true);
+  const offlineLoad = await open(page, '', 'reload');
+  await sleep(1000);
+  const offlinePic = await sample(page);
+  const offlineBefore = await state(page);
+  await drag(page, { x: 195, y: 560 }, { x: 195, y: 430 }, 2500);
+  await sleep(300);
+  const offlineAfter = await state(page);
+  const offlineMoved = Math.hypot(offlineAfter.player[0] - offlineBefore.player[0],
+                                  offlineAfter.player[2] - offlineBefore.player[2]);
+  await page.screenshot({ path: path.join(out, 'offline.png') });
+  await context.setOffline(false);
+  net.off = false;
+  console.log(`web: offline reload, first drawn frame ${offlineLoad.firstFrameMs.toFixed(0)} ms`);
+  check('offline, the reloaded game draws', offlinePic.colours >= 24 && offlinePic.spread >= 120,
+        `${offlinePic.colours} colours, spread ${offlinePic.spread}`);
+  check('offline, a finger drag walks the miner', offlineMoved > 1, `${offlineMoved.toFixed(2)} m`);
+  check('offline, no request reached the network', net.cut.length === 0, net.cut.join(' '));
+
   // A browser that refuses storage: the game runs from memory and the page says so once.
   const refused = await context.newPage();
   watch(refused);
@@ -201,6 +265,63 @@ try {
   // frames go on and the bot walks the miner.
   const walked = Math.hypot(p1[0] - p0[0], p1[2] - p0[2]);
   check('the bot plays on', fps >= 1 && walked > 1, `${fps.toFixed(1)} fps, the miner walked ${walked.toFixed(1)} m`);
+
+  // A phone at 390x844 points and three pixels a point with the CPU slowed four times: the
+  // canvas at the full device ratio (the page's setting, ?render-scale=3) and at the
+  // default (capped at two), the time to the first drawn frame and the frames per second
+  // while the bot plays.
+  const phone = {};
+  for (const [name, query] of [['full', '?autoplay&render-scale=3'], ['default', '?autoplay']]) {
+    const p = await context.newPage();
+    watch(p);
+    const cdp = await context.newCDPSession(p);
+    await cdp.send('Emulation.setDeviceMetricsOverride', { width: 390, height: 844, deviceScaleFactor: 3, mobile: true });
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+    const loaded = await open(p, query);
+    await sleep(1000);
+    const g0 = await p.evaluate(() => [window.oreIsles.frames, performance.now()]);
+    await sleep(8000);
+    const g1 = await p.evaluate(() => [window.oreIsles.frames, performance.now(), Module.canvas.width, Module.canvas.height]);
+    phone[name] = { fps: (g1[0] - g0[0]) / ((g1[1] - g0[1]) / 1000), canvas: `${g1[2]}x${g1[3]}`,
+                    firstFrameMs: loaded.firstFrameMs };
+    console.log(`web: 390x844 x3, CPU slowed 4x, ${name} render scale: canvas ${phone[name].canvas}, ` +
+                `first drawn frame ${loaded.firstFrameMs.toFixed(0)} ms, ${phone[name].fps.toFixed(1)} frames per second`);
+    // The slowdown holds for the renderer process, which the other pages of the site and
+    // the service worker share.
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+    await cdp.detach();
+    await p.close();
+  }
+  check('the canvas draws at the page\'s render scale and at two pixels a point by default',
+        phone.full.canvas === '1170x2532' && phone.default.canvas === '780x1688',
+        `${phone.full.canvas}, ${phone.default.canvas}`);
+
+  // A new build: the browser finds the new worker, which fetches it into a cache of its
+  // own; once the old build's pages are closed it takes over and the old cache goes.
+  const oldCache = cached.keys[0];
+  net.nextBuild = true;
+  // (In front: a page in the background has its timers slowed down.)
+  await page.bringToFront();
+  const installed = await page.evaluate(async () => {
+    const reg = await navigator.serviceWorker.getRegistration();
+    await reg.update();
+    const end = Date.now() + 60000;
+    while (!reg.waiting && Date.now() < end) await new Promise((r) => setTimeout(r, 100));
+    return reg.waiting ? 'waiting' : JSON.stringify({ installing: reg.installing?.state, active: reg.active?.state });
+  });
+  if (installed !== 'waiting') throw new Error(`the new build did not install: ${installed}`);
+  for (const p of context.pages()) await p.close();
+  const next = await context.newPage();
+  watch(next);
+  await open(next);
+  const nextKeys = await within(60000, 'the new build taking over', next.evaluate(async () => {
+    for (;;) {
+      const keys = await caches.keys();
+      if (keys.length === 1 && keys[0].endsWith('-next')) return keys;
+      await new Promise((r) => setTimeout(r, 100));
+    }
+  }));
+  check('a new build replaces the old cache', nextKeys[0] === `${oldCache}-next`, JSON.stringify(nextKeys));
 
   check('no console errors', errors.length === 0, errors.slice(0, 5).join(' | '));
 } catch (e) {

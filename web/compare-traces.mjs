@@ -1,5 +1,6 @@
-// Runs scenario cases and a short autoplay with the desktop program and with the node build
-// of the same sources, and fails on the first output that differs by a byte.
+// Runs scenario cases and the bot's sixteen levels (narrated, two seeds) with the desktop
+// program and with the node build of the same sources, and fails on the first output that
+// differs by a byte.
 //   node web/compare-traces.mjs DESKTOP-PROGRAM NODE-PROGRAM.js [CASE.case.json ...]
 // Without cases it takes every tests/scenarios/**/*.case.json. The autoplay report's wall
 // time and fresh random user ids are what may differ; the wall time is also what the speed
@@ -54,27 +55,19 @@ function caseArgs(file, scratch) {
   return args;
 }
 
-// Cases whose traces differ in the last bits of a float: the C library's maths functions
-// (musl's in wasm, glibc's on the desktop) round a few results differently, and a
-// rotation read back as angles, or a contact that ends one step later, shows it. They are
-// run and reported (as skipped), and fail only if the program fails.
-const floatDifferences = new Set([
-  'tests/scenarios/game/station_face_and_jump.case.json',
-  'tests/scenarios/mining/shatter.case.json',
-  'tests/scenarios/world/guard_detection.case.json',
-]);
-
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'oreisles-web-'));
 const cases = given.length ? given : findCases(path.join(root, 'tests/scenarios')).sort();
 let passed = 0;
 let failed = 0;
-let skipped = 0;
 const runs = cases.map((file) => ({ name: path.relative(root, file), args: caseArgs(file, scratch), wall: false }));
+// The bot through all sixteen levels, telling every goal and purchase on stderr: one
+// rounding of a maths function that differed would show as a different game.
 for (const seed of [1, 7])
   runs.push({
-    name: `autoplay, 2 levels, seed ${seed}`,
+    name: `autoplay, 16 levels narrated, seed ${seed}`,
     wall: true,
-    args: ['play', '--headless', '--autoplay', '--levels', '2', '--seed', String(seed), '--data-dir',
+    narrated: true,
+    args: ['play', '--headless', '--autoplay', '--narrate', '--levels', '16', '--seed', String(seed), '--data-dir',
            path.join(scratch, `autoplay-${seed}`)],
   });
 
@@ -88,11 +81,9 @@ for (const r of runs) {
   const uuid = /[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}/g;
   const strip = (s) => (r.wall ? s.replace(/\(\d+(\.\d+)? s wall\)/g, '(wall)') : s).replace(uuid, '<uuid>');
   const diff = a.status !== b.status ? `exit ${a.status} on the desktop, ${b.status} under node\n${b.err}`
-                                     : firstDifference(strip(a.out), strip(b.out));
-  if (diff && floatDifferences.has(r.name) && a.status === b.status) {
-    skipped++;
-    console.log(`differs in float rounding (known) ${r.name}: ${diff}`);
-  } else if (diff) {
+                                     : firstDifference(strip(a.out), strip(b.out)) ||
+                                       (r.narrated ? firstDifference(strip(a.err), strip(b.err)) : '');
+  if (diff) {
     failed++;
     console.log(`FAIL ${r.name}: ${diff}`);
   } else {
@@ -107,5 +98,5 @@ fs.rmSync(scratch, { recursive: true, force: true });
 if (nodeSeconds > 0)
   console.log(`web: autoplay ${nativeSeconds.toFixed(1)} s native, ${nodeSeconds.toFixed(1)} s under node ` +
               `(node runs at ${(nativeSeconds / nodeSeconds).toFixed(2)}x native speed)`);
-console.log(`traces: ${passed} passed, ${failed} failed, ${skipped} skipped`);
+console.log(`traces: ${passed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);

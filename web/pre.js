@@ -1,7 +1,8 @@
 // Runs inside the program's module before main: the saved-progress folder and the page's
 // hooks. /data is an IndexedDB-backed folder, read back before the game starts and written
 // back every second and whenever the page is hidden. A browser that refuses the storage
-// keeps the progress in memory for the session and the page says so once.
+// keeps the progress in memory for the session and the page says so once; a playable
+// (Module.page.memoryOnly) keeps it in memory without a word.
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
   var page = Module.page || {};
@@ -35,6 +36,11 @@ Module.preRun.push(function () {
   page.persist = function () { return new Promise(function (resolve) { persist(resolve); }); };
 
   FS.mkdir(dir);
+  // A playable keeps its progress for the session only, and says nothing about it.
+  if (page.memoryOnly) {
+    stored = false;
+    return;
+  }
   try {
     if (typeof indexedDB === 'undefined') throw new Error('no IndexedDB');
     FS.mount(IDBFS, {}, dir);

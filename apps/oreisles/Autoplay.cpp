@@ -116,6 +116,7 @@ void Autoplay::onSceneLoaded(engine::Scene&) {
   lastProgress_ = now();
   purchasesLevel_ = 0;
   tally_ = {};
+  figures_.start(now());
   givenUp_.clear();
   outOfReach_.clear();
   walls_.clear();
@@ -123,8 +124,16 @@ void Autoplay::onSceneLoaded(engine::Scene&) {
   setGoal(Goal::Land);
 }
 
+void Autoplay::writeFigures(const std::string& stuck) {
+  if (!options_.figures) return;
+  const double closeUp = tally_.frames > 0 ? static_cast<double>(tally_.closeUpFrames) / tally_.frames : 0;
+  figures_.write(options_.figures, level_, now(), game::progress::coins(), {tally_.refills, tally_.healthLost, closeUp},
+                 stuck);
+}
+
 void Autoplay::finishLevel() {
   ++levelsFinished_;
+  writeFigures({});
   if (!out_) return;
   const double closeUp = tally_.frames > 0 ? 100.0 * tally_.closeUpFrames / tally_.frames : 0;
   std::fprintf(out_,
@@ -157,10 +166,12 @@ void Autoplay::tallyFrame() {
 void Autoplay::think() {
   view_.look(engine_);
   tallyFrame();
+  if (options_.figures) figures_.frame(view_, now());
   if (coinsBeforeClick_ >= 0) {
     if (game::progress::coins() < coinsBeforeClick_) {
       ++purchasesLevel_;
       ++purchasesTotal_;
+      if (options_.figures) figures_.purchase(tapped_, now());
       lastProgress_ = now();
     }
     coinsBeforeClick_ = -1;
@@ -331,6 +342,7 @@ void Autoplay::runGoal() {
       if (!spot || !spot->activeInHierarchy()) {
         ++purchasesLevel_;
         ++purchasesTotal_;
+        if (options_.figures) figures_.purchase(place_ && place_->object ? place_->object->name() : "station", now());
         finishGoal(true);
         return;
       }
@@ -451,7 +463,10 @@ void Autoplay::runShop() {
   if (best) {
     // A tap reaches the game in the next frame; the purchase is counted when the coins drop.
     const int before = game::progress::coins();
-    if (hands_.press(*best->button)) coinsBeforeClick_ = before;
+    if (hands_.press(*best->button)) {
+      coinsBeforeClick_ = before;
+      tapped_ = best->laser >= 0 ? "laser " + std::to_string(best->laser) : best->stat;
+    }
     if (options_.narrate)
       std::fprintf(stderr, "autoplay: %.2f bought %s%s for %d\n", now(), best->stat.c_str(),
                    best->laser >= 0 ? ("laser " + std::to_string(best->laser)).c_str() : "", best->price);
@@ -642,6 +657,7 @@ void Autoplay::watchProgress() {
   char head[96];
   std::snprintf(head, sizeof head, "stuck on level %d: no progress for %.0f s; ", level_, options_.stuckSeconds);
   reason_ = head + describe();
+  writeFigures(reason_);
 }
 
 std::string Autoplay::describe() const {

@@ -31,6 +31,9 @@
 // energy, deposits, purchases nor the level change, the bot gives up with a reason.
 // One line per finished level goes to `out`: level, game time, coins, purchases, refill
 // trips, health lost and the share of frames the camera spent in its close-up framing.
+// With `figures` set, the same levels (and the one a stuck run gave up on) go there as
+// JSON lines too, with more figures (AutoplayFigures).
+#include "apps/oreisles/AutoplayFigures.h"
 #include "apps/oreisles/AutoplayHands.h"
 #include "apps/oreisles/AutoplayPaths.h"
 #include "apps/oreisles/AutoplayView.h"
@@ -52,6 +55,8 @@ struct AutoplayOptions {
   /// Tell every goal change and purchase on standard error (for looking into a run).
   bool narrate = false;
   AutoplayHands::Mode hands = AutoplayHands::Mode::Direct;
+  /// One JSON line of figures per level (AutoplayFigures) when set.
+  std::FILE* figures = nullptr;
 };
 
 class Autoplay final : public engine::Service {
@@ -106,6 +111,7 @@ class Autoplay final : public engine::Service {
   void watchProgress();
   void tallyFrame();
   void finishLevel();
+  void writeFigures(const std::string& stuck);
   std::string describe() const;
   double now() const { return engine_.time().time(); }
 
@@ -182,6 +188,9 @@ class Autoplay final : public engine::Service {
     int healthLost = 0;
     int lastHealth = -1;
   } tally_;
+  AutoplayFigures figures_;
+  // What the last purchase tap would buy, for the figures once the coins show it did.
+  std::string tapped_;
 };
 
 }  // namespace ore

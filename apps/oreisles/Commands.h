@@ -56,6 +56,7 @@ struct PlayOptions {
   bool autoplay = false;
   bool narrate = false;  // autoplay: tell the bot's goals on standard error
   bool touch = false;    // autoplay: the bot plays with synthesised touches only
+  std::string figures;   // autoplay: a file for one JSON line of figures per level (AutoplayFigures.h)
   bool headless = false;
   int levels = 0;
   unsigned seed = 1;
@@ -84,6 +85,8 @@ struct ScreenshotOptions {
   std::string dataDir;
   bool gles = false;
   std::vector<std::string> setPrefs;  // KEY=VALUE
+  /// The bot plays (direct input) in the frames before the picture.
+  bool autoplay = false;
 };
 int runScreenshot(const ScreenshotOptions& options);
 
@@ -121,13 +124,43 @@ struct PaletteOptions {
 int runPalette(const PaletteOptions& options);
 
 struct EditOptions {
-  std::string scene;        // a scene file to open (empty: a new scene)
-  std::string contentRoot;
-  std::string screenshot;   // render the editor once to this PNG and exit
-  double seconds = 0;       // with screenshot: seconds of editor time before the picture
+  std::string scene;        // a scene or template file to open (empty: a new scene)
+  std::string contentRoot;  // empty: the nearest folder above the file with a build.json
+  std::string script;       // steps to run with no window (engine/editor/EditorScript.h)
+  std::string screenshot;   // render the editor's last frame to this PNG and exit
+  double seconds = 0;       // without a window: seconds of editor time (at least the script's)
   int width = 1280, height = 720;
   std::string dataDir;
 };
+/// Exit status: as above, or the editor's own (128 + a signal that closed it).
 int runEdit(const EditOptions& options);
+/// The content root for a file: the nearest folder above it holding a build.json; empty
+/// when there is none.
+std::string contentRootOf(const std::string& file);
+
+/// `oreisles balance`: the headless bot over many seeds, each run a process of this program
+/// with a fresh data folder, `jobs` at a time; writes runs.jsonl, summary.json and
+/// report.html into `out` (BalanceReport.h). 0 when every run finished, 1 otherwise, 2 for
+/// a bad argument (a baseline that is no report, an output folder that is the baseline).
+struct BalanceOptions {
+  unsigned seedFirst = 1, seedLast = 32;
+  int levels = 16;
+  int jobs = 0;  // 0: the machine's cores
+  bool touch = false;
+  std::string contentRoot;
+  std::string baseline;  // an earlier report's folder, shown beside this one
+  int shardIndex = 1, shardCount = 1;  // every shardCount-th seed from the shardIndex-th
+  std::string out;
+};
+int runBalance(const BalanceOptions& options);
+
+/// `oreisles balance merge`: one report of the shards of a sweep (folders written by
+/// `balance --shard`), into `out`.
+struct BalanceMergeOptions {
+  std::string out;
+  std::string baseline;
+  std::vector<std::string> shards;
+};
+int runBalanceMerge(const BalanceMergeOptions& options);
 
 }  // namespace ore

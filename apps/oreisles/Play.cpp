@@ -19,8 +19,11 @@
 #include "src/core/Progress.h"
 #include "src/world/FinishLevel.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -113,8 +116,16 @@ int runPlay(const PlayOptions& o) noexcept {
   engine::Random::seed(o.seed);
   if (o.autoplay && o.levels > game::FinishLevel::kLevelCount)
     std::printf("autoplay: %d levels: the %d islands repeat from the first after the last\n", o.levels, game::FinishLevel::kLevelCount);
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> figures(nullptr, std::fclose);
+  if (o.autoplay && !o.figures.empty()) {
+    figures.reset(std::fopen(o.figures.c_str(), "w"));
+    if (!figures) {
+      std::fprintf(stderr, "error: --figures %s: %s\n", o.figures.c_str(), std::strerror(errno));
+      return kExitFailure;
+    }
+  }
   const AutoplayOptions botOptions{o.levels, 120, o.narrate,
-                                   o.touch ? AutoplayHands::Mode::Touch : AutoplayHands::Mode::Direct};
+                                   o.touch ? AutoplayHands::Mode::Touch : AutoplayHands::Mode::Direct, figures.get()};
   Autoplay* bot = o.autoplay ? &engine.addService<Autoplay>(engine, botOptions, stdout) : nullptr;
   const auto wallStart = std::chrono::steady_clock::now();
   auto wallSeconds = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count(); };

@@ -2,6 +2,7 @@
 
 #include "engine/anim/AnimTypes.h"
 #include "engine/audio/Audio.h"
+#include "engine/audio/Haptics.h"
 #include "engine/content/ContentTypes.h"
 #include "engine/core/Engine.h"
 #include "engine/gfx/GfxTypes.h"
@@ -46,6 +47,7 @@ void installServices(engine::Engine& engine, bool withRenderer) {
   render.setEnabled(withRenderer);
   // Sound only where a person is watching; headless runs mix nothing.
   engine.addService<engine::audio::AudioService>(withRenderer);
+  engine.addService<engine::audio::Haptics>(withRenderer);
   // The UI lays out in the tween step before the tweens advance, so that a tween started
   // on a UI object reads its laid-out place: the UI goes before the tweens.
   engine.addService<engine::ui::UiSystem>(engine);

@@ -1,5 +1,7 @@
 // oreisles screenshot: runs a scene offscreen for some game seconds and writes the last
-// frame to a PNG. With no display it renders through EGL surfaceless.
+// frame to a PNG. With no display it renders through EGL surfaceless. With --autoplay the
+// bot plays those seconds, for pictures of play itself.
+#include "apps/oreisles/Autoplay.h"
 #include "apps/oreisles/Commands.h"
 #include "apps/oreisles/SceneRun.h"
 
@@ -53,6 +55,7 @@ int runScreenshot(const ScreenshotOptions& o) {
     engine::Engine engine;
     // Nobody watches a screenshot: the services run as headless, the renderer draws.
     installServices(engine, false);
+    if (o.autoplay) engine.addService<Autoplay>(engine, AutoplayOptions{}, stdout);
     auto* render = engine.service<engine::gfx::RenderService>();
     auto gpu = engine::gfx::GpuRenderer::create(error);
     auto target = gpu ? engine::gfx::RenderTarget::create(o.width, o.height, error) : nullptr;

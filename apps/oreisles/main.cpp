@@ -34,7 +34,6 @@ CLI::Validator finiteNumber(bool positive) {
       positive ? "POSITIVE" : "NONNEGATIVE");
 }
 
-#ifndef ORE_WEB_PAGE
 // A day of frames at 1/1000 s: a run asking for more would never end in practice.
 constexpr double kMaxSimFrames = 1e8;
 
@@ -42,6 +41,26 @@ constexpr double kMaxSimFrames = 1e8;
 std::string checkScene(const std::string& scene) {
   if (ore::isBuildIndex(scene) && scene.size() > 9) return "SCENE: no build index " + scene;
   return {};
+}
+
+// "A-B" (or one seed "A") for --seeds.
+bool parseSeeds(const std::string& text, unsigned& first, unsigned& last) {
+  std::smatch m;
+  static const std::regex re("([0-9]{1,9})(?:-([0-9]{1,9}))?");
+  if (!std::regex_match(text, m, re)) return false;
+  first = static_cast<unsigned>(std::stoul(m[1]));
+  last = m[2].matched ? static_cast<unsigned>(std::stoul(m[2])) : first;
+  return first <= last;
+}
+
+// "I/N" for --shard: the I-th of N shards, 1 <= I <= N.
+bool parseShard(const std::string& text, int& index, int& count) {
+  std::smatch m;
+  static const std::regex re("([0-9]{1,6})/([0-9]{1,6})");
+  if (!std::regex_match(text, m, re)) return false;
+  index = std::stoi(m[1]);
+  count = std::stoi(m[2]);
+  return index >= 1 && index <= count;
 }
 
 bool parseSize(const std::string& text, int& w, int& h) {
@@ -52,7 +71,6 @@ bool parseSize(const std::string& text, int& w, int& h) {
   h = std::stoi(m[2]);
   return w > 0 && h > 0;
 }
-#endif
 
 }  // namespace
 
@@ -84,6 +102,8 @@ int main(int argc, char** argv) {
                       "With --autoplay: how the bot plays, \"direct\" (the joystick override and the buttons' "
                       "Click) or \"touch\" (synthesised touches only)")
       ->check(CLI::IsMember({"direct", "touch"}));
+  playCmd->add_option("--figures", play.figures,
+                      "With --autoplay: write one JSON line of figures per level to this file (for balance)");
   playCmd->add_flag("--headless", play.headless, "Run with no window");
   playCmd->add_option("--levels", play.levels, "Stop after this many finished levels (1 to 1000; the islands repeat after 16)")
       ->check(CLI::Range(1, ore::kMaxLevels).description(""));
@@ -111,6 +131,7 @@ int main(int argc, char** argv) {
   shotCmd->add_option("--data-dir", shot.dataDir, "Saved-progress folder (default: a fresh temporary one)");
   shotCmd->add_option("--set-prefs", shot.setPrefs, "KEY=VALUE written to the store before the scene loads");
   shotCmd->add_flag("--gles", shot.gles, "Render with OpenGL ES 3.0 instead of OpenGL 3.3");
+  shotCmd->add_flag("--autoplay", shot.autoplay, "Let the bot play (direct input) until the picture");
 
   auto* rocksCmd = app.add_subcommand("rocks", "Rock tools: build the rock mesh pack, read one, bake a rock cluster.");
   rocksCmd->require_subcommand(1);
@@ -142,14 +163,37 @@ int main(int argc, char** argv) {
 
   ore::EditOptions edit;
   std::string editSize;
-  auto* editCmd = app.add_subcommand("edit", "Open the content editor on a scene.");
-  editCmd->add_option("SCENE", edit.scene, "Scene file to open (default: a new, empty scene)");
-  editCmd->add_option("--content", edit.contentRoot, "Content root folder");
-  editCmd->add_option("--screenshot", edit.screenshot, "Render the editor once to this PNG and exit");
-  editCmd->add_option("--seconds", edit.seconds, "With --screenshot: seconds of editor time before the picture")
+  auto* editCmd = app.add_subcommand("edit", "Open the content editor on a scene or template file.");
+  editCmd->add_option("FILE", edit.scene, "Scene or template file to open (default: a new, empty scene)");
+  editCmd->add_option("--content", edit.contentRoot,
+                      "Content root folder (default: the nearest folder above FILE with a build.json)");
+  editCmd->add_option("--script", edit.script, "Run these steps (JSON) with no window and print a JSON Lines trace");
+  editCmd->add_option("--screenshot", edit.screenshot, "Render the editor's last frame to this PNG and exit");
+  editCmd->add_option("--seconds", edit.seconds, "Seconds of editor time to run without a window (at least the script's)")
       ->check(CLI::NonNegativeNumber);
   editCmd->add_option("--size", editSize, "WxH of the window in pixels (default 1280x720)");
   editCmd->add_option("--data-dir", edit.dataDir, "Saved-progress folder (default: a fresh temporary one)");
+
+  ore::BalanceOptions balance;
+  std::string balanceSeeds, balanceShard, balanceInput = "direct";
+  auto* balanceCmd = app.add_subcommand(
+      "balance", "Play many seeds headless with the bot, in parallel, and write a report of the figures per level.");
+  balanceCmd->add_option("--seeds", balanceSeeds, "Seeds A-B to play, one run each (default 1-32)");
+  balanceCmd->add_option("--levels", balance.levels, "Levels a run plays from an empty store (1 to 16, default 16)")
+      ->check(CLI::Range(1, 16).description(""));
+  balanceCmd->add_option("--jobs", balance.jobs, "Runs at a time (default: the machine's cores)")
+      ->check(CLI::Range(1, 1024).description(""));
+  balanceCmd->add_option("--input", balanceInput, "How the bot plays: \"direct\" (default) or \"touch\"")
+      ->check(CLI::IsMember({"direct", "touch"}));
+  balanceCmd->add_option("--content", balance.contentRoot, "Content root folder");
+  balanceCmd->add_option("--baseline", balance.baseline, "An earlier report's folder, shown before this one");
+  balanceCmd->add_option("--shard", balanceShard, "I/N: play every N-th seed from the I-th (a part of a larger sweep)");
+  balanceCmd->add_option("--out", balance.out, "Report folder (runs.jsonl, summary.json, report.html)");
+  ore::BalanceMergeOptions balanceMerge;
+  auto* mergeCmd = balanceCmd->add_subcommand("merge", "Combine the report folders of the shards of one sweep.");
+  mergeCmd->add_option("--out", balanceMerge.out, "Report folder of the whole sweep")->required();
+  mergeCmd->add_option("--baseline", balanceMerge.baseline, "An earlier report's folder, shown before this one");
+  mergeCmd->add_option("SHARD_DIR", balanceMerge.shards, "Report folders written by balance --shard")->required();
 
   try {
     app.parse(argc, argv);
@@ -161,15 +205,6 @@ int main(int argc, char** argv) {
     return badArguments(e);
   }
 
-#ifdef ORE_WEB_PAGE
-  // The page only plays: the content commands stay out of what a phone downloads.
-  if (!playCmd->parsed()) {
-    std::fprintf(stderr, "error: the page runs only the play command\n");
-    return ore::kExitBadArguments;
-  }
-  play.touch = playInput == "touch";
-  return ore::runPlay(play);
-#else
   for (const std::string* scene : {&sim.scene, &shot.scene}) {
     if (const std::string problem = checkScene(*scene); !problem.empty()) {
       std::fprintf(stderr, "error: %s\n", problem.c_str());
@@ -203,6 +238,23 @@ int main(int argc, char** argv) {
     return ore::runScreenshot(shot);
   }
   if (paletteCmd->parsed()) return ore::runPalette(palette);
+  if (mergeCmd->parsed()) return ore::runBalanceMerge(balanceMerge);
+  if (balanceCmd->parsed()) {
+    if (balance.out.empty()) {
+      std::fprintf(stderr, "error: balance: --out is required\n");
+      return ore::kExitBadArguments;
+    }
+    if (!balanceSeeds.empty() && !parseSeeds(balanceSeeds, balance.seedFirst, balance.seedLast)) {
+      std::fprintf(stderr, "error: --seeds: expected A-B with A <= B, got \"%s\"\n", balanceSeeds.c_str());
+      return ore::kExitBadArguments;
+    }
+    if (!balanceShard.empty() && !parseShard(balanceShard, balance.shardIndex, balance.shardCount)) {
+      std::fprintf(stderr, "error: --shard: expected I/N with 1 <= I <= N, got \"%s\"\n", balanceShard.c_str());
+      return ore::kExitBadArguments;
+    }
+    balance.touch = balanceInput == "touch";
+    return ore::runBalance(balance);
+  }
   if (editCmd->parsed()) {
     if (!editSize.empty() && !parseSize(editSize, edit.width, edit.height)) {
       std::fprintf(stderr, "error: --size: expected WxH, got \"%s\"\n", editSize.c_str());
@@ -211,5 +263,4 @@ int main(int argc, char** argv) {
     return ore::runEdit(edit);
   }
   return ore::kExitBadArguments;
-#endif
 }

@@ -1,7 +1,5 @@
 #include "support/AllocationCounter.h"
 
-#include "engine/core/BlockPool.h"
-
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
@@ -134,11 +132,10 @@ int posix_memalign(void** out, std::size_t alignment, std::size_t size) {
 void free(void* p) { __libc_free(p); }
 }
 
-// Where the engine's block pool replaces operator new, a block it takes from its free lists
-// is no allocation, and a slab it makes comes from aligned_alloc above, where it is counted.
-// Elsewhere operator new goes through malloc above. Kept out of line so that the compiler
-// never pairs an inlined free() with a call of operator new.
-#if !ORE_BLOCKS_REPLACE_NEW
+// operator new goes through malloc above, where it is counted. A block the engine's block
+// pool takes from its free lists is no allocation; a slab it makes comes from aligned_alloc
+// above. Kept out of line so that the compiler never pairs an inlined free() with a call of
+// operator new.
 __attribute__((noinline)) void* operator new(std::size_t size) {
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
@@ -154,4 +151,3 @@ __attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p);
 __attribute__((noinline)) void operator delete[](void* p) noexcept { std::free(p); }
 __attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 __attribute__((noinline)) void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#endif

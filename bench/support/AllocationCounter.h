@@ -1,9 +1,10 @@
 #pragma once
 // Counts every call of the C heap of a benchmark program: malloc, calloc, realloc and the
-// aligned forms are replaced for the whole process (libraries included), and the engine's
-// block pool takes its slabs and its large blocks there (AllocationCounter.cpp, linked into
-// every benchmark), so a benchmark reads the count before and after the code it measures.
-// A block the pool hands out from room it made before is not counted.
+// aligned forms are replaced for the whole process (libraries included), operator new goes
+// through them, and the engine's block pool takes its slabs and its large blocks there
+// (AllocationCounter.cpp, linked into every benchmark), so a benchmark reads the count
+// before and after the code it measures. A block the pool hands out from room it made
+// before is not counted.
 #include <cstdint>
 
 namespace bench {

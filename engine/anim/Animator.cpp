@@ -61,7 +61,7 @@ void Animator::onStarted() {
   writePose();
 }
 
-void Animator::onFrame() { advance(Engine::current().time().deltaTime()); }
+void Animator::onFrame() { advance(engine().time().deltaTime()); }
 
 void Animator::advance(float dt) {
   if (!controller) return;

@@ -8,15 +8,48 @@
 #include "engine/gfx/RenderService.h"
 
 #include <SDL.h>
+#ifndef ORE_NO_IMGUI
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
+#endif
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+
+#ifdef __EMSCRIPTEN__
+#include "engine/core/Prefs.h"
+
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+#endif
 
 namespace engine::app {
 namespace {
+
+#ifdef __EMSCRIPTEN__
+// The page's render scale setting in percent (0: none), from Module.renderScale.
+EM_JS(int, ore_page_render_scale, (), {
+  var s = Number(Module['renderScale']);
+  return isFinite(s) && s > 0 ? Math.round(s * 100) : 0;
+});
+
+// The canvas's pixels follow its size on the page times the render pixel ratio (SDL would
+// take the device's full ratio). SDL reads touches and the mouse in page units, so input
+// does not depend on this.
+void fitCanvas() {
+  double cssW = 0, cssH = 0;
+  if (emscripten_get_element_css_size("#canvas", &cssW, &cssH) != EMSCRIPTEN_RESULT_SUCCESS) return;
+  const double ratio = renderPixelRatio(emscripten_get_device_pixel_ratio(), ore_page_render_scale(),
+                                        prefs().getInt(kRenderScaleKey));
+  const int w = std::max(1, static_cast<int>(std::lround(cssW * ratio)));
+  const int h = std::max(1, static_cast<int>(std::lround(cssH * ratio)));
+  int cw = 0, ch = 0;
+  emscripten_get_canvas_element_size("#canvas", &cw, &ch);
+  if (cw != w || ch != h) emscripten_set_canvas_element_size("#canvas", w, h);
+}
+#endif
 
 // The longest frame step handed to the engine: after a stall (a debugger, a slow load) the
 // game resumes instead of simulating the whole gap at once.
@@ -33,12 +66,16 @@ struct App::Impl {
   bool minimised = false;
   bool quit = false;
   Uint64 lastCounter = 0;
-  /// Dear ImGui runs over desktop GL only: its prebuilt GL backend is not an ES one.
+  /// Dear ImGui runs over desktop GL only: its prebuilt GL backend is not an ES one. The
+  /// page, which has only WebGL, is built without it (ORE_NO_IMGUI).
   bool imgui = false;
 
   // What Dear ImGui takes (typing into a window, clicks on one) does not reach the game;
   // the backquote key always does, so the console closes from its own input line.
-  bool takenByImgui(const SDL_Event& e) const {
+  bool takenByImgui([[maybe_unused]] const SDL_Event& e) const {
+#ifdef ORE_NO_IMGUI
+    return false;
+#else
     if (!imgui) return false;
     const ImGuiIO& io = ImGui::GetIO();
     switch (e.type) {
@@ -51,6 +88,7 @@ struct App::Impl {
       case SDL_MOUSEWHEEL: return io.WantCaptureMouse;
       default: return false;
     }
+#endif
   }
 
   void setPaused(bool on) {
@@ -112,11 +150,13 @@ App::App(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 App::~App() {
   // GL objects go while their context still exists.
+#ifndef ORE_NO_IMGUI
   if (impl_->imgui) {
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
   }
+#endif
   if (impl_->render) impl_->render->setGpu(nullptr);
 }
 
@@ -136,6 +176,7 @@ std::unique_ptr<App> App::open(Engine& engine, const WindowOptions& options, std
   log::info("renderer: {}", gpu->description());
   render->setGpu(std::move(gpu));
   render->setEnabled(true);
+#ifndef ORE_NO_IMGUI
   if (options.api == GlApi::Core33) {
     ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr;  // no window layout file: the program writes only to its data folder
@@ -143,6 +184,7 @@ std::unique_ptr<App> App::open(Engine& engine, const WindowOptions& options, std
                   ImGui_ImplOpenGL3_Init("#version 330 core");
     if (!impl->imgui) ImGui::DestroyContext();
   }
+#endif
   impl->lastCounter = SDL_GetPerformanceCounter();
   return std::unique_ptr<App>(new App(std::move(impl)));
 }
@@ -152,7 +194,9 @@ bool App::step() {
   if (s.quit) return false;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+#ifndef ORE_NO_IMGUI
     if (s.imgui) ImGui_ImplSDL2_ProcessEvent(&e);
+#endif
     if (!s.takenByImgui(e)) s.handle(e);
   }
   if (s.quit) {
@@ -165,6 +209,9 @@ bool App::step() {
   s.lastCounter = now;
   if (s.minimised) return true;
 
+#ifdef __EMSCRIPTEN__
+  fitCanvas();
+#endif
   const glm::ivec2 pixels = s.window->drawableSize();
   s.input->setSpace(s.window->size(), pixels);
   s.engine->input().setScreenSize(Vec2(pixels));
@@ -172,17 +219,21 @@ bool App::step() {
   gfx::Overlay::current().setScreenSize(Vec2(pixels));
   s.render->setTarget(0, pixels.x, pixels.y);
   s.render->setOverlayScale(s.window->pixelScale());
+#ifndef ORE_NO_IMGUI
   if (s.imgui) {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
   }
+#endif
   s.engine->frame(dt);
+#ifndef ORE_NO_IMGUI
   if (s.imgui) {
     // Components drew their windows in the GUI pass; they go over everything else.
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
   }
+#endif
   s.window->swap();
   return true;
 }

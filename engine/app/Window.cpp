@@ -2,7 +2,17 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace engine::app {
+
+double renderPixelRatio(double deviceRatio, int pagePercent, int savedPercent) {
+  const double device = std::isfinite(deviceRatio) && deviceRatio > 0 ? deviceRatio : 1.0;
+  const int percent = pagePercent > 0 ? pagePercent : savedPercent;
+  const double wanted = percent > 0 ? percent / 100.0 : kDefaultMaxPixelRatio;
+  return std::max(std::min(0.5, device), std::min(wanted, device));
+}
 
 std::unique_ptr<Window> Window::create(const WindowOptions& o, std::string& error) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {

@@ -20,6 +20,18 @@ struct WindowOptions {
   GlApi api = GlApi::Core33;
 };
 
+/// The saved setting of the pixels drawn per screen point, in percent (0 or absent: the
+/// default, kDefaultMaxPixelRatio). A phone's screen often has three pixels a point, and
+/// filling all of them costs fill rate that its GPU shares with the battery.
+inline constexpr const char* kRenderScaleKey = "SETTINGS_RENDER_SCALE";
+inline constexpr double kDefaultMaxPixelRatio = 2.0;
+
+/// Pixels per screen point to draw at on a screen of `deviceRatio` pixels a point: the
+/// page's setting if it gives one (percent, above 0), else the saved setting, else the
+/// device's ratio capped at kDefaultMaxPixelRatio. Never more than the device has (a
+/// larger picture would only be scaled down again) and never below half a pixel a point.
+double renderPixelRatio(double deviceRatio, int pagePercent, int savedPercent);
+
 class Window {
  public:
   /// Null and `error` set when there is no display or no GL.

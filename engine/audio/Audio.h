@@ -8,7 +8,7 @@
 //   code of ours runs on the audio thread.
 // - The mute switch is saved progress ("SETTINGS_MUTE" = 1), so it survives restarts.
 // - App pause silences the output; resume restarts it.
-#include "engine/core/Engine.h"
+#include "engine/core/Service.h"
 
 #include <cstdint>
 #include <map>

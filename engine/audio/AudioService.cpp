@@ -1,5 +1,6 @@
 #include "engine/audio/Audio.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 
@@ -92,7 +93,7 @@ void AudioService::onAdvance(float) {
   if (device_ == 0) {
     // No output: voices still run out in real time, so counts and lifetimes match, but
     // nothing hears their samples.
-    const size_t frames = static_cast<size_t>(Engine::current().time().unscaledDeltaTime() * kSampleRate);
+    const size_t frames = static_cast<size_t>(engine().time().unscaledDeltaTime() * kSampleRate);
     if (!voices_.empty() && frames > 0) advance(frames);
     return;
   }

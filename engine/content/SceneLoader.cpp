@@ -240,9 +240,11 @@ class TemplateFile final : public TemplateSource {
     if (f == root_.end() || *f != "oreisles-template/1")
       throw ContentError{file_, "/format", "expected \"oreisles-template/1\""};
     // Build once into a scratch scene: every type, field, value and reference is checked
-    // now, so that copies made during play cannot fail.
-    ObjectBatch batch;  // declared first: the scratch scene must go before the batch ends
-    Scene scratch("(template check)", -1);
+    // now, so that copies made during play cannot fail. Templates are shared by every
+    // engine of the process; the check runs in the engine that runs when one first loads.
+    Engine& engine = Engine::current();
+    ObjectBatch batch(engine);  // declared first: the scratch scene must go before the batch ends
+    Scene scratch(engine, "(template check)", -1);
     Builder b(scratch);
     FileScope& scope = b.newScope(file_);
     b.buildObject(root_, "", scope, nullptr);
@@ -254,7 +256,7 @@ class TemplateFile final : public TemplateSource {
   void readRecipeNow() { recipe(); }
 
   Object& instantiate(Scene& scene, Transform* parent) const override {
-    ObjectBatch batch;
+    ObjectBatch batch(scene.engine());
     Builder b(scene);
     FileScope& scope = b.newScope(file_);
     Object& o = b.buildRecipe(recipe(), scope, parent);
@@ -738,8 +740,8 @@ void readSettings(SceneSettings& s, const json& j, const std::string& file) {
   }
 }
 
-std::unique_ptr<Scene> buildScene(const json& root, const std::string& shownFile, const std::string& sourcePath,
-                                  int buildIndex) {
+std::unique_ptr<Scene> buildScene(Engine& engine, const json& root, const std::string& shownFile,
+                                  const std::string& sourcePath, int buildIndex) {
   if (!root.is_object()) throw ContentError{shownFile, "", "a scene file holds one object"};
   checkKeys(root, "", shownFile, {"format", "name", "settings", "objects"});
   auto f = root.find("format");
@@ -749,7 +751,7 @@ std::unique_ptr<Scene> buildScene(const json& root, const std::string& shownFile
     if (!n->is_string()) throw ContentError{shownFile, "/name", "expected text"};
     name = n->get<std::string>();
   }
-  auto scene = std::make_unique<Scene>(name, buildIndex, sourcePath);
+  auto scene = std::make_unique<Scene>(engine, name, buildIndex, sourcePath);
   if (auto s = root.find("settings"); s != root.end()) readSettings(scene->settings, *s, shownFile);
   Builder b(*scene);
   FileScope& scope = b.newScope(shownFile);
@@ -764,37 +766,35 @@ std::unique_ptr<Scene> buildScene(const json& root, const std::string& shownFile
 
 }  // namespace
 
-std::unique_ptr<Scene> loadScene(const std::string& path, int buildIndex, std::string& error) {
+std::unique_ptr<Scene> loadScene(Engine& engine, const std::string& path, int buildIndex, std::string& error) {
   std::string file = path;
   std::error_code ec;
   if (!fs::exists(file, ec)) file = contentFile(path);
   try {
     const json root = parseFile(file, file);
-    return buildScene(root, file, path, buildIndex);
+    return buildScene(engine, root, file, path, buildIndex);
   } catch (const ContentError& e) {
     error = e.text();
     return nullptr;
   }
 }
 
-std::unique_ptr<Scene> loadSceneText(std::string_view text, const std::string& shownName, const std::string& sourcePath,
+std::unique_ptr<Scene> loadSceneText(Engine& engine, std::string_view text, const std::string& shownName, const std::string& sourcePath,
                                      int buildIndex, std::string& error) {
   try {
     const json root = parseText(text, shownName);
-    return buildScene(root, shownName, sourcePath, buildIndex);
+    return buildScene(engine, root, shownName, sourcePath, buildIndex);
   } catch (const ContentError& e) {
     error = e.text();
     return nullptr;
   }
 }
 
-bool checkSceneText(std::string_view text, const std::string& fileName, std::string& error) {
+bool checkSceneText(Engine& engine, std::string_view text, const std::string& fileName, std::string& error) {
   try {
     const json root = parseText(text, fileName);
-    Engine& e = Engine::current();
-    ObjectBatch batch;
-    auto scene = buildScene(root, fileName, fileName, -1);
-    (void)e;
+    ObjectBatch batch(engine);
+    auto scene = buildScene(engine, root, fileName, fileName, -1);
     return true;
   } catch (const ContentError& e) {
     error = e.text();
@@ -824,13 +824,17 @@ bool loadBuildSettings(const std::string& contentRoot, BuildSettings& out, std::
   }
 }
 
+void forgetTemplates() { loadedTemplates().clear(); }
+
 bool installContent(Engine& engine, const std::string& contentRoot, std::string& error) {
   if (engine.contentRoot() != contentRoot) {
     Assets::clearCache();
     loadedTemplates().clear();
   }
   engine.setContentRoot(contentRoot);
-  engine.setSceneLoader([](const std::string& path, int index, std::string& err) { return loadScene(path, index, err); });
+  engine.setSceneLoader([](Engine& e, const std::string& path, int index, std::string& err) {
+    return loadScene(e, path, index, err);
+  });
   BuildSettings build;
   std::error_code ec;
   Layers::global().reset();

@@ -22,12 +22,12 @@ struct KeyLess {
     return pa < pb || (pa == pb && a.second < b.second);
   }
 };
-struct Registry {
+struct AssetTable {
   std::unordered_map<std::type_index, Assets::Loader> loaders;
   std::map<std::pair<std::string, std::type_index>, std::shared_ptr<Asset>, KeyLess> cache;
 };
-Registry& registry() {
-  static Registry r;
+AssetTable& registry() {
+  static AssetTable r;
   return r;
 }
 }  // namespace
@@ -36,7 +36,7 @@ void Assets::registerLoader(std::type_index type, Loader loader) { registry().lo
 
 std::shared_ptr<Asset> Assets::load(std::string_view path, std::type_index type, std::string& error) {
   if (!path.empty() && path[0] == '@') path.remove_prefix(1);
-  Registry& r = registry();
+  AssetTable& r = registry();
   auto cached = r.cache.find(std::pair<std::string_view, std::type_index>(path, type));
   if (cached != r.cache.end()) return cached->second;
   const std::string key(path);
@@ -53,6 +53,8 @@ std::shared_ptr<Asset> Assets::load(std::string_view path, std::type_index type,
 }
 
 void Assets::clearCache() { registry().cache.clear(); }
+
+std::string Assets::contentRoot() { return Engine::exists() ? Engine::current().contentRoot() : std::string(); }
 
 std::string Assets::resolvePath(std::string_view contentPath) {
   std::string p(contentPath);

@@ -29,6 +29,8 @@ class Assets {
   static void clearCache();
   /// The file system path of a content path, under the engine's content root.
   static std::string resolvePath(std::string_view contentPath);
+  /// The running engine's content root; empty when none is set or no engine runs.
+  static std::string contentRoot();
   /// The largest file a content reader takes: far above any real content, it keeps one bad
   /// reference (a device, a huge file) from exhausting memory.
   static constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t(16) << 20;

@@ -1,5 +1,9 @@
 #include "engine/core/BlockPool.h"
 
+#include "engine/core/BlockMap.h"
+
+#include <pthread.h>
+
 #include <algorithm>
 #include <atomic>
 #include <bit>
@@ -8,10 +12,26 @@
 #include <mutex>
 #include <new>
 
+// Present when a leak checker runs in this process (the address and the leak sanitizers).
+extern "C" void __lsan_do_leak_check() __attribute__((weak));
+
 namespace engine::blocks {
 
-#if ORE_BLOCKS_REPLACE_NEW
 namespace {
+
+// Builds where the pool stands aside from the start: the address and thread sanitizers,
+// which watch every allocation, and the web build.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(__EMSCRIPTEN__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
 
 constexpr int kSmallClasses = 64;  // 16 bytes to 1 KiB, 16 apart
 constexpr int kClasses = kSmallClasses + 24;  // then four per doubling to 64 KiB
@@ -41,56 +61,14 @@ std::size_t ownRoom(int c) {
   return std::max(least, bytes / size);
 }
 
-// Slabs are whole spans of 64 KiB, aligned to their size; a two-level map over the address
-// space holds each span's class plus one (zero for memory that is not the pool's), with
-// kSharedBit set for the shared heap's. The top byte of an address is left out: some
-// platforms keep a tag there.
-constexpr unsigned kSpanShift = 16;
-constexpr std::size_t kSpan = std::size_t{1} << kSpanShift;
-constexpr unsigned kLeafBits = 15;
-constexpr unsigned kAddressBits = 48;
-constexpr std::size_t kLeafSize = std::size_t{1} << kLeafBits;
-constexpr std::size_t kTopSize = std::size_t{1} << (kAddressBits - kSpanShift - kLeafBits);
+// Slabs are whole spans of the map (engine/core/BlockMap.h), aligned to their size; a span's
+// entry is its class plus one, with kSharedBit set for the shared heap's.
+constexpr std::size_t kSpan = map::kSpan;
 constexpr int kSharedBit = 0x80;
 static_assert(kClasses < kSharedBit);
 
-struct Leaf {
-  std::atomic<std::uint8_t> cls[kLeafSize];
-};
-std::atomic<Leaf*> g_top[kTopSize];
-
-std::uintptr_t untagged(const void* p) {
-  return reinterpret_cast<std::uintptr_t>(p) & ((std::uintptr_t{1} << 56) - 1);
-}
-
-// The map entry of the span holding `p`: zero when it is not the pool's.
-int entryAt(const void* p) {
-  const std::uintptr_t a = untagged(p);
-  if (a >> kAddressBits) return 0;
-  const Leaf* leaf = g_top[a >> (kSpanShift + kLeafBits)].load(std::memory_order_acquire);
-  if (!leaf) return 0;
-  return leaf->cls[(a >> kSpanShift) & (kLeafSize - 1)].load(std::memory_order_relaxed);
-}
+int entryAt(const void* p) { return map::at(p); }
 int classOfEntry(int entry) { return (entry & ~kSharedBit) - 1; }
-
-// Marks the spans of a new slab; false (nothing marked) when the map cannot take it. The
-// leaves are made first, so that a failure leaves no span marked.
-bool markSpans(const void* slab, std::size_t bytes, int entry) {
-  const std::uintptr_t first = untagged(slab);
-  if ((first + bytes - 1) >> kAddressBits) return false;
-  for (std::uintptr_t a = first; a < first + bytes; a += kSpan) {
-    std::atomic<Leaf*>& top = g_top[a >> (kSpanShift + kLeafBits)];
-    if (top.load(std::memory_order_acquire)) continue;
-    auto* leaf = static_cast<Leaf*>(std::calloc(1, sizeof(Leaf)));
-    if (!leaf) return false;  // leaves made before stay: they mark nothing yet
-    top.store(leaf, std::memory_order_release);
-  }
-  for (std::uintptr_t a = first; a < first + bytes; a += kSpan) {
-    Leaf* leaf = g_top[a >> (kSpanShift + kLeafBits)].load(std::memory_order_relaxed);
-    leaf->cls[(a >> kSpanShift) & (kLeafSize - 1)].store(static_cast<std::uint8_t>(entry), std::memory_order_relaxed);
-  }
-  return true;
-}
 
 struct FreeBlock {
   FreeBlock* next;
@@ -106,8 +84,8 @@ struct SizeClass {
   std::size_t peak;       // the most blocks in use at once so far
 };
 
-// One heap's classes. Plain zero-initialised storage: `new` runs before any constructor and
-// after every destructor.
+// One heap's classes. Plain zero-initialised storage: Bullet's and SQLite's hooks may be
+// used before any constructor and after every destructor.
 struct Heap {
   SizeClass classes[kClasses];
   int sharedBit;  // in the map entries of its spans
@@ -123,8 +101,8 @@ std::atomic<bool> g_ownerClaimed{false};
 // 0 not yet asked, 1 the main thread, 2 another thread.
 constinit thread_local int t_role = 0;
 
-// The pool belongs to the first thread that allocates, which is the main thread: static
-// constructors allocate before any thread can be started.
+// The main heap belongs to the first thread that takes from it: the engine's objects and
+// Bullet's blocks are made on the thread that runs the engine.
 bool onMainThread() {
   if (t_role == 0) {
     bool expected = false;
@@ -132,6 +110,13 @@ bool onMainThread() {
   }
   return t_role == 1;
 }
+
+// A fork copies the shared lock as it stands: taken before and released on both sides, it
+// is never held in the child by a thread the child does not have. Registered while the
+// program starts, before any thread: registering on first use could race a fork.
+void lockForFork() { g_sharedLock.lock(); }
+void unlockAfterFork() { g_sharedLock.unlock(); }
+[[maybe_unused]] const bool g_forkGuarded = pthread_atfork(lockForFork, unlockAfterFork, unlockAfterFork) == 0;
 
 void push(SizeClass& c, void* block) {
   auto* b = static_cast<FreeBlock*>(block);
@@ -161,7 +146,7 @@ bool makeSlab(Heap& heap, int index, std::size_t atLeast, bool inPlay) {
   const std::size_t bytes = (count * size + kSpan - 1) / kSpan * kSpan;
   void* slab = std::aligned_alloc(kSpan, bytes);
   if (!slab) return false;
-  if (!markSpans(slab, bytes, (index + 1) | heap.sharedBit)) {
+  if (!map::mark(slab, bytes, static_cast<std::uint8_t>((index + 1) | heap.sharedBit))) {
     std::free(slab);
     return false;
   }
@@ -212,20 +197,20 @@ void* takeFrom(Heap& heap, int index) {
 
 void* take(std::size_t size) noexcept {
   const int index = classOf(size);
-  if (index < 0 || !onMainThread()) return std::malloc(size ? size : 1);
+  if (index < 0 || !pooled() || !onMainThread()) return std::malloc(size ? size : 1);
   if (void* b = takeFrom(g_main, index)) return b;
-  return std::malloc(size);
+  return std::malloc(size ? size : 1);
 }
 
 void* takeShared(std::size_t size) noexcept {
   const int index = classOf(size);
-  if (index < 0) return std::malloc(size ? size : 1);
+  if (index < 0 || !pooled()) return std::malloc(size ? size : 1);
   {
     std::lock_guard<std::mutex> guard(g_sharedLock);
     g_sharedUsed = true;
     if (void* b = takeFrom(g_shared, index)) return b;
   }
-  return std::malloc(size);
+  return std::malloc(size ? size : 1);
 }
 
 void give(void* block) noexcept {
@@ -246,13 +231,13 @@ void give(void* block) noexcept {
 
 void keepRoom(std::size_t size, std::size_t count) {
   const int index = classOf(size);
-  if (index < 0 || !onMainThread()) return;
+  if (index < 0 || !pooled() || !onMainThread()) return;
   if (g_main.classes[index].room < count) g_main.classes[index].room = count;
   fill(g_main, index);
 }
 
 void refill() {
-  if (!onMainThread()) return;
+  if (!pooled() || !onMainThread()) return;
   if (g_remote.load(std::memory_order_relaxed)) drainRemote();
   for (int i = 0; i < kClasses; ++i) fill(g_main, i);
   std::lock_guard<std::mutex> guard(g_sharedLock);
@@ -272,73 +257,11 @@ std::size_t sizeOf(const void* block) {
 
 std::size_t blockSize(std::size_t size) {
   const int index = classOf(size);
-  return index < 0 ? size : sizeOfClass(index);
+  return index < 0 || !pooled() ? size : sizeOfClass(index);
 }
 
 bool inPool(const void* block) { return entryAt(block) != 0; }
 
-#else
-
-void* take(std::size_t size) noexcept { return ::operator new(size, std::nothrow); }
-void* takeShared(std::size_t size) noexcept { return ::operator new(size, std::nothrow); }
-void give(void* block) noexcept { ::operator delete(block); }
-std::size_t sizeOf(const void*) { return 0; }
-void keepRoom(std::size_t, std::size_t) {}
-void refill() {}
-std::size_t freeBlocks(std::size_t) { return 0; }
-std::size_t blockSize(std::size_t size) { return size; }
-bool inPool(const void*) { return false; }
-
-#endif
+bool pooled() { return !kSanitized && &__lsan_do_leak_check == nullptr; }
 
 }  // namespace engine::blocks
-
-#if ORE_BLOCKS_REPLACE_NEW
-// The global allocation functions of the program: every form goes through the pool. A
-// failed allocation asks the new-handler, as the standard's own functions do.
-namespace {
-void* allocate(std::size_t size, std::size_t alignment) {
-  for (;;) {
-    void* p = alignment <= 16 ? engine::blocks::take(size)
-              : size > SIZE_MAX - alignment ? nullptr
-                                            : std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
-    if (p) return p;
-    std::new_handler handler = std::get_new_handler();
-    if (!handler) throw std::bad_alloc();
-    handler();
-  }
-}
-void* allocateOrNull(std::size_t size, std::size_t alignment) noexcept {
-  try {
-    return allocate(size, alignment);
-  } catch (...) {
-    return nullptr;
-  }
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return allocate(size, 0); }
-void* operator new[](std::size_t size) { return allocate(size, 0); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return allocateOrNull(size, 0); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return allocateOrNull(size, 0); }
-void* operator new(std::size_t size, std::align_val_t a) { return allocate(size, static_cast<std::size_t>(a)); }
-void* operator new[](std::size_t size, std::align_val_t a) { return allocate(size, static_cast<std::size_t>(a)); }
-void* operator new(std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
-  return allocateOrNull(size, static_cast<std::size_t>(a));
-}
-void* operator new[](std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
-  return allocateOrNull(size, static_cast<std::size_t>(a));
-}
-void operator delete(void* p) noexcept { engine::blocks::give(p); }
-void operator delete[](void* p) noexcept { engine::blocks::give(p); }
-void operator delete(void* p, std::size_t) noexcept { engine::blocks::give(p); }
-void operator delete[](void* p, std::size_t) noexcept { engine::blocks::give(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { engine::blocks::give(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { engine::blocks::give(p); }
-void operator delete(void* p, std::align_val_t) noexcept { engine::blocks::give(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { engine::blocks::give(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { engine::blocks::give(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { engine::blocks::give(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { engine::blocks::give(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { engine::blocks::give(p); }
-#endif

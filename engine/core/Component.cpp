@@ -8,10 +8,12 @@ namespace engine {
 
 Transform& Component::transform() const { return object_->transform(); }
 
+Engine& Component::engine() const { return object_->engine(); }
+
 void Component::setEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
-  if (object_) Engine::current().refreshActive(*this);
+  if (object_) object_->engine().refreshActive(*this);
 }
 
 void Component::invoke(std::string_view op, float delaySeconds) { invokeRepeating(op, delaySeconds, 0); }
@@ -22,27 +24,27 @@ void Component::invokeRepeating(std::string_view op, float delaySeconds, float i
     log::error("{}: {} has no operation \"{}\" without arguments to call", object_->name(), typeInfo().name(), op);
     return;
   }
-  Engine& e = Engine::current();
+  Engine& e = engine();
   e.scheduler().scheduleCall(*this, *info, e.time().time() + delaySeconds, intervalSeconds);
 }
 
-void Component::cancelInvoke(std::string_view op) { Engine::current().scheduler().cancelCalls(*this, op); }
+void Component::cancelInvoke(std::string_view op) { engine().scheduler().cancelCalls(*this, op); }
 
-bool Component::isInvoking(std::string_view op) const { return Engine::current().scheduler().hasCall(*this, op); }
+bool Component::isInvoking(std::string_view op) const { return engine().scheduler().hasCall(*this, op); }
 
 void Component::startRoutine(Routine routine, std::string name) {
   // A routine cannot run on an inactive object (it would be stopped at once anyway).
   if (!object_ || !object_->activeInHierarchy()) return;
-  Engine& e = Engine::current();
+  Engine& e = engine();
   e.scheduler().startRoutine(*this, std::move(routine), std::move(name), e.time());
 }
 
-void Component::stopRoutine(std::string_view name) { Engine::current().scheduler().stopRoutines(*this, name); }
+void Component::stopRoutine(std::string_view name) { engine().scheduler().stopRoutines(*this, name); }
 
-void Component::stopAllRoutines() { Engine::current().scheduler().stopAllRoutines(*this); }
+void Component::stopAllRoutines() { engine().scheduler().stopAllRoutines(*this); }
 
 bool Component::isRunning(std::string_view name) const {
-  return Engine::current().scheduler().hasRoutine(*this, name);
+  return engine().scheduler().hasRoutine(*this, name);
 }
 
 }  // namespace engine

@@ -25,6 +25,7 @@
 
 namespace engine {
 
+class Engine;
 class Object;
 class Transform;
 class Collider;
@@ -39,6 +40,8 @@ class Component : public Tracked {
 
   Object& object() const { return *object_; }
   Transform& transform() const;
+  /// The engine of its object: its clocks, input, services, scenes and lookups.
+  Engine& engine() const;
 
   bool enabled() const { return enabled_; }
   void setEnabled(bool enabled);
@@ -88,6 +91,7 @@ class Component : public Tracked {
  private:
   friend class Object;
   friend class Engine;
+  friend class Registry;
   friend class Scene;
   Object* object_ = nullptr;
   bool enabled_ = true;

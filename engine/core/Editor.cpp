@@ -1,6 +1,29 @@
 #include "engine/core/Editor.h"
 
+#include <unordered_map>
+
 namespace engine {
+namespace {
+
+// By object uid: an object's address may be reused, its uid is not.
+std::unordered_map<std::uint64_t, TemplateCopy>& templateCopies() {
+  static std::unordered_map<std::uint64_t, TemplateCopy> copies;
+  return copies;
+}
+
+}  // namespace
+
+void markTemplateCopy(const Object& copy, const Prefab& from) {
+  if (!from.templateSource()) return;
+  const std::string& path = from.templateSource()->path();
+  templateCopies()[copy.uid()] = {!path.empty() && path[0] == '@' ? path : "@" + path, copy.name(), copy.tag(),
+                                   copy.layer()};
+}
+
+const TemplateCopy* templateCopyOf(const Object& object) {
+  auto it = templateCopies().find(object.uid());
+  return it == templateCopies().end() ? nullptr : &it->second;
+}
 
 Component& addComponentInEditor(Object& object, const TypeInfo& type) {
   Component& c = object.addComponent(type);

@@ -24,21 +24,19 @@ void reportSpawn(const Object& o) {
 }  // namespace
 
 Engine::Engine()
-    : active_(std::make_unique<Scene>("Untitled", -1)), persistent_(std::make_unique<Scene>("Persistent", -1)) {
+    : active_(std::make_unique<Scene>(*this, "Untitled", -1)), persistent_(std::make_unique<Scene>(*this, "Persistent", -1)) {
   previous_ = g_current;
   g_current = this;
   flush_ = [] { PrefsStore::global().flush(); };
 }
 
 Engine::~Engine() {
-  // Tear down while this engine is still current: component destructors may look it up.
-  g_current = this;
-  deleteRetired(retired_.size());
-  pools_.clear();
+  registry_.deleteRetired(registry_.retired_.size());
+  registry_.pools_.clear();
   // Active components are disabled first, newest first, so that what they joined in
   // onEnabled and outlives the engine (process-wide event slots) is left again.
-  for (size_t i = components_.size(); i-- > 0;)
-    if (Component* c = components_[i]; c && c->active_) {
+  for (size_t i = registry_.components_.size(); i-- > 0;)
+    if (Component* c = registry_.components_[i]; c && c->active_) {
       c->active_ = false;
       c->onDisabled();
     }
@@ -46,7 +44,16 @@ Engine::~Engine() {
   active_.reset();
   persistent_.reset();
   services_.clear();
-  g_current = previous_;
+  // Out of the chain of live engines, wherever it stands in it.
+  if (g_current == this) {
+    g_current = previous_;
+  } else {
+    for (Engine* e = g_current; e; e = e->previous_)
+      if (e->previous_ == this) {
+        e->previous_ = previous_;
+        break;
+      }
+  }
 }
 
 Engine& Engine::current() {
@@ -57,45 +64,6 @@ Engine& Engine::current() {
 bool Engine::exists() { return g_current != nullptr; }
 
 // Components ------------------------------------------------------------------------------
-
-void Engine::listAdd(ComponentList& list, Component& c, int& slot) {
-  slot = static_cast<int>(list.items.size());
-  list.items.push_back(&c);
-}
-
-void Engine::listRemove(ComponentList& list, int& slot) {
-  if (slot >= 0 && static_cast<size_t>(slot) < list.items.size() && list.items[static_cast<size_t>(slot)]) {
-    list.items[static_cast<size_t>(slot)] = nullptr;
-    ++list.nulls;
-  }
-  slot = -1;
-}
-
-void Engine::registerComponent(Component& c) {
-  c.registryIndex_ = static_cast<int>(components_.size());
-  components_.push_back(&c);
-  const TypeInfo& type = c.typeInfo();
-  // A class without a descriptor of its own may override hooks its descriptor's does not.
-  const bool exact = type.cppType() && typeid(c) == *type.cppType();
-  if (!exact) type.markShared();
-  const auto id = static_cast<size_t>(type.id());
-  if (id >= byType_.size()) byType_.resize(id + 1);
-  listAdd(byType_[id], c, c.typeSlot_);
-  const unsigned hooks = exact ? type.hooks() : kHookAll;
-  for (int h = 0; h < kHookLists; ++h)
-    if (hooks & (1u << h)) listAdd(hookLists_[h], c, c.hookSlots_[h]);
-}
-
-void Engine::unregisterComponent(Component& c) {
-  if (c.registryIndex_ >= 0 && static_cast<size_t>(c.registryIndex_) < components_.size() &&
-      components_[static_cast<size_t>(c.registryIndex_)] == &c) {
-    components_[static_cast<size_t>(c.registryIndex_)] = nullptr;
-    ++nullSlots_;
-    listRemove(byType_[static_cast<size_t>(c.typeInfo().id())], c.typeSlot_);
-    for (int h = 0; h < kHookLists; ++h) listRemove(hookLists_[h], c.hookSlots_[h]);
-  }
-  c.registryIndex_ = -1;
-}
 
 void Engine::refreshActive(Component& c) {
   if (&c == &c.object().transform()) return;
@@ -122,13 +90,12 @@ void Engine::objectCreated(Object& o) {
   if (trace::enabled() && (!p || !p->object().isDestroying())) reportSpawn(o);
 }
 
-ObjectBatch::ObjectBatch() { ++Engine::current().batchDepth_; }
+ObjectBatch::ObjectBatch(Engine& engine) : engine_(engine) { ++engine_.batchDepth_; }
 ObjectBatch::~ObjectBatch() { finish(); }
 void ObjectBatch::finish() {
   if (!open_) return;
   open_ = false;
-  Engine& e = Engine::current();
-  if (--e.batchDepth_ == 0) e.finishBatch();
+  if (--engine_.batchDepth_ == 0) engine_.finishBatch();
 }
 
 void Engine::finishBatch() {
@@ -189,14 +156,15 @@ void Engine::runPendingStarts() {
 }
 
 void Engine::dispatch(void (Component::*hook)()) {
-  for (size_t i = 0; i < components_.size(); ++i) {
-    Component* c = components_[i];
+  const std::vector<Component*>& all = registry_.components_;
+  for (size_t i = 0; i < all.size(); ++i) {
+    Component* c = all[i];
     if (c && c->active_ && c->started_) (c->*hook)();
   }
 }
 
 void Engine::dispatch(int hookList, void (Component::*hook)()) {
-  const std::vector<Component*>& list = hookLists_[hookList].items;
+  const std::vector<Component*>& list = registry_.hookLists_[hookList].items;
   for (size_t i = 0; i < list.size(); ++i) {
     Component* c = list[i];
     if (c && c->active_ && c->started_) (c->*hook)();
@@ -247,7 +215,7 @@ void Engine::removeObject(Object& object) {
     if (c.created_) c.onDestroyed();
     c.destroyed_ = true;
     scheduler_.forget(c);
-    unregisterComponent(c);
+    registry_.unregisterComponent(c);
   }
   for (auto& [type, s] : services_) s->onObjectRemoved(object);
   if (trace::enabled())
@@ -259,34 +227,9 @@ void Engine::removeObject(Object& object) {
   for (const auto& c : object.components_) c->expireHandles();
   object.expireHandles();
   object.transform().leaveMovedList();
-  if (object.taggedIn_) untag(object);
+  if (object.taggedIn_) registry_.untag(object);
   object.destroying_ = true;  // lookups pass it by until then
   object.removed_ = true;
-}
-
-void Engine::retire(std::unique_ptr<Object> removed) {
-  if (removed->poolKey_ && !unloading_) {
-    pools_[removed->poolKey_].free.push_back(std::move(removed));
-    return;
-  }
-  retired_.push_back(std::move(removed));
-}
-
-std::unique_ptr<Object> Engine::takePooled(const void* key) {
-  const auto it = pools_.find(key);
-  if (it == pools_.end() || it->second.free.empty()) return nullptr;
-  std::unique_ptr<Object> o = std::move(it->second.free.back());
-  it->second.free.pop_back();
-  return o;
-}
-
-void Engine::deleteRetired(size_t most) {
-  const size_t n = std::min(most, retired_.size() - retiredHead_);
-  for (size_t i = 0; i < n; ++i) retired_[retiredHead_++].reset();
-  if (retiredHead_ == retired_.size()) {
-    retired_.clear();
-    retiredHead_ = 0;
-  }
 }
 
 void Engine::removeDestroyed() {
@@ -326,93 +269,13 @@ void Engine::removeDestroyed() {
           }
           if (c.created_) c.onDestroyed();
           scheduler_.forget(c);
-          unregisterComponent(c);
+          registry_.unregisterComponent(c);
           comps.erase(comps.begin() + static_cast<long>(i));
         }
       }
     }
   }
-  if (nullSlots_ > 64 && nullSlots_ * 4 > components_.size()) {
-    components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
-    for (size_t i = 0; i < components_.size(); ++i) components_[i]->registryIndex_ = static_cast<int>(i);
-    nullSlots_ = 0;
-  }
-  for (ComponentList& list : byType_) listCompact(list, [](Component& c, int i) { c.typeSlot_ = i; });
-  for (int h = 0; h < kHookLists; ++h) listCompact(hookLists_[h], [h](Component& c, int i) { c.hookSlots_[h] = i; });
-  deleteRetired(kRetiredDeletedPerFrame);
-}
-
-Object* Engine::find(std::string_view name) const {
-  for (Scene* s : {active_.get(), persistent_.get()})
-    for (const auto& o : s->objects())
-      if (o->activeInHierarchy() && !o->isDestroying() && o->name() == name) return o.get();
-  return nullptr;
-}
-
-void Engine::addTagged(Object& o) {
-  auto& list = tagged_[o.tag()];
-  const auto at = std::upper_bound(list.begin(), list.end(), o.uid(), [](std::uint64_t uid, const Object* x) { return uid < x->uid(); });
-  list.insert(at, &o);
-  o.taggedIn_ = this;
-}
-
-void Engine::untag(Object& o) {
-  o.taggedIn_ = nullptr;
-  const auto it = tagged_.find(o.tag());
-  if (it == tagged_.end()) return;
-  auto& list = it->second;
-  auto at = std::lower_bound(list.begin(), list.end(), o.uid(), [](const Object* x, std::uint64_t uid) { return x->uid() < uid; });
-  if (at != list.end() && *at == &o) list.erase(at);
-}
-
-Object* Engine::findWithTag(std::string_view tag) const {
-  Object* found = nullptr;
-  auto first = [&](Object* o) {
-    found = o;
-    return false;
-  };
-  if (tag == kUntagged) {
-    for (const Scene* s : {active_.get(), persistent_.get()})
-      if (!found) scanTagged(*s, tag, first);
-    return found;
-  }
-  const auto it = tagged_.find(tag);
-  if (it == tagged_.end()) return nullptr;
-  bool persistent = false;
-  for (Object* o : it->second) {
-    if (&o->scene() == active_.get()) {
-      if (o->activeInHierarchy() && !o->isDestroying()) return o;
-    } else if (&o->scene() == persistent_.get()) {
-      persistent = true;
-    }
-  }
-  // Persistent objects go by the order they were kept in, not by creation.
-  if (persistent) scanTagged(*persistent_, tag, first);
-  return found;
-}
-
-std::vector<Object*> Engine::findAllWithTag(std::string_view tag) const {
-  std::vector<Object*> out;
-  auto all = [&](Object* o) {
-    out.push_back(o);
-    return true;
-  };
-  if (tag == kUntagged) {
-    for (const Scene* s : {active_.get(), persistent_.get()}) scanTagged(*s, tag, all);
-    return out;
-  }
-  const auto it = tagged_.find(tag);
-  if (it == tagged_.end()) return out;
-  bool persistent = false;
-  for (Object* o : it->second) {
-    if (&o->scene() == active_.get()) {
-      if (o->activeInHierarchy() && !o->isDestroying()) out.push_back(o);
-    } else if (&o->scene() == persistent_.get()) {
-      persistent = true;
-    }
-  }
-  if (persistent) scanTagged(*persistent_, tag, all);
-  return out;
+  registry_.closeUp();
 }
 
 void Engine::keepAcrossLoads(Object& object) {
@@ -428,9 +291,9 @@ void Engine::unloadActive() {
   std::vector<Ref<Object>> refs(roots.begin(), roots.end());
   for (auto& r : refs)
     if (Object* o = r.get()) removeObject(*o);
-  unloading_ = true;
+  registry_.unloading_ = true;
   active_->removeDestroyed();
-  unloading_ = false;
+  registry_.unloading_ = false;
 }
 
 bool Engine::loadSceneNow(int buildIndex, std::string& error) {
@@ -453,7 +316,7 @@ bool Engine::loadSceneNow(const std::string& path, int buildIndex, std::string& 
     // old scene untouched and a good one only wakes up once the old one is gone.
     ++batchDepth_;
     loadingScene_ = true;
-    scene = sceneLoader_(path, buildIndex, error);
+    scene = sceneLoader_(*this, path, buildIndex, error);
     --batchDepth_;
     if (!scene) {
       loadingScene_ = false;
@@ -478,6 +341,7 @@ bool Engine::loadSceneNow(const std::string& path, int buildIndex, std::string& 
 }
 
 void Engine::setActiveScene(std::unique_ptr<Scene> scene) {
+  assert(&scene->engine() == this && "a scene goes to the engine it was made for");
   unloadActive();
   active_ = std::move(scene);
   time_.setFixedDeltaTime(active_->settings.physics.fixedDeltaTime);
@@ -542,7 +406,7 @@ void Engine::physicsStep() {
   runPendingStarts();
   time_.fixedTime_ += time_.fixedDeltaTime_;
   time_.inPhysicsStep_ = true;
-  dispatch(kPhysicsStepList, &Component::onPhysicsStep);
+  dispatch(Registry::kPhysicsStepList, &Component::onPhysicsStep);
   for (auto& [type, s] : services_) s->onPhysicsStep(time_.fixedDeltaTime_);
   scheduler_.runPhysicsPass(time_);
   time_.inPhysicsStep_ = false;
@@ -569,11 +433,11 @@ void Engine::frame(double realDelta) {
     physicsStep();
 
   runPendingStarts();
-  dispatch(kFrameList, &Component::onFrame);
+  dispatch(Registry::kFrameList, &Component::onFrame);
   scheduler_.runFramePass(time_);
   for (auto& [type, s] : services_) s->onAdvance(time_.deltaTime_);
   for (auto& [type, s] : services_) s->onRender();
-  dispatch(kGuiList, &Component::onGui);
+  dispatch(Registry::kGuiList, &Component::onGui);
   for (auto& [type, s] : services_) s->onPresent();
   removeDestroyed();
   if (loadRequest_.pending) performSceneLoad();

@@ -1,6 +1,8 @@
 #pragma once
 // The runtime: clocks, scenes, the frame loop, the scheduler, input and the engine services
-// (physics, navigation, rendering, UI, tweens) plugged into the loop.
+// (physics, navigation, rendering, UI, tweens) plugged into the loop. What lives in it (the
+// component lists, tags, template pools, removed objects) and the look-ups are its registry
+// (engine/core/Registry.h); code that only looks things up includes that header.
 //
 // One frame, in this order:
 //   1. queued input is applied (Input::post), then read (services' onInput);
@@ -15,8 +17,10 @@
 // Components get onStarted before their first frame or physics step.
 #include "engine/core/Input.h"
 #include "engine/core/Object.h"
+#include "engine/core/Registry.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Scheduler.h"
+#include "engine/core/Service.h"
 #include "engine/core/Time.h"
 
 #include <algorithm>
@@ -31,31 +35,9 @@
 
 namespace engine {
 
-/// An engine module plugged into the frame loop. Every hook runs on the main thread.
-class Service {
- public:
-  virtual ~Service() = default;
-  /// After a scene's objects exist and got onCreated/onEnabled, before any onStarted.
-  virtual void onSceneLoaded(Scene&) {}
-  /// Before a scene's objects are destroyed.
-  virtual void onSceneUnloading(Scene&) {}
-  virtual void onInput() {}
-  virtual void onPhysicsStep(float /*dt*/) {}
-  virtual void onAdvance(float /*dt*/) {}
-  virtual void onRender() {}
-  /// After the immediate-mode GUI pass, before destroyed objects are removed: what draws
-  /// on top of everything (the overlay of UI and GUI) is complete here.
-  virtual void onPresent() {}
-  virtual void onFrameEnd() {}
-  /// An object is about to be removed (after its components' onDestroyed).
-  virtual void onObjectRemoved(Object&) {}
-  /// The app lost focus or was minimised / came back (after the components heard it).
-  virtual void onAppPaused() {}
-  virtual void onAppResumed() {}
-};
-
-/// Builds a scene from a content path; fills `error` and returns null on failure.
-using SceneLoader = std::function<std::unique_ptr<Scene>(const std::string& path, int buildIndex, std::string& error)>;
+/// Builds a scene of `engine` from a content path; fills `error` and returns null on failure.
+using SceneLoader =
+    std::function<std::unique_ptr<Scene>(Engine& engine, const std::string& path, int buildIndex, std::string& error)>;
 
 class Engine {
  public:
@@ -64,7 +46,9 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  /// The engine of this process (the most recently constructed, still alive).
+  /// The engine of this process (the most recently constructed, still alive). For the app
+  /// edge and what has no object to ask (start-up, template checks, process-wide helpers):
+  /// components reach theirs through their object, services through engine().
   static Engine& current();
   static bool exists();
 
@@ -76,6 +60,7 @@ class Engine {
   template <class T, class... A>
   T& addService(A&&... args) {
     auto s = std::make_unique<T>(std::forward<A>(args)...);
+    static_cast<Service&>(*s).engine_ = this;
     T& ref = *s;
     services_.push_back({typeid(T), std::move(s)});
     return ref;
@@ -125,51 +110,27 @@ class Engine {
   void destroy(Object& object, float delay = 0);
   void destroy(Component& component);
   void destroyImmediate(Object& object);
-  /// First active object with that name (active scene, then persistent objects).
-  Object* find(std::string_view name) const;
-  /// The same by tag. Tagged objects are kept in per-tag lists, so the active scene's part
-  /// of the answer costs the objects of that tag, not every object.
-  Object* findWithTag(std::string_view tag) const;
-  std::vector<Object*> findAllWithTag(std::string_view tag) const;
-  /// The tag objects have until they are given one; not listed per tag.
-  static constexpr std::string_view kUntagged = "Untagged";
-  /// First active component of type T, in creation order.
+  /// What lives in this engine, and the look-ups (engine/core/Registry.h).
+  Registry& registry() { return registry_; }
+  const Registry& registry() const { return registry_; }
+  /// The registry's look-ups, asked of the engine.
+  Object* find(std::string_view name) const { return registry_.find(name); }
+  Object* findWithTag(std::string_view tag) const { return registry_.findWithTag(tag); }
+  std::vector<Object*> findAllWithTag(std::string_view tag) const { return registry_.findAllWithTag(tag); }
+  static constexpr std::string_view kUntagged = Registry::kUntagged;
   template <class T>
   T* findFirstActive() const {
-    T* best = nullptr;
-    forEachListOf<T>([&](const ComponentList& list) {
-      for (Component* c : list.items)
-        if (T* t = c && c->isActive() ? componentAs<T>(c) : nullptr) {
-          if (!best || c->registryIndex_ < static_cast<const Component*>(best)->registryIndex_) best = t;
-          return;
-        }
-    });
-    return best;
+    return registry_.findFirstActive<T>();
   }
-  /// Every active component of type T, in creation order.
   template <class T>
   std::vector<T*> findAllActive() const {
-    std::vector<T*> out;
-    findAllActive(out);
-    return out;
+    return registry_.findAllActive<T>();
   }
-  /// As above, into `out` (cleared first), so that a caller can keep its storage.
   template <class T>
   void findAllActive(std::vector<T*>& out) const {
-    out.clear();
-    int lists = 0;
-    forEachListOf<T>([&](const ComponentList& list) {
-      ++lists;
-      for (Component* c : list.items)
-        if (T* t = c && c->isActive() ? componentAs<T>(c) : nullptr) out.push_back(t);
-    });
-    if (lists > 1)
-      std::sort(out.begin(), out.end(), [](const T* a, const T* b) {
-        return static_cast<const Component*>(a)->registryIndex_ < static_cast<const Component*>(b)->registryIndex_;
-      });
+    registry_.findAllActive(out);
   }
-  /// Every live component in creation order (null slots are removed ones).
-  const std::vector<Component*>& components() const { return components_; }
+  const std::vector<Component*>& components() const { return registry_.components(); }
 
   // The frame -------------------------------------------------------------------------------
   /// Runs one frame that advances real time by `realDelta` seconds and game time by that
@@ -193,16 +154,6 @@ class Engine {
   friend class Component;
   friend class ObjectBatch;
 
-  void addTagged(Object& o);
-  void untag(Object& o);
-  /// The scan findWithTag / findAllWithTag stand for, over one scene.
-  template <class F>
-  static void scanTagged(const Scene& scene, std::string_view tag, F&& fn) {
-    for (const auto& o : scene.objects())
-      if (o->activeInHierarchy() && !o->isDestroying() && o->tag() == tag && !fn(o.get())) return;
-  }
-  void registerComponent(Component& c);
-  void unregisterComponent(Component& c);
   void refreshActive(Component& c);
   void objectCreated(Object& o);
   void finishBatch();
@@ -211,86 +162,23 @@ class Engine {
   void removeDestroyed();
   /// destroyImmediate without closing the scene's list up (the caller does, once).
   void removeObject(Object& object);
-  /// Takes a removed object (its hooks run, its handles expired, out of every list) to
-  /// delete later: freeing the memory of a whole level's worth of removed objects at once
-  /// would make one frame long, so removeDestroyed deletes the oldest few each frame.
-  void retire(std::unique_ptr<Object> removed);
-  void deleteRetired(size_t most);
-  /// A removed object from the free list of `key`, or null.
-  std::unique_ptr<Object> takePooled(const void* key);
-  static constexpr size_t kRetiredDeletedPerFrame = 64;
   void performSceneLoad();
   void unloadActive();
   void notifyObservers();
   void dispatch(void (Component::*hook)());
-  // The per-hook lists, by the hook's ComponentHook bit.
-  enum HookList { kFrameList, kPhysicsStepList, kGuiList, kHookLists };
-  static_assert(kHookFrame == 1u << kFrameList && kHookPhysicsStep == 1u << kPhysicsStepList &&
-                kHookGui == 1u << kGuiList);
   void dispatch(int hookList, void (Component::*hook)());
-
-  /// Components in creation order; a removal leaves a null slot (so that a loop by index
-  /// survives what the loop's calls remove), closed up later in one pass.
-  struct ComponentList {
-    std::vector<Component*> items;
-    size_t nulls = 0;
-  };
-  static void listAdd(ComponentList& list, Component& c, int& slot);
-  static void listRemove(ComponentList& list, int& slot);
-  /// Closes the null slots up when they are many; `reindex(c, i)` stores each new place.
-  template <class F>
-  static void listCompact(ComponentList& list, F&& reindex) {
-    if (list.nulls <= 64 || list.nulls * 4 <= list.items.size()) return;
-    list.items.erase(std::remove(list.items.begin(), list.items.end(), nullptr), list.items.end());
-    for (size_t i = 0; i < list.items.size(); ++i) reindex(*list.items[i], static_cast<int>(i));
-    list.nulls = 0;
-  }
-  /// Calls `fn` with the per-type list of every type of live components that is a T.
-  template <class T, class F>
-  void forEachListOf(F&& fn) const {
-    // A list's index is its descriptor's id: once isA has answered for it, the answer
-    // stands without looking for a live sample (shared descriptors are never answered).
-    const auto& known = detail::g_isA<T>;
-    for (size_t id = 0; id < byType_.size(); ++id) {
-      const ComponentList& list = byType_[id];
-      if (list.items.size() == list.nulls) continue;
-      if (id < known.size() && known[id] >= 0) {
-        if (known[id]) fn(list);
-        continue;
-      }
-      Component* sample = nullptr;
-      for (Component* c : list.items)
-        if ((sample = c)) break;
-      if (sample->typeInfo().shared() || detail::isA<T>(*sample)) fn(list);
-    }
-  }
 
   Time time_;
   Input input_;
   Scheduler scheduler_;
   std::vector<std::pair<std::type_index, std::unique_ptr<Service>>> services_;
-  // Objects by tag, each list in creation (uid) order, which is the order of the active
-  // scene's objects. Declared before the scenes, whose objects leave it as they go.
-  std::map<std::string, std::vector<Object*>, std::less<>> tagged_;
+  // Declared before the scenes, whose objects leave it as they go.
+  Registry registry_{active_, persistent_};
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> persistent_;
   std::string contentRoot_;
   SceneLoader sceneLoader_;
   std::vector<std::string> buildList_;
-  std::vector<Component*> components_;
-  std::vector<std::unique_ptr<Object>> retired_;  // deleted from retiredHead_ on
-  // Removed template copies by pool key, kept whole (components, their buffers and service
-  // records) for reuse; objects removed while a scene unloads are not kept.
-  struct Pool {
-    std::vector<std::unique_ptr<Object>> free;
-    size_t copies = 0;  // made with the key: the list has room for all of them
-  };
-  std::unordered_map<const void*, Pool> pools_;
-  bool unloading_ = false;
-  size_t retiredHead_ = 0;
-  size_t nullSlots_ = 0;
-  std::vector<ComponentList> byType_;  // by TypeInfo::id()
-  ComponentList hookLists_[kHookLists];  // those that override the hook
   std::vector<Ref<Component>> pendingStart_;
   int batchDepth_ = 0;
   bool loadingScene_ = false;
@@ -317,8 +205,5 @@ class Engine {
   std::uint64_t nextUid_ = 1;
   Engine* previous_ = nullptr;
 };
-
-/// The current engine.
-inline Engine& runtime() { return Engine::current(); }
 
 }  // namespace engine

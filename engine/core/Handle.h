@@ -10,6 +10,7 @@
 // reused for another object (a pooled template copy renews its handles), and neither
 // making nor ending a target allocates once the table has grown to the most targets alive
 // at one time. Targets are made, ended and read on the main thread only.
+#include "engine/core/BlockPool.h"
 
 #include <cstddef>  // std::nullptr_t
 #include <cstdint>
@@ -36,8 +37,9 @@ struct LifeToken {
   bool expired() const { return slot == 0 || detail::g_life.generations[slot] != generation; }
 };
 
-/// Base of everything a `Ref` can point to: carries the liveness token.
-class Tracked {
+/// Base of everything a `Ref` can point to: carries the liveness token. Targets live in
+/// the engine's block pool (engine/core/BlockPool.h).
+class Tracked : public blocks::InBlocks {
  public:
   Tracked() : slot_(detail::acquireLifeSlot()) {}
   Tracked(const Tracked&) = delete;

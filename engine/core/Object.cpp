@@ -5,6 +5,8 @@
 
 namespace engine {
 
+Registry& Object::registry() const { return engine_->registry(); }
+
 Object::~Object() {
   if (taggedIn_) taggedIn_->untag(*this);
 }
@@ -13,7 +15,7 @@ void Object::setTag(std::string_view tag) {
   if (tag == tag_) return;
   if (taggedIn_) taggedIn_->untag(*this);
   tag_.assign(tag.data(), tag.size());
-  if (tag_ != Engine::kUntagged && Engine::exists()) Engine::current().addTagged(*this);
+  if (tag_ != Engine::kUntagged) engine_->registry().addTagged(*this);
 }
 
 void Object::attach(std::unique_ptr<Component> c) {
@@ -48,8 +50,8 @@ bool Object::renew() {
 }
 
 void Object::registerAttached(Component& ref) {
-  Engine& e = Engine::current();
-  e.registerComponent(ref);
+  Engine& e = *engine_;
+  e.registry().registerComponent(ref);
   if (initialized_) {
     ref.created_ = true;
     ref.onCreated();
@@ -84,7 +86,7 @@ void Object::refreshHierarchyActive(bool parentActive) {
   if (now != activeInHierarchy_) {
     activeInHierarchy_ = now;
     if (initialized_) {
-      Engine& e = Engine::current();
+      Engine& e = *engine_;
       for (size_t i = 0; i < components_.size(); ++i) {
         Component& c = *components_[i];
         if (&c == transform_) continue;

@@ -43,6 +43,11 @@ class Object final : public Tracked {
 
   Transform& transform() const { return *transform_; }
   Scene& scene() const { return *scene_; }
+  /// The engine whose scene made it: the same for the object's whole life.
+  class Engine& engine() const { return *engine_; }
+  /// Its engine's registry and look-ups (engine/core/Registry.h), for code that only
+  /// looks things up: `object().registry().findWithTag("Player")`.
+  class Registry& registry() const;
   /// Unique within the process run; reported in traces.
   std::uint64_t uid() const { return uid_; }
   /// True once destruction was requested (the object is removed at frame end).
@@ -111,6 +116,7 @@ class Object final : public Tracked {
  private:
   friend class Scene;
   friend class Engine;
+  friend class Registry;
   friend class Component;
   friend class Transform;
   Object() = default;
@@ -140,7 +146,8 @@ class Object final : public Tracked {
   bool initialized_ = false;  // false while its creation batch is open
   Transform* transform_ = nullptr;
   Scene* scene_ = nullptr;
-  class Engine* taggedIn_ = nullptr;  // the engine whose tag lists hold it
+  class Engine* engine_ = nullptr;
+  class Registry* taggedIn_ = nullptr;  // the registry whose tag lists hold it
   std::uint64_t uid_ = 0;
   const void* poolKey_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;

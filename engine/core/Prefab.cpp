@@ -96,7 +96,7 @@ void copyFields(Object& original, CloneContext& ctx) {
 }  // namespace
 
 Object& cloneObject(Object& original, Scene& scene, Transform* parent) {
-  ObjectBatch batch;
+  ObjectBatch batch(scene.engine());
   CloneContext ctx;
   Object& copy = copyTree(original, scene, parent, ctx);
   copyFields(original, ctx);
@@ -124,9 +124,13 @@ Object* instantiate(const Prefab& prefab, Transform* parent) {
 }
 
 Object* instantiate(const Prefab& prefab, const Vec3& position, const Quat& rotation, Transform* parent) {
+  return instantiate(prefab, parent ? parent->object().scene() : Engine::current().activeScene(), position, rotation,
+                     parent);
+}
+
+Object* instantiate(const Prefab& prefab, Scene& scene, const Vec3& position, const Quat& rotation, Transform* parent) {
   // Placed before onCreated runs, so that components see their real position.
-  Scene& scene = parent ? parent->object().scene() : Engine::current().activeScene();
-  ObjectBatch batch;
+  ObjectBatch batch(scene.engine());
   Object* o = nullptr;
   if (const TemplateSource* t = prefab.templateSource().get())
     o = ready(*t) ? &t->instantiate(scene, parent) : nullptr;

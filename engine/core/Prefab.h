@@ -53,6 +53,9 @@ class Prefab {
 Object* instantiate(const Prefab& prefab, Transform* parent = nullptr);
 /// As above, placed at a world position and rotation.
 Object* instantiate(const Prefab& prefab, const Vec3& position, const Quat& rotation, Transform* parent = nullptr);
+/// As above into `scene` (`parent`, when given, is one of its objects).
+Object* instantiate(const Prefab& prefab, Scene& scene, const Vec3& position, const Quat& rotation,
+                    Transform* parent = nullptr);
 /// Copies a live object and its children, with every field; references into the copied
 /// tree point into the copy, other references are kept.
 Object& cloneObject(Object& original, Scene& scene, Transform* parent);

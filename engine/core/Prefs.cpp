@@ -46,8 +46,8 @@ using KeyMap = std::unordered_map<std::string, std::int32_t, StringHash, std::eq
 // during play reuse blocks instead of calling the C heap. Set once, before SQLite starts; if
 // something started it before, it keeps the C heap.
 void useBlockPoolForSqlite() {
-#if ORE_BLOCKS_REPLACE_NEW
   static const bool done = [] {
+    if (!blocks::pooled()) return false;
     static const sqlite3_mem_methods methods = {
         [](int n) { return blocks::takeShared(static_cast<std::size_t>(n)); },
         [](void* p) { blocks::give(p); },
@@ -69,7 +69,6 @@ void useBlockPoolForSqlite() {
     return sqlite3_config(SQLITE_CONFIG_MALLOC, &methods) == SQLITE_OK;
   }();
   (void)done;
-#endif
 }
 
 void put(KeyMap& map, std::string_view key, std::int32_t value) {

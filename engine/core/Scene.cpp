@@ -6,8 +6,9 @@
 
 namespace engine {
 
-Scene::Scene(std::string name, int buildIndex, std::string sourcePath)
-    : name_(std::move(name)), buildIndex_(buildIndex), sourcePath_(std::move(sourcePath)) {}
+Scene::Scene(Engine& engine, std::string name, int buildIndex, std::string sourcePath)
+    : engine_(&engine),
+      name_(std::move(name)), buildIndex_(buildIndex), sourcePath_(std::move(sourcePath)) {}
 
 Scene::~Scene() {
   // Objects still here are torn down without hooks (the engine already ran them when it
@@ -15,18 +16,19 @@ Scene::~Scene() {
   for (auto it = objects_.rbegin(); it != objects_.rend(); ++it) {
     Object& o = **it;
     for (auto& c : o.components_) {
-      if (Engine::exists() && c.get() != o.transform_) Engine::current().unregisterComponent(*c);
+      if (c.get() != o.transform_) engine_->registry().unregisterComponent(*c);
     }
   }
   objects_.clear();
 }
 
 Object& Scene::createObject(std::string name, Transform* parent) {
-  Engine& e = Engine::current();
+  Engine& e = *engine_;
   auto o = std::unique_ptr<Object>(new Object());
   Object& ref = *o;
   ref.name_ = std::move(name);
   ref.scene_ = this;
+  ref.engine_ = engine_;
   ref.uid_ = e.nextUid_++;
   ref.initialized_ = e.batchDepth_ == 0;
   objects_.push_back(std::move(o));
@@ -37,12 +39,12 @@ Object& Scene::createObject(std::string name, Transform* parent) {
 }
 
 Object* Scene::reuseObject(const void* key, Transform* parent, bool (*fits)(const Object&, const void*)) {
-  Engine& e = Engine::current();
-  std::unique_ptr<Object> o = e.takePooled(key);
+  Engine& e = *engine_;
+  std::unique_ptr<Object> o = e.registry().takePooled(key);
   if (!o) return nullptr;
   if (!fits(*o, key) || !o->renew()) {
     o->poolKey_ = nullptr;
-    e.retire(std::move(o));
+    e.registry().retire(std::move(o));
     return nullptr;
   }
   Object& ref = *o;
@@ -56,8 +58,7 @@ Object* Scene::reuseObject(const void* key, Transform* parent, bool (*fits)(cons
 }
 
 void Scene::notePoolCopy(const void* key) {
-  auto& pool = Engine::current().pools_[key];
-  if (++pool.copies > pool.free.capacity()) pool.free.reserve(pool.copies * 2);
+  engine_->registry().notePoolCopy(key);
 }
 
 std::vector<Object*> Scene::roots() const {
@@ -67,7 +68,7 @@ std::vector<Object*> Scene::roots() const {
   return out;
 }
 
-void Scene::destroyImmediate(Object& object) { Engine::current().destroyImmediate(object); }
+void Scene::destroyImmediate(Object& object) { engine_->destroyImmediate(object); }
 
 void Scene::adopt(Object& object) {
   if (&object.scene() == this) return;
@@ -91,7 +92,7 @@ void Scene::removeDestroyed() {
   size_t kept = 0;
   for (size_t i = 0; i < objects_.size(); ++i) {
     if (!objects_[i] || objects_[i]->removed_) {
-      if (objects_[i]) Engine::current().retire(std::move(objects_[i]));
+      if (objects_[i]) engine_->registry().retire(std::move(objects_[i]));
       objects_[i].reset();
       continue;
     }

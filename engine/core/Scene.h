@@ -36,13 +36,18 @@ struct SceneSettings {
   } navigation;
 };
 
+class Engine;
+
 class Scene {
  public:
-  Scene(std::string name, int buildIndex, std::string sourcePath = {});
+  /// A scene of `engine`: its objects register with that engine and reach it through
+  /// Object::engine() and Component::engine().
+  Scene(Engine& engine, std::string name, int buildIndex, std::string sourcePath = {});
   ~Scene();
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
 
+  Engine& engine() const { return *engine_; }
   const std::string& name() const { return name_; }
   int buildIndex() const { return buildIndex_; }
   /// The content path of the scene file (empty for scenes built in code).
@@ -85,6 +90,7 @@ class Scene {
   friend class Object;
   void removeDestroyed();
 
+  Engine* engine_;
   std::string name_;
   int buildIndex_ = -1;
   std::string sourcePath_;
@@ -92,12 +98,12 @@ class Scene {
   std::unordered_map<std::string, Ref<Object>> fileIds_;
 };
 
-/// While one lives, objects created (in any scene) defer their components' onCreated and
-/// onEnabled until the outermost batch ends, so that loaders can set every field and
-/// reference first. Hooks then run per object in creation order.
+/// While one lives, objects created (in any scene of its engine) defer their components'
+/// onCreated and onEnabled until the outermost batch ends, so that loaders can set every
+/// field and reference first. Hooks then run per object in creation order.
 class ObjectBatch {
  public:
-  ObjectBatch();
+  explicit ObjectBatch(Engine& engine);
   ~ObjectBatch();
   ObjectBatch(const ObjectBatch&) = delete;
   ObjectBatch& operator=(const ObjectBatch&) = delete;
@@ -105,6 +111,7 @@ class ObjectBatch {
   void finish();
 
  private:
+  Engine& engine_;
   bool open_ = true;
 };
 

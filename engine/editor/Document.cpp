@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
+#include "engine/editor/SafeWrite.h"
 
 #include <nlohmann/json.hpp>
 
@@ -70,6 +71,24 @@ bool splitPointer(const std::string& ptr, std::string& array, size_t& index) {
 
 bool isRect(const Component& c) { return c.typeInfo().name() == "RectLayout"; }
 
+// Fields a live component can take in place: plain values that need nothing resolved
+// (references, assets and lists rebuild the scene).
+bool plainKind(const FieldInfo& f) {
+  static const std::set<std::string> kinds = {"bool", "integer", "number", "text", "vector2", "vector3", "vector4", "colour"};
+  return kinds.count(f.typeName) > 0 || !f.enumNames.empty();
+}
+
+// A template file as the scene the document edits: its root, less the format, is the one
+// object.
+ojson sceneOfTemplate(ojson t) {
+  t.erase("format");
+  ojson d = ojson::object();
+  d["format"] = "oreisles-scene/1";
+  d["name"] = t.value("name", "Template");
+  d["objects"] = ojson::array({std::move(t)});
+  return d;
+}
+
 }  // namespace
 
 struct Document::Impl {
@@ -82,6 +101,8 @@ struct Document::Impl {
   };
 
   Engine& engine;
+  bool frozen = false;
+  bool isTemplate = false;  // the document wraps a template file's root as its one object
   std::vector<State> history;
   size_t cursor = 0;
   std::uint64_t nextId = 1;
@@ -104,8 +125,8 @@ struct Document::Impl {
   // Building ------------------------------------------------------------------------------
   bool build(const ojson& d, std::string& error) {
     buildText = content::contentText(d);
-    engine.setSceneLoader([this](const std::string& path, int index, std::string& err) {
-      return content::loadSceneText(buildText, shownName, path, index, err);
+    engine.setSceneLoader([this](Engine& e, const std::string& path, int index, std::string& err) {
+      return content::loadSceneText(e, buildText, shownName, path, index, err);
     });
     if (!engine.loadSceneNow(shownName, -1, error)) return false;
     mapLive(d);
@@ -136,8 +157,13 @@ struct Document::Impl {
 
   /// Makes `next` the current document: a new undo step, or (with `merge`, when the last
   /// step changed the same `key` and nothing came after it) that same step.
-  bool commit(ojson next, const std::string& key, std::string& error, bool merge = false) {
-    if (!build(next, error)) {
+  /// `inPlace`, when given, changes the live scene to match `next` without a rebuild; when
+  /// it cannot (returns false), the scene is built from `next` as for any edit.
+  bool commit(ojson next, const std::string& key, std::string& error, bool merge = false,
+              const std::function<bool()>& inPlace = {}) {
+    if (frozen) return error = "the game is running in the editor: stop it first", false;
+    const bool applied = inPlace && inPlace();
+    if (!applied && !build(next, error)) {
       std::string ignored;
       build(doc(), ignored);  // the live scene goes back to the document
       return false;
@@ -180,8 +206,8 @@ struct Document::Impl {
     {
       // A scratch object holds the fresh component, its hooks held back, so getters that
       // look at their object work and nothing wakes up.
-      ObjectBatch batch;
-      Scene scratch("(defaults)", -1);
+      ObjectBatch batch(engine);
+      Scene scratch(engine, "(defaults)", -1);
       Object& o = scratch.createObject();
       Component& c = type.name() == "Transform" ? static_cast<Component&>(o.transform()) : o.addComponent(type);
       for (const FieldInfo& f : type.fields())
@@ -231,7 +257,8 @@ struct Document::Impl {
 
   std::set<std::string> usedIds() const {
     std::set<std::string> used;
-    for (const auto& [o, id] : ids) used.insert(id);
+    for (const auto& [o, id] : ids)
+      if (!o->isDestroying()) used.insert(id);  // a tool's removed objects give their ids up
     return used;
   }
 
@@ -268,8 +295,40 @@ struct Document::Impl {
     return out;
   }
 
+  // A template copy as a reference to its template with its own settings only: the copies
+  // a tool marked (markTemplateCopy) and the ones the document holds as such.
+  bool templateCopyJson(Object& o, bool fingerprint, ojson& e) {
+    const TemplateCopy* marked = templateCopyOf(o);
+    const ojson* entry = nullptr;
+    if (auto p = pointers.find(&o); p != pointers.end())
+      if (const ojson* x = entryAt(doc(), p->second); x && x->contains("template")) entry = x;
+    if (!marked && !entry) return false;
+    e = ojson::object();
+    if (!fingerprint)
+      if (auto it = ids.find(&o); it != ids.end()) e["id"] = it->second;
+    const bool ownName = entry ? entry->contains("name") : o.name() != marked->name;
+    const bool ownTag = entry ? entry->contains("tag") : o.tag() != marked->tag;
+    const bool ownLayer = entry ? entry->contains("layer") : o.layer() != marked->layer;
+    if (ownName) e["name"] = o.name();
+    if (ownTag) e["tag"] = o.tag();
+    if (ownLayer) e["layer"] = o.layer();
+    if (!o.activeSelf()) e["active"] = false;
+    if (o.editorLocked()) e["locked"] = true;
+    e["template"] = entry ? (*entry)["template"] : ojson(marked->path);
+    const Transform& t = o.transform();
+    e["position"] = vec3Json(t.localPosition());
+    e["rotation"] = vec3Json(t.localEulerAngles());
+    e["scale"] = vec3Json(t.localScale());
+    if (entry) {
+      for (const char* key : {"fields", "rect", "components", "children"})
+        if (auto it = entry->find(key); it != entry->end()) e[key] = *it;
+    }
+    return true;
+  }
+
   ojson objectJson(Object& o, bool fingerprint) {
     ojson e = ojson::object();
+    if (templateCopyJson(o, fingerprint, e)) return e;
     if (!fingerprint)
       if (auto it = ids.find(&o); it != ids.end()) e["id"] = it->second;
     if (o.name() != "GameObject") e["name"] = o.name();
@@ -332,7 +391,19 @@ struct Document::Impl {
     std::vector<std::pair<Object*, ojson>> before;
     for (Object* r : engine.activeScene().roots())
       if (!r->isDestroying()) before.emplace_back(r, objectJson(*r, true));
-    if (!action(error)) return false;
+    if (frozen) return error = "the game is running in the editor: stop it first", false;
+    bool ok = false;
+    try {
+      ok = action(error);
+    } catch (const std::exception& e) {
+      // A tool that runs out of memory or throws leaves the document as it was.
+      error = std::string("the tool failed: ") + e.what();
+    }
+    if (!ok) {
+      std::string ignored;
+      build(doc(), ignored);
+      return false;
+    }
     ojson next = doc();
     ojson objs = ojson::array();
     std::vector<Object*> changed;
@@ -424,6 +495,7 @@ Document::Document(Engine& engine) : impl_(std::make_unique<Impl>(engine)) { ope
 Document::~Document() = default;
 
 bool Document::open(const std::string& file, std::string& error) {
+  if (impl_->frozen) return error = "the game is running in the editor: stop it first", false;
   std::ifstream in(file, std::ios::binary);
   if (!in) return error = file + ": cannot open the file", false;
   std::stringstream text;
@@ -434,6 +506,9 @@ bool Document::open(const std::string& file, std::string& error) {
   } catch (const ojson::exception& e) {
     return error = file + ": not valid JSON (" + e.what() + ")", false;
   }
+  const bool wasTemplate = impl_->isTemplate;
+  impl_->isTemplate = d.is_object() && d.value("format", "") == "oreisles-template/1";
+  if (impl_->isTemplate) d = sceneOfTemplate(std::move(d));
   if (d.is_object())
     if (auto objs = d.find("objects"); objs != d.end() && objs->is_array())
       for (ojson& o : *objs) impl_->renameFormerFields(o);
@@ -441,6 +516,7 @@ bool Document::open(const std::string& file, std::string& error) {
   impl_->shownName = file;
   if (!impl_->build(d, error)) {
     impl_->shownName = oldName;
+    impl_->isTemplate = wasTemplate;
     std::string ignored;
     impl_->build(impl_->doc(), ignored);
     return false;
@@ -459,6 +535,7 @@ void Document::openEmpty(const std::string& name) {
   d["name"] = name;
   d["objects"] = ojson::array();
   impl_->shownName = "(new scene)";
+  impl_->isTemplate = false;
   std::string error;
   impl_->build(d, error);
   file_.clear();
@@ -474,15 +551,53 @@ bool Document::save(std::string& error) {
 }
 
 bool Document::saveAs(const std::string& file, std::string& error) {
-  if (!content::writeTextFile(file, text(), error)) return false;
+  if (readOnly(file)) return error = file + " is read-only: nothing was saved (Save As writes another file)", false;
+  if (!writeAtomically(file, text(), error)) return false;
   file_ = file;
   impl_->shownName = file;
   impl_->savedId = impl_->history[impl_->cursor].id;
+  // Copies of this template built from now on read the saved text.
+  if (impl_->isTemplate) content::forgetTemplates();
   return true;
 }
 
+bool Document::restore(const std::string& text, std::string& error) {
+  ojson d;
+  try {
+    d = ojson::parse(text);
+  } catch (const ojson::exception& e) {
+    return error = file_ + ".recovery: not valid JSON (" + e.what() + ")", false;
+  }
+  if (impl_->isTemplate != (d.is_object() && d.value("format", "") == "oreisles-template/1"))
+    return error = file_ + ".recovery: not the same kind of file as " + file_, false;
+  if (impl_->isTemplate) d = sceneOfTemplate(std::move(d));
+  return impl_->commit(std::move(d), "", error);
+}
+
 bool Document::dirty() const { return impl_->history[impl_->cursor].id != impl_->savedId; }
-std::string Document::text() const { return content::contentText(impl_->doc()); }
+bool Document::isTemplate() const { return impl_->isTemplate; }
+std::uint64_t Document::revision() const { return impl_->history[impl_->cursor].id; }
+std::uint64_t Document::savedRevision() const { return impl_->savedId; }
+
+std::string Document::text() const {
+  if (!impl_->isTemplate) return content::contentText(impl_->doc());
+  // Back to the template layout: the format first, then the root object's own keys.
+  ojson t = ojson::object();
+  t["format"] = "oreisles-template/1";
+  const ojson& objs = impl_->doc()["objects"];
+  if (!objs.empty())
+    for (auto it = objs[0].begin(); it != objs[0].end(); ++it) t[it.key()] = it.value();
+  return content::contentText(t);
+}
+
+std::string Document::templateOf(const Object& object) const {
+  auto it = impl_->pointers.find(&object);
+  if (it == impl_->pointers.end()) return {};
+  const ojson* e = impl_->entryAt(const_cast<ojson&>(impl_->doc()), it->second);
+  if (!e) return {};
+  auto t = e->find("template");
+  return t != e->end() && t->is_string() ? t->get<std::string>() : std::string();
+}
 
 std::string Document::pointerOf(const Object& object) const {
   auto it = impl_->pointers.find(&object);
@@ -520,6 +635,21 @@ bool Document::setField(Object& object, size_t componentIndex, const std::string
   const Component& c = *object.components()[componentIndex];
   const FieldInfo* f = c.typeInfo().field(field);
   if (!f || f->readOnly) return error = c.typeInfo().name() + " has no field \"" + field + "\"", false;
+  std::function<bool()> inPlace;
+  if (slot == Impl::Slot::Component && plainKind(*f)) {
+    Component* live = object.components()[componentIndex].get();
+    inPlace = [live, f, v = content::toValue(nlohmann::json::parse(value.dump()))] {
+      ValueContext ctx;
+      std::string err;
+      if (!f->set(*live, v, ctx, err)) return false;
+      // As a load leaves it: the component's enable hooks see the new value.
+      if (live->enabled() && live->object().activeInHierarchy()) {
+        live->setEnabled(false);
+        live->setEnabled(true);
+      }
+      return true;
+    };
+  }
   switch (slot) {
     case Impl::Slot::Component: entry["components"][index][f->name] = std::move(value); break;
     case Impl::Slot::Rect: entry["rect"][f->name] = std::move(value); break;
@@ -529,7 +659,42 @@ bool Document::setField(Object& object, size_t componentIndex, const std::string
       break;
     }
   }
-  return impl_->commit(std::move(next), ptr + "#" + std::to_string(componentIndex) + "." + field, error, merge);
+  return impl_->commit(std::move(next), ptr + "#" + std::to_string(componentIndex) + "." + field, error, merge, inPlace);
+}
+
+namespace {
+void collectIds(const ojson& entry, std::set<std::string>& out);
+}  // namespace
+
+bool Document::setReference(Object& object, size_t componentIndex, const std::string& field, Object* target,
+                            std::string& error) {
+  if (!target) return setField(object, componentIndex, field, "null", false, error);
+  auto tp = impl_->pointers.find(target);
+  if (tp == impl_->pointers.end()) return error = "\"" + target->name() + "\" is part of a template copy: it has no id to name", false;
+  std::string id = idOf(*target);
+  ojson withId = impl_->doc();
+  if (id.empty()) {
+    std::set<std::string> used;
+    if (auto objs = withId.find("objects"); objs != withId.end())
+      for (const ojson& o : *objs) collectIds(o, used);
+    std::string base;
+    for (char ch : target->name())
+      base += std::isalnum(static_cast<unsigned char>(ch)) ? static_cast<char>(std::tolower(ch)) : '-';
+    if (base.empty()) base = "object";
+    id = base;
+    for (int n = 2; used.count(id); ++n) id = base + "-" + std::to_string(n);
+    setKey(*impl_->entryAt(withId, tp->second), "id", id, kObjectKeyOrder);
+  }
+  // The id and the field in one step: the field's edit starts from the document with the id.
+  const ojson before = impl_->doc();
+  impl_->doc() = std::move(withId);
+  const bool ok = setField(object, componentIndex, field, ojson("#" + id).dump(), false, error);
+  if (!ok) {
+    impl_->doc() = before;
+    return false;
+  }
+  impl_->history[impl_->cursor - 1].doc = before;  // the step before keeps its own text
+  return true;
 }
 
 bool Document::setComponentEnabled(Object& object, size_t componentIndex, bool enabled, std::string& error) {
@@ -564,25 +729,42 @@ bool Document::setTransform(Object& object, const Vec3& position, const Vec3& eu
   put("position", position, Vec3(0));
   put("rotation", euler, Vec3(0));
   put("scale", scale, Vec3(1));
-  return impl_->commit(std::move(next), ptr + "#transform", error, merge);
+  Transform* t = &object.transform();
+  return impl_->commit(std::move(next), ptr + "#transform", error, merge, [t, position, euler, scale] {
+    t->setLocalPosition(position);
+    t->setLocalEulerAngles(euler);
+    t->setLocalScale(scale);
+    return true;
+  });
 }
 
 namespace {
 template <class F>
-bool editEntry(Document::Impl& impl, Object& object, std::string& error, F change) {
+bool editEntry(Document::Impl& impl, Object& object, std::string& error, F change,
+               const std::function<bool()>& inPlace = {}) {
   std::string ptr;
   if (!impl.editableEntry(object, ptr, error)) return false;
   ojson next = impl.doc();
   change(*impl.entryAt(next, ptr));
-  return impl.commit(std::move(next), "", error);
+  return impl.commit(std::move(next), "", error, false, inPlace);
 }
 }  // namespace
 
 bool Document::setName(Object& object, const std::string& name, std::string& error) {
-  return editEntry(*impl_, object, error, [&](ojson& e) { setKey(e, "name", name, kObjectKeyOrder); });
+  Object* o = &object;
+  return editEntry(*impl_, object, error, [&](ojson& e) { setKey(e, "name", name, kObjectKeyOrder); },
+                   [o, name] {
+                     o->setName(name);
+                     return true;
+                   });
 }
 bool Document::setTag(Object& object, const std::string& tag, std::string& error) {
-  return editEntry(*impl_, object, error, [&](ojson& e) { setKey(e, "tag", tag, kObjectKeyOrder); });
+  Object* o = &object;
+  return editEntry(*impl_, object, error, [&](ojson& e) { setKey(e, "tag", tag, kObjectKeyOrder); },
+                   [o, tag] {
+                     o->setTag(tag);
+                     return true;
+                   });
 }
 bool Document::setLayer(Object& object, int layer, std::string& error) {
   if (layer < 0 || layer > 31) return error = "a layer is 0 to 31", false;
@@ -595,6 +777,18 @@ bool Document::setActive(Object& object, bool active, std::string& error) {
     else
       setKey(e, "active", false, kObjectKeyOrder);
   });
+}
+
+bool Document::setLocked(Object& object, bool locked, std::string& error) {
+  auto it = impl_->pointers.find(&object);
+  if (it == impl_->pointers.end()) return error = "\"" + object.name() + "\" is part of a template copy", false;
+  ojson next = impl_->doc();
+  ojson& e = *impl_->entryAt(next, it->second);
+  if (locked)
+    setKey(e, "locked", true, kObjectKeyOrder);
+  else
+    e.erase("locked");
+  return impl_->commit(std::move(next), "", error);
 }
 
 namespace {
@@ -646,6 +840,100 @@ bool Document::destroyObject(Object& object, std::string& error) {
     return false;
   }
   return true;
+}
+
+namespace {
+
+void collectIds(const ojson& entry, std::set<std::string>& out) {
+  if (!entry.is_object()) return;
+  if (auto id = entry.find("id"); id != entry.end() && id->is_string()) out.insert(id->get<std::string>());
+  if (auto ch = entry.find("children"); ch != entry.end() && ch->is_array())
+    for (const ojson& c : *ch) collectIds(c, out);
+}
+
+// Every "#old" or "#old/Type" string under `j` names `renamed[old]` instead.
+void renameReferences(ojson& j, const std::map<std::string, std::string>& renamed) {
+  if (j.is_string()) {
+    const std::string& s = j.get_ref<const std::string&>();
+    if (s.size() < 2 || s[0] != '#') return;
+    const size_t slash = s.find('/');
+    auto it = renamed.find(s.substr(1, slash == std::string::npos ? std::string::npos : slash - 1));
+    if (it != renamed.end()) j = "#" + it->second + (slash == std::string::npos ? "" : s.substr(slash));
+  } else if (j.is_array() || j.is_object()) {
+    for (ojson& e : j) renameReferences(e, renamed);
+  }
+}
+
+void renameIds(ojson& entry, const std::map<std::string, std::string>& renamed) {
+  if (!entry.is_object()) return;
+  if (auto id = entry.find("id"); id != entry.end() && id->is_string()) *id = renamed.at(id->get<std::string>());
+  if (auto ch = entry.find("children"); ch != entry.end() && ch->is_array())
+    for (ojson& c : *ch) renameIds(c, renamed);
+}
+
+// A copy of an entry with ids no other entry of `doc` has, its inner references following.
+ojson freshCopy(ojson entry, const ojson& doc) {
+  std::set<std::string> used, own;
+  if (auto objs = doc.find("objects"); objs != doc.end())
+    for (const ojson& o : *objs) collectIds(o, used);
+  collectIds(entry, own);
+  std::map<std::string, std::string> renamed;
+  for (const std::string& id : own) {
+    std::string base = id;
+    if (const size_t dash = base.find_last_of('-');
+        dash != std::string::npos && dash + 1 < base.size() &&
+        std::all_of(base.begin() + static_cast<std::ptrdiff_t>(dash) + 1, base.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+      base = base.substr(0, dash);
+    std::string fresh = base;
+    for (int n = 2; used.count(fresh); ++n) fresh = base + "-" + std::to_string(n);
+    used.insert(fresh);
+    renamed[id] = fresh;
+  }
+  renameIds(entry, renamed);
+  renameReferences(entry, renamed);
+  return entry;
+}
+
+}  // namespace
+
+std::string Document::duplicate(Object& object, std::string& error) {
+  std::string ptr, array;
+  size_t index = 0;
+  if (!impl_->editableEntry(object, ptr, error) || !splitPointer(ptr, array, index)) return {};
+  ojson next = impl_->doc();
+  ojson copy = freshCopy(*impl_->entryAt(next, ptr), next);
+  ojson& list = *impl_->entryAt(next, array);
+  list.insert(list.begin() + static_cast<std::ptrdiff_t>(index) + 1, std::move(copy));
+  const std::string out = array + "/" + std::to_string(index + 1);
+  return impl_->commit(std::move(next), "", error) ? out : std::string();
+}
+
+std::string Document::entryText(const Object& object) const {
+  auto it = impl_->pointers.find(&object);
+  if (it == impl_->pointers.end()) return {};
+  const ojson* e = impl_->entryAt(const_cast<ojson&>(impl_->doc()), it->second);
+  return e ? e->dump(1) : std::string();
+}
+
+std::string Document::paste(Object* parent, const std::string& text, std::string& error) {
+  std::string parentPtr;
+  if (parent && !impl_->editableEntry(*parent, parentPtr, error)) return {};
+  ojson entry;
+  try {
+    entry = ojson::parse(text);
+  } catch (const ojson::exception&) {
+    return error = "the clipboard holds no object", std::string();
+  }
+  if (!entry.is_object() || (!entry.contains("name") && !entry.contains("template") && !entry.contains("components")))
+    return error = "the clipboard holds no object", std::string();
+  ojson next = impl_->doc();
+  const std::string ptr = appendEntry(next, *impl_, parentPtr, freshCopy(std::move(entry), next));
+  return impl_->commit(std::move(next), "", error) ? ptr : std::string();
+}
+
+std::string Document::idOf(const Object& object) const {
+  auto it = impl_->ids.find(&object);
+  return it == impl_->ids.end() ? std::string() : it->second;
 }
 
 bool Document::reparent(Object& object, Object* parent, std::string& error) {
@@ -708,11 +996,25 @@ bool Document::callOperation(Object& object, size_t componentIndex, const std::s
       error);
 }
 
+bool Document::apply(Object& object, const std::function<bool(std::string&)>& action, std::string& error) {
+  std::string ptr;
+  if (!impl_->editableEntry(object, ptr, error)) return false;
+  return impl_->runTool(action, error);
+}
+
 bool Document::canUndo() const { return impl_->cursor > 0; }
 bool Document::canRedo() const { return impl_->cursor + 1 < impl_->history.size(); }
 
+void Document::freeze(bool frozen) { impl_->frozen = frozen; }
+bool Document::frozen() const { return impl_->frozen; }
+
+void Document::rebuild() {
+  std::string error;
+  if (!impl_->build(impl_->doc(), error)) log::error("editor: {}", error);
+}
+
 bool Document::undo() {
-  if (!canUndo()) return false;
+  if (!canUndo() || impl_->frozen) return false;
   --impl_->cursor;
   std::string error;
   if (!impl_->build(impl_->doc(), error)) log::error("editor: undo: {}", error);
@@ -720,7 +1022,7 @@ bool Document::undo() {
 }
 
 bool Document::redo() {
-  if (!canRedo()) return false;
+  if (!canRedo() || impl_->frozen) return false;
   ++impl_->cursor;
   std::string error;
   if (!impl_->build(impl_->doc(), error)) log::error("editor: redo: {}", error);

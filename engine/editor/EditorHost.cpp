@@ -4,12 +4,13 @@
 #include "engine/app/Png.h"
 #include "engine/app/Window.h"
 #include "engine/core/Engine.h"
+#include "engine/editor/EditorInput.h"
+#include "engine/editor/EditorScript.h"
 #include "engine/gfx/GpuRenderer.h"
 #include "engine/gfx/RenderService.h"
 
 #include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
-#include <backends/imgui_impl_sdl.h>
 #ifdef __EMSCRIPTEN__
 #include <GLES3/gl3.h>
 #else
@@ -18,10 +19,16 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <csignal>
 
 namespace engine::editor {
 namespace {
+
+std::atomic<int> g_signal{0};
+
+void onSignal(int sig) { g_signal.store(sig); }
 
 void ensureContext() {
   if (ImGui::GetCurrentContext()) return;
@@ -29,6 +36,25 @@ void ensureContext() {
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;  // the layout is fixed; nothing to remember between runs
   ImGui::StyleColorsDark();
+  mapImGuiKeys();
+}
+
+void buildFonts() {
+  ImGuiIO& io = ImGui::GetIO();
+  if (io.Fonts->IsBuilt()) return;
+  unsigned char* pixels = nullptr;
+  int w = 0, h = 0;
+  io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+}
+
+// A signal that arrived since the last frame, as input.
+void takeSignal(InputQueue& queue) {
+  if (const int sig = g_signal.exchange(0)) {
+    InputEvent e;
+    e.kind = InputEvent::Kind::Signal;
+    e.signal = sig;
+    queue.push(e);
+  }
 }
 
 // The scene through the editor camera into the service's target.
@@ -38,62 +64,139 @@ void renderScene(gfx::RenderService& render) {
   render.onPresent();
 }
 
+// An SDL event as editor input; false for events the editor does not take.
+bool translate(const SDL_Event& e, InputEvent& out) {
+  out = InputEvent{};
+  const auto mods = [&out](Uint16 m) {
+    out.ctrl = (m & KMOD_CTRL) != 0;
+    out.shift = (m & KMOD_SHIFT) != 0;
+    out.alt = (m & KMOD_ALT) != 0;
+  };
+  switch (e.type) {
+    case SDL_MOUSEMOTION:
+      out.kind = InputEvent::Kind::MouseMove;
+      out.position = Vec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+      return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      out.kind = e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::MouseDown : InputEvent::Kind::MouseUp;
+      out.position = Vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+      out.button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
+      return true;
+    case SDL_MOUSEWHEEL:
+      out.kind = InputEvent::Kind::Wheel;
+      out.wheel = static_cast<float>(e.wheel.y);
+      return true;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      if (e.key.repeat) return false;  // ImGui repeats held keys itself
+      out.kind = e.type == SDL_KEYDOWN ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
+      out.key = e.key.keysym.scancode;
+      mods(e.key.keysym.mod);
+      return true;
+    case SDL_TEXTINPUT:
+      out.kind = InputEvent::Kind::Text;
+      out.text = e.text.text;
+      return true;
+    case SDL_QUIT: out.kind = InputEvent::Kind::Close; return true;
+    default: return false;
+  }
+}
+
+const char* clipboardText(void*) {
+  static char* last = nullptr;
+  if (last) SDL_free(last);
+  last = SDL_GetClipboardText();
+  return last;
+}
+void setClipboardText(void*, const char* text) { SDL_SetClipboardText(text); }
+
+// The editor on its own clock: a script's steps, then a picture when asked for.
+bool runOffscreen(Engine& engine, EditorUi& ui, const HostOptions& o, std::string& error) {
+  auto* render = engine.service<gfx::RenderService>();
+  std::unique_ptr<app::HeadlessGl> gl;
+  std::unique_ptr<gfx::RenderTarget> target;
+  const bool picture = !o.screenshot.empty();
+  if (picture) {
+    if (!render) return error = "the editor needs the render service", false;
+    gl = app::HeadlessGl::create(app::GlApi::Core33, error);
+    if (!gl) return false;
+    auto gpu = gfx::GpuRenderer::create(error);
+    target = gpu ? gfx::RenderTarget::create(o.width, o.height, error) : nullptr;
+    if (!gpu || !target) return false;
+    render->setGpu(std::move(gpu));
+    render->setTarget(target->framebuffer(), o.width, o.height);
+    ImGui_ImplOpenGL3_Init("#version 330 core");
+  } else {
+    buildFonts();
+  }
+  const double dt = 1.0 / 60;
+  const long minFrames = std::max(2L, std::lround(o.seconds / dt));
+  const Vec2 size(static_cast<float>(o.width), static_cast<float>(o.height));
+  InputQueue input;
+  EditorScript* script = o.script;
+  double local = 0;
+  double& now = o.clock ? *o.clock : local;
+  now = 0;
+  if (script) script->observe(now, ui, *ui.document());  // where the script starts from
+  for (long frame = 0;; ++frame) {
+    const bool more = frame < minFrames || (script && !script->finished()) || !input.empty();
+    if (!more || ui.quitRequested()) break;
+    if (script) script->run(now, ui, *ui.document(), input);
+    takeSignal(input);
+    input.feed(ui);
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(size.x, size.y);
+    io.DeltaTime = static_cast<float>(dt);
+    if (picture) ImGui_ImplOpenGL3_NewFrame();
+    ImGui::NewFrame();
+    ui.frame(size);
+    ImGui::Render();
+    ui.advance(dt);
+    now += dt;
+    if (script) script->observe(now, ui, *ui.document());
+  }
+  if (!picture) return true;
+  if (!ui.playing()) renderScene(*render);  // a running game drew its own frame
+  glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer());
+  glViewport(0, 0, o.width, o.height);
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  std::vector<std::uint8_t> pixels = render->readPixels();
+  ImGui_ImplOpenGL3_Shutdown();
+  render->setGpu(nullptr);
+  target.reset();
+  // The target keeps blended alpha; a picture is opaque.
+  for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+  return app::writePng(o.screenshot, o.width, o.height, pixels, error);
+}
+
 }  // namespace
+
+void installSignalHandlers() {
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) std::signal(sig, onSignal);
+}
 
 void headlessEditorFrame(EditorUi& ui, Vec2 size, float dt) {
   ensureContext();
+  buildFonts();
   ImGuiIO& io = ImGui::GetIO();
-  if (!io.Fonts->IsBuilt()) {
-    unsigned char* pixels = nullptr;
-    int w = 0, h = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
-  }
   io.DisplaySize = ImVec2(size.x, size.y);
   io.DeltaTime = dt;
   ImGui::NewFrame();
   ui.frame(size);
   ImGui::Render();
+  ui.advance(dt);
 }
 
 bool runEditorHost(Engine& engine, EditorUi& ui, const HostOptions& o, std::string& error) {
+  ensureContext();
+  if (!o.screenshot.empty() || o.script) return runOffscreen(engine, ui, o, error);
   auto* render = engine.service<gfx::RenderService>();
   if (!render) return error = "the editor needs the render service", false;
-  ensureContext();
 
-  if (!o.screenshot.empty()) {
-    auto gl = app::HeadlessGl::create(app::GlApi::Core33, error);
-    if (!gl) return false;
-    auto gpu = gfx::GpuRenderer::create(error);
-    auto target = gpu ? gfx::RenderTarget::create(o.width, o.height, error) : nullptr;
-    if (!gpu || !target) return false;
-    render->setGpu(std::move(gpu));
-    render->setTarget(target->framebuffer(), o.width, o.height);
-    ImGui_ImplOpenGL3_Init("#version 330 core");
-    const float dt = 1.0f / 60;
-    const long frames = std::max(2L, std::lround(o.seconds / dt));
-    const Vec2 size(static_cast<float>(o.width), static_cast<float>(o.height));
-    for (long i = 0; i < frames; ++i) {
-      ImGuiIO& io = ImGui::GetIO();
-      io.DisplaySize = ImVec2(size.x, size.y);
-      io.DeltaTime = dt;
-      ImGui_ImplOpenGL3_NewFrame();
-      ImGui::NewFrame();
-      ui.frame(size);
-      ImGui::Render();
-      renderScene(*render);
-      glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer());
-      glViewport(0, 0, o.width, o.height);
-      ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-    }
-    std::vector<std::uint8_t> pixels = render->readPixels();
-    ImGui_ImplOpenGL3_Shutdown();
-    render->setGpu(nullptr);
-    target.reset();
-    // The target keeps blended alpha; a picture is opaque.
-    for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
-    return app::writePng(o.screenshot, o.width, o.height, pixels, error);
-  }
-
+  // The editor's own handlers turn a terminal's signals into input; SDL's would only
+  // close the window.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   app::WindowOptions wo;
   wo.title = o.title;
   wo.width = o.width;
@@ -103,31 +206,59 @@ bool runEditorHost(Engine& engine, EditorUi& ui, const HostOptions& o, std::stri
   auto gpu = gfx::GpuRenderer::create(error);
   if (!gpu) return false;
   render->setGpu(std::move(gpu));
-  ImGui_ImplSDL2_InitForOpenGL(window->sdl(), SDL_GL_GetCurrentContext());
   ImGui_ImplOpenGL3_Init("#version 330 core");
-  bool running = true;
-  while (running && !ui.quitRequested()) {
+  ImGuiIO& io = ImGui::GetIO();
+  io.GetClipboardTextFn = clipboardText;
+  io.SetClipboardTextFn = setClipboardText;
+  SDL_StartTextInput();
+
+  InputQueue input;
+  Uint64 last = SDL_GetPerformanceCounter();
+  int settleFrames = 3;  // frames still to draw after the last input
+  while (!ui.quitRequested()) {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-      ImGui_ImplSDL2_ProcessEvent(&e);
-      if (e.type == SDL_QUIT) running = false;
+    InputEvent ev;
+    // Idle: sleep until an event (or a quarter second, for the recovery clock and signals).
+    if (settleFrames <= 0 && input.empty() && SDL_WaitEventTimeout(&e, 250)) {
+      if (translate(e, ev)) input.push(ev);
+      settleFrames = 3;
     }
+    while (SDL_PollEvent(&e)) {
+      if (translate(e, ev)) input.push(ev);
+      settleFrames = 3;
+    }
+    takeSignal(input);
+    const Uint64 nowCount = SDL_GetPerformanceCounter();
+    const double dt = static_cast<double>(nowCount - last) / static_cast<double>(SDL_GetPerformanceFrequency());
+    last = nowCount;
+    if (settleFrames <= 0 && input.empty()) {
+      ui.advance(dt);
+      continue;
+    }
+    if (!input.empty()) settleFrames = 3;
+    --settleFrames;
+    input.feed(ui);
     const glm::ivec2 px = window->drawableSize();
     const glm::ivec2 pt = window->size();
     render->setTarget(0, px.x, px.y);
+    io.DisplaySize = ImVec2(static_cast<float>(pt.x), static_cast<float>(pt.y));
+    if (pt.x > 0 && pt.y > 0)
+      io.DisplayFramebufferScale = ImVec2(static_cast<float>(px.x) / static_cast<float>(pt.x),
+                                          static_cast<float>(px.y) / static_cast<float>(pt.y));
+    io.DeltaTime = static_cast<float>(std::max(dt, 1e-4));
     ImGui_ImplOpenGL3_NewFrame();
-    ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
     ui.frame(Vec2(static_cast<float>(pt.x), static_cast<float>(pt.y)));
     ImGui::Render();
-    renderScene(*render);
+    ui.advance(dt);
+    if (!ui.playing()) renderScene(*render);  // a running game drew its own frame
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, px.x, px.y);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     window->swap();
   }
+  SDL_StopTextInput();
   ImGui_ImplOpenGL3_Shutdown();
-  ImGui_ImplSDL2_Shutdown();
   render->setGpu(nullptr);
   return true;
 }

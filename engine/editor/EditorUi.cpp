@@ -1,12 +1,18 @@
 #include "engine/editor/EditorUi.h"
 
 #include "engine/content/JsonValue.h"
+#include "engine/content/SceneLoader.h"
+#include "engine/core/Input.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Gizmos.h"
 #include "engine/core/Object.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
+#include "engine/editor/CrashRecovery.h"
 #include "engine/gfx/Camera.h"
+#include "engine/gfx/Mesh.h"
+#include "engine/gfx/MeshFilter.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 
@@ -15,8 +21,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <limits>
+#include <sstream>
 
 namespace engine::editor {
 namespace {
@@ -32,6 +41,16 @@ ImU32 toImColor(const Color& c) {
 // The host feeds ImGui's key table with SDL scancodes (as ImGui's SDL backend does), where
 // the letters run from 4 for A.
 bool letterPressed(char upper) { return ImGui::IsKeyPressed(4 + (upper - 'A')); }
+constexpr int kF2 = 59;  // SDL_SCANCODE_F2
+
+// Case-insensitive "contains", for the search boxes.
+bool matches(const std::string& text, const std::string& filter) {
+  if (filter.empty()) return true;
+  auto it = std::search(text.begin(), text.end(), filter.begin(), filter.end(), [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+  });
+  return it != text.end();
+}
 
 std::string numberText(double v) { return content::floatJson(v).dump(); }
 
@@ -77,7 +96,10 @@ EditorUi::EditorUi(Engine& engine, Document& document) : engine_(engine), doc_(d
   frameSelection();
 }
 
-EditorUi::~EditorUi() { gfx::Camera::setEditorView(nullptr); }
+EditorUi::~EditorUi() {
+  gfx::Camera::setEditorView(nullptr);
+  crash::forget();
+}
 
 gfx::Camera& EditorUi::camera() const { return *cameraObject_->getComponent<gfx::Camera>(); }
 
@@ -93,10 +115,303 @@ void EditorUi::edit(const std::string& pointer, std::function<bool(Object&, std:
 }
 
 void EditorUi::report(bool ok, const std::string& error, const std::string& done) {
-  if (!ok)
-    status_ = "error: " + error;
-  else if (!done.empty())
-    status_ = done;
+  // A success replaces an old error even when it has nothing to say.
+  const std::string next = ok ? done : "error: " + error;
+  if (next == status_) return;
+  status_ = next;
+  if (!status_.empty()) emit("status", {{"text", status_}});
+}
+
+void EditorUi::emit(std::string_view ev, std::initializer_list<trace::Field> fields) {
+  if (trace_) trace_(ev, fields);
+}
+
+void EditorUi::ask(std::string text, std::vector<std::string> buttons, std::function<void(const std::string&)> answered) {
+  prompt_ = {std::move(text), std::move(buttons), std::move(answered)};
+  promptOpened_ = false;
+  Value::Array names;
+  for (const std::string& b : prompt_.buttons) names.emplace_back(b);
+  emit("prompt", {{"text", prompt_.text}, {"buttons", Value(std::move(names))}});
+}
+
+bool EditorUi::answer(const std::string& button, std::string& error) {
+  if (!prompt()) return error = "no question is open", false;
+  if (std::find(prompt_.buttons.begin(), prompt_.buttons.end(), button) == prompt_.buttons.end())
+    return error = "the question has no button \"" + button + "\"", false;
+  Prompt p = std::move(prompt_);
+  prompt_ = {};
+  emit("answer", {{"button", button}});
+  if (p.answered) p.answered(button);
+  return true;
+}
+
+void EditorUi::guard(const std::string& what, std::function<void()> then) {
+  stop();  // leaving the document ends a run first
+  if (!doc_.dirty()) {
+    then();
+    return;
+  }
+  const std::string name = doc_.file().empty() ? "the new scene" : doc_.file();
+  ask("Save the changes to " + name + " before " + what + "?", {"Save", "Discard", "Cancel"},
+      [this, then = std::move(then)](const std::string& b) {
+        if (b == "Cancel") return;
+        if (b == "Save") {
+          if (doc_.file().empty()) {
+            popup_ = "saveas";  // a name first; the person repeats what they were doing
+            return;
+          }
+          if (!saveTo(doc_.file())) return;
+        } else {
+          std::error_code ec;
+          std::filesystem::remove(recoveryFile(), ec);
+          crash::forget();
+        }
+        then();
+      });
+}
+
+std::string EditorUi::recoveryFile() const {
+  return (doc_.file().empty() ? std::string("untitled.json") : doc_.file()) + ".recovery";
+}
+
+bool EditorUi::writeRecovery() {
+  std::string error;
+  const std::string file = recoveryFile();
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << doc_.text();
+  out.flush();
+  if (!out) {
+    report(false, file + ": cannot write the recovery file");
+    return false;
+  }
+  recoveredRevision_ = doc_.revision();
+  dirtyClock_ = 0;
+  emit("recovery", {{"file", file}});
+  return true;
+}
+
+void EditorUi::advance(double seconds) {
+  if (playing_) engine_.frame(seconds);
+  if (!doc_.dirty()) {
+    dirtyClock_ = 0;
+    if (keptRevision_) crash::forget();
+    keptRevision_ = 0;
+    return;
+  }
+  if (keptRevision_ != doc_.revision()) {
+    crash::keep(recoveryFile(), doc_.text());
+    keptRevision_ = doc_.revision();
+  }
+  dirtyClock_ += seconds;
+  if (dirtyClock_ >= 60) {
+    if (recoveredRevision_ != doc_.revision()) writeRecovery();
+    dirtyClock_ = 0;
+  }
+}
+
+bool EditorUi::runOperation(const std::string& pointer, size_t componentIndex, const std::string& name,
+                            std::string& error) {
+  Object* o = doc_.objectAt(pointer);
+  if (!o) return error = "no object at " + pointer, false;
+  if (componentIndex == 0 || componentIndex >= o->components().size()) return error = "no such component", false;
+  const std::string type = o->components()[componentIndex]->typeInfo().name();
+  for (const Action& a : actions_) {
+    if (a.type != type || a.name != name) continue;
+    const Progress progress = [this, &type, &name](float fraction, std::string_view step) {
+      status_ = type + "." + name + ": " + std::string(step) + " (" + std::to_string(std::lround(fraction * 100)) + "%)";
+      emit("progress", {{"operation", type + "." + name}, {"fraction", static_cast<double>(fraction)},
+                        {"step", std::string(step)}});
+    };
+    return doc_.apply(*o, [&](std::string& err) {
+      Component& c = *o->components()[componentIndex];
+      return a.run(*o, c, progress, err);
+    }, error);
+  }
+  return doc_.callOperation(*o, componentIndex, name, error);
+}
+
+void EditorUi::unlock(const std::string& pointer) {
+  Object* o = doc_.objectAt(pointer);
+  if (!o) return;
+  // The tool still counts the object as its own: say so before the designer moves it.
+  ask("Unlock \"" + o->name() + "\"? The tool that made it places it again on its next Generate or UpdateData; "
+      "move it out from under the tool to keep it where you put it.",
+      {"Unlock", "Cancel"}, [this, pointer](const std::string& b) {
+        if (b != "Unlock") return;
+        edit(pointer, [this](Object& x, std::string& err) { return doc_.setLocked(x, false, err); }, "unlocked");
+      });
+}
+
+void EditorUi::play() {
+  if (playing_) return;
+  std::string error;
+  // The game loads its scenes and levels from the content, not from the document.
+  if (!content::installContent(engine_, engine_.contentRoot(), error)) {
+    report(false, error);
+    doc_.rebuild();
+    return;
+  }
+  persistentBeforePlay_.clear();
+  for (const auto& o : engine_.persistentScene().objects()) persistentBeforePlay_.push_back(o->uid());
+  doc_.freeze(true);
+  playing_ = true;
+  gfx::Camera::setEditorView(nullptr);  // the scene's own camera
+  report(true, {}, "playing (Stop: Ctrl+P)");
+  emit("play", {});
+}
+
+void EditorUi::stop() {
+  if (!playing_) return;
+  if (fingerDown_) {
+    engine::InputEvent up;
+    up.kind = engine::InputEvent::Kind::Release;
+    up.pointer.id = 1;
+    engine_.input().post(up);
+    fingerDown_ = false;
+  }
+  // What the run put in the persistent scene goes; the editor's own objects stay.
+  std::vector<Object*> added;
+  for (const auto& o : engine_.persistentScene().objects())
+    if (std::find(persistentBeforePlay_.begin(), persistentBeforePlay_.end(), o->uid()) == persistentBeforePlay_.end())
+      added.push_back(o.get());
+  for (Object* o : added)
+    if (!o->isDestroying()) engine_.destroyImmediate(*o);
+  playing_ = false;
+  doc_.freeze(false);
+  doc_.rebuild();
+  gfx::Camera::setEditorView(&camera());
+  report(true, {}, "stopped");
+  emit("stop", {});
+}
+
+void EditorUi::duplicateSelection() {
+  edit(selection_, [this](Object& x, std::string& err) {
+    const std::string p = doc_.duplicate(x, err);
+    if (!p.empty()) selection_ = p;
+    return !p.empty();
+  }, "duplicated");
+}
+
+void EditorUi::copySelection() {
+  Object* o = selected();
+  const std::string text = o ? doc_.entryText(*o) : std::string();
+  if (text.empty()) return report(false, "nothing to copy (select an object of the document)");
+  clipboard_ = text;
+  ImGui::SetClipboardText(text.c_str());
+  report(true, {}, "copied \"" + o->name() + "\"");
+}
+
+void EditorUi::pasteClipboard() {
+  const char* system = ImGui::GetClipboardText();
+  const std::string text = system && *system ? std::string(system) : clipboard_;
+  // Beside the selection (under its parent), or at the roots.
+  std::string parent;
+  if (Object* o = selected(); o && o->transform().parent()) parent = doc_.pointerOf(o->transform().parent()->object());
+  pending_.push_back([this, parent, text] {
+    std::string error;
+    Object* p = parent.empty() ? nullptr : doc_.objectAt(parent);
+    const std::string made = doc_.paste(p, text, error);
+    report(!made.empty(), error, "pasted");
+    if (!made.empty()) selection_ = made;
+  });
+}
+
+void EditorUi::requestClose() {
+  guard("closing", [this] { quit_ = true; });
+}
+
+void EditorUi::onSignal(int signal) {
+  if (doc_.dirty()) writeRecovery();
+  quit_ = true;
+  exitCode_ = 128 + signal;
+}
+
+void EditorUi::newScene() {
+  guard("starting a new scene", [this] {
+    doc_.openEmpty();
+    selection_.clear();
+    report(true, {}, "new scene");
+  });
+}
+
+void EditorUi::openFile(const std::string& file) {
+  guard("opening " + file, [this, file] {
+    std::string error;
+    const bool ok = doc_.open(file, error);
+    report(ok, error, "opened " + file);
+    if (!ok) return;
+    selection_.clear();
+    offerRecovery();
+  });
+}
+
+void EditorUi::offerRecovery() {
+  namespace fs = std::filesystem;
+  if (doc_.file().empty()) return;
+  const std::string rec = recoveryFile();
+  std::error_code ec1, ec2;
+  const auto recTime = fs::last_write_time(rec, ec1);
+  const auto fileTime = fs::last_write_time(doc_.file(), ec2);
+  if (ec1 || ec2 || recTime <= fileTime) return;
+  ask(rec + " holds unsaved work newer than " + doc_.file() + ". Restore it?", {"Restore", "Discard"},
+      [this, rec](const std::string& b) {
+        std::error_code ec;
+        if (b == "Discard") {
+          fs::remove(rec, ec);
+          report(true, {}, "removed " + rec);
+          return;
+        }
+        std::ifstream in(rec, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string error;
+        report(doc_.restore(text.str(), error), error, "restored " + rec + " (not saved yet)");
+      });
+}
+
+bool EditorUi::saveTo(const std::string& file) {
+  const std::string oldRecovery = recoveryFile();
+  std::string error;
+  if (!doc_.saveAs(file, error)) {
+    report(false, error);
+    return false;
+  }
+  std::error_code ec;
+  std::filesystem::remove(oldRecovery, ec);
+  std::filesystem::remove(recoveryFile(), ec);
+  crash::forget();
+  keptRevision_ = 0;
+  report(true, {}, "saved " + file);
+  emit("saved", {{"file", file}});
+  return true;
+}
+
+void EditorUi::saveFile() {
+  if (doc_.file().empty())
+    popup_ = "saveas";
+  else
+    saveTo(doc_.file());
+}
+
+void EditorUi::saveFileAs(const std::string& file) {
+  std::error_code ec;
+  if (file != doc_.file() && std::filesystem::exists(file, ec)) {
+    ask(file + " exists already. Replace it?", {"Replace", "Cancel"}, [this, file](const std::string& b) {
+      if (b == "Replace") saveTo(file);
+    });
+    return;
+  }
+  saveTo(file);
+}
+
+void EditorUi::openTemplateOf(const std::string& pointer) {
+  Object* o = doc_.objectAt(pointer);
+  const std::string t = o ? doc_.templateOf(*o) : std::string();
+  if (t.size() < 2 || t[0] != '@') {
+    report(false, "the selection is no template copy");
+    return;
+  }
+  openFile(engine_.contentRoot() + "/" + t.substr(1));
 }
 
 void EditorUi::placeCamera() {
@@ -128,8 +443,12 @@ void EditorUi::frameSelection() {
 void EditorUi::frame(Vec2 size) {
   if (!doc_.objectAt(selection_)) selection_.clear();
   placeCamera();
-  sceneViewInput(size);
-  drawGizmos(size);
+  if (playing_) {
+    fingerInput(size);
+  } else {
+    sceneViewInput(size);
+    drawGizmos(size);
+  }
   drawMenu();
 
   const float top = ImGui::GetFrameHeight();
@@ -177,47 +496,95 @@ void EditorUi::frame(Vec2 size) {
   for (auto& e : edits) e();
 }
 
+// While the game runs, the left button in the scene view is a finger (pointer 1) in the
+// engine's input, in drawable pixels from the bottom left as the window gives them.
+void EditorUi::fingerInput(Vec2 size) {
+  const ImGuiIO& io = ImGui::GetIO();
+  // The game lays its canvas out for the view it is shown in.
+  engine_.input().setScreenSize(Vec2(size.x * io.DisplayFramebufferScale.x, size.y * io.DisplayFramebufferScale.y));
+  const bool down = ImGui::IsMouseDown(ImGuiMouseButton_Left) && (fingerDown_ || !io.WantCaptureMouse);
+  if (!down && !fingerDown_) return;
+  engine::InputEvent e;
+  if (down) {
+    e.kind = engine::InputEvent::Kind::Pointer;
+    e.pointer.id = 1;
+    e.pointer.down = true;
+    e.pointer.position = Vec2(io.MousePos.x * io.DisplayFramebufferScale.x, (size.y - io.MousePos.y) * io.DisplayFramebufferScale.y);
+  } else {
+    e.kind = engine::InputEvent::Kind::Release;
+    e.pointer.id = 1;
+  }
+  engine_.input().post(e);
+  fingerDown_ = down;
+}
+
+std::vector<std::string> EditorUi::assetChoices(const std::string& current, bool templates) const {
+  namespace fs = std::filesystem;
+  std::vector<std::string> folders;
+  if (templates) {
+    folders = {"templates"};
+  } else if (current.size() > 1 && current[0] == '@' && current.find('/') != std::string::npos) {
+    folders = {current.substr(1, current.find('/') - 1)};
+  } else {
+    folders = {"materials", "meshes", "textures", "templates", "palettes", "animation"};
+  }
+  std::vector<std::string> out;
+  for (const std::string& folder : folders) {
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(engine_.contentRoot() + "/" + folder, ec), end; !ec && it != end; it.increment(ec)) {
+      if (!it->is_regular_file(ec)) continue;
+      const std::string ext = it->path().extension().string();
+      if (ext != ".json" && ext != ".glb" && ext != ".gltf" && ext != ".png" && ext != ".jpg") continue;
+      out.push_back("@" + fs::relative(it->path(), engine_.contentRoot(), ec).generic_string());
+    }
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+void EditorUi::setReference(size_t componentIndex, const std::string& field, const std::string& target) {
+  edit(selection_, [this, componentIndex, field, target](Object& x, std::string& err) {
+    Object* t = target.empty() ? nullptr : doc_.objectAt(target);
+    return doc_.setReference(x, componentIndex, field, t, err);
+  }, "set " + field);
+}
+
 // Menu -------------------------------------------------------------------------------------
 
 void EditorUi::drawMenu() {
   ImGuiIO& io = ImGui::GetIO();
   std::string error;
-  if (!io.WantTextInput && io.KeyCtrl) {
-    if (letterPressed('Z')) doc_.undo();
-    if (letterPressed('Y')) doc_.redo();
-    if (letterPressed('S')) {
-      if (doc_.file().empty())
-        popup_ = "saveas";
-      else
-        report(doc_.save(error), error, "saved " + doc_.file());
+  if (!io.WantTextInput && io.KeyCtrl && !prompt()) {
+    if (letterPressed('Z') && !io.KeyShift) report(doc_.undo(), "nothing to undo", "undone");
+    if (letterPressed('Y') || (letterPressed('Z') && io.KeyShift)) report(doc_.redo(), "nothing to redo", "redone");
+    if (letterPressed('S')) saveFile();
+    if (letterPressed('P')) playing_ ? stop() : play();
+    if (!playing_) {
+      if (letterPressed('D')) duplicateSelection();
+      if (letterPressed('C')) copySelection();
+      if (letterPressed('V')) pasteClipboard();
     }
   }
+  if (!io.WantTextInput && !io.KeyCtrl && !prompt() && !playing_ && ImGui::IsKeyPressed(kF2) && selected())
+    focusName_ = true;
   if (!ImGui::BeginMainMenuBar()) return;
   if (ImGui::BeginMenu("File")) {
-    if (ImGui::MenuItem("New scene")) {
-      doc_.openEmpty();
-      selection_.clear();
-    }
+    if (ImGui::MenuItem("New scene")) newScene();
     if (ImGui::MenuItem("Open...")) popup_ = "open";
-    if (ImGui::MenuItem("Save", "Ctrl+S")) {
-      if (doc_.file().empty())
-        popup_ = "saveas";
-      else
-        report(doc_.save(error), error, "saved " + doc_.file());
+    {
+      Object* o = selected();
+      if (ImGui::MenuItem("Open template of the copy", nullptr, false, o && !doc_.templateOf(*o).empty()))
+        openTemplateOf(selection_);
     }
+    if (ImGui::MenuItem("Save", "Ctrl+S")) saveFile();
     if (ImGui::MenuItem("Save as...")) popup_ = "saveas";
     ImGui::Separator();
-    if (ImGui::MenuItem("Quit")) {
-      if (doc_.dirty())
-        confirmQuit_ = true;
-      else
-        quit_ = true;
-    }
+    if (ImGui::MenuItem("Quit")) requestClose();
     ImGui::EndMenu();
   }
   if (ImGui::BeginMenu("Edit")) {
-    if (ImGui::MenuItem("Undo", "Ctrl+Z", false, doc_.canUndo())) doc_.undo();
-    if (ImGui::MenuItem("Redo", "Ctrl+Y", false, doc_.canRedo())) doc_.redo();
+    if (ImGui::MenuItem("Undo", "Ctrl+Z", false, doc_.canUndo())) report(doc_.undo(), {}, "undone");
+    if (ImGui::MenuItem("Redo", "Ctrl+Y", false, doc_.canRedo())) report(doc_.redo(), {}, "redone");
     Object* o = selected();
     if (ImGui::MenuItem("Delete", "Del", false, o && doc_.editable(*o))) {
       edit(selection_, [this](Object& x, std::string& err) { return doc_.destroyObject(x, err); }, "deleted");
@@ -249,6 +616,7 @@ void EditorUi::drawMenu() {
     }
     ImGui::EndMenu();
   }
+  if (ImGui::MenuItem(playing_ ? "Stop" : "Play", "Ctrl+P")) playing_ ? stop() : play();
   if (ImGui::BeginMenu("View")) {
     if (ImGui::MenuItem("Frame selection", "F")) frameSelection();
     for (Panel& p : panels_) ImGui::MenuItem(p.title.c_str(), nullptr, &p.open);
@@ -278,10 +646,9 @@ void EditorUi::drawPopups() {
     if (entered || ImGui::Button("OK")) {
       std::string error;
       if (popupKind_ == "open") {
-        report(doc_.open(popupText_, error), error, "opened " + popupText_);
-        selection_.clear();
+        openFile(popupText_);
       } else if (popupKind_ == "saveas") {
-        report(doc_.saveAs(popupText_, error), error, "saved " + popupText_);
+        saveFileAs(popupText_);
       } else if (popupKind_ == "template") {
         Object* parent = selected();
         if (parent && !doc_.editable(*parent)) parent = nullptr;
@@ -308,16 +675,37 @@ void EditorUi::drawPopups() {
     if (ImGui::Button("Cancel")) ImGui::CloseCurrentPopup();
     ImGui::EndPopup();
   }
-  if (confirmQuit_) {
-    ImGui::OpenPopup("Unsaved changes");
-    confirmQuit_ = false;
+  if (!prompt() && promptOpened_) {
+    // Answered from outside the window (a script): the modal goes too.
+    if (ImGui::BeginPopupModal("Question", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+      ImGui::CloseCurrentPopup();
+      ImGui::EndPopup();
+    }
+    promptOpened_ = false;
   }
-  if (ImGui::BeginPopupModal("Unsaved changes", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
-    ImGui::TextUnformatted("The scene has unsaved changes.");
-    if (ImGui::Button("Quit without saving")) quit_ = true;
-    ImGui::SameLine();
-    if (ImGui::Button("Cancel")) ImGui::CloseCurrentPopup();
-    ImGui::EndPopup();
+  if (prompt()) {
+    if (!promptOpened_) {
+      ImGui::OpenPopup("Question");
+      promptOpened_ = true;
+    }
+    if (ImGui::BeginPopupModal("Question", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+      ImGui::TextUnformatted(prompt_.text.c_str());
+      std::string pressed;
+      for (size_t i = 0; i < prompt_.buttons.size(); ++i) {
+        if (i) ImGui::SameLine();
+        if (ImGui::Button(prompt_.buttons[i].c_str())) pressed = prompt_.buttons[i];
+      }
+      ImGui::TextDisabled("Enter: %s, Escape: %s", prompt_.buttons.front().c_str(), prompt_.buttons.back().c_str());
+      if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter))) pressed = prompt_.buttons.front();
+      if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) pressed = prompt_.buttons.back();
+      if (!pressed.empty()) {
+        ImGui::CloseCurrentPopup();
+        promptOpened_ = false;
+        std::string error;
+        answer(pressed, error);
+      }
+      ImGui::EndPopup();
+    }
   }
 }
 
@@ -332,30 +720,79 @@ void EditorUi::drawTree() {
     }
     ImGui::EndDragDropTarget();
   }
+  ImGui::SetNextItemWidth(-1);
+  inputText("##treesearch", treeFilter_);
+  if (ImGui::IsItemHovered() && treeFilter_.empty()) ImGui::SetTooltip("Search the objects by name");
   ImGui::Separator();
+  if (!treeFilter_.empty()) {
+    // The matches as one flat list, each with its path from the root.
+    std::vector<std::pair<std::string, std::string>> found;  // path, pointer
+    std::function<void(Object&, const std::string&)> walk = [&](Object& o, const std::string& path) {
+      const std::string here = path.empty() ? o.name() : path + "/" + o.name();
+      const std::string ptr = doc_.pointerOf(o);
+      if (!ptr.empty() && matches(o.name(), treeFilter_)) found.emplace_back(here, ptr);
+      for (Transform* c : o.transform().children()) walk(c->object(), here);
+    };
+    for (Object* r : doc_.roots()) walk(*r, "");
+    ImGuiListClipper list;
+    list.Begin(static_cast<int>(found.size()));
+    while (list.Step())
+      for (int i = list.DisplayStart; i < list.DisplayEnd; ++i) {
+        const auto& [path, ptr] = found[static_cast<size_t>(i)];
+        if (ImGui::Selectable((path + "##" + ptr).c_str(), ptr == selection_)) selection_ = ptr;
+      }
+    return;
+  }
   const std::vector<Object*> roots = doc_.roots();
   // Only the rows on screen are built: a scene of thousands of roots costs what it shows.
   ImGuiListClipper clipper;
   clipper.Begin(static_cast<int>(roots.size()));
   while (clipper.Step())
-    for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) drawTreeNode(*roots[static_cast<size_t>(i)]);
+    for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
+      Object& root = *roots[static_cast<size_t>(i)];
+      const std::string ptr = doc_.pointerOf(root);
+      drawTreeNode(root, ptr.empty() ? "/objects/" + std::to_string(i) : ptr);
+    }
 }
 
-void EditorUi::drawTreeNode(Object& o) {
+void EditorUi::drawTreeNode(Object& o, const std::string& id) {
   const std::string ptr = doc_.pointerOf(o);
   ImGuiTreeNodeFlags flags = ImGuiTreeNodeFlags_OpenOnArrow | ImGuiTreeNodeFlags_SpanAvailWidth;
   if (o.transform().childCount() == 0) flags |= ImGuiTreeNodeFlags_Leaf;
   if (!ptr.empty() && ptr == selection_) flags |= ImGuiTreeNodeFlags_Selected;
   const bool editable = doc_.editable(o);
   if (!editable) ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
-  const bool open = ImGui::TreeNodeEx(reinterpret_cast<void*>(static_cast<std::uintptr_t>(o.uid())), flags, "%s%s",
-                                      o.name().c_str(), o.activeSelf() ? "" : " (off)");
+  // Keyed by the place in the document, which a rebuild keeps: what is open stays open.
+  const bool open = ImGui::TreeNodeEx(id.c_str(), flags, "%s%s", o.name().c_str(), o.activeSelf() ? "" : " (off)");
   if (!editable) ImGui::PopStyleColor();
   if (ImGui::IsItemClicked() && !ImGui::IsItemToggledOpen()) {
     const Object* pick = &o;
     while (pick && doc_.pointerOf(*pick).empty())
       pick = pick->transform().parent() ? &pick->transform().parent()->object() : nullptr;
     selection_ = pick ? doc_.pointerOf(*pick) : std::string();
+  }
+  if (!ptr.empty() && ImGui::BeginPopupContextItem()) {
+    selection_ = ptr;
+    if (ImGui::MenuItem("Create child", nullptr, false, editable))
+      edit(ptr, [this](Object& x, std::string& err) {
+        const std::string p = doc_.createObject(&x, "GameObject", err);
+        if (!p.empty()) selection_ = p;
+        return !p.empty();
+      }, "created");
+    if (ImGui::MenuItem("Rename", "F2", false, editable)) focusName_ = true;
+    if (ImGui::MenuItem("Duplicate", "Ctrl+D", false, editable)) duplicateSelection();
+    if (ImGui::MenuItem("Copy", "Ctrl+C")) copySelection();
+    if (ImGui::MenuItem("Paste", "Ctrl+V")) pasteClipboard();
+    if (!doc_.templateOf(o).empty() && ImGui::MenuItem("Open template")) pending_.push_back([this, ptr] { openTemplateOf(ptr); });
+    if (ImGui::MenuItem("Delete", "Del", false, editable)) {
+      edit(ptr, [this](Object& x, std::string& err) { return doc_.destroyObject(x, err); }, "deleted");
+      selection_.clear();
+    }
+    ImGui::EndPopup();
+  }
+  if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left) && !ptr.empty()) {
+    selection_ = ptr;
+    frameSelection();
   }
   if (editable && ImGui::BeginDragDropSource()) {
     ImGui::SetDragDropPayload("ore-object", ptr.data(), ptr.size());
@@ -373,7 +810,12 @@ void EditorUi::drawTreeNode(Object& o) {
     ImGui::EndDragDropTarget();
   }
   if (open) {
-    for (Transform* c : o.transform().children()) drawTreeNode(c->object());
+    const auto& children = o.transform().children();
+    for (size_t i = 0; i < children.size(); ++i) {
+      Object& child = children[i]->object();
+      const std::string childPtr = doc_.pointerOf(child);
+      drawTreeNode(child, childPtr.empty() ? id + "/part/" + std::to_string(i) : childPtr);
+    }
     ImGui::TreePop();
   }
 }
@@ -386,16 +828,34 @@ void EditorUi::drawInspector() {
     ImGui::TextDisabled("Nothing selected.");
     return;
   }
-  const bool editable = doc_.editable(*o);
-  if (!editable) ImGui::TextColored(kWarning, o->editorLocked() ? "Locked: a tool owns this object." : "Part of a template copy.");
+  const bool editable = doc_.editable(*o) && !playing_;
+  if (playing_) ImGui::TextColored(kWarning, "The game is running: Stop (Ctrl+P) to edit.");
+  if (!editable && !playing_) ImGui::TextColored(kWarning, o->editorLocked() ? "Locked: a tool owns this object." : "Part of a template copy.");
+  if (o->editorLocked() && !doc_.pointerOf(*o).empty()) {
+    ImGui::SameLine();
+    if (ImGui::SmallButton("Unlock")) unlock(selection_);
+  }
   ImGui::BeginDisabled(!editable);
+  const std::string id = doc_.idOf(*o);
+  ImGui::TextDisabled("id %s   %s", id.empty() ? "(none)" : id.c_str(), selection_.c_str());
   std::string name = o->name();
+  if (focusName_) {
+    ImGui::SetKeyboardFocusHere();
+    focusName_ = false;
+  }
   if (inputText("Name", name)) edit(selection_, [this, name](Object& x, std::string& err) { return doc_.setName(x, name, err); });
   std::string tag = o->tag();
   if (inputText("Tag", tag)) edit(selection_, [this, tag](Object& x, std::string& err) { return doc_.setTag(x, tag, err); });
-  int layer = o->layer();
-  if (ImGui::InputInt("Layer", &layer, 1, 1, ImGuiInputTextFlags_EnterReturnsTrue))
-    edit(selection_, [this, layer](Object& x, std::string& err) { return doc_.setLayer(x, layer, err); });
+  const auto layerName = [](int layer) {
+    const std::string& n = Layers::global().name(layer);
+    return std::to_string(layer) + ": " + (n.empty() ? "(unnamed)" : n);
+  };
+  if (ImGui::BeginCombo("Layer", layerName(o->layer()).c_str())) {
+    for (int layer = 0; layer < Layers::kCount; ++layer)
+      if (ImGui::Selectable(layerName(layer).c_str(), layer == o->layer()))
+        edit(selection_, [this, layer](Object& x, std::string& err) { return doc_.setLayer(x, layer, err); });
+    ImGui::EndCombo();
+  }
   bool active = o->activeSelf();
   if (ImGui::Checkbox("Active", &active))
     edit(selection_, [this, active](Object& x, std::string& err) { return doc_.setActive(x, active, err); });
@@ -415,10 +875,15 @@ void EditorUi::drawInspector() {
   for (size_t i = 1; i < o->components().size(); ++i) drawComponent(*o, i);
   ImGui::Separator();
   if (ImGui::BeginCombo("##add", "Add component")) {
+    if (ImGui::IsWindowAppearing()) {
+      addFilter_.clear();
+      ImGui::SetKeyboardFocusHere();
+    }
+    inputText("Search##addsearch", addFilter_);
     std::vector<const TypeInfo*> types = TypeRegistry::global().all();
     std::sort(types.begin(), types.end(), [](const TypeInfo* a, const TypeInfo* b) { return a->name() < b->name(); });
     for (const TypeInfo* type : types) {
-      if (!type->creatable() || type->name() == "Transform") continue;
+      if (!type->creatable() || type->name() == "Transform" || !matches(type->name(), addFilter_)) continue;
       if (ImGui::Selectable(type->name().c_str()))
         edit(selection_, [this, type](Object& x, std::string& err) { return doc_.addComponent(x, *type, err); },
              "added " + type->name());
@@ -457,12 +922,16 @@ void EditorUi::drawComponent(Object& o, size_t index) {
         if (f.hints.hidden) drawField(o, index, f);
       ImGui::TreePop();
     }
-    for (const OperationInfo& op : type.operations()) {
-      if (op.arity != 0) continue;
-      if (ImGui::Button(op.name.c_str()))
-        edit(selection_, [this, index, name = op.name](Object& x, std::string& err) {
-          return doc_.callOperation(x, index, name, err);
-        }, type.name() + "." + op.name + " done");
+    std::vector<std::string> names;
+    for (const OperationInfo& op : type.operations())
+      if (op.arity == 0) names.push_back(op.name);
+    for (const Action& a : actions_)
+      if (a.type == type.name() && std::find(names.begin(), names.end(), a.name) == names.end()) names.push_back(a.name);
+    for (const std::string& name : names) {
+      if (ImGui::Button(name.c_str()))
+        edit(selection_, [this, index, name](Object& x, std::string& err) {
+          return runOperation(doc_.pointerOf(x), index, name, err);
+        }, type.name() + "." + name + " done");
       ImGui::SameLine();
     }
     ImGui::NewLine();
@@ -525,6 +994,77 @@ void EditorUi::drawField(Object& o, size_t index, const FieldInfo& f) {
       merge = commit && !ImGui::IsItemActivated();
       text = floatsText(x, n);
     }
+  } else if ((f.typeName == "asset" || f.typeName == "template") && (v.isString() || v.isNull())) {
+    // The content files of the current value's folder (every asset folder when empty), or typed.
+    const std::string current = v.isString() ? v.asString() : std::string();
+    if (ImGui::BeginCombo(label, current.empty() ? "(none)" : current.c_str())) {
+      if (ImGui::IsWindowAppearing()) pickFilter_.clear();
+      inputText("Search##asset", pickFilter_);
+      if (ImGui::Selectable("(none)", current.empty())) {
+        commit = true;
+        text = "null";
+      }
+      for (const std::string& path : assetChoices(current, f.typeName == "template"))
+        if (matches(path, pickFilter_) && ImGui::Selectable(path.c_str(), path == current)) {
+          commit = true;
+          text = nlohmann::json(path).dump();
+        }
+      ImGui::EndCombo();
+    }
+  } else if ((f.typeName == "object reference" || f.typeName == "component reference") && (v.isNull() || v.kind() == Value::Kind::Object || v.kind() == Value::Kind::Component)) {
+    // The scene's objects with an id or a place in the document; an object dragged from
+    // the tree onto the field sets it too.
+    const std::string shown = doc_.fieldText(c, f.name);
+    if (ImGui::BeginCombo(label, shown == "null" ? "(none)" : shown.c_str())) {
+      if (ImGui::IsWindowAppearing()) pickFilter_.clear();
+      inputText("Search##ref", pickFilter_);
+      if (ImGui::Selectable("(none)", shown == "null")) {
+        commit = true;
+        text = "null";
+      }
+      std::function<void(Object&)> list = [&](Object& x) {
+        const std::string ptr = doc_.pointerOf(x);
+        if (!ptr.empty() && matches(x.name(), pickFilter_) && ImGui::Selectable((x.name() + "##" + ptr).c_str()))
+          setReference(index, f.name, ptr);
+        for (Transform* ch : x.transform().children()) list(ch->object());
+      };
+      for (Object* r : doc_.roots()) list(*r);
+      ImGui::EndCombo();
+    }
+    if (ImGui::BeginDragDropTarget()) {
+      if (const ImGuiPayload* p = ImGui::AcceptDragDropPayload("ore-object")) {
+        const std::string from(static_cast<const char*>(p->Data), static_cast<size_t>(p->DataSize));
+        setReference(index, f.name, from);
+      }
+      ImGui::EndDragDropTarget();
+    }
+  } else if (f.typeName == "layer mask" && v.isNumber()) {
+    // The named layers as checkboxes (with the others that are set), in a drop-down.
+    const auto bits = static_cast<std::uint32_t>(v.asInt());
+    std::string shown;
+    for (int layer = 0; layer < Layers::kCount; ++layer)
+      if (bits & (1u << layer)) {
+        const std::string& n = Layers::global().name(layer);
+        shown += (shown.empty() ? "" : ", ") + (n.empty() ? std::to_string(layer) : n);
+      }
+    if (ImGui::BeginCombo(label, shown.empty() ? "Nothing" : bits == 0xffffffffu ? "Everything" : shown.c_str())) {
+      std::uint32_t next = bits;
+      for (int layer = 0; layer < Layers::kCount; ++layer) {
+        const std::string& n = Layers::global().name(layer);
+        if (n.empty() && !(bits & (1u << layer))) continue;
+        bool on = (bits & (1u << layer)) != 0;
+        const std::string item = std::to_string(layer) + ": " + (n.empty() ? "(unnamed)" : n);
+        if (ImGui::Checkbox(item.c_str(), &on)) next = on ? next | (1u << layer) : next & ~(1u << layer);
+      }
+      if (ImGui::SmallButton("Nothing")) next = 0;
+      ImGui::SameLine();
+      if (ImGui::SmallButton("Everything")) next = 0xffffffffu;
+      if (next != bits) {
+        commit = true;
+        text = std::to_string(next);
+      }
+      ImGui::EndCombo();
+    }
   } else if (!f.enumNames.empty() && v.isString()) {
     if (ImGui::BeginCombo(label, v.asString().c_str())) {
       for (const std::string& name : f.enumNames)
@@ -583,6 +1123,16 @@ void EditorUi::sceneViewInput(Vec2 size) {
       if (letterPressed('F')) frameSelection();
     }
   }
+  // A double click on a template copy opens its template, where its parts are editable
+  // (before the handles, which would take the click at the copy's origin).
+  if (!io.WantCaptureMouse && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) {
+    const Object* hit = pickAt(size);
+    if (hit && !doc_.templateOf(*hit).empty()) {
+      selection_ = doc_.pointerOf(*hit);
+      pending_.push_back([this, ptr = selection_] { openTemplateOf(ptr); });
+      return;
+    }
+  }
   if (drawHandles(size)) return;
   if (io.WantCaptureMouse) return;
   const ImVec2 d = io.MouseDelta;
@@ -598,8 +1148,14 @@ void EditorUi::sceneViewInput(Vec2 size) {
   placeCamera();
   if (!ImGui::IsMouseClicked(ImGuiMouseButton_Left)) return;
 
+  const Object* hit = pickAt(size);
+  selection_ = hit ? doc_.pointerOf(*hit) : std::string();
+}
+
+const Object* EditorUi::pickAt(Vec2 size) const {
   // Picking: the collider under the pointer, else the object whose origin is nearest the
-  // pointer on screen; a template copy's inner part selects the copy.
+  // pointer on screen; a template copy's inner part picks the copy.
+  const ImGuiIO& io = ImGui::GetIO();
   const gfx::Camera& cam = camera();
   const Vec2 pixel(io.MousePos.x, size.y - io.MousePos.y);
   const gfx::Ray ray = cam.screenPointToRay(pixel, size);
@@ -624,7 +1180,7 @@ void EditorUi::sceneViewInput(Vec2 size) {
   }
   while (hit && doc_.pointerOf(*hit).empty())
     hit = hit->transform().parent() ? &hit->transform().parent()->object() : nullptr;
-  selection_ = hit ? doc_.pointerOf(*hit) : std::string();
+  return hit;
 }
 
 // Returns true while a handle is being dragged (the view ignores the mouse then).
@@ -697,7 +1253,67 @@ bool EditorUi::drawHandles(Vec2 size) {
   return true;
 }
 
+// The editor's own drawings: the selection's outline (the bounds of its meshes, orange),
+// its colliders' shapes (green, triggers yellow) and every scene camera's view (white).
+void EditorUi::drawEditorGizmos(Vec2 size) {
+  const gfx::Camera& cam = camera();
+  ImDrawList* draw = ImGui::GetBackgroundDrawList();
+  // A budget of lines: a selected island with hundreds of colliders still draws in one
+  // list (ImGui's 16-bit indices), its first shapes in full.
+  int budget = 6000;
+  const auto line = [&](const Vec3& a, const Vec3& b, ImU32 color, float width) {
+    ImVec2 pa, pb;
+    if (budget > 0 && project(cam, a, size, pa) && project(cam, b, size, pb)) {
+      draw->AddLine(pa, pb, color, width);
+      --budget;
+    }
+  };
+  const auto box = [&](const Mat4& m, const Vec3& min, const Vec3& max, ImU32 color, float width) {
+    Vec3 c[8];
+    for (int k = 0; k < 8; ++k)
+      c[k] = Vec3(m * Vec4((k & 1) ? max.x : min.x, (k & 2) ? max.y : min.y, (k & 4) ? max.z : min.z, 1));
+    for (int a = 0; a < 8; ++a)
+      for (int bit : {1, 2, 4})
+        if (!(a & bit)) line(c[a], c[a | bit], color, width);
+  };
+  if (Object* o = selected()) {
+    for (gfx::MeshFilter* f : o->getComponentsInChildren<gfx::MeshFilter>())
+      if (f->mesh && f->mesh->vertexCount() > 0) {
+        const gfx::Bounds b = f->mesh->bounds();
+        box(f->transform().localToWorld(), b.min, b.max, IM_COL32(255, 150, 40, 255), 2.0f);
+      }
+    std::vector<Vec3> vertices;
+    std::vector<std::uint32_t> indices;
+    for (Collider* c : o->getComponentsInChildren<Collider>()) {
+      vertices.clear();
+      indices.clear();
+      c->appendWorldTriangles(vertices, indices);
+      const ImU32 color = c->isTrigger() ? IM_COL32(240, 220, 60, 200) : IM_COL32(90, 230, 110, 200);
+      for (size_t i = 0; i + 2 < indices.size() && budget > 0; i += 3)
+        for (int e = 0; e < 3; ++e) line(vertices[indices[i + e]], vertices[indices[i + (e + 1) % 3]], color, 1.0f);
+    }
+  }
+  for (const auto& obj : engine_.activeScene().objects()) {
+    if (obj->isDestroying() || !obj->activeInHierarchy()) continue;
+    const gfx::Camera* c = obj->getComponent<gfx::Camera>();
+    if (!c) continue;
+    const Transform& t = obj->transform();
+    const float d = 2, h = d * std::tan(glm::radians(c->fieldOfView) / 2), w = h * size.x / std::max(1.0f, size.y);
+    const Vec3 eye = t.position();
+    Vec3 corner[4];
+    for (int k = 0; k < 4; ++k)
+      corner[k] = eye + t.forward() * d + t.right() * ((k & 1) ? w : -w) + t.up() * ((k & 2) ? h : -h);
+    const ImU32 white = IM_COL32(235, 235, 235, 220);
+    for (int k = 0; k < 4; ++k) line(eye, corner[k], white, 1.0f);
+    line(corner[0], corner[1], white, 1.0f);
+    line(corner[1], corner[3], white, 1.0f);
+    line(corner[3], corner[2], white, 1.0f);
+    line(corner[2], corner[0], white, 1.0f);
+  }
+}
+
 void EditorUi::drawGizmos(Vec2 size) {
+  drawEditorGizmos(size);
   Gizmos& g = Gizmos::current();
   g.clear();
   for (const auto& obj : engine_.activeScene().objects())

@@ -3,12 +3,15 @@
 // Each takes a content path (without '@'), returns null and fills `error` (naming the file
 // and the place in it) when it cannot.
 //
-//   Mesh      "primitive:NAME", "x.json" ("oreisles-mesh/1"), "x.gltf" / "x.glb"
+//   Mesh      "primitive:NAME", "x.json" ("oreisles-mesh/1"), "x.gltf" / "x.glb", and
+//             "SOURCE:NAME" for a source a module registered (registerMeshSource)
 //   Texture   "texture:white|black|noise|blob|beam", "x.png" / "x.jpg", "x.json" ("oreisles-texture/1")
-//   Material  "x.json" ("oreisles-material/1")
+//   Material  "primitive:default", "x.json" ("oreisles-material/1")
 // docs/rendering.md describes the file formats.
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace engine::gfx {
 
@@ -17,6 +20,11 @@ class Texture;
 class Material;
 
 std::shared_ptr<Mesh> loadMeshAsset(const std::string& path, std::string& error);
+/// Meshes that a module makes by name, such as the rock pack's ("rockpack:12"): a mesh path
+/// "PREFIX:NAME" loads through `load(NAME, error)`. A later registration of the same prefix
+/// replaces the earlier one.
+using MeshSource = std::function<std::shared_ptr<Mesh>(std::string_view name, std::string& error)>;
+void registerMeshSource(const std::string& prefix, MeshSource load);
 std::shared_ptr<Mesh> loadGltfMesh(const std::string& file, std::string& error);
 std::shared_ptr<Texture> loadTextureAsset(const std::string& path, std::string& error);
 /// A generated texture by kind ("white", "black", "noise", "blob", "beam", "checker").

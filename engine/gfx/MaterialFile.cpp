@@ -7,6 +7,7 @@
 #include "engine/gfx/AssetFiles.h"
 #include "engine/gfx/JsonFile.h"
 #include "engine/gfx/Material.h"
+#include "engine/gfx/Primitives.h"
 #include "engine/gfx/Texture.h"
 
 namespace engine::gfx {
@@ -46,6 +47,7 @@ bool readTextureSlot(const nlohmann::json& j, Material& m, const std::string& na
 }  // namespace
 
 std::shared_ptr<Material> loadMaterialAsset(const std::string& path, std::string& error) {
+  if (path == "primitive:default") return defaultMaterial();
   nlohmann::json j;
   if (!detail::readJsonFile(path, j, error)) return nullptr;
   if (!detail::checkFormat(j, "oreisles-material/1", path, error)) return nullptr;

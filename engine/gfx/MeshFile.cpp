@@ -10,6 +10,7 @@
 #include "engine/gfx/Primitives.h"
 
 #include <algorithm>
+#include <map>
 
 namespace engine::gfx {
 namespace {
@@ -105,21 +106,41 @@ bool endsWith(const std::string& s, std::string_view suffix) {
          });
 }
 
+// Mesh sources by prefix (registerMeshSource).
+std::map<std::string, MeshSource>& meshSources() {
+  static std::map<std::string, MeshSource> sources;
+  return sources;
+}
+
 }  // namespace
 
+void registerMeshSource(const std::string& prefix, MeshSource load) { meshSources()[prefix] = std::move(load); }
+
 std::shared_ptr<Mesh> loadMeshAsset(const std::string& path, std::string& error) {
+  if (const size_t colon = path.find(':'); colon != std::string::npos)
+    if (auto it = meshSources().find(path.substr(0, colon)); it != meshSources().end()) {
+      auto m = it->second(std::string_view(path).substr(colon + 1), error);
+      if (!m) error = path + ": " + error;
+      return m;
+    }
   if (path.rfind("primitive:", 0) == 0) {
     auto m = makePrimitive(std::string_view(path).substr(10));
     if (!m) error = "unknown built-in mesh \"" + path + "\" (primitive: one of " + primitiveNames() + ")";
     return m;
   }
   if (endsWith(path, ".gltf") || endsWith(path, ".glb")) {
+#ifdef ORE_NO_GLTF
+    // The page has no glTF reader; its content packer turns glTF files away at build time.
+    error = path + ": this build reads no glTF meshes";
+    return nullptr;
+#else
     std::string file;
     std::uintmax_t size = 0;
     if (!Assets::contentFile(path, file, error) || !Assets::checkFile(file, path, size, error)) return nullptr;
     auto m = loadGltfMesh(file, error);
     if (!m) error = path + ": " + error;
     return m;
+#endif
   }
   if (endsWith(path, ".json")) return loadMeshJson(path, error);
   error = path + ": a mesh is \"primitive:NAME\", a .json mesh file or a .gltf / .glb file";

@@ -96,7 +96,7 @@ void ParticleSystem::onDisabled() {
   clear();
 }
 
-void ParticleSystem::onFrame() { simulate(Engine::current().time().deltaTime()); }
+void ParticleSystem::onFrame() { simulate(engine().time().deltaTime()); }
 
 void ParticleSystem::play() {
   if (playing_) return;
@@ -183,7 +183,7 @@ void ParticleSystem::emitOver(float from, float to, float cycleLength, bool cycl
 
 void ParticleSystem::simulate(float dt) {
   if (dt <= 0) return;
-  Vec3 g = gravity * Engine::current().activeScene().settings.physics.gravity;
+  Vec3 g = gravity * engine().activeScene().settings.physics.gravity;
   if (simulationSpace == SimulationSpace::Local) g = glm::inverse(transform().rotation()) * g;
   for (Particle& p : particles_) {
     p.age += dt;

@@ -169,4 +169,13 @@ std::shared_ptr<Mesh> makePrimitive(std::string_view name) {
 
 const char* primitiveNames() { return "cube, sphere, plane, cylinder, capsule, quad"; }
 
+std::shared_ptr<Material> defaultMaterial() {
+  static const std::shared_ptr<Material> material = [] {
+    auto m = std::make_shared<Material>(ShaderKind::Standard);
+    m->setPath("primitive:default");
+    return m;
+  }();
+  return material;
+}
+
 }  // namespace engine::gfx

@@ -7,6 +7,7 @@
 //   capsule   height 2 (y -1..1), radius 0.5
 //   quad      1 x 1 on the XY plane facing -Z (seen by a camera looking along +Z)
 // Each has normals and texture coordinates; none has colours (the renderer shows white).
+#include "engine/gfx/Material.h"
 #include "engine/gfx/Mesh.h"
 
 #include <memory>
@@ -18,5 +19,9 @@ namespace engine::gfx {
 std::shared_ptr<Mesh> makePrimitive(std::string_view name);
 /// The names makePrimitive knows, for error messages.
 const char* primitiveNames();
+/// The built-in white "Standard" material, the material asset "primitive:default": what
+/// created primitives and new tools show until a content material is chosen, saved by
+/// that name like any asset. Made on first use and kept for the run.
+std::shared_ptr<Material> defaultMaterial();
 
 }  // namespace engine::gfx

@@ -1,6 +1,7 @@
 #include "engine/gfx/RenderService.h"
 
 #include "engine/core/DebugLines.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/gfx/Camera.h"
 #include "engine/gfx/GpuRenderer.h"
@@ -27,7 +28,7 @@ void RenderService::setTarget(unsigned framebuffer, int width, int height) {
 
 void RenderService::onInput() {
   Overlay::current().clear();
-  const double now = Engine::current().time().realtime();
+  const double now = engine().time().realtime();
   frameMs_ = (now - lastFrameStart_) * 1000.0;
   lastFrameStart_ = now;
 }

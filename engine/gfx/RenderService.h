@@ -5,7 +5,7 @@
 //
 // Without a GPU renderer (headless runs) it still prepares frames when statistics are
 // wanted, so draw calls, triangles and preparation time are known without GL.
-#include "engine/core/Engine.h"
+#include "engine/core/Service.h"
 #include "engine/gfx/DrawList.h"
 #include "engine/gfx/FrameBuilder.h"
 

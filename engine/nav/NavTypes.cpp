@@ -1,5 +1,6 @@
 #include "engine/nav/NavTypes.h"
 
+#include "engine/core/Engine.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavigationService.h"
 

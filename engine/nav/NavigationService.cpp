@@ -1,6 +1,7 @@
 #include "engine/nav/NavigationService.h"
 
 #include "engine/core/DiskCache.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"

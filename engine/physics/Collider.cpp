@@ -1,5 +1,6 @@
 #include "engine/physics/Collider.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
@@ -34,7 +35,7 @@ void Collider::shapeChanged() {
 }
 
 void Collider::onEnabled() {
-  if (PhysicsWorld* w = PhysicsWorld::find()) w->add(*this);
+  if (PhysicsWorld* w = engine().service<PhysicsWorld>()) w->add(*this);
 }
 
 void Collider::onDisabled() {

@@ -15,7 +15,7 @@
 //     unless told QueryTriggers::Ignore;
 //   - return results in a fixed order: a ray cast the nearest hit (equal distances: the
 //     earlier-created collider); overlaps every matching collider once, in creation order.
-#include "engine/core/Engine.h"
+#include "engine/core/Service.h"
 #include "engine/core/ValueTraits.h"
 #include "engine/core/Layers.h"
 

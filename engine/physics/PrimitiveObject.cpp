@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/gfx/MeshFilter.h"
 #include "engine/gfx/MeshRenderer.h"
+#include "engine/gfx/Primitives.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
@@ -30,14 +31,7 @@ PrimitiveKind kindOf(PrimitiveType type) {
 
 }  // namespace
 
-std::shared_ptr<gfx::Material> defaultPrimitiveMaterial() {
-  static const std::shared_ptr<gfx::Material> material = [] {
-    auto m = std::make_shared<gfx::Material>(gfx::ShaderKind::Standard);
-    m->setPath("Default-Material");
-    return m;
-  }();
-  return material;
-}
+std::shared_ptr<gfx::Material> defaultPrimitiveMaterial() { return gfx::defaultMaterial(); }
 
 Object& createPrimitive(Scene& scene, PrimitiveType type, Transform* parent) {
   const PrimitiveKind kind = kindOf(type);

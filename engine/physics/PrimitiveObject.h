@@ -21,8 +21,8 @@ enum class PrimitiveType { Plane, Cube, Sphere, Capsule };
 /// the world origin.
 Object& createPrimitive(Scene& scene, PrimitiveType type, Transform* parent = nullptr);
 
-/// The material every created primitive shares: a white "Standard" material named
-/// "Default-Material", made on first use and kept for the run.
+/// The material every created primitive shares: the built-in "primitive:default"
+/// (gfx::defaultMaterial), which content files may name like any material.
 std::shared_ptr<gfx::Material> defaultPrimitiveMaterial();
 
 }  // namespace engine

@@ -38,7 +38,7 @@ RigidBody::~RigidBody() {
 }
 
 void RigidBody::onEnabled() {
-  if (PhysicsWorld* w = PhysicsWorld::find()) w->add(*this);
+  if (PhysicsWorld* w = engine().service<PhysicsWorld>()) w->add(*this);
 }
 
 void RigidBody::onDisabled() {
@@ -160,7 +160,7 @@ void RigidBody::applyTorque(const Vec3& torque, ForceMode mode) {
   // Acceleration and velocity change act on the angular velocity directly, whatever the
   // body's inertia.
   if (mode == ForceMode::VelocityChange || mode == ForceMode::Acceleration) {
-    const float dt = mode == ForceMode::Acceleration ? Engine::current().time().fixedDeltaTime() : 1.0f;
+    const float dt = mode == ForceMode::Acceleration ? engine().time().fixedDeltaTime() : 1.0f;
     setAngularVelocity(angularVelocity() + torque * dt);
     return;
   }

@@ -1,5 +1,6 @@
 #include "engine/tween/TweenManager.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 
@@ -288,6 +289,15 @@ Tween scale(Transform& target, const Vec3& to, float duration) {
 Tween color(ColorTarget target, const Color& to, float duration) {
   auto* m = managerOrComplain();
   return m ? m->color(std::move(target), to, duration) : Tween();
+}
+// The way back starts from the first part's completion, which runs only while the target
+// is there (a tween dies with its target), so the pointer it holds is good.
+Tween punchScale(Transform& target, const Vec3& rest, float factor, float duration, std::function<void()> done) {
+  Transform* t = &target;
+  return scale(target, rest * factor, duration / 3).ease(Ease::OutQuad).onComplete([t, rest, duration, done] {
+    Tween back = scale(*t, rest, duration * 2 / 3).ease(Ease::InOutQuad);
+    if (done) back.onComplete(done);
+  });
 }
 
 }  // namespace engine::tween

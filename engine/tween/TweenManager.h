@@ -17,7 +17,8 @@
 // - Completions run in the order the tweens were started, after the final value is set.
 //   A tween started from a completion gets its first update in the next tween step.
 // - The default ease is OutQuad.
-#include "engine/core/Engine.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Service.h"
 #include "engine/core/Math.h"
 #include "engine/tween/Ease.h"
 
@@ -171,5 +172,10 @@ Tween localMove(Transform& target, const Vec3& to, float duration);
 Tween jump(Transform& target, const Vec3& to, float height, int jumps, float duration, bool snapping = false);
 Tween scale(Transform& target, const Vec3& to, float duration);
 Tween color(ColorTarget target, const Color& to, float duration);
+/// A punch of the local scale: to `rest` × `factor` in the first third of `duration`
+/// (OutQuad), then back to `rest` in the rest (InOutQuad), when `done` (if any) runs.
+/// Returns the first part's handle; a new scale tween on `target` ends the punch there.
+Tween punchScale(Transform& target, const Vec3& rest, float factor, float duration,
+                 std::function<void()> done = {});
 
 }  // namespace engine::tween

@@ -27,8 +27,7 @@ Vec2 FloatingJoystick::shape(Vec2 v) const {
 }
 
 Vec2 FloatingJoystick::direction() const {
-  if (!Engine::exists()) return Vec2(0);
-  const Input& in = Engine::current().input();
+  const Input& in = engine().input();
   if (auto o = in.joystickOverride()) return shape(*o);
   if (dragging_) return shape(drag_);
   return shape({in.axis("Horizontal"), in.axis("Vertical")});

@@ -12,7 +12,7 @@ void CameraRotator::describe(engine::TypeBuilder<CameraRotator>& t) {
 
 void CameraRotator::onFrame() {
   engine::Vec3 e = transform().eulerAngles();
-  e.y += speed * engine::runtime().time().deltaTime();
+  e.y += speed * engine().time().deltaTime();
   transform().setEulerAngles(e);
 }
 

@@ -10,6 +10,6 @@ void DestroyGO::describe(engine::TypeBuilder<DestroyGO>& t) {
   t.field("destroyTime", &DestroyGO::destroyTime).tooltip("Seconds after start");
 }
 
-void DestroyGO::onStarted() { engine::runtime().destroy(object(), destroyTime); }
+void DestroyGO::onStarted() { engine().destroy(object(), destroyTime); }
 
 }  // namespace game

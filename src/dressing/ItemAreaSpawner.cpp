@@ -26,7 +26,7 @@ void ItemAreaSpawner::SpreadItem() {
   const float dz = engine::Random::range(-itemZSpread, itemZSpread);
   const engine::Vec3 at = transform().position() + engine::Vec3(dx, dy, dz);
   // Placed inside the batch, before the copy's components wake, keeping its own rotation.
-  engine::ObjectBatch batch;
+  engine::ObjectBatch batch(engine());
   if (engine::Object* copy = engine::instantiate(itemToSpread)) copy->transform().setPosition(at);
 }
 

@@ -14,7 +14,7 @@ void PlayerMover::describe(engine::TypeBuilder<PlayerMover>& t) {
 void PlayerMover::onFrame() {
   engine::RigidBody* body = rb.get();
   if (!body) return;
-  const engine::Input& in = engine::runtime().input();
+  const engine::Input& in = engine().input();
   body->setVelocity({in.axis("Horizontal") * Speed, 0, in.axis("Vertical") * Speed});
 }
 

@@ -1,5 +1,6 @@
 #include "src/dressing/RaycastAlignerNoOverlap.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/physics/Collider.h"
@@ -25,7 +26,7 @@ void RaycastAlignerNoOverlap::onStarted() {
 }
 
 void RaycastAlignerNoOverlap::PositionRaycast() {
-  engine::PhysicsWorld* world = engine::PhysicsWorld::find();
+  engine::PhysicsWorld* world = engine().service<engine::PhysicsWorld>();
   if (!world) return;
   engine::RaycastHit hit;
   if (!world->raycast(transform().position(), {0, -1, 0}, hit, raycastDistance)) return;

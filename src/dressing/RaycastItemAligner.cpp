@@ -1,5 +1,6 @@
 #include "src/dressing/RaycastItemAligner.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "src/dressing/TemplatePicking.h"
@@ -16,7 +17,7 @@ void RaycastItemAligner::describe(engine::TypeBuilder<RaycastItemAligner>& t) {
 void RaycastItemAligner::onStarted() { PositionRaycast(); }
 
 void RaycastItemAligner::PositionRaycast() {
-  engine::PhysicsWorld* world = engine::PhysicsWorld::find();
+  engine::PhysicsWorld* world = engine().service<engine::PhysicsWorld>();
   if (!world) return;
   engine::RaycastHit hit;
   if (!world->raycast(transform().position(), {0, -1, 0}, hit, raycastDistance)) return;

@@ -12,7 +12,7 @@ void Rotate::describe(engine::TypeBuilder<Rotate>& t) {
 }
 
 void Rotate::onFrame() {
-  transform().rotate(eulerAngles * speed * engine::runtime().time().deltaTime());
+  transform().rotate(eulerAngles * speed * engine().time().deltaTime());
 }
 
 }  // namespace game

@@ -19,6 +19,7 @@
 #include "src/core/events/UpgradeGunEvents.h"
 #include "src/core/events/UpgradeResourcesEvents.h"
 #include "src/sdk/PellwickIntegration.h"
+#include "src/world/CoinCounter.h"
 
 #include <string>
 #include <string_view>
@@ -128,6 +129,7 @@ void GameManager::onEnabled() {
   subs_.add<&GameManager::UpgradeResourceUI>(ButtonLaserUpgradeEvents::OnUpgradeLaser, this);
   subs_.add<&GameManager::OnHealthRegeneration>(PlayerMoveEvents::HealthRegeneration, this);
   subs_.add<&GameManager::OnHealthChanged>(PlayerMoveEvents::HealthMinus, this);
+  subs_.add<&GameManager::OnHealthChanged>(PlayerMoveEvents::HealthPlus, this);
   subs_.add<&GameManager::OnBuildUpgrade>(PlayerMoveEvents::OnBilUpgrade, this);
   subs_.add<&GameManager::OnBuildHealth>(PlayerMoveEvents::OnBilHealth, this);
 }
@@ -154,7 +156,7 @@ void GameManager::onStarted() {
   priceHealth = progress::healthStationOwed();
 
   m_canvas = nullptr;
-  if (engine::Object* canvas = engine::runtime().find("CanvasGame")) m_canvas = canvas->getComponent<engine::ui::Canvas>();
+  if (engine::Object* canvas = engine().find("CanvasGame")) m_canvas = canvas->getComponent<engine::ui::Canvas>();
 
   PellwickIntegration::RaiseLevelStartEvent(std::to_string(progress::level()), true, "skinName", "runner");
 }
@@ -176,7 +178,7 @@ void GameManager::BildLevel() {
 }
 
 void GameManager::UpgradeResourceUI() {
-  label(coinText, std::to_string(progress::coins()));
+  showCoins(progress::coins());
   bar(basketBarFilling, 0);
   label(basketText, "0/" + std::to_string(progress::basketMax()));
   bar(healthBarFilling, 1);
@@ -276,7 +278,12 @@ void GameManager::CoinPluss() {
 
 void GameManager::LevelRestart() {}
 
-void GameManager::showCoins(std::int32_t coins) { label(coinText, std::to_string(coins)); }
+// Through the counter's count-up and bump when the coin text has one.
+void GameManager::showCoins(std::int32_t coins) {
+  if (engine::ui::Text* text = coinText.get())
+    if (CoinCounter* counter = text->getComponent<CoinCounter>()) return counter->show(coins);
+  label(coinText, std::to_string(coins));
+}
 
 // Build spots ---------------------------------------------------------------------------
 

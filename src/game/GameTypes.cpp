@@ -39,6 +39,7 @@
 #include "src/mining/LazerCollision.h"
 #include "src/mining/Printer.h"
 #include "src/player/Area.h"
+#include "src/player/Clinic.h"
 #include "src/player/Player.h"
 #include "src/player/PlayerMove.h"
 #include "src/sdk/DebugConsole.h"
@@ -59,15 +60,21 @@
 #include "src/world/BoatFinish.h"
 #include "src/world/BoatMove.h"
 #include "src/world/BootLoader.h"
+#include "src/world/BasketPunch.h"
 #include "src/world/CameraControl.h"
+#include "src/world/CameraShake.h"
+#include "src/world/CoinCounter.h"
+#include "src/world/CrabLook.h"
 #include "src/world/Enemy.h"
 #include "src/world/EnemyTarget.h"
 #include "src/world/Fading.h"
 #include "src/world/FinishLevel.h"
 #include "src/world/GameSounds.h"
+#include "src/world/GuardLook.h"
 #include "src/world/LevelAtmosphere.h"
 #include "src/world/LookPlayer.h"
 #include "src/world/MobNest.h"
+#include "src/world/Workshop.h"
 #include "src/world/SceneReloader.h"
 
 namespace game {
@@ -121,6 +128,13 @@ void registerGameTypes() {
   DebugConsole::staticType();
   EnemyTarget::staticType();
   GameSounds::staticType();
+  GuardLook::staticType();
+  Clinic::staticType();
+  Workshop::staticType();
+  BasketPunch::staticType();
+  CameraShake::staticType();
+  CoinCounter::staticType();
+  CrabLook::staticType();
   LevelAtmosphere::staticType();
   WaterArea::staticType();
   DepthTexture::staticType();

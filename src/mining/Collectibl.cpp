@@ -28,9 +28,10 @@ void Collectibl::describe(engine::TypeBuilder<Collectibl>& t) {
 
 void Collectibl::onStarted() {
   m_Collider = getComponent<engine::Collider>();
-  engine::Object* player = engine::runtime().findWithTag("Player");
+  engine::Object* player = engine().findWithTag("Player");
   _player = player ? &player->transform() : nullptr;
-  _renderer = getComponent<engine::gfx::Renderer>();
+  // The look may be a child, so that it can be scaled without the piece's collider.
+  _renderer = getComponentInChildren<engine::gfx::Renderer>();
   isCollectibleTrigger = false;
   fadeStarted_ = false;
 }
@@ -45,7 +46,7 @@ void Collectibl::onPhysicsStep() {
     const engine::Vec3 target = player->position();
     if (glm::distance(here, target) < moveDistance)
       transform().setPosition(
-          engine::math::moveTowards(here, target, speedCollect * engine::runtime().time().deltaTime()));
+          engine::math::moveTowards(here, target, speedCollect * engine().time().deltaTime()));
     return;
   }
   // The fade starts once, at the first step after the pickup, and runs its half second.

@@ -51,7 +51,8 @@ void ContainerResource::breakApart() {
   }
   const engine::Vec3 at = transform().position();
   engine::instantiate(_destroyEffect, {at.x, 1, at.z}, none);
-  engine::runtime().destroy(object());
+  OnBreak.raise();
+  engine().destroy(object());
 }
 
 }  // namespace game

@@ -2,7 +2,7 @@
 // An ore deposit: takes `damageCollect` hits, showing `_colorEffect[remaining]` after each
 // hit it survives, and breaks on the next one into `cauntResersRend` copies of
 // `collectibles` scattered within 0.6 of its x and z at height 0, plus one copy of
-// `_destroyEffect` at height 1; then its object is destroyed.
+// `_destroyEffect` at height 1; then it raises `OnBreak` and its object is destroyed.
 //
 // The deposit's object carries the tag "Container" (the targeting looks for it), a collider
 // on a layer the laser hits and a renderer whose material colour shows the damage. At
@@ -11,13 +11,14 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"  // Prefab needs the complete Object
 #include "engine/core/Prefab.h"
+#include "src/core/events/ContainerResourceEvents.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace game {
 
-class ContainerResource final : public engine::Component {
+class ContainerResource final : public engine::Component, public ContainerResourceEvents {
   ORE_COMPONENT(ContainerResource)
 
  public:

@@ -43,13 +43,13 @@ void CubExplosion::explode() {
   object().setActive(false);
   {
     // The cubes come to life once each has its place, size and mass.
-    engine::ObjectBatch batch;
+    engine::ObjectBatch batch(engine());
     for (int x = 0; x < cubesInRow; ++x)
       for (int y = 0; y < cubesInRow; ++y)
         for (int z = 0; z < cubesInRow; ++z) createPiece(x, y, z);
   }
 
-  engine::PhysicsWorld* world = engine::PhysicsWorld::find();
+  engine::PhysicsWorld* world = engine().service<engine::PhysicsWorld>();
   if (!world) return;
   const engine::Vec3 center = transform().position();
   for (engine::Collider* c : world->overlapSphere(center, explosionRadius, engine::kAllLayers))
@@ -61,7 +61,7 @@ void CubExplosion::createPiece(int x, int y, int z) {
   std::string error;
   std::shared_ptr<engine::gfx::Mesh> cube = engine::Assets::load<engine::gfx::Mesh>("primitive:cube", error);
   if (!cube) engine::log::error("CubExplosion: {}", error);
-  engine::Object& piece = engine::runtime().activeScene().createObject("Cube");
+  engine::Object& piece = engine().activeScene().createObject("Cube");
   engine::Transform& t = piece.transform();
   t.setPosition(transform().position() + cubeSize * engine::Vec3(x, y, z) - cubesPivot);
   t.setLocalScale(engine::Vec3(cubeSize));

@@ -22,10 +22,10 @@ void Debris::describe(engine::TypeBuilder<Debris>& t) {
   t.readOnly("fading", &Debris::fading);
 }
 
-void Debris::onStarted() { startTime_ = engine::runtime().time().time(); }
+void Debris::onStarted() { startTime_ = engine().time().time(); }
 
 void Debris::onFrame() {
-  const double now = engine::runtime().time().time();
+  const double now = engine().time().time();
   if (!fading_) {
     const double age = now - startTime_;
     const engine::RigidBody* body = getComponent<engine::RigidBody>();
@@ -35,7 +35,7 @@ void Debris::onFrame() {
   }
   const float t = fadeTime > 0 ? static_cast<float>((now - fadeStart_) / fadeTime) : 1.0f;
   if (t >= 1) {
-    engine::runtime().destroy(object());
+    engine().destroy(object());
     return;
   }
   transform().setLocalScale(startScale_ * (1 - std::clamp(t, 0.0f, 1.0f)));

@@ -19,7 +19,7 @@ void DollarCoin::onTriggerEnter(engine::Collider& other) {
   const engine::Vec3 at = transform().position();
   engine::instantiate(_destroyEffect, {at.x, 2, at.z}, engine::Quat(1, 0, 0, 0));
   OnDollarCollect.raise(dollarValue);
-  engine::runtime().destroy(object(), 0.5f);
+  engine().destroy(object(), 0.5f);
 }
 
 }  // namespace game

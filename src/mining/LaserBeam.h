@@ -53,13 +53,13 @@ void cast(L& l, OnShot&& onShot) {
   line->setPosition(0, p);
 
   engine::RaycastHit hit;
-  engine::PhysicsWorld* world = engine::PhysicsWorld::find();
+  engine::PhysicsWorld* world = l.engine().template service<engine::PhysicsWorld>();
   float length = 0;
   if (world && world->raycast(p, forward, hit, l.MaxLength, l.layerMask)) {
     line->setPosition(1, hit.point);
     engine::Object* effect = l.HitEffect.get();
     if (effect) effect->transform().setPosition(hit.point + hit.normal * l.HitOffset);
-    const float now = static_cast<float>(engine::runtime().time().time());
+    const float now = static_cast<float>(l.engine().time().time());
     if (now > l.nextFire) {
       l.nextFire = now + l.fireRate;
       if (auto* container = hit.collider->object().template getComponent<ContainerResource>()) onShot(*container);

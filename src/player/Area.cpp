@@ -49,7 +49,7 @@ void Area::CollectDamage() {
 
 engine::Routine Area::RemoveCoroutine() {
   for (std::size_t n = collectibles.size(); n > 0 && !collectibles.empty(); --n) {
-    Player* player = Player::Instance();
+    Player* player = Player::Instance(object().registry());
     if (!player) co_return;
     const engine::Ref<engine::Transform> piece = collectibles.back();
     collectibles.pop_back();
@@ -64,7 +64,7 @@ engine::Routine Area::RemoveCoroutine() {
     if (damageCollect <= 0 && object().compareTag("Fill")) {
       const engine::Vec3 p = transform().position();
       engine::instantiate(_destroyEffect, {p.x, -1, p.z}, engine::Quat(1, 0, 0, 0));
-      engine::runtime().destroy(object());
+      engine().destroy(object());
       co_return;
     }
     co_await engine::waitSeconds(0.15);

@@ -2,7 +2,7 @@
 // A pile that hands its pieces to the collector (tag "Fill"), or a drop area that receives
 // them (tag "Empty").
 //
-// - A pile gives its pieces one every 0.15 s, last first, to `Singleton<Player>::Instance()`
+// - A pile gives its pieces one every 0.15 s, last first, to `Singleton<Player>::Instance(registry)`
 //   (nothing is given while there is no Player); its colour follows `_colorEffect` as 3, 2
 //   and 1 pieces remain (entries 2, 1, 0); when the last is given the pile is destroyed
 //   with `_destroyEffect`.

@@ -69,7 +69,7 @@ void Player::onPhysicsStep() {
 }
 
 void Player::MoveCharacter(engine::Vec3 moveDirection) {
-  const float dt = engine::runtime().time().deltaTime();
+  const float dt = engine().time().deltaTime();
   const engine::Vec3 step = moveDirection * (_moveSpeed * dt);
   if (engine::RigidBody* body = _rigidbody.get())
     body->movePosition(body->position() + step);

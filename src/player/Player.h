@@ -6,7 +6,7 @@
 // - Pieces ride on its back in a column that rises by 1/6 per piece from a height of 1.
 // - One hand-over at a time (`isInTrigger`); leaving any zone, or standing in a pile that
 //   is down to its last piece, allows the next one.
-// - The pile's Area finds the collector through `Singleton<Player>::Instance()`.
+// - The pile's Area finds the collector through `Singleton<Player>::Instance(registry)`.
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "src/core/Singleton.h"

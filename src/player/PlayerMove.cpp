@@ -92,7 +92,7 @@ void PlayerMove::onCreated() {
   ActiveLaser();
   if (engine::Transform* coin = targetCoin.get()) targetPositionCoin = coin->position();
   m_canvas = nullptr;
-  if (engine::Object* canvas = engine::runtime().find("CanvasGame")) m_canvas = canvas->getComponent<engine::ui::Canvas>();
+  if (engine::Object* canvas = engine().find("CanvasGame")) m_canvas = canvas->getComponent<engine::ui::Canvas>();
   fullBasket = false;
 }
 
@@ -156,7 +156,7 @@ void PlayerMove::onPhysicsStep() {
 }
 
 void PlayerMove::MoveCharacter(engine::Vec3 moveDirection) {
-  const float dt = engine::runtime().time().deltaTime();
+  const float dt = engine().time().deltaTime();
   const engine::Vec3 step = moveDirection * (static_cast<float>(maxSpeedMove) * dt);
   if (engine::RigidBody* body = _rigidbody.get()) {
     const engine::Vec3 p = body->position();
@@ -175,7 +175,7 @@ void PlayerMove::RotateCharacter(engine::Vec3 moveDirection) {
   engine::Transform& self = transform();
   const engine::Vec3 forward = self.forward();
   if (!(engine::math::angle(forward, moveDirection) > 0)) return;
-  const float dt = engine::runtime().time().deltaTime();
+  const float dt = engine().time().deltaTime();
   const engine::Vec3 turned = engine::math::rotateTowards(forward, moveDirection, _rotateSpeed * dt, 0);
   const engine::Quat look = engine::math::lookRotation(turned, engine::math::up());
   self.setRotation(look);

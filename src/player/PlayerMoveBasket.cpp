@@ -7,6 +7,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "engine/gfx/Camera.h"
+#include "engine/gfx/Renderer.h"
 #include "engine/physics/Collider.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Canvas.h"
@@ -39,6 +40,15 @@ bool levelOfTag(const std::string& tag, std::int32_t& level) {
   const char* end = tag.data() + tag.size();
   const auto [ptr, ec] = std::from_chars(tag.data(), end, level);
   return ec == std::errc() && ptr == end && !tag.empty();
+}
+
+// The feel of a piece landing in the basket: its look swells and settles back. Only a look
+// drawn by a child is punched; the piece's own transform carries its collider, and a
+// collider that changes size would change the physics the game plays by.
+void punch(engine::Transform& piece) {
+  auto* look = piece.object().getComponentInChildren<engine::gfx::Renderer>();
+  if (!look || &look->transform() == &piece) return;
+  engine::tween::punchScale(look->transform(), look->transform().localScale(), 1.5f, 0.2f);
 }
 
 }  // namespace
@@ -134,6 +144,7 @@ void PlayerMove::CollectObj(engine::Ref<engine::Transform> obj) {
   slot.y += YAxis;
   engine::tween::localMove(*piece, slot, 0);
   piece->setLocalRotation(engine::Quat(1, 0, 0, 0));
+  punch(*piece);
   if (PP_index > 1) {
     PP_index = 0;
     YAxis += 0.1f;
@@ -163,7 +174,7 @@ void PlayerMove::RemoveCollect() {
   for (std::size_t i = collecRemove.size(); i-- > 0;) {
     engine::Object* piece = collecRemove[i].get();
     if (piece && piece->activeSelf()) continue;
-    if (piece) engine::runtime().destroy(*piece);
+    if (piece) engine().destroy(*piece);
     collecRemove.erase(collecRemove.begin() + static_cast<std::ptrdiff_t>(i));
   }
 }

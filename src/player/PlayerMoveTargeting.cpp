@@ -30,7 +30,7 @@ void setActive(engine::Object* o, bool on) {
 engine::Object* PlayerMove::SearchTarget() {
   const engine::Vec3 self = transform().position();
   inRange_.clear();
-  engine::PhysicsWorld* world = engine::PhysicsWorld::find();
+  engine::PhysicsWorld* world = engine().service<engine::PhysicsWorld>();
   if (engine::Object* held = currentTarget.get()) {
     // The search would bring physics up to date with moved transforms before it looks;
     // a held target needs no search, but physics sees the same changes at the same time.
@@ -60,7 +60,7 @@ void PlayerMove::SegmentHitDetect() {
   } else {
     engine::Transform& self = transform();
     const engine::Quat look = engine::math::lookRotation(target->transform().position() - self.position());
-    const float t = engine::math::clamp01(_rotateSpeed * engine::runtime().time().deltaTime());
+    const float t = engine::math::clamp01(_rotateSpeed * engine().time().deltaTime());
     const engine::Quat current = self.rotation();
     const engine::Quat aimed = glm::slerp(current, look, t);
     // Once aimed, leave the placement untouched: a placement change makes physics move

@@ -5,7 +5,9 @@
 #include "src/sdk/CustomConsoleCommands.h"
 #include "src/sdk/PlatformSdks.h"
 
+#ifndef ORE_NO_IMGUI
 #include <imgui.h>
+#endif
 
 #include <cerrno>
 #include <cstdlib>
@@ -33,6 +35,7 @@ bool parseInt(const std::string& word, int& out) {
   return true;
 }
 
+#ifndef ORE_NO_IMGUI
 ImVec4 colourOf(int level) {
   switch (static_cast<engine::log::Level>(level)) {
     case engine::log::Level::Warning: return ImVec4(1.0f, 0.85f, 0.3f, 1);
@@ -42,6 +45,7 @@ ImVec4 colourOf(int level) {
   }
   return ImVec4(0.9f, 0.9f, 0.9f, 1);
 }
+#endif
 
 }  // namespace
 
@@ -89,7 +93,7 @@ DebugConsole::~DebugConsole() {
 }
 
 void DebugConsole::onFrame() {
-  if (engine::runtime().input().buttonDown("Console")) Toggle();
+  if (engine().input().buttonDown("Console")) Toggle();
 }
 
 void DebugConsole::submit() {
@@ -104,6 +108,7 @@ void DebugConsole::submit() {
 
 void DebugConsole::onGui() {
   MediationSdk::DrawDebugger();
+#ifndef ORE_NO_IMGUI
   if (!visible || !ImGui::GetCurrentContext()) return;
   ImGui::SetNextWindowSize(ImVec2(640, 420), ImGuiCond_FirstUseEver);
   if (!ImGui::Begin("Console", &visible)) {
@@ -139,6 +144,7 @@ void DebugConsole::onGui() {
     ImGui::SetKeyboardFocusHere(-1);
   }
   ImGui::End();
+#endif
 }
 
 }  // namespace game

@@ -68,10 +68,10 @@ PellwickLauncher::~PellwickLauncher() {
 bool PellwickLauncher::CreateInstance() {
   if (!instance) {
     instance = this;
-    engine::runtime().keepAcrossLoads(object());
+    engine().keepAcrossLoads(object());
     return true;
   }
-  engine::runtime().destroy(object());
+  engine().destroy(object());
   engine::log::error("===[Duplicate launcher detected! Launch Aborted!]===");
   return false;
 }
@@ -192,14 +192,14 @@ engine::Routine PellwickLauncher::GDRP_ConsentDialogue(ConsentValue& result) {
     co_return;
   }
   const bool pause = general().m_pauseGameOnGDPR;
-  engine::Time& time = engine::runtime().time();
+  engine::Time& time = engine().time();
   if (pause) time.setTimeScale(0);
   engine::Object* screen = engine::instantiate(preset->RelativeTemplate(), &transform());
   auto* handler = screen ? screen->transform().getComponentInChildren<GDPR_screen_handler>() : nullptr;
   if (!handler) {
     engine::log::error("PellwickLauncher: the consent screen template has no GDPR_screen_handler; the start-up "
                        "sequence stops");
-    if (screen) engine::runtime().destroy(*screen);
+    if (screen) engine().destroy(*screen);
     if (pause) time.setTimeScale(1);
     sequenceFailed_ = true;
     co_return;
@@ -218,7 +218,7 @@ engine::Routine PellwickLauncher::GDRP_ConsentDialogue(ConsentValue& result) {
   }
   if (user) user->UpdateConsentStatus(result);
   if (pause) time.setTimeScale(1);
-  if (screenHandler) engine::runtime().destroy(screenHandler->object());
+  if (screenHandler) engine().destroy(screenHandler->object());
 }
 
 engine::Routine PellwickLauncher::InitAnalitics(std::string uuid) {

@@ -4,7 +4,9 @@
 #include "src/sdk/PellwickSettings.h"
 #include "src/sdk/SdkStorage.h"
 
+#ifndef ORE_NO_IMGUI
 #include <imgui.h>
+#endif
 #include <unistd.h>
 
 #include <cstdlib>
@@ -114,6 +116,7 @@ void MediationSdk::ShowMediationDebugger() {
 bool MediationSdk::DebuggerVisible() { return g_mediation.debuggerVisible; }
 
 void MediationSdk::DrawDebugger() {
+#ifndef ORE_NO_IMGUI
   if (!g_mediation.debuggerVisible || !ImGui::GetCurrentContext()) return;
   ImGui::SetNextWindowSize(ImVec2(360, 180), ImGuiCond_FirstUseEver);
   if (ImGui::Begin("TideMediation debugger", &g_mediation.debuggerVisible)) {
@@ -124,6 +127,7 @@ void MediationSdk::DrawDebugger() {
     ImGui::Text("Ad network: %s", AdNetworkSdk::IsInitialized() ? "initialised" : "not initialised");
   }
   ImGui::End();
+#endif
 }
 
 // ---------------------------------------------------------------------------------------

@@ -8,7 +8,9 @@
 #include "src/tools/MeshSplitter.h"
 
 #include <meshoptimizer.h>
+#ifndef ORE_NO_GLTF
 #include <tiny_gltf.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -108,12 +110,12 @@ class RockBakeJob final : public engine::Component {
   engine::Routine Pause() {
     co_await engine::waitRealSeconds(RockBaker::kPauseSeconds);
     phaseTwo(state);
-    engine::Engine::current().destroy(*this);
+    engine().destroy(*this);
   }
   void onDisabled() override {
     if (state.finished) return;
     state.fail("the bake was stopped before its second phase (the mesh holder went away)");
-    engine::Engine::current().destroy(*this);
+    engine().destroy(*this);
   }
 };
 
@@ -121,7 +123,7 @@ ORE_DEFINE_COMPONENT(RockBakeJob)
 void RockBakeJob::describe(engine::TypeBuilder<RockBakeJob>&) {}
 
 bool RockBaker::Bake(engine::Transform& root, engine::gfx::MeshFilter& meshFilter, std::string path,
-                     float optimizePrecision, bool optimize, Done done, Progress progress) {
+                     float optimizePrecision, bool optimize, Done done, Progress progress, bool now) {
   auto owned = std::make_unique<BakeState>();
   BakeState* s = owned.get();
   s->root = &root;
@@ -152,6 +154,10 @@ bool RockBaker::Bake(engine::Transform& root, engine::gfx::MeshFilter& meshFilte
   for (engine::Transform* child : root.children())
     if (child->object().activeSelf()) s->shrunk.emplace_back(child, child->localScale());
   ResizeChildren(root, kShrinkFactor);
+  if (now) {
+    phaseTwo(*owned);
+    return true;
+  }
   auto& job = meshFilter.object().addComponent<RockBakeJob>();
   job.state = std::move(*owned);
   job.startRoutine(job.Pause());
@@ -659,6 +665,7 @@ std::shared_ptr<Mesh> RockBaker::SeparateTriangles(const Mesh& mesh) {
   return out;
 }
 
+#ifndef ORE_NO_GLTF
 namespace {
 
 template <class T>
@@ -687,9 +694,14 @@ int appendAccessor(tinygltf::Model& model, int view, int componentType, int type
 }
 
 }  // namespace
+#endif
 
 bool RockBaker::SaveMesh(const engine::gfx::MeshFilter& meshFilter, const std::string& path, std::string& error) {
   if (!meshFilter.mesh) return error = path + ": the mesh holder has no mesh to store", false;
+#ifdef ORE_NO_GLTF
+  // The page only plays: baking a rock is the editor's (its glTF writer stays out of the page).
+  return error = path + ": this build writes no glTF files", false;
+#else
   const Mesh& mesh = *meshFilter.mesh;
   // glTF is right-handed and the engine left-handed: z is mirrored and the winding reversed,
   // as the engine's glTF reader undoes.
@@ -748,6 +760,7 @@ bool RockBaker::SaveMesh(const engine::gfx::MeshFilter& meshFilter, const std::s
   file.close();
   if (!file) return error = path + ": cannot be written (" + std::strerror(errno) + ")", false;
   return true;
+#endif
 }
 
 }  // namespace game

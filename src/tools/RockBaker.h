@@ -48,10 +48,12 @@ class RockBaker {
   /// Called during the bake with the part done (0 to 1) and the step's name.
   using Progress = std::function<void(float fraction, std::string_view step)>;
 
-  /// Runs phase 1 and schedules phase 2. Returns false (after restoring and reporting to
-  /// `done`) when phase 1 failed; `done` hears the end of phase 2 otherwise.
+  /// Runs phase 1 and schedules phase 2 (or, with `now`, runs it at once: the editor, whose
+  /// scene runs no routines; the collider queries of phase 2 bring the physics world up to
+  /// date themselves). Returns false (after restoring and reporting to `done`) when phase 1
+  /// failed; `done` hears the end of phase 2 otherwise.
   static bool Bake(engine::Transform& root, engine::gfx::MeshFilter& meshFilter, std::string path,
-                   float optimizePrecision, bool optimize, Done done = {}, Progress progress = {});
+                   float optimizePrecision, bool optimize, Done done = {}, Progress progress = {}, bool now = false);
 
   /// The meshes of every shown rock (children of `root` whose own active flag is set, and
   /// holders with a mesh on active objects at and below them), each moved by its object's

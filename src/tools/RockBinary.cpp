@@ -3,7 +3,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
+#include "engine/gfx/AssetFiles.h"
 #include "src/tools/RockPackFormat.h"
+
+#include <charconv>
 
 namespace game {
 
@@ -30,7 +33,11 @@ bool RockBinary::InitializeFrom(std::span<const std::uint8_t> bytes, const std::
   }
   std::vector<std::shared_ptr<engine::gfx::Mesh>> list;
   list.reserve(pack.meshes.size());
-  for (const sMesh& m : pack.meshes) list.push_back(m.ToMesh());
+  for (const sMesh& m : pack.meshes) {
+    list.push_back(m.ToMesh());
+    // Copies keep the name, so a scene that saves a rock names its pack mesh.
+    list.back()->setPath(std::string(kMeshPrefix) + ":" + std::to_string(list.size() - 1));
+  }
   meshes() = std::move(list);
   return true;
 }
@@ -60,5 +67,17 @@ std::shared_ptr<engine::gfx::Mesh> RockBinary::GetRandomMesh() {
 }
 
 void RockBinary::Unload() { meshes().reset(); }
+
+void RockBinary::RegisterMeshSource() {
+  engine::gfx::registerMeshSource(kMeshPrefix, [](std::string_view name, std::string& error) -> std::shared_ptr<engine::gfx::Mesh> {
+    if (!meshes()) Initialize();
+    if (!meshes()) return error = "the rock mesh pack cannot be loaded", nullptr;
+    size_t index = 0;
+    const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), index);
+    if (ec != std::errc() || end != name.data() + name.size() || index >= meshes()->size())
+      return error = "the rock pack has meshes 0 to " + std::to_string(meshes()->size() - 1), nullptr;
+    return std::make_shared<engine::gfx::Mesh>(*(*meshes())[index]);
+  });
+}
 
 }  // namespace game

@@ -39,6 +39,10 @@ class RockBinary {
   static bool InitializeFrom(std::span<const std::uint8_t> bytes, const std::string& source);
   /// Forgets the loaded meshes (tests, a content root change).
   static void Unload();
+  /// The pack's meshes are the mesh assets "rockpack:INDEX" (each load a copy), the names
+  /// its meshes and their copies carry: a scene with rocks in it saves and loads them.
+  static constexpr const char* kMeshPrefix = "rockpack";
+  static void RegisterMeshSource();
 };
 
 }  // namespace game

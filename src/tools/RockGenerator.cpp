@@ -45,6 +45,7 @@ void RockGenerator::describe(engine::TypeBuilder<RockGenerator>& t) {
   t.field("activeByScale", &RockGenerator::activeByScale).hidden();
   t.field("root", &RockGenerator::root).hidden();
   t.op("Randomize", &RockGenerator::Randomize);
+  RockBinary::RegisterMeshSource();  // the rocks it shows load by name
   t.op("Clear", &RockGenerator::Clear);
   t.op("UpdatePositions", &RockGenerator::UpdatePositions);
   t.op("UpdateScales", &RockGenerator::UpdateScales);
@@ -267,7 +268,7 @@ void RockGenerator::Bake(std::string path) {
   });
 }
 
-void RockGenerator::BakeWith(const std::string& path, RockBaker::Done done, RockBaker::Progress progress) {
+void RockGenerator::BakeWith(const std::string& path, RockBaker::Done done, RockBaker::Progress progress, bool now) {
   if (!root || root->childCount() == 0) {
     if (done) done({false, "there is no rock under \"root\" to bake", nullptr});
     return;
@@ -277,7 +278,7 @@ void RockGenerator::BakeWith(const std::string& path, RockBaker::Done done, Rock
   auto& renderer = baked.addComponent<engine::gfx::MeshRenderer>();
   if (auto* first = root->child(0)->object().getComponent<engine::gfx::MeshRenderer>())
     renderer.setSharedMaterial(first->sharedMaterial());
-  RockBaker::Bake(*root, filter, path, 0.1f, true, std::move(done), std::move(progress));
+  RockBaker::Bake(*root, filter, path, 0.1f, true, std::move(done), std::move(progress), now);
 }
 
 }  // namespace game

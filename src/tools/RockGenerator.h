@@ -85,7 +85,8 @@ class RockGenerator final : public engine::Component {
   /// not empty); a failure is logged as an error.
   void Bake(std::string path);
   /// As Bake, telling `done` how it ended and `progress` how far it is.
-  void BakeWith(const std::string& path, RockBaker::Done done, RockBaker::Progress progress = {});
+  /// With `now` the whole bake runs before it returns (RockBaker::Bake).
+  void BakeWith(const std::string& path, RockBaker::Done done, RockBaker::Progress progress = {}, bool now = false);
 
   /// Runs the update steps that follow a change of the named parameter, as the inspector
   /// does when its control moves: `density` UpdateDensities; `radius` UpdateRadius and

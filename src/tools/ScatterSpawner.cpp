@@ -1,5 +1,6 @@
 #include "src/tools/ScatterSpawner.h"
 
+#include "engine/core/Editor.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Gizmos.h"
 #include "engine/core/Object.h"
@@ -30,6 +31,8 @@ void ScatterSpawner::describe(engine::TypeBuilder<ScatterSpawner>& t) {
       .heading("Surface Interaction")
       .tooltip("Layers the placement ray passes through");
   t.field("avoidMask", &ScatterSpawner::avoidMask).tooltip("Layers on which no instance may stand");
+  t.field("triggerMask", &ScatterSpawner::triggerMask)
+      .tooltip("Layers whose trigger colliders count as a surface (others are looked through)");
   t.field("offset", &ScatterSpawner::offset).tooltip("Lift of every instance above its hit point");
   t.field("followNormalsOrientation", &ScatterSpawner::followNormalsOrientation)
       .tooltip("Align instances (and the lift) with the surface normal instead of world up");
@@ -37,6 +40,7 @@ void ScatterSpawner::describe(engine::TypeBuilder<ScatterSpawner>& t) {
       .heading("Generation Settings")
       .tooltip("Number of points (an upper bound for EqualSpread)")
       .formerly("population");
+  t.field("seed", &ScatterSpawner::seed).tooltip("Seed of the layout (0: go on from the running random generator)");
   t.field("dimensions", &ScatterSpawner::dimensions).tooltip("Size of the area: x along right, y along forward");
   t.field("scaleVariation", &ScatterSpawner::scaleVariation).tooltip("Range (min, max) of the random uniform scale");
   t.field("rotationVariation", &ScatterSpawner::rotationVariation).tooltip("Range (min, max) of the random turn, degrees");
@@ -52,12 +56,13 @@ void ScatterSpawner::describe(engine::TypeBuilder<ScatterSpawner>& t) {
 }
 
 void ScatterSpawner::Generate() {
+  if (seed != 0) engine::Random::seed(static_cast<std::uint32_t>(seed));
   GeneratePositionings();
   UpdateData();
 }
 
 void ScatterSpawner::MassInstantiateNew() {
-  for (ScatterSpawner* s : engine::runtime().findAllActive<ScatterSpawner>()) s->Generate();
+  for (ScatterSpawner* s : engine().findAllActive<ScatterSpawner>()) s->Generate();
 }
 
 std::vector<engine::Object*> ScatterSpawner::liveChildren() const {
@@ -153,8 +158,9 @@ bool ScatterSpawner::CreateAndBindInstance(PositioningParams& params) {
   if (candidates.empty()) return false;
   const engine::Prefab* chosen = ListExtend::SelectRandom(candidates);
   if (!chosen || !chosen->valid()) return false;
-  engine::Object* copy = &SceneUtil::CreateCopy(*chosen);
+  engine::Object* copy = &SceneUtil::CreateCopy(engine().activeScene(), *chosen);
   copy->setEditorLocked(true);
+  engine::markTemplateCopy(*copy, *chosen);
   copy->transform().setParent(&transform(), true);
   params.gameObjectBinding = copy;
   params.scale = engine::Random::range(scaleVariation.x, scaleVariation.y);
@@ -197,7 +203,7 @@ void ScatterSpawner::UpdateData() {
   ValidatePositioningInstances();
   for (PositioningParams& p : positioningParams)
     if (engine::Object* o = p.gameObjectBinding.get()) o->setActive(false);
-  engine::PhysicsWorld* world = engine::PhysicsWorld::find();
+  engine::PhysicsWorld* world = engine().service<engine::PhysicsWorld>();
   std::vector<engine::Object*> placed;
   const Vec3 origin = transform().position();
   const Vec3 right = glm::normalize(transform().right()), forward = glm::normalize(transform().forward());
@@ -207,7 +213,17 @@ void ScatterSpawner::UpdateData() {
     if (!o || !world) continue;
     engine::RaycastHit hit;
     const Vec3 from = origin + right * p.point.x + forward * p.point.y;
-    if (!world->raycast(from, {0, -1, 0}, hit, std::numeric_limits<float>::infinity(), castMask)) continue;
+    const float far = std::numeric_limits<float>::infinity();
+    bool found = world->raycast(from, {0, -1, 0}, hit, far, castMask, engine::QueryTriggers::Ignore);
+    // Triggers on the layers that ask for it are surfaces too: the nearer hit wins.
+    engine::RaycastHit onTrigger;
+    const engine::LayerMask triggerLayers{castMask.bits & triggerMask.bits};
+    if (triggerLayers.bits && world->raycast(from, {0, -1, 0}, onTrigger, far, triggerLayers) &&
+        (!found || onTrigger.distance < hit.distance)) {
+      hit = onTrigger;
+      found = true;
+    }
+    if (!found) continue;
     const int layer = hit.collider->object().layer();
     if (EnumExtend::ContainsFlag(avoidMask, engine::LayerMask{1u << layer})) continue;
     const Vec3 up = followNormalsOrientation ? hit.normal : engine::math::up();

@@ -14,6 +14,12 @@
 //     instances only when no spare child is left, and destroys the spares nobody took;
 //   - an instance is active only when its last placement found an acceptable surface
 //     (a hit, not on an `avoidMask` layer); `ignoreMask` layers are looked through;
+//   - trigger colliders (build spots, pick-up zones) are looked through too, except on
+//     the `triggerMask` layers, where a trigger counts as a surface;
+//   - with a `seed` other than 0, Generate seeds the global random generator with it
+//     first, so the same settings give the same layout; 0 draws on from where it is;
+//   - the instances are copies of the templates (markTemplateCopy): the editor saves
+//     them as template references with their own placement only;
 //   - while rays are cast every instance is inactive, so instances never land on another;
 //   - `FixedGrid` with a dimension or a cell size of 0 or less lays out no points, and
 //     `layoutProblem` says why (the editor shows it).
@@ -51,6 +57,8 @@ class ScatterSpawner final : public engine::Component {
   engine::Color gizmoColor{0, 0, 1, 1};
   engine::LayerMask ignoreMask{0};
   engine::LayerMask avoidMask{0};
+  engine::LayerMask triggerMask{0};
+  std::int32_t seed = 0;
   float offset = 0;
   bool followNormalsOrientation = true;
   std::int32_t density = 1;

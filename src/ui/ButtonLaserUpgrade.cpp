@@ -8,6 +8,7 @@
 #include "engine/ui/Text.h"
 #include "src/core/Progress.h"
 #include "src/ui/ButtonFace.h"
+#include "src/world/Workshop.h"
 
 #include <string>
 
@@ -37,19 +38,19 @@ void ButtonLaserUpgrade::onDisabled() {
 void ButtonLaserUpgrade::onStarted() {
   buyBtn = getComponent<engine::ui::Button>();
   if (!progress::laserBought(object().name())) progress::setLaserBought(object().name(), false);
-  if (auto* label = priceText.get()) label->setText(std::to_string(_price));
+  if (auto* label = priceText.get()) label->setText(std::to_string(Workshop::price(engine(), _price)));
   DisableCoinButton();
   engine::log::info("{}", object().name());
 }
 
 void ButtonLaserUpgrade::DisableCoinButton() {
-  if (!progress::canAfford(_price)) setFace(_imageNot, "NOT ENOUGH");
+  if (!progress::canAfford(Workshop::price(engine(), _price))) setFace(_imageNot, "NOT ENOUGH");
   if (progress::laserBought(object().name())) setFace(_imagePurch, "PURCHASED");
 }
 
 void ButtonLaserUpgrade::UpgradeResource() {
-  if (!progress::canAfford(_price)) return setFace(_imageNot, "NOT ENOUGH");
-  progress::spend(_price);
+  if (!progress::canAfford(Workshop::price(engine(), _price))) return setFace(_imageNot, "NOT ENOUGH");
+  progress::spend(Workshop::price(engine(), _price));
   invoke("PrefsControl", 0.05f);
   if (!progress::laserBought(object().name())) {
     setFace(_imagePurch, "PURCHASED");

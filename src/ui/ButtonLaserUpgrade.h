@@ -8,6 +8,7 @@
 //   raises `OnButtonLaserRestart` at once (every enabled laser button re-checks) and
 //   `OnUpgradeLaser` 0.05 s later.
 // - A bought laser shows PURCHASED even when the balance is below its price.
+// - A built workshop (`Workshop`) lowers the price shown and charged.
 #include "engine/core/Component.h"
 #include "src/core/events/ButtonLaserUpgradeEvents.h"
 

@@ -8,6 +8,7 @@
 #include "engine/ui/Text.h"
 #include "src/core/Progress.h"
 #include "src/ui/ButtonFace.h"
+#include "src/world/Workshop.h"
 #include "src/mining/LazerCollision.h"
 
 #include <algorithm>
@@ -50,22 +51,27 @@ void ButtonUpgrade::onStarted() {
   else
     progress::setPurchaseCount(name, priceCaunt);
   if (hasNextPrice())
-    if (auto* label = priceText.get()) label->setText(std::to_string(_price[static_cast<size_t>(priceCaunt)]));
+    if (auto* label = priceText.get()) label->setText(std::to_string(nextPrice()));
   maxPrice = static_cast<float>(priceValue * length());
   showStat();
   if (progress::purchaseCount(name) >= length()) showMax();
   DisableCoinButton();
 }
 
+// The next price as charged now: a built workshop lowers it.
+std::int32_t ButtonUpgrade::nextPrice() const {
+  return Workshop::price(engine(), _price[static_cast<size_t>(priceCaunt)]);
+}
+
 void ButtonUpgrade::DisableCoinButton() {
   if (progress::purchaseCount(object().name()) < length() && hasNextPrice() &&
-      !progress::canAfford(_price[static_cast<size_t>(priceCaunt)]))
+      !progress::canAfford(nextPrice()))
     showNotEnough();
 }
 
 void ButtonUpgrade::UpgradeResource() {
   if (!hasNextPrice()) return;
-  const std::int32_t price = _price[static_cast<size_t>(priceCaunt)];
+  const std::int32_t price = nextPrice();
   if (!progress::canAfford(price)) return showNotEnough();
 
   progress::raiseStat(namePrefs, priceValue);
@@ -77,7 +83,7 @@ void ButtonUpgrade::UpgradeResource() {
     showUpgrade();
     ++priceCaunt;
     progress::setPurchaseCount(name, priceCaunt);
-    if (auto* label = priceText.get()) label->setText(std::to_string(_price[static_cast<size_t>(priceCaunt)]));
+    if (auto* label = priceText.get()) label->setText(std::to_string(nextPrice()));
   } else {
     progress::setPurchaseCount(name, length());
     showMax();

@@ -13,6 +13,7 @@
 // - The re-check only ever makes a button unclickable (NOT ENOUGH); a button becomes
 //   clickable again when its panel is created anew.
 // - The fill bar shows (stat − priceValue) / (priceValue × L).
+// - A built workshop (`Workshop`) lowers the price shown and charged.
 #include "engine/core/Component.h"
 #include "src/core/events/ButtonUpgradeEvents.h"
 
@@ -78,6 +79,8 @@ class ButtonUpgrade final : public engine::Component, public ButtonUpgradeEvents
   Subscriptions subs_;
   std::int32_t length() const { return static_cast<std::int32_t>(_price.size()); }
   bool hasNextPrice() const { return priceCaunt >= 0 && priceCaunt < length(); }
+  /// The next price as charged and shown: `_price[priceCaunt]`, lowered by a built workshop.
+  std::int32_t nextPrice() const;
   void showStat();
   void setFace(const std::shared_ptr<engine::ui::Sprite>& face, const char* label, bool clickable);
   void showUpgrade();

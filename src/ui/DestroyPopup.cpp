@@ -14,12 +14,12 @@ void DestroyPopup::describe(engine::TypeBuilder<DestroyPopup>& t) {
   t.op("DestroyPop", &DestroyPopup::DestroyPop);
 }
 
-void DestroyPopup::onStarted() { _camera = engine::runtime().findWithTag("MainCamera"); }
+void DestroyPopup::onStarted() { _camera = engine().findWithTag("MainCamera"); }
 
 void DestroyPopup::DestroyPop() {
   if (engine::Object* camera = _camera.get())
     if (auto* control = camera->getComponent<CameraControl>()) control->moveUpgrade = false;
-  if (engine::Object* panel = destroyPopup.get()) engine::runtime().destroy(*panel);
+  if (engine::Object* panel = destroyPopup.get()) engine().destroy(*panel);
 }
 
 }  // namespace game

@@ -10,6 +10,6 @@ void RestartLevelGame::describe(engine::TypeBuilder<RestartLevelGame>& t) {
   t.op("RestartLevels", &RestartLevelGame::RestartLevels);
 }
 
-void RestartLevelGame::RestartLevels() { engine::runtime().reloadActiveScene(); }
+void RestartLevelGame::RestartLevels() { engine().reloadActiveScene(); }
 
 }  // namespace game

@@ -1,6 +1,6 @@
 #include "src/util/FileUtil.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/Assets.h"
 #include "src/util/EditorUtil.h"
 
 #include <filesystem>
@@ -26,9 +26,8 @@ std::string withExtension(std::string path, std::string_view extension) {
 }  // namespace
 
 std::string FileUtil::DataPath() {
-  if (engine::Engine::exists() && !engine::runtime().contentRoot().empty())
-    return engine::runtime().contentRoot();
-  return ".";
+  std::string root = engine::Assets::contentRoot();
+  return root.empty() ? "." : root;
 }
 
 std::string FileUtil::NormalizeToLocalAssetPath(std::string_view localPath) {

@@ -9,18 +9,18 @@ namespace {
 constexpr const char* kNullInstance = "[SmartDestroy ERROR] Target instance is NULL.";
 }
 
-engine::Object& SceneUtil::CreateCopy(const engine::Prefab& templ, const engine::Vec3& position,
+engine::Object& SceneUtil::CreateCopy(engine::Scene& scene, const engine::Prefab& templ, const engine::Vec3& position,
                                       const engine::Quat& rotation) {
-  if (engine::Object* copy = engine::instantiate(templ, position, rotation)) return *copy;
-  return engine::runtime().activeScene().createObject();
+  if (engine::Object* copy = engine::instantiate(templ, scene, position, rotation)) return *copy;
+  return scene.createObject();
 }
 
-engine::Object& SceneUtil::CreateCopy(const engine::Prefab& templ, const engine::Vec3& position) {
-  return CreateCopy(templ, position, engine::Quat(1, 0, 0, 0));
+engine::Object& SceneUtil::CreateCopy(engine::Scene& scene, const engine::Prefab& templ, const engine::Vec3& position) {
+  return CreateCopy(scene, templ, position, engine::Quat(1, 0, 0, 0));
 }
 
-engine::Object& SceneUtil::CreateCopy(const engine::Prefab& templ) {
-  return CreateCopy(templ, engine::Vec3(0), engine::Quat(1, 0, 0, 0));
+engine::Object& SceneUtil::CreateCopy(engine::Scene& scene, const engine::Prefab& templ) {
+  return CreateCopy(scene, templ, engine::Vec3(0), engine::Quat(1, 0, 0, 0));
 }
 
 void SceneUtil::SmartDestroy(engine::Object* instance) {
@@ -28,7 +28,7 @@ void SceneUtil::SmartDestroy(engine::Object* instance) {
     EditorUtil::Debug(kNullInstance, DebugPreference::Message);
     return;
   }
-  engine::runtime().destroy(*instance);
+  instance->engine().destroy(*instance);
 }
 
 void SceneUtil::SmartDestroy(const engine::Ref<engine::Object>& instance) { SmartDestroy(instance.get()); }

@@ -14,7 +14,7 @@ void BoatFinish::describe(engine::TypeBuilder<BoatFinish>& t) {
 void BoatFinish::onStarted() { _floatBoat = false; }
 
 void BoatFinish::onFrame() {
-  if (_floatBoat) transform().translate({-speed * engine::runtime().time().deltaTime(), 0, 0}, true);
+  if (_floatBoat) transform().translate({-speed * engine().time().deltaTime(), 0, 0}, true);
 }
 
 }  // namespace game

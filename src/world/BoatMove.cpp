@@ -30,7 +30,7 @@ void BoatMove::StartMoveBoat() { moveBoat = true; }
 void BoatMove::onFrame() {
   if (!moveBoat) return;
   if (transform().position().x > 0) {
-    transform().translate({-speed * engine::runtime().time().deltaTime(), 0, 0}, true);
+    transform().translate({-speed * engine().time().deltaTime(), 0, 0}, true);
     return;
   }
   speed = 0;

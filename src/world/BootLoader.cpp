@@ -10,6 +10,6 @@ void BootLoader::describe(engine::TypeBuilder<BootLoader>& t) {
   t.field("sceneIndex", &BootLoader::sceneIndex).tooltip("Build index loaded at start");
 }
 
-void BootLoader::onStarted() { engine::runtime().requestSceneLoad(static_cast<int>(sceneIndex)); }
+void BootLoader::onStarted() { engine().requestSceneLoad(static_cast<int>(sceneIndex)); }
 
 }  // namespace game

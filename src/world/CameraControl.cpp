@@ -31,7 +31,7 @@ void CameraControl::onDisabled() {
 }
 
 void CameraControl::onStarted() {
-  loaderPlayer = engine::runtime().findWithTag("Player");
+  loaderPlayer = engine().findWithTag("Player");
   moveUpgrade = false;
   startMove = false;
 }
@@ -54,7 +54,7 @@ void CameraControl::onPhysicsStep() {
   if (!player) return;
   const engine::Vec3 p = player->transform().position();
   loaderPlayerPosition = p;
-  const float t = engine::math::clamp01(camPositionSpeed * engine::runtime().time().deltaTime());
+  const float t = engine::math::clamp01(camPositionSpeed * engine().time().deltaTime());
   const engine::Vec3 cam = transform().position();
   transform().setPosition(cam + (p + offset - cam) * t);
 }

@@ -18,6 +18,7 @@ void Enemy::describe(engine::TypeBuilder<Enemy>& t) {
   t.field("agent", &Enemy::agent).tooltip("Found on the object at start");
   t.field("rotationSpeed", &Enemy::rotationSpeed).tooltip("Degrees per second, from the agent at start");
   t.field("agentTransform", &Enemy::agentTransform);
+  t.field("drawViewLines", &Enemy::drawViewLines).tooltip("Draws the view cone's edges as debug lines");
 }
 
 void Enemy::onStarted() {
@@ -31,11 +32,12 @@ void Enemy::onStarted() {
 }
 
 void Enemy::onFrame() {
-  if (Target && agentTransform && detected()) {
-    RotateToTarget(engine::runtime().time().deltaTime());
+  noticing_ = Target && agentTransform && detected();
+  if (noticing_) {
+    RotateToTarget(engine().time().deltaTime());
     MoveToTarget();
   }
-  DrawViewState();
+  if (drawViewLines) DrawViewState();
 }
 
 bool Enemy::detected() const {
@@ -46,7 +48,7 @@ bool Enemy::detected() const {
 bool Enemy::IsInView() const {
   const engine::Transform* eye = EnemyEye.get();
   const engine::Transform* target = Target.get();
-  engine::PhysicsWorld* world = engine::PhysicsWorld::find();
+  engine::PhysicsWorld* world = engine().service<engine::PhysicsWorld>();
   if (!eye || !target || !world) return false;
   const engine::Vec3 from = eye->position();
   const engine::Vec3 toTarget = target->position() - from;

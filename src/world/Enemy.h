@@ -5,7 +5,8 @@
 // ray from the eye hitting `Target` itself first). While it does, it turns toward the target
 // about the vertical (at most `rotationSpeed` degrees per second) and sends its agent to the
 // target's position; when it loses the target the agent walks on to the last position.
-// Every frame it also draws its view cone's two edges as yellow debug lines.
+// Every frame it also draws its view cone's two edges as yellow debug lines, unless
+// `drawViewLines` is off (a guard whose sight is drawn on the ground turns it off).
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -27,6 +28,10 @@ class Enemy final : public engine::Component {
   engine::Ref<engine::NavMeshAgent> agent;
   float rotationSpeed = 0;
   engine::Ref<engine::Transform> agentTransform;
+  bool drawViewLines = true;
+
+  /// Whether this frame's check noticed `Target` (false before the first frame).
+  bool noticing() const { return noticing_; }
 
   /// True when `Target` is in the view cone with a clear line of sight.
   bool IsInView() const;
@@ -39,6 +44,7 @@ class Enemy final : public engine::Component {
   void RotateToTarget(float dt);
   void MoveToTarget();
   void DrawViewState() const;
+  bool noticing_ = false;
 };
 
 }  // namespace game

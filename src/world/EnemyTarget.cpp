@@ -12,7 +12,7 @@ void EnemyTarget::describe(engine::TypeBuilder<EnemyTarget>&) {}
 
 void EnemyTarget::onStarted() {
   Enemy* guard = getComponent<Enemy>();
-  engine::Object* player = engine::runtime().findWithTag("Player");
+  engine::Object* player = engine().findWithTag("Player");
   if (guard && player) guard->Target = &player->transform();
 }
 

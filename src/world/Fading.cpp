@@ -21,20 +21,20 @@ void Fading::BeginFade(std::int32_t direction) { fadeDir = direction; }
 
 void Fading::onEnabled() {
   engine::Ref<Fading> self(this);
-  sceneListener_ = engine::runtime().addSceneLoadedListener([self](engine::Scene&) {
+  sceneListener_ = engine().addSceneLoadedListener([self](engine::Scene&) {
     if (Fading* f = self.get()) f->fadeDir = -1;
   });
 }
 
 void Fading::onDisabled() {
-  if (sceneListener_ && engine::Engine::exists()) engine::runtime().removeSceneLoadedListener(sceneListener_);
+  if (sceneListener_) engine().removeSceneLoadedListener(sceneListener_);
   sceneListener_ = 0;
 }
 
 // The fade runs on real time: a game stopped at time scale 0 (behind the consent screen)
 // is still uncovered, so the screen over it is not left on black.
 void Fading::onGui() {
-  const float frame = engine::runtime().time().unscaledDeltaTime();
+  const float frame = engine().time().unscaledDeltaTime();
   alpha = engine::math::clamp01(alpha + static_cast<float>(fadeDir) * fadeSpeed * frame);
   engine::Color c = engine::ui::Gui::color();
   c.a = alpha;

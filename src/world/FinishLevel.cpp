@@ -32,7 +32,7 @@ void FinishLevel::LevelLoading() {
   progress::setLevel(n + 1);
   // Decided from the level read above: the stored 17 would read back as 16, within range.
   if (n + 1 > kLevelCount) progress::setLevel(1);
-  engine::runtime().reloadActiveScene();
+  engine().reloadActiveScene();
 }
 
 }  // namespace game

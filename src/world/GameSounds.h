@@ -1,5 +1,5 @@
 #pragma once
-// The game's sound cues: it listens to the game's channels while enabled and plays the
+// The game's sound and vibration cues: it listens to the game's channels while enabled and plays the
 // engine's synthesised effects on the audio service (nothing when the engine has none, as
 // in tests without sound):
 //   "laser"    a landed shot (EnergyChanqed with the energy left)
@@ -9,8 +9,11 @@
 //   "purchase" an upgrade or laser bought (OnUpgrade, OnUpgradeLaser)
 //   "hit"      the character hurt by an enemy (HealthMinus)
 //   "levelEnd" the departure boat crossing the finish (OnGameOver)
-// `ToggleMute` (bound to the HUD's sound button) switches the service's saved mute setting
-// and shows the state in `muteLabel`.
+// and asks the haptics service (when there is one) for a pulse of `pickupPulse` seconds on a
+// pickup, `breakPulse` when a deposit breaks (OnBreak) and `hitPulse` on a hit.
+// `ToggleMute` (bound to the HUD's sound button) switches the service's saved mute setting,
+// which silences the vibration too, and shows the state in `muteLabel` and by the colour of
+// `muteImage` (`soundOnColor` or `soundOffColor`).
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "src/core/Channel.h"
@@ -18,8 +21,9 @@
 #include <cstdint>
 
 namespace engine::ui {
+class Image;
 class Text;
-}
+}  // namespace engine::ui
 
 namespace game {
 
@@ -32,6 +36,14 @@ class GameSounds final : public engine::Component {
   float coinInterval = 0.06f;
   /// Shows "SOUND" or "MUTED"; may be unset.
   engine::Ref<engine::ui::Text> muteLabel;
+  /// Coloured by the state; may be unset.
+  engine::Ref<engine::ui::Image> muteImage;
+  engine::Color soundOnColor{0.3f, 0.78f, 0.42f, 1};
+  engine::Color soundOffColor{0.55f, 0.55f, 0.58f, 1};
+  /// Vibration lengths in seconds (0: none).
+  float pickupPulse = 0.015f;
+  float breakPulse = 0.05f;
+  float hitPulse = 0.09f;
 
   void ToggleMute();
 
@@ -45,10 +57,12 @@ class GameSounds final : public engine::Component {
   void OnPurchase();
   void OnHit(std::int32_t health);
   void OnLevelEnd();
+  void OnBreak();
 
  private:
   Subscriptions subs_;
   void play(const char* effect);
+  void pulse(float seconds, float strength);
   void showMute();
   double lastCoin_ = -1e9;
 };

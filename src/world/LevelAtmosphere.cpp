@@ -29,7 +29,7 @@ const T* entry(const std::vector<T>& list, int level) {
 
 void LevelAtmosphere::onStarted() {
   const int level = progress::level();
-  engine::SceneSettings& s = engine::runtime().activeScene().settings;
+  engine::SceneSettings& s = engine().activeScene().settings;
   if (const auto* c = entry(fogColors, level)) s.fog.color = *c;
   if (const auto* d = entry(fogDensities, level)) s.fog.density = *d;
   if (const auto* c = entry(lightColors, level)) s.lighting.color = *c;

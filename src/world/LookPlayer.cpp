@@ -15,7 +15,7 @@ void LookPlayer::describe(engine::TypeBuilder<LookPlayer>& t) {
 }
 
 void LookPlayer::onStarted() {
-  engine::Object* player = engine::runtime().findWithTag("Player");
+  engine::Object* player = engine().findWithTag("Player");
   _player = player ? &player->transform() : nullptr;
   invoke("JumpMobs", kJumpDelay);
 }
@@ -32,7 +32,7 @@ void LookPlayer::JumpMobs() {
 void LookPlayer::DestroyMobs() {
   const engine::Vec3 p = transform().position();
   engine::instantiate(_destroyEffect, p + engine::Vec3(0, 0, 1.2f), engine::Quat(1, 0, 0, 0));
-  engine::runtime().destroy(object());
+  engine().destroy(object());
 }
 
 }  // namespace game

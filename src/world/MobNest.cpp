@@ -28,14 +28,14 @@ void MobNest::describe(engine::TypeBuilder<MobNest>& t) {
 }
 
 void MobNest::onStarted() {
-  engine::Object* player = engine::runtime().findWithTag("Player");
+  engine::Object* player = engine().findWithTag("Player");
   _player = player ? &player->transform() : nullptr;
 }
 
 void MobNest::onPhysicsStep() {
   const engine::Transform* player = _player.get();
   if (!player || !mob) return;
-  const double now = engine::runtime().time().fixedTime();
+  const double now = engine().time().fixedTime();
   if (now < nextPop_) return;
   engine::Vec3 away = transform().position() - player->position();
   away.y = 0;
@@ -53,7 +53,7 @@ bool MobNest::PopMob() {
   side.y = 0;
   if (glm::length(side) < 1e-4f) side = {0, 0, 1};
   side = glm::normalize(side);
-  engine::PhysicsWorld* world = engine::PhysicsWorld::find();
+  engine::PhysicsWorld* world = engine().service<engine::PhysicsWorld>();
   for (float turn : kTurns) {
     const engine::Vec3 dir = engine::math::angleAxis(turn, {0, 1, 0}) * side;
     const engine::Vec3 p = at + dir * popDistance;

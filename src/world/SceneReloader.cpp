@@ -9,7 +9,7 @@ ORE_DEFINE_COMPONENT(SceneReloader)
 void SceneReloader::describe(engine::TypeBuilder<SceneReloader>&) {}
 
 void SceneReloader::onFrame() {
-  engine::Engine& e = engine::runtime();
+  engine::Engine& e = engine();
   if (e.input().button("Jump")) e.requestSceneLoad(e.activeScene().name());
 }
 

@@ -6,6 +6,7 @@
 #include "engine/content/SceneLoader.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
+#include "engine/editor/CrashRecovery.h"
 #include "engine/editor/Document.h"
 #include "engine/editor/EditorHost.h"
 #include "engine/editor/EditorUi.h"
@@ -44,9 +45,17 @@ class ResetProbe final : public engine::Component {
  public:
   std::string note = "fresh";
   void onEditorReset() override { note = "set up by the editor"; }
+  // A tool that runs out of memory half way.
+  void exhaust() {
+    note = "half done";
+    throw std::bad_alloc();
+  }
 };
 ORE_DEFINE_COMPONENT(ResetProbe)
-void ResetProbe::describe(engine::TypeBuilder<ResetProbe>& t) { t.field("note", &ResetProbe::note); }
+void ResetProbe::describe(engine::TypeBuilder<ResetProbe>& t) {
+  t.field("note", &ResetProbe::note);
+  t.op("Exhaust", &ResetProbe::exhaust);
+}
 
 // The editor fixture copied to a folder of its own, so saves touch nothing in the tree.
 struct EditorDoc : ::testing::Test {
@@ -218,6 +227,53 @@ TEST_F(EditorDoc, StructureEditsAndTheOnesThatAreRefused) {
   EXPECT_NE(error.find("camera"), std::string::npos) << error;
   ASSERT_TRUE(doc->destroyObject(at("/objects/5"), error)) << error;
   EXPECT_EQ(at("/objects/5").name(), "Leaf");
+}
+
+// A tool that throws (a bad_alloc) is refused and leaves the document and the live scene as
+// they were; a crash past that still leaves the latest unsaved text in the recovery file.
+TEST_F(EditorDoc, AToolThatThrowsIsRefusedAndACrashKeepsTheWork) {
+  std::string error;
+  ASSERT_TRUE(doc->open(scene("island.json"), error)) << error;
+  ASSERT_TRUE(doc->addComponent(at("/objects/2"), ResetProbe::staticType(), error)) << error;
+  const std::string before = doc->text();
+  const size_t probe = at("/objects/2").components().size() - 1;
+  EXPECT_FALSE(doc->callOperation(at("/objects/2"), probe, "Exhaust", error));
+  EXPECT_EQ(error, "the tool failed: std::bad_alloc");
+  EXPECT_EQ(doc->text(), before);
+  EXPECT_EQ(doc->fieldText(*at("/objects/2").components()[probe], "note"), "\"set up by the editor\"");
+
+  engine::editor::EditorUi ui(e, *doc);
+  engine::editor::headlessEditorFrame(ui, {640, 360}, 1.0f / 60);  // keeps the dirty text for a crash
+  const std::string recovery = ui.recoveryFile();
+  EXPECT_EQ(recovery, scene("island.json") + ".recovery");
+  EXPECT_DEATH(
+      {
+        engine::editor::crash::arm();
+        std::terminate();
+      },
+      "written to its recovery file");
+  EXPECT_EQ(readFile(recovery), doc->text());
+  EXPECT_NE(readFile(scene("island.json")), doc->text());
+}
+
+// A reference picked from the tree names its target by id, giving it one first when it has
+// none: one undo step for both.
+TEST_F(EditorDoc, AReferencePickedFromTheSceneGivesItsTargetAnId) {
+  std::string error;
+  ASSERT_TRUE(doc->open(scene("island.json"), error)) << error;
+  const std::string eye = doc->createObject(nullptr, "Second Eye", error);
+  ASSERT_TRUE(doc->addComponent(at(eye), *engine::TypeRegistry::global().find("Camera"), error)) << error;
+  const std::string before = doc->text();
+  ASSERT_TRUE(doc->setReference(at("/objects/1"), 1, "myCamera", &at(eye), error)) << error;
+  const auto saved = nlohmann::json::parse(doc->text());
+  EXPECT_EQ(saved["objects"][6]["id"], "second-eye");
+  EXPECT_EQ(saved["objects"][1]["components"][0]["myCamera"], "#second-eye");
+  ASSERT_TRUE(doc->undo());
+  EXPECT_EQ(doc->text(), before);
+  // A target of the wrong kind is refused with the loader's word, and changes nothing.
+  EXPECT_FALSE(doc->setReference(at("/objects/1"), 1, "myCamera", &at("/objects/5"), error));
+  EXPECT_NE(error.find("has no Camera"), std::string::npos) << error;
+  EXPECT_EQ(doc->text(), before);
 }
 
 TEST_F(EditorDoc, AnEditorFrameDrawsWithoutARenderer) {

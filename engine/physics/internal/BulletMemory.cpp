@@ -4,7 +4,7 @@
 // before instead of calling the C allocator. Bullet frees without a size; the pool knows a
 // block's class from its address.
 //
-// Installed before main; left out where the pool is (the address checker, the web build).
+// Installed before main; left out where the pool stands aside (sanitizer builds, the web).
 #include "engine/physics/internal/BulletMemory.h"
 
 #include "engine/core/BlockPool.h"
@@ -12,20 +12,17 @@
 #include <LinearMath/btAlignedAllocator.h>
 
 namespace engine::physics {
-#if ORE_BLOCKS_REPLACE_NEW
 namespace {
 void* allocate(std::size_t size) { return blocks::take(size); }
 void release(void* p) { blocks::give(p); }
 
 const bool g_installed = [] {
+  if (!blocks::pooled()) return false;
   btAlignedAllocSetCustom(allocate, release);
   return true;
 }();
 }  // namespace
 
 bool bulletHeapInstalled() { return g_installed; }
-#else
-bool bulletHeapInstalled() { return false; }
-#endif
 
 }  // namespace engine::physics

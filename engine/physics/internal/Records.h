@@ -1,6 +1,7 @@
 #pragma once
 // The physics world's bookkeeping for each registered collider and body (private to the
 // physics module).
+#include "engine/core/BlockPool.h"
 #include "engine/core/Math.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
@@ -23,7 +24,7 @@ enum FilterGroup : int { kGroupStatic = 1, kGroupDynamic = 2, kGroupKinematic = 
 /// What a Bullet object's user index says its user pointer is.
 enum ObjectTag : int { kTagCollider = 1, kTagBody = 2 };
 
-struct ColliderRecord {
+struct ColliderRecord : blocks::InBlocks {
   Collider* collider = nullptr;
   std::uint64_t id = 0;  // the collider's creation index
   bool trigger = false;
@@ -48,7 +49,7 @@ struct ColliderRecord {
   size_t slot = 0;       // index in the world's list
 };
 
-struct BodyRecord {
+struct BodyRecord : blocks::InBlocks {
   RigidBody* rb = nullptr;
   std::unique_ptr<btRigidBody> body;
   std::unique_ptr<btCompoundShape> compound;

@@ -19,6 +19,8 @@ struct PlayerMoveEvents {
   static inline Channel<> HealthRegeneration{"PlayerMove", "HealthRegeneration"};
   /// The health after the hit.
   static inline Channel<std::int32_t> HealthMinus{"PlayerMove", "HealthMinus"};
+  /// The health after a heal by a built health station.
+  static inline Channel<std::int32_t> HealthPlus{"PlayerMove", "HealthPlus"};
   static inline Channel<> OnBilUpgrade{"PlayerMove", "OnBilUpgrade"};
   static inline Channel<> OnBilHealth{"PlayerMove", "OnBilHealth"};
 

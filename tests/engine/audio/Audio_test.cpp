@@ -1,4 +1,5 @@
 #include "engine/audio/Audio.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Prefs.h"
 
 #include <gtest/gtest.h>

@@ -70,7 +70,7 @@ TEST_P(HostileContent, IsOneContentError) {
   for (const auto& [path, text] : GetParam().files) write(path, text);
   write("s.json", GetParam().scene);
   std::string err;
-  EXPECT_EQ(engine::content::loadScene((root_ / "s.json").string(), -1, err), nullptr);
+  EXPECT_EQ(engine::content::loadScene(e_, (root_ / "s.json").string(), -1, err), nullptr);
   const std::string file = (root_ / GetParam().file).string() + ": ";
   ASSERT_EQ(err.rfind(file, 0), 0u) << err;
   EXPECT_EQ(err.substr(file.size()), GetParam().expected);

@@ -37,7 +37,7 @@ class BadContent : public Loading, public ::testing::WithParamInterface<BadCase>
 TEST_P(BadContent, OneLineNamingFileAndPlace) {
   use("bad");
   std::string err;
-  auto scene = engine::content::loadScene(std::string("scenes/") + GetParam().scene, -1, err);
+  auto scene = engine::content::loadScene(e, std::string("scenes/") + GetParam().scene, -1, err);
   EXPECT_EQ(scene, nullptr);
   EXPECT_NE(err.find(GetParam().expected), std::string::npos) << err;
   EXPECT_EQ(err.find('\n'), std::string::npos) << err;
@@ -190,8 +190,8 @@ TEST_F(Loading, LoadByTheActiveScenesOwnNameReloadsIt) {
 
 TEST_F(Loading, SceneTextCheckForTheFuzzer) {
   std::string err;
-  EXPECT_TRUE(engine::content::checkSceneText(R"({"format":"oreisles-scene/1","objects":[{"name":"A"}]})", "x.json", err)) << err;
-  EXPECT_FALSE(engine::content::checkSceneText(R"({"format":"oreisles-scene/1","objects":[{"layer":40}]})", "x.json", err));
+  EXPECT_TRUE(engine::content::checkSceneText(e, R"({"format":"oreisles-scene/1","objects":[{"name":"A"}]})", "x.json", err)) << err;
+  EXPECT_FALSE(engine::content::checkSceneText(e, R"({"format":"oreisles-scene/1","objects":[{"layer":40}]})", "x.json", err));
   EXPECT_NE(err.find("x.json: /objects/0/layer"), std::string::npos) << err;
   EXPECT_TRUE(e.activeScene().objects().empty());
 }

@@ -41,7 +41,7 @@ TEST_F(Lifecycle, CreatedAndEnabledAtOnceStartedBeforeFirstStep) {
 
 TEST_F(Lifecycle, BatchDefersHooksUntilFieldsAreSet) {
   {
-    engine::ObjectBatch batch;
+    engine::ObjectBatch batch(e);
     Object& a = e.activeScene().createObject("A");
     add(a, "a");
     Object& b = e.activeScene().createObject("B", &a.transform());
@@ -233,7 +233,7 @@ TEST_F(Lifecycle, ObjectsKeptAcrossLoadsSurviveSceneReplacement) {
   Object& lose = e.activeScene().createObject("Lose");
   add(lose, "lose");
   e.keepAcrossLoads(keep);
-  e.setActiveScene(std::make_unique<engine::Scene>("Next", 1));
+  e.setActiveScene(std::make_unique<engine::Scene>(e, "Next", 1));
   EXPECT_NE(e.find("Keep"), nullptr);
   EXPECT_EQ(e.find("Lose"), nullptr);
   EXPECT_NE(std::find(hookLog().begin(), hookLog().end(), "lose:destroyed"), hookLog().end());

@@ -123,7 +123,7 @@ TEST_F(PrefsTest, FlushCommitsWhileTheStoreStaysOpen) {
 // SQLite's memory is the block pool's shared classes once a store opened, so the writer's
 // commits reuse blocks; its sizes and reallocations stay SQLite's own.
 TEST_F(PrefsTest, SqliteTakesItsMemoryFromTheSharedBlocks) {
-  if (!engine::blocks::pooled()) GTEST_SKIP() << "new is the C heap's here (address sanitizer or web)";
+  if (!engine::blocks::pooled()) GTEST_SKIP() << "the pool stands aside here (sanitizer build or web)";
   engine::PrefsStore store;
   ASSERT_TRUE(store.open(dir));
   auto* p = static_cast<char*>(sqlite3_malloc(100));

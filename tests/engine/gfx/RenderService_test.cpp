@@ -3,6 +3,7 @@
 
 #include "engine/core/Assets.h"
 #include "engine/core/DebugLines.h"
+#include "engine/core/Engine.h"
 #include "engine/gfx/Camera.h"
 #include "engine/gfx/GfxTypes.h"
 #include "engine/gfx/MeshFilter.h"

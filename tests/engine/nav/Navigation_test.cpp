@@ -46,7 +46,7 @@ class NavigationTest : public ::testing::Test {
 
   /// Makes the scene active (which bakes it) and returns it.
   engine::Scene& load(bool wall = true) {
-    auto scene = std::make_unique<engine::Scene>("Level", -1, "scenes/level.json");
+    auto scene = std::make_unique<engine::Scene>(e, "Level", -1, "scenes/level.json");
     buildLevel(*scene, wall);
     engine::Scene& ref = *scene;
     e.setActiveScene(std::move(scene));
@@ -188,7 +188,7 @@ TEST_F(NavigationTest, WithoutAMeshAgentsStayPut) {
 }
 
 TEST_F(NavigationTest, OnlyTheNavigationLayersAreBaked) {
-  auto scene = std::make_unique<engine::Scene>("Level", -1, "scenes/level.json");
+  auto scene = std::make_unique<engine::Scene>(e, "Level", -1, "scenes/level.json");
   buildLevel(*scene);
   for (const auto& o : scene->objects()) o->setLayer(9);
   engine::Scene& ref = *scene;
@@ -202,7 +202,7 @@ TEST_F(NavigationTest, OnlyTheNavigationLayersAreBaked) {
 // A guard standing in a baked scene: its own collider (and a child's) must not cut the
 // walkable floor around it, or the crowd pushes it out of that hole at start.
 TEST_F(NavigationTest, AnAgentsOwnCollidersAreNoNavigationGeometry) {
-  auto scene = std::make_unique<engine::Scene>("Level", -1, "scenes/level.json");
+  auto scene = std::make_unique<engine::Scene>(e, "Level", -1, "scenes/level.json");
   buildLevel(*scene, false);
   std::vector<Vec3> vertices;
   std::vector<std::uint32_t> indices;
@@ -229,8 +229,8 @@ TEST_F(NavigationTest, AnAgentsOwnCollidersAreNoNavigationGeometry) {
 
 TEST_F(NavigationTest, ReloadingASceneKeepsItsMeshWithoutBakingAgain) {
   bool wall = true;
-  e.setSceneLoader([&](const std::string& path, int index, std::string&) {
-    auto scene = std::make_unique<engine::Scene>("Level", index, path);
+  e.setSceneLoader([&](engine::Engine& owner, const std::string& path, int index, std::string&) {
+    auto scene = std::make_unique<engine::Scene>(owner, "Level", index, path);
     buildLevel(*scene, wall);
     engine::Object& o = scene->createObject("Walker");
     o.transform().setPosition({0, 0, -5});
@@ -277,7 +277,7 @@ TEST_F(NavigationTest, ALaterRunTakesTheBakeFromTheDiskCache) {
     engine::installPhysics(later);
     engine::installNavigation(later);
     auto* laterNav = later.service<engine::NavigationService>();
-    auto scene = std::make_unique<engine::Scene>("Level", -1, "scenes/level.json");
+    auto scene = std::make_unique<engine::Scene>(later, "Level", -1, "scenes/level.json");
     buildLevel(*scene);
     later.setActiveScene(std::move(scene));
     std::vector<Vec3> path;

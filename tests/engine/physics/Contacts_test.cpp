@@ -29,7 +29,7 @@ class ContactLog final : public engine::Component {
   void write(const char* what, engine::Collider& other) {
     if (log)
       log->push_back(object().name() + ": " + what + " " + other.object().name() + " @" +
-                     std::to_string(engine::runtime().time().frameCount()));
+                     std::to_string(engine().time().frameCount()));
   }
 };
 
@@ -45,7 +45,7 @@ class Remover final : public engine::Component {
     if (++seen_ == 1)
       c.object().setActive(false);
     else
-      engine::runtime().destroyImmediate(c.object());
+      c.engine().destroyImmediate(c.object());
   }
 
  private:

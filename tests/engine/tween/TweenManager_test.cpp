@@ -215,3 +215,18 @@ TEST_F(TweenTest, MoreTweensAtOnceThanTheRoomMadeAhead) {
     EXPECT_FLOAT_EQ(colors[static_cast<size_t>(i)].r, 1) << i;
   }
 }
+
+TEST_F(TweenTest, APunchSwellsToItsPeakAndSettlesBackOnItsRest) {
+  t.setLocalScale({2, 2, 2});
+  int done = 0;
+  punchScale(t, {2, 2, 2}, 1.5f, 0.9f, [&] { ++done; });
+  frames(1);  // the first update is time 0
+  frames(3);  // 0.3 s: the peak, a third of the way
+  expectNear(t.localScale(), {3, 3, 3});
+  frames(4);
+  EXPECT_GT(t.localScale().x, 2.0f);
+  EXPECT_EQ(done, 0);
+  frames(3);
+  expectNear(t.localScale(), {2, 2, 2});
+  EXPECT_EQ(done, 1);
+}

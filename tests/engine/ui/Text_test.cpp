@@ -39,7 +39,7 @@ float advance(const char* text, float size, bool bold = false) {
 TEST_F(UiFixture, LabelChangesAreTracedButNotTheInitialText) {
   TraceCapture capture;
   {
-    ObjectBatch batch;  // as a scene file builds it: fields first, then creation
+    ObjectBatch batch(e);  // as a scene file builds it: fields first, then creation
     Object& o = e.activeScene().createObject("coinText", &canvasObject.transform());
     o.addComponent<Text>().setText("0");
   }

@@ -2,8 +2,10 @@
 // level layouts loads into it with the objects the game looks for, the arrival boat drops the
 // miner inside the start trigger, the jump from the jump cube lands on the departure boat and
 // the miner stays on its deck, the shore keeps the miner on every island, and the HUD and
-// panels fit the screen standing and lying, and so does the consent screen.
+// panels fit the screen standing and lying, and so does the consent screen; the crab's and the
+// guard's clips move parts their rigs have.
 #include "apps/oreisles/Commands.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/Assets.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/Engine.h"
@@ -31,6 +33,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <vector>
 
 using namespace engine;
 
@@ -370,3 +373,30 @@ TEST_F(GameContent, TheConsentScreenFitsPortraitAndLandscape) {
 }
 
 }  // namespace
+
+// A clip track whose path names no part animates nothing and only warns: every state of the
+// crab and the guard moves parts its rig has.
+TEST_F(GameContent, TheCrabAndTheGuardAnimateTheirOwnParts) {
+  loadLevel(1);
+  struct Rig {
+    const char* templatePath;
+    std::vector<std::string> states;
+  } rigs[] = {{"@templates/crab.json", {"Scuttle", "Lunge"}},
+              {"@templates/guard.json", {"Idle", "Walk", "Alert", "Chase"}}};
+  for (const Rig& rig : rigs) {
+    std::string err;
+    auto source = Assets::load<TemplateSource>(rig.templatePath, err);
+    ASSERT_TRUE(source) << rig.templatePath << ": " << err;
+    Object* copy = instantiate(Prefab(source));
+    ASSERT_NE(copy, nullptr) << rig.templatePath;
+    const auto* animator = copy->getComponent<anim::Animator>();
+    ASSERT_TRUE(animator && animator->controller) << rig.templatePath;
+    for (const std::string& name : rig.states) {
+      const anim::AnimatorState* state = animator->controller->state(name);
+      ASSERT_TRUE(state && state->clip) << rig.templatePath << " " << name;
+      EXPECT_FALSE(state->clip->tracks.empty()) << rig.templatePath << " " << name;
+      for (const anim::Track& track : state->clip->tracks)
+        EXPECT_NE(copy->transform().find(track.path), nullptr) << rig.templatePath << " " << name << ": " << track.path;
+    }
+  }
+}

@@ -13,29 +13,29 @@ TEST(SingletonPlayer, NoneWithoutAPlayerAndLooksAgainEveryCall) {
   engine::Engine e;
   // A controller derives from Singleton<Player> but is not a Player.
   e.activeScene().createObject("Miner").addComponent<PlayerMove>();
-  EXPECT_EQ(Player::Instance(), nullptr);
-  EXPECT_EQ(Player::Instance(), nullptr);
+  EXPECT_EQ(Player::Instance(e.registry()), nullptr);
+  EXPECT_EQ(Player::Instance(e.registry()), nullptr);
 
   auto& second = e.activeScene().createObject("Collector").addComponent<Player>();
-  EXPECT_EQ(Player::Instance(), &second);
-  EXPECT_EQ(PlayerMove::Instance(), &second);
+  EXPECT_EQ(Player::Instance(e.registry()), &second);
+  EXPECT_EQ(PlayerMove::Instance(e.registry()), &second);
 }
 
 TEST(SingletonPlayer, KeepsItsPlayerUntilItIsGoneThenFindsTheNext) {
   engine::Engine e;
   auto& first = e.activeScene().createObject("First").addComponent<Player>();
   auto& second = e.activeScene().createObject("Second").addComponent<Player>();
-  EXPECT_EQ(Player::Instance(), &first);
+  EXPECT_EQ(Player::Instance(e.registry()), &first);
 
   // Switched off but still there: the cached one is kept.
   first.object().setActive(false);
-  EXPECT_EQ(Player::Instance(), &first);
+  EXPECT_EQ(Player::Instance(e.registry()), &first);
 
   e.activeScene().destroyImmediate(first.object());
-  EXPECT_EQ(Player::Instance(), &second);
+  EXPECT_EQ(Player::Instance(e.registry()), &second);
 
   e.activeScene().destroyImmediate(second.object());
-  EXPECT_EQ(Player::Instance(), nullptr);
+  EXPECT_EQ(Player::Instance(e.registry()), nullptr);
 }
 
 }  // namespace

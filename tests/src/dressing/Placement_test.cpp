@@ -32,7 +32,7 @@ TEST(SetRandomSeedTest, HashIsFnv1a32) {
 // The seed a SetRandomSeed configured by `setup` writes back, and the first draw after it.
 std::pair<std::int32_t, std::uint32_t> seedWith(void (*setup)(SetRandomSeed&)) {
   engine::Engine e;
-  engine::ObjectBatch batch;  // fields are set before the object wakes, as a scene load does
+  engine::ObjectBatch batch(e);  // fields are set before the object wakes, as a scene load does
   auto& s = e.activeScene().createObject("Seed").addComponent<SetRandomSeed>();
   setup(s);
   batch.finish();

@@ -1,6 +1,7 @@
 // The game scene's own helpers: sounds on the game's channels, the per-level atmosphere and
 // the guards' aim at the character.
 #include "src/mining/Collectibl.h"
+#include "src/mining/ContainerResource.h"
 #include "src/mining/DollarCoin.h"
 #include "src/mining/LazerCollision.h"
 #include "src/player/PlayerMove.h"
@@ -12,11 +13,13 @@
 #include "src/world/LevelAtmosphere.h"
 
 #include "engine/audio/Audio.h"
+#include "engine/audio/Haptics.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Scene.h"
 #include "engine/gfx/Camera.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
 #include <gtest/gtest.h>
@@ -29,33 +32,42 @@ using engine::Color;
 struct SoundsTest : ::testing::Test {
   engine::Engine e;
   engine::audio::AudioService* audio = nullptr;
+  engine::audio::Haptics* haptics = nullptr;
   GameSounds* sounds = nullptr;
   void SetUp() override {
     audio = &e.addService<engine::audio::AudioService>(false);
+    haptics = &e.addService<engine::audio::Haptics>(false);
     sounds = &e.activeScene().createObject("Sounds").addComponent<GameSounds>();
     e.frame(1.0 / 60);
   }
   void TearDown() override { engine::prefs().clear(); }
 };
 
-TEST_F(SoundsTest, EachGameEventPlaysOneEffect) {
+TEST_F(SoundsTest, EachGameEventPlaysOneEffectAndThePickupsBreaksAndHitsAreFelt) {
   struct Case {
     const char* what;
     void (*raise)();
     int plays;
+    float pulse;  // seconds, 0: none
   } cases[] = {
-      {"a landed shot", [] { LazerCollision::EnergyChanqed.raise(90); }, 1},
-      {"a refill is no shot", [] { LazerCollision::EnergyChanqed.raise(-1); }, 0},
-      {"a pickup", [] { PlayerMove::BasketChanqed.raise(3); }, 1},
-      {"an emptied basket is no pickup", [] { PlayerMove::BasketChanqed.raise(0); }, 0},
-      {"a purchase", [] { ButtonUpgrade::OnUpgrade.raise(); }, 1},
-      {"a hit", [] { PlayerMove::HealthMinus.raise(80); }, 1},
-      {"the finish", [] { FinishLevel::OnGameOver.raise(); }, 1},
+      {"a landed shot", [] { LazerCollision::EnergyChanqed.raise(90); }, 1, 0},
+      {"a refill is no shot", [] { LazerCollision::EnergyChanqed.raise(-1); }, 0, 0},
+      {"a pickup", [] { PlayerMove::BasketChanqed.raise(3); }, 1, 0.015f},
+      {"an emptied basket is no pickup", [] { PlayerMove::BasketChanqed.raise(0); }, 0, 0},
+      {"a purchase", [] { ButtonUpgrade::OnUpgrade.raise(); }, 1, 0},
+      {"a hit", [] { PlayerMove::HealthMinus.raise(80); }, 1, 0.09f},
+      {"a deposit breaking", [] { ContainerResource::OnBreak.raise(); }, 0, 0.05f},
+      {"the finish", [] { FinishLevel::OnGameOver.raise(); }, 1, 0},
   };
   for (const Case& c : cases) {
     const auto before = audio->playCount();
+    const auto pulsesBefore = haptics->pulseCount();
     c.raise();
     EXPECT_EQ(audio->playCount() - before, static_cast<std::uint64_t>(c.plays)) << c.what;
+    EXPECT_EQ(haptics->pulseCount() - pulsesBefore, c.pulse > 0 ? 1u : 0u) << c.what;
+    if (c.pulse > 0) {
+      EXPECT_FLOAT_EQ(haptics->lastPulse(), c.pulse) << c.what;
+    }
   }
 }
 
@@ -69,15 +81,24 @@ TEST_F(SoundsTest, ADeliveryRingsOncePerIntervalNotOncePerPiece) {
   EXPECT_EQ(audio->playCount() - before, 2u);
 }
 
-TEST_F(SoundsTest, ToggleMuteFlipsTheSavedSwitchAndTheLabel) {
+TEST_F(SoundsTest, ToggleMuteFlipsTheSavedSwitchTheLabelTheButtonsColourAndTheVibration) {
   auto& label = e.activeScene().createObject("Label").addComponent<engine::ui::Text>();
+  auto& image = e.activeScene().createObject("Button").addComponent<engine::ui::Image>();
   sounds->muteLabel = &label;
+  sounds->muteImage = &image;
   sounds->ToggleMute();
   EXPECT_TRUE(audio->muted());
   EXPECT_EQ(label.text(), "MUTED");
+  EXPECT_EQ(image.color, sounds->soundOffColor);
+  const auto pulses = haptics->pulseCount();
+  PlayerMove::BasketChanqed.raise(4);
+  PlayerMove::HealthMinus.raise(60);
+  EXPECT_EQ(haptics->pulseCount(), pulses) << "a muted game does not buzz";
   sounds->ToggleMute();
   EXPECT_FALSE(audio->muted());
   EXPECT_EQ(label.text(), "SOUND");
+  EXPECT_EQ(image.color, sounds->soundOnColor);
+  EXPECT_NE(sounds->soundOnColor, sounds->soundOffColor);
 }
 
 TEST_F(SoundsTest, ADisabledCueIsSilent) {

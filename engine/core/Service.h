@@ -1,0 +1,42 @@
+#pragma once
+// Engine services: the modules plugged into the frame loop (physics, navigation, rendering,
+// UI, tweens, audio). A service's header needs only this one; what runs the loop is
+// engine/core/Engine.h.
+
+namespace engine {
+
+class Engine;
+class Object;
+class Scene;
+
+/// An engine module plugged into the frame loop. Every hook runs on the main thread.
+class Service {
+ public:
+  virtual ~Service() = default;
+  /// After a scene's objects exist and got onCreated/onEnabled, before any onStarted.
+  virtual void onSceneLoaded(Scene&) {}
+  /// Before a scene's objects are destroyed.
+  virtual void onSceneUnloading(Scene&) {}
+  virtual void onInput() {}
+  virtual void onPhysicsStep(float /*dt*/) {}
+  virtual void onAdvance(float /*dt*/) {}
+  virtual void onRender() {}
+  /// After the immediate-mode GUI pass, before destroyed objects are removed: what draws
+  /// on top of everything (the overlay of UI and GUI) is complete here.
+  virtual void onPresent() {}
+  virtual void onFrameEnd() {}
+  /// An object is about to be removed (after its components' onDestroyed).
+  virtual void onObjectRemoved(Object&) {}
+  /// The app lost focus or was minimised / came back (after the components heard it).
+  virtual void onAppPaused() {}
+  virtual void onAppResumed() {}
+
+  /// The engine it was added to (set by Engine::addService, before any hook runs).
+  Engine& engine() const { return *engine_; }
+
+ private:
+  friend class Engine;
+  Engine* engine_ = nullptr;
+};
+
+}  // namespace engine
