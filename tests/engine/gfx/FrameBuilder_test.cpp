@@ -220,7 +220,7 @@ TEST_F(Frames, TheDepthPassDrawsOnlyWhatCanLieBehindTheWater) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    e.setActiveScene(std::make_unique<Scene>("Case", -1));
+    e.setActiveScene(std::make_unique<Scene>(e, "Case", -1));
     Object& cam = e.activeScene().createObject("Camera");
     cam.setTag("MainCamera");
     cam.transform().setPosition({0, c.cameraHeight, -10});
