@@ -43,6 +43,11 @@ constexpr float kWallAhead = 1.0f;
 constexpr double kWallSeconds = 15;
 constexpr double kStraightSeconds = 1.5;
 constexpr float kWallMerge = 0.3f;
+// The places a walk passed, one every kTrailStep metres, the latest kTrailLength of them:
+// the way back out of a pocket, kBackOut metres back at least.
+constexpr float kTrailStep = 0.5f;
+constexpr std::size_t kTrailLength = 16;
+constexpr float kBackOut = 1.5f;
 // Standing at a deposit with the beam on and no hit landing (the energy label does not
 // move) for this long, the beam passes the rock from here (over a low one, aimed at its
 // centre from close by): stand somewhere else around it.
@@ -120,6 +125,7 @@ void Autoplay::onSceneLoaded(engine::Scene&) {
   givenUp_.clear();
   outOfReach_.clear();
   walls_.clear();
+  trail_.clear();
   signature_.clear();
   setGoal(Goal::Land);
 }
@@ -509,6 +515,10 @@ bool Autoplay::walkTo(engine::Vec2 to, float arrive) {
 }
 
 void Autoplay::noteBlocked(engine::Vec2 stick) {
+  if (trail_.empty() || length(view_.position - trail_.back()) >= kTrailStep) {
+    if (trail_.size() == kTrailLength) trail_.erase(trail_.begin());
+    trail_.push_back(view_.position);
+  }
   if (length(stick) < 0.3f) {
     pushedSince_ = -1;
     return;
@@ -606,7 +616,15 @@ engine::Vec2 Autoplay::steer(engine::Vec2 to, float arrive) {
   for (const Place& e : view_.enemies) paths_.block(e, kFleeMargin, false);
   std::erase_if(walls_, [&](const auto& w) { return now() - w.second > kWallSeconds; });
   for (const auto& w : walls_) paths_.block(w.first, 0, true);
-  const engine::Vec2 aim = paths_.aim(from, to, arrive, now());
+  engine::Vec2 aim = paths_.aim(from, to, arrive, now());
+  // Squeezed into a pocket the grid knows no way out of (between two rocks at the rim),
+  // the character backs out the way it came: toward the latest place it passed at least
+  // a metre and a half from here.
+  if (paths_.shutIn(kBackOut)) {
+    const auto back = std::find_if(trail_.rbegin(), trail_.rend(),
+                                   [&](const engine::Vec2& p) { return length(p - from) >= kBackOut; });
+    if (back != trail_.rend()) aim = *back;
+  }
   const engine::Vec2 d = aim - from;
   const float distance = length(to - from);
   if (distance < 1e-4f || length(d) < 1e-4f) return engine::Vec2(0);

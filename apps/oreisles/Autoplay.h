@@ -159,6 +159,7 @@ class Autoplay final : public engine::Service {
   double pushedSince_ = -1;
   double straightUntil_ = -1;
   std::vector<std::pair<Place, double>> walls_;
+  std::vector<engine::Vec2> trail_;  // where walks passed, oldest first
 
   // Landing: the last position and since when it has not changed.
   engine::Vec2 lastPosition_{0};
