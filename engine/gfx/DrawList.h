@@ -45,7 +45,8 @@ struct RenderStats {
   int instances = 0;
   int staticBatches = 0;
   int culled = 0;
-  /// Opaque batches drawn a second time into the camera's depth texture (in drawCalls).
+  /// Opaque batches the camera's depth texture needs: drawn a second time into it only
+  /// where the main pass's depth cannot be copied there (not in drawCalls headless).
   int depthPassDraws = 0;
   /// CPU time of the last frame's preparation, in milliseconds.
   double prepareMs = 0;
@@ -59,9 +60,10 @@ struct DrawList {
   Color background{0, 0, 0, 1};
   float nearClip = 0.3f, farClip = 1000;
   DepthTextureMode depthMode = DepthTextureMode::None;
-  /// The camera's depth texture is drawn this frame: the camera asks for it and water, the
-  /// one thing that reads it, is in view. Only the opaque batches marked `inDepthPass` go
-  /// into it: those that can lie behind the water.
+  /// The camera's depth texture is made this frame: the camera asks for it and water, the
+  /// one thing that reads it, is in view. The renderer copies the main pass's depth into
+  /// it; where it cannot, it draws the opaque batches marked `inDepthPass` into it: those
+  /// that can lie behind the water.
   bool depthPass = false;
 
   Vec3 lightDirection{0, -1, 0};  // the way the light travels

@@ -472,7 +472,7 @@ void FrameBuilder::build(int width, int height, DrawList& out) {
                      [](const DrawBatch& a, const DrawBatch& b) { return a.depth > b.depth; });
     if (out.depthMode != DepthTextureMode::None) chooseDepthPass(out);
     stats.batches = static_cast<int>(s.batches.size());
-    stats.drawCalls = stats.batches + stats.depthPassDraws;
+    stats.drawCalls = stats.batches;
     stats.instances = static_cast<int>(out.instances.size());
   }
   s.forgetStale();

@@ -64,10 +64,9 @@ TEST(ScreenshotCommand, FailsWithOneClearLine) {
 TEST(PlayCommand, HeadlessRunPrintsFrameStatistics) {
   const auto r = runProcess({oreislesBinary(), "play", "--headless", "--stats", "--seconds", "2", "--content", fixture()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  // One line a second; the demo scene makes 10 batches and has no overlay; its water reads
-  // the camera's depth texture, which takes the three opaque batches reaching below it.
+  // One line a second; the demo scene makes 10 batches and has no overlay.
   EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 2) << r.out;
-  EXPECT_NE(r.out.find("draw calls 13  triangles 2920  batches 10"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("draw calls 10  triangles 2920  batches 10"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("prepare "), std::string::npos) << r.out;
 }
 

@@ -260,7 +260,7 @@ TEST_F(Frames, TheDepthPassDrawsOnlyWhatCanLieBehindTheWater) {
     const int drawn = int(c.ground) + int(c.low) + int(c.high);
     EXPECT_EQ(l.depthPass, drawn > 0);
     EXPECT_EQ(l.stats.depthPassDraws, drawn);
-    EXPECT_EQ(l.stats.drawCalls, l.stats.batches + drawn);
+    EXPECT_EQ(l.stats.drawCalls, l.stats.batches);
   }
 }
 
