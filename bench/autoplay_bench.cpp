@@ -20,8 +20,8 @@
 //   frequent call stacks of those allocations (bench/support/AllocationCounter.h).
 // - BM_FrameOnLevel/N: one frame of level N while the bot plays it (from 20 s in), with the
 //   renderer preparing the frame headless (culling, batching, draw list); counters
-//   drawCalls (mean, with drawCalls_p99 and drawCalls_max over the frames), triangles and
-//   prepare_ms. Level 16 is the busiest (the most deposits, guards
+//   drawCalls (mean, with drawCalls_p99 and drawCalls_max over the frames), triangles,
+//   prepare_ms and frame_median_us (the median frame's wall time; goal for level 16: 200). Level 16 is the busiest (the most deposits, guards
 //   and crabs); 1 and 9 are there to compare.
 // - BM_DrawCallsSixteenLevels: every frame of the bot's run through the sixteen levels
 //   (landing, mining, shops with their panels open, sailing), the UI drawn headless;
@@ -307,9 +307,13 @@ void BM_FrameOnLevel(benchmark::State& state) {
   while (g.engine.time().time() < 20) g.engine.frame(kFrameDt);
   double prepare = 0, triangles = 0;
   std::vector<int> drawCalls;
+  std::vector<double> frameUs;
   drawCalls.reserve(static_cast<size_t>(state.max_iterations));
+  frameUs.reserve(static_cast<size_t>(state.max_iterations));
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     g.engine.frame(kFrameDt);
+    frameUs.push_back(wallSince(start) * 1e6);
     const auto& s = render->stats();
     prepare += s.prepareMs;
     drawCalls.push_back(s.drawCalls);
@@ -324,6 +328,8 @@ void BM_FrameOnLevel(benchmark::State& state) {
   state.counters["drawCalls_max"] = drawCalls.back();
   state.counters["triangles"] = triangles / n;
   state.counters["prepare_ms"] = prepare / n;
+  std::sort(frameUs.begin(), frameUs.end());
+  state.counters["frame_median_us"] = frameUs[frameUs.size() / 2];
 }
 BENCHMARK(BM_FrameOnLevel)->Unit(benchmark::kMicrosecond)->Iterations(1500)->Arg(1)->Arg(9)->Arg(16);
 
