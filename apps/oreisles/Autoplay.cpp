@@ -28,21 +28,19 @@ constexpr double kClickGap = 0.3;
 // plus kFleeMargin they are run from.
 constexpr float kAvoidMargin = 3.0f;
 constexpr float kFleeMargin = 1.2f;
+// A walk that moves less than kStuckDistance in kStuckSeconds closes the spot kClosedAhead
+// in front of the character (beyond the grid's escape radius, within which solid cells
+// stay passable).
+constexpr float kStuckDistance = 1.0f;
+constexpr double kStuckSeconds = 3.0;
+constexpr float kClosedAhead = 1.0f;
+constexpr double kRunFromSeconds = 1.5;
+constexpr double kStepOffSeconds = 0.6;
 // Zones that are not the goal are crossed only when there is no other way: their box,
 // grown by this beyond the character's radius.
 constexpr float kZoneMargin = 0.5f;
 // The walking grid reaches this far beyond the outermost places of a level.
 constexpr float kPathMargin = 6.0f;
-// A walk that pushes the stick and gets nowhere (less than kStuckMove in kStuckSeconds)
-// runs into something the grid does not know (two deposits closer than their boxes say, a
-// guard, debris): the point just ahead is solid for the paths for kWallSeconds (the paths
-// still step out of solid cells right beside the character, so it is never shut in).
-constexpr double kStuckSeconds = 1.0;
-constexpr float kStuckMove = 0.15f;
-constexpr float kWallAhead = 1.0f;
-constexpr double kWallSeconds = 15;
-constexpr double kStraightSeconds = 1.5;
-constexpr float kWallMerge = 0.3f;
 // The places a walk passed, one every kTrailStep metres, the latest kTrailLength of them:
 // the way back out of a pocket, kBackOut metres back at least.
 constexpr float kTrailStep = 0.5f;
@@ -124,7 +122,7 @@ void Autoplay::onSceneLoaded(engine::Scene&) {
   figures_.start(now());
   givenUp_.clear();
   outOfReach_.clear();
-  walls_.clear();
+  closed_.clear();
   trail_.clear();
   signature_.clear();
   setGoal(Goal::Land);
@@ -144,9 +142,9 @@ void Autoplay::finishLevel() {
   const double closeUp = tally_.frames > 0 ? 100.0 * tally_.closeUpFrames / tally_.frames : 0;
   std::fprintf(out_,
                "level %d  time %.1f s  coins %d  purchases %d  refills %d  health lost %d  close-up %.1f %%  "
-               "(total: %.1f s, %d purchases)\n",
+               "stray panels %d  stray pay-in %d  (total: %.1f s, %d purchases)\n",
                level_, now() - levelStart_, game::progress::coins(), purchasesLevel_, tally_.refills,
-               tally_.healthLost, closeUp, now(), purchasesTotal_);
+               tally_.healthLost, closeUp, tally_.strayPanels, tally_.strayPayIn, now(), purchasesTotal_);
   std::fflush(out_);
 }
 
@@ -167,6 +165,12 @@ void Autoplay::tallyFrame() {
   if (view_.health.known && tally_.lastHealth >= 0 && view_.health.value < tally_.lastHealth)
     tally_.healthLost += tally_.lastHealth - view_.health.value;
   if (view_.health.known) tally_.lastHealth = view_.health.value;
+  if (view_.panelOpen && !tally_.lastPanelOpen && goal_ != Goal::Shop) ++tally_.strayPanels;
+  tally_.lastPanelOpen = view_.panelOpen;
+  const int coins = game::progress::coins();
+  if (tally_.lastCoins > coins && goal_ != Goal::Build && goal_ != Goal::Shop && coinsBeforeClick_ < 0)
+    tally_.strayPayIn += tally_.lastCoins - coins;
+  tally_.lastCoins = coins;
 }
 
 void Autoplay::think() {
@@ -446,7 +450,8 @@ void Autoplay::runShop() {
     else if (view_.panelOpen) hold();
     return;
   }
-  if (!walkInto()) return;
+  // The panel opens on the zone's edge and takes the stick away: that is arriving.
+  if (!view_.panelOpen && !walkInto()) return;
   if (!view_.panelOpen) {
     if (now() - phaseSince_ > 2) {
       // The zone opened nothing; come back with more coins.
@@ -504,9 +509,36 @@ bool Autoplay::walkTo(engine::Vec2 to, float arrive) {
     hold();
     return true;
   }
-  const engine::Vec2 stick = steer(to, arrive);
-  hands_.stick(stick);
-  noteBlocked(stick);
+  engine::Vec2 want = steer(to, arrive);
+  if (now() < fleeUntil_) want = fleeFrom_;
+  // A walk that gets nowhere has met a gap the grid takes for open (a passage narrower than
+  // the character between a station and the rim, an enemy pressed against it beside a
+  // deposit): the spot ahead is closed for the rest of the level, so the path goes round.
+  if (length(view_.position - stuckCheckAt_) > kStuckDistance || length(want) < 1e-4f) {
+    stuckCheckAt_ = view_.position;
+    stuckCheckSince_ = now();
+  } else if (now() - stuckCheckSince_ > kStuckSeconds) {
+    closed_.push_back(view_.position + want / length(want) * kClosedAhead);
+    if (length(pathDirection_) > 1e-4f) closed_.push_back(view_.position + pathDirection_ * kClosedAhead);
+    stuckCheckSince_ = now();
+    // Then a step off the line: away from an enemy pressed against the character (it
+    // follows round any bend), or else to one side and the other in turn (a rounded
+    // obstacle the grid does not show holds a walk pressed straight at it).
+    const engine::Vec2 ahead = want / length(want);
+    sideLeft_ = !sideLeft_;
+    fleeFrom_ = engine::Vec2(-ahead.y, ahead.x) * (sideLeft_ ? 1.0f : -1.0f);
+    fleeUntil_ = now() + kStepOffSeconds;
+    for (const Place& e : view_.enemies)
+      if (length(e.center - view_.position) < e.radius() + kFleeMargin) {
+        const engine::Vec2 away = view_.position - e.center;
+        if (length(away) > 1e-4f) fleeFrom_ = away / length(away);
+        fleeUntil_ = now() + kRunFromSeconds;
+        break;
+      }
+    stuckCheckSince_ = fleeUntil_;
+  }
+  hands_.stick(want);
+  noteTrail();
   if (!paths_.reached() && (goal_ == Goal::Collect || goal_ == Goal::Mine) && place_ && place_->object) {
     outOfReach_.insert(place_->object->uid());
     finishGoal(false);
@@ -514,34 +546,11 @@ bool Autoplay::walkTo(engine::Vec2 to, float arrive) {
   return false;
 }
 
-void Autoplay::noteBlocked(engine::Vec2 stick) {
+void Autoplay::noteTrail() {
   if (trail_.empty() || length(view_.position - trail_.back()) >= kTrailStep) {
     if (trail_.size() == kTrailLength) trail_.erase(trail_.begin());
     trail_.push_back(view_.position);
   }
-  if (length(stick) < 0.3f) {
-    pushedSince_ = -1;
-    return;
-  }
-  if (pushedSince_ < 0 || length(view_.position - pushedFrom_) > kStuckMove) {
-    pushedFrom_ = view_.position;
-    pushedSince_ = now();
-    return;
-  }
-  if (now() - pushedSince_ < kStuckSeconds) return;
-  const engine::Vec2 at = view_.position + stick / length(stick) * kWallAhead;
-  const auto known = std::find_if(walls_.begin(), walls_.end(),
-                                  [&](const auto& w) { return length(w.first.center - at) < kWallMerge; });
-  if (known != walls_.end()) {
-    known->second = now();
-  } else {
-    Place wall;
-    wall.center = at;
-    wall.half = engine::Vec2(0.3f);
-    walls_.push_back({wall, now()});
-  }
-  pushedSince_ = now();
-  straightUntil_ = now() + kStraightSeconds;
 }
 
 bool Autoplay::walkInto() {
@@ -614,8 +623,12 @@ engine::Vec2 Autoplay::steer(engine::Vec2 to, float arrive) {
   for (const auto* zone : {&view_.buildUpgrade, &view_.buildHealth, &view_.zoneResources, &view_.zoneLasers})
     if (*zone && (*zone)->object.get() != goal) paths_.block(**zone, kZoneMargin, false);
   for (const Place& e : view_.enemies) paths_.block(e, kFleeMargin, false);
-  std::erase_if(walls_, [&](const auto& w) { return now() - w.second > kWallSeconds; });
-  for (const auto& w : walls_) paths_.block(w.first, 0, true);
+  for (const engine::Vec2& c : closed_) {
+    Place spot;
+    spot.center = c;
+    spot.half = engine::Vec2(0.25f);
+    paths_.block(spot, 0, true);
+  }
   engine::Vec2 aim = paths_.aim(from, to, arrive, now());
   // Squeezed into a pocket the grid knows no way out of (between two rocks at the rim),
   // the character backs out the way it came: toward the latest place it passed at least
@@ -627,14 +640,14 @@ engine::Vec2 Autoplay::steer(engine::Vec2 to, float arrive) {
   }
   const engine::Vec2 d = aim - from;
   const float distance = length(to - from);
+  pathDirection_ = engine::Vec2(0);
   if (distance < 1e-4f || length(d) < 1e-4f) return engine::Vec2(0);
   const engine::Vec2 dir = d / length(d);
+  pathDirection_ = dir;
   engine::Vec2 v = dir;
   // Enemies push the walk away within their reach plus a margin, and one ahead is passed
-  // on the side the character already is on; not for a while after the walk got nowhere
-  // (a guard in front of a gap between two rocks would keep pushing the miner into it).
+  // on the side the character already is on.
   for (const Place& e : view_.enemies) {
-    if (now() < straightUntil_) break;
     const engine::Vec2 off = from - e.center;
     const float r = length(off);
     const float reach = e.radius() + kAvoidMargin;

@@ -90,8 +90,8 @@ class Autoplay final : public engine::Service {
   void hold();
   /// Walks toward `to`; true once within `arrive`.
   bool walkTo(engine::Vec2 to, float arrive);
-  // After a walk's stick push: remembers a wall when the character got nowhere.
-  void noteBlocked(engine::Vec2 stick);
+  // After a walk's stick push: adds the character's place to the trail.
+  void noteTrail();
   /// Walks into the goal's place from outside (stepping out first when already inside, so
   /// the trigger sees an entry); true while standing inside.
   bool walkInto();
@@ -152,17 +152,23 @@ class Autoplay final : public engine::Service {
   // The beam stayed off at a deposit: refill even when the energy bar looks full.
   bool beamDead_ = false;
 
-  // Walking: where and since when the stick has pushed without getting anywhere, and the
-  // places found solid that way (with when), laid over the paths for a while, and until
-  // when the walk keeps to its path without bending round enemies.
-  engine::Vec2 pushedFrom_{0};
-  double pushedSince_ = -1;
-  double straightUntil_ = -1;
-  std::vector<std::pair<Place, double>> walls_;
-  std::vector<engine::Vec2> trail_;  // where walks passed, oldest first
+  // Walking: where walks passed, oldest first (the way back out of a pocket).
+  std::vector<engine::Vec2> trail_;
 
   // Landing: the last position and since when it has not changed.
   engine::Vec2 lastPosition_{0};
+  // A walk that gets nowhere: where and since when the character last moved, and the
+  // spots closed to the paths on this level because a walk stuck there.
+  engine::Vec2 stuckCheckAt_{0};
+  double stuckCheckSince_ = 0;
+  std::vector<engine::Vec2> closed_;
+  // The way the path led in the last steer (0 when there was none): a walk stuck against an
+  // enemy standing on the path closes the path's way too, not only the bent one.
+  engine::Vec2 pathDirection_{0};
+  // The step off the line of a stuck walk: which way, until when, and the side taken last.
+  engine::Vec2 fleeFrom_{0};
+  double fleeUntil_ = -1;
+  bool sideLeft_ = false;
   double stillSince_ = 0;
 
   // Shopping: the cheapest wanted price each zone showed last (absent: never seen).
@@ -188,6 +194,12 @@ class Autoplay final : public engine::Service {
     int refills = 0;
     int healthLost = 0;
     int lastHealth = -1;
+    /// Panels that opened while the bot was not shopping, and coins that went while it
+    /// was neither building nor shopping: what crossing a zone or a spot on the way costs.
+    int strayPanels = 0;
+    int strayPayIn = 0;
+    bool lastPanelOpen = false;
+    int lastCoins = -1;
   } tally_;
   AutoplayFigures figures_;
   // What the last purchase tap would buy, for the figures once the coins show it did.

@@ -119,6 +119,7 @@ void PlayerMove::onTriggerEnter(engine::Collider& other) {
       progress::write(key, GamePrefs::SaturatingAdd(progress::read(key), 1));
     }
     startBASKET = true;
+    OnJumpBoat.raise();
   }
   if (!alive) return;
   if (BoatFinish* boat = zone.getComponent<BoatFinish>()) {
@@ -207,6 +208,7 @@ void PlayerMove::CoinMove() {
   engine::Object* coin = engine::instantiate(_coin, canvas);
   if (!coin) return;
   coin->setActive(true);
+  if (engine::Transform* counter = targetCoin.get()) targetPositionCoin = counter->position();
   engine::tween::move(coin->transform(), targetPositionCoin, 0.8f);
   engine::tween::scale(coin->transform(), engine::Vec3(0), 2);
 }
