@@ -41,11 +41,6 @@ constexpr double kStepOffSeconds = 0.6;
 constexpr float kZoneMargin = 0.5f;
 // The walking grid reaches this far beyond the outermost places of a level.
 constexpr float kPathMargin = 6.0f;
-// The places a walk passed, one every kTrailStep metres, the latest kTrailLength of them:
-// the way back out of a pocket, kBackOut metres back at least.
-constexpr float kTrailStep = 0.5f;
-constexpr std::size_t kTrailLength = 16;
-constexpr float kBackOut = 1.5f;
 // Standing at a deposit with the beam on and no hit landing (the energy label does not
 // move) for this long, the beam passes the rock from here (over a low one, aimed at its
 // centre from close by): stand somewhere else around it.
@@ -123,7 +118,6 @@ void Autoplay::onSceneLoaded(engine::Scene&) {
   givenUp_.clear();
   outOfReach_.clear();
   closed_.clear();
-  trail_.clear();
   signature_.clear();
   setGoal(Goal::Land);
 }
@@ -538,19 +532,11 @@ bool Autoplay::walkTo(engine::Vec2 to, float arrive) {
     stuckCheckSince_ = fleeUntil_;
   }
   hands_.stick(want);
-  noteTrail();
   if (!paths_.reached() && (goal_ == Goal::Collect || goal_ == Goal::Mine) && place_ && place_->object) {
     outOfReach_.insert(place_->object->uid());
     finishGoal(false);
   }
   return false;
-}
-
-void Autoplay::noteTrail() {
-  if (trail_.empty() || length(view_.position - trail_.back()) >= kTrailStep) {
-    if (trail_.size() == kTrailLength) trail_.erase(trail_.begin());
-    trail_.push_back(view_.position);
-  }
 }
 
 bool Autoplay::walkInto() {
@@ -629,15 +615,7 @@ engine::Vec2 Autoplay::steer(engine::Vec2 to, float arrive) {
     spot.half = engine::Vec2(0.25f);
     paths_.block(spot, 0, true);
   }
-  engine::Vec2 aim = paths_.aim(from, to, arrive, now());
-  // Squeezed into a pocket the grid knows no way out of (between two rocks at the rim),
-  // the character backs out the way it came: toward the latest place it passed at least
-  // a metre and a half from here.
-  if (paths_.shutIn(kBackOut)) {
-    const auto back = std::find_if(trail_.rbegin(), trail_.rend(),
-                                   [&](const engine::Vec2& p) { return length(p - from) >= kBackOut; });
-    if (back != trail_.rend()) aim = *back;
-  }
+  const engine::Vec2 aim = paths_.aim(from, to, arrive, now());
   const engine::Vec2 d = aim - from;
   const float distance = length(to - from);
   pathDirection_ = engine::Vec2(0);

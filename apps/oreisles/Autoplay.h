@@ -90,8 +90,6 @@ class Autoplay final : public engine::Service {
   void hold();
   /// Walks toward `to`; true once within `arrive`.
   bool walkTo(engine::Vec2 to, float arrive);
-  // After a walk's stick push: adds the character's place to the trail.
-  void noteTrail();
   /// Walks into the goal's place from outside (stepping out first when already inside, so
   /// the trigger sees an entry); true while standing inside.
   bool walkInto();
@@ -151,9 +149,6 @@ class Autoplay final : public engine::Service {
   std::size_t reachCheckedDeposits_ = 0;
   // The beam stayed off at a deposit: refill even when the energy bar looks full.
   bool beamDead_ = false;
-
-  // Walking: where walks passed, oldest first (the way back out of a pocket).
-  std::vector<engine::Vec2> trail_;
 
   // Landing: the last position and since when it has not changed.
   engine::Vec2 lastPosition_{0};

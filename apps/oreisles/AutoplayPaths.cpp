@@ -183,13 +183,6 @@ void AutoplayPaths::plan(engine::Vec2 from, engine::Vec2 to, float arrive) {
   std::reverse(path_.begin(), path_.end());
 }
 
-bool AutoplayPaths::shutIn(float within) const {
-  if (reached()) return false;
-  for (int cell : path_)
-    if (length(centre(cell) - planFrom_) > within) return false;
-  return true;
-}
-
 bool AutoplayPaths::walkable(engine::Vec2 from, engine::Vec2 to) const {
   return !built() || clearLine(from, to, false);
 }

@@ -44,9 +44,6 @@ class AutoplayPaths {
   bool walkable(engine::Vec2 from, engine::Vec2 to) const;
   /// The last plan got within `arrive` of `to` (or there is no grid to plan on).
   bool reached() const { return reachesGoal_ || !built(); }
-  /// The last plan did not reach `to` and got no farther than `within` from where it
-  /// started: the character is shut in a pocket the grid knows no way out of.
-  bool shutIn(float within) const;
 
  private:
   enum : std::uint8_t { kFree = 0, kAvoid = 1, kSolid = 2 };
