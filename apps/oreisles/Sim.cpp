@@ -74,12 +74,12 @@ struct ScriptError {
 };
 
 std::vector<Step> readScript(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ScriptError{path + ": /: cannot open the script"};
-  std::stringstream ss;
-  ss << in.rdbuf();
+  // A script named on the command line is no content file, but gets the same file checks: a
+  // FIFO, a device or a huge file is refused, not read forever.
+  std::string text, readError;
+  if (!engine::Assets::readFile(path, path, text, readError)) throw ScriptError{readError};
   json root;
-  if (std::string error; !engine::content::parseJson(ss.str(), root, error)) throw ScriptError{path + ": /: " + error};
+  if (std::string error; !engine::content::parseJson(text, root, error)) throw ScriptError{path + ": /: " + error};
   if (!root.is_object() || !root.contains("steps") || !root["steps"].is_array())
     throw ScriptError{path + ": /steps: expected { \"steps\": [ ... ] }"};
   static const std::set<std::string> actions = {"joystick", "click", "call",  "set",     "move",  "timeScale", "key",

@@ -2,6 +2,7 @@
 
 #include "engine/content/JsonValue.h"
 #include "engine/content/SceneLoader.h"
+#include "engine/core/Assets.h"
 #include "engine/core/Editor.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -13,11 +14,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
-#include <sstream>
 #include <unordered_map>
 
 namespace engine::editor {
@@ -499,13 +498,14 @@ Document::~Document() = default;
 
 bool Document::open(const std::string& file, std::string& error) {
   if (impl_->frozen) return error = "the game is running in the editor: stop it first", false;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return error = file + ": cannot open the file", false;
-  std::stringstream text;
-  text << in.rdbuf();
+  // Read and bounded like any content file; the nesting is checked before the ordered
+  // parse below walks it.
+  std::string text;
+  if (!Assets::readFile(file, file, text, error)) return false;
+  if (nlohmann::json checked; !content::parseJson(text, checked, error)) return error = file + ": /: " + error, false;
   ojson d;
   try {
-    d = ojson::parse(text.str());
+    d = ojson::parse(text);
   } catch (const ojson::exception& e) {
     return error = file + ": not valid JSON (" + e.what() + ")", false;
   }
