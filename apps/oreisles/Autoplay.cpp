@@ -41,6 +41,11 @@ constexpr double kStepOffSeconds = 0.6;
 constexpr float kZoneMargin = 0.5f;
 // The walking grid reaches this far beyond the outermost places of a level.
 constexpr float kPathMargin = 6.0f;
+// Standing at a deposit with the beam on and no hit landing (the energy label does not
+// move) for this long, the beam passes the rock from here (over a low one, aimed at its
+// centre from close by): stand somewhere else around it.
+constexpr double kNoHitSeconds = 3;
+constexpr int kRestands = 4;
 // A bend around an enemy is checked for solid things this far ahead.
 constexpr float kBendCheck = 0.7f;
 // A place this close is "on the way".
@@ -396,7 +401,12 @@ void Autoplay::runMine() {
     holdingSince_ = -1;
     return;
   }
-  if (!walkTo(deposit.center, approach)) {
+  if (standFor_.get() != deposit.object.get()) {
+    standFor_ = deposit.object;
+    restands_ = 0;
+  }
+  const bool elsewhere = restands_ > 0;
+  if (!walkTo(elsewhere ? standAt_ : deposit.center, elsewhere ? 0.25f : approach)) {
     holdingSince_ = -1;
     return;
   }
@@ -410,6 +420,14 @@ void Autoplay::runMine() {
     // In range and no beam: the laser is out of energy, whatever the bar shows.
     beamDead_ = true;
     finishGoal(false);
+  } else if (view_.beamOn && restands_ < kRestands && now() - holdingSince_ > kNoHitSeconds) {
+    // Round the rock by about a third of a turn each time, alternately close and farther.
+    ++restands_;
+    const engine::Vec2 dir = off / length(off);
+    const float a = 2.1f * static_cast<float>(restands_);
+    const engine::Vec2 turned(dir.x * std::cos(a) - dir.y * std::sin(a), dir.x * std::sin(a) + dir.y * std::cos(a));
+    standAt_ = deposit.center + turned * (restands_ % 2 ? tooClose + 0.15f : approach);
+    holdingSince_ = -1;
   } else if (now() - holdingSince_ > kDepositTimeout) {
     givenUp_.insert(deposit.object->uid());
     finishGoal(false);

@@ -43,6 +43,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace ore {
 
@@ -135,6 +137,10 @@ class Autoplay final : public engine::Service {
   engine::Ref<engine::Object> miningAt_;
   double holdingSince_ = -1;
   std::string holdEnergy_;
+  // Where to stand instead when the beam lands nothing (restands_ > 0), for standFor_.
+  engine::Ref<engine::Object> standFor_;
+  engine::Vec2 standAt_{0};
+  int restands_ = 0;
   // Building: the coins last seen while standing on the spot.
   int holdCoins_ = 0;
   std::set<std::uint64_t> givenUp_;
