@@ -4,6 +4,9 @@
 // - BM_PeakMemoryAutoplay16Levels: a child `oreisles play --headless --autoplay` of all
 //   sixteen levels, and BM_PeakMemoryScreenshotLevel16, a child rendering level 16 with GL;
 //   the counter max_rss_mb is the child's peak resident memory (getrusage). Goal: < 200 MB.
+// - BM_GameSecondsPerCpuSecond/N: a child `oreisles play --headless --autoplay --levels N`
+//   from an empty store; counters game_s (its own total), cpu_s (user + system time of the
+//   whole process, start-up included) and game_s_per_cpu_s. Goal: 1000 for N = 1 and 16.
 // - BM_StartupToFirstFrame: engine, services, content and the boot scene up to the first
 //   frame of the game scene, in process and headless (the drawn first frame of a new
 //   process is bench/startup_bench).
@@ -17,13 +20,16 @@
 //   frequent call stacks of those allocations (bench/support/AllocationCounter.h).
 // - BM_FrameOnLevel/N: one frame of level N while the bot plays it (from 20 s in), with the
 //   renderer preparing the frame headless (culling, batching, draw list); counters
-//   drawCalls (mean, with drawCalls_p99 and drawCalls_max over the frames), triangles and
-//   prepare_ms. Level 16 is the busiest (the most deposits, guards
+//   drawCalls (mean, with drawCalls_p99 and drawCalls_max over the frames), triangles,
+//   prepare_ms and frame_median_us (the median frame's wall time; goal for level 16: 200). Level 16 is the busiest (the most deposits, guards
 //   and crabs); 1 and 9 are there to compare.
 // - BM_DrawCallsSixteenLevels: every frame of the bot's run through the sixteen levels
 //   (landing, mining, shops with their panels open, sailing), the UI drawn headless;
 //   counters drawCalls (mean), drawCalls_p99 and drawCalls_max. Goal: at most 25 in every
-//   frame.
+//   frame. BM_DrawCallsSixteenLevelsGl: the same run drawn by the GPU renderer into a
+//   540 x 960 target of an offscreen GL context (a hidden window when there is a display:
+//   run it under xvfb-run), every call the renderer makes counted, the camera's depth pass
+//   included (depthDraws: its share); skipped without GL.
 // - BM_LevelUnload/N: the unload of level N's scene after the bot played 20 s of it (every
 //   object's hooks, the services' bookkeeping, the list closed up), replaced by an empty
 //   scene; counter objects, the objects the scene held. BM_UnloadOneParent/N: the same for
@@ -39,7 +45,11 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Random.h"
+#include "engine/app/GlContext.h"
+#include "engine/gfx/GpuRenderer.h"
+#include "engine/gfx/Overlay.h"
 #include "engine/gfx/RenderService.h"
+#include "engine/ui/UiSystem.h"
 
 #include <benchmark/benchmark.h>
 
@@ -145,6 +155,58 @@ void BM_PeakMemoryAutoplay16Levels(benchmark::State& state) {
 }
 BENCHMARK(BM_PeakMemoryAutoplay16Levels)->Unit(benchmark::kSecond)->Iterations(1);
 
+// The game seconds a child `oreisles play --headless --autoplay` reports, and the CPU
+// time (user + system) its whole process took; false when it failed.
+bool childGameAndCpu(int levels, double& gameSeconds, double& cpuSeconds) {
+  const std::string dir = tempDir();
+  const std::string out = dir + "/stdout.txt";
+  const std::string levelsArg = std::to_string(levels);
+  const std::vector<std::string> args = {ORE_BINARY, "play",     "--headless", "--autoplay", "--levels",
+                                         levelsArg,  "--data-dir", dir};
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (!freopen(out.c_str(), "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(127);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return false;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+  cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+               static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+  FILE* f = std::fopen(out.c_str(), "r");
+  if (!f) return false;
+  char line[512];
+  bool found = false;
+  int finished = 0;
+  while (std::fgets(line, sizeof line, f))
+    if (std::sscanf(line, "autoplay: %d levels in %lf s of game time", &finished, &gameSeconds) == 2) found = true;
+  std::fclose(f);
+  return found && finished == levels;
+}
+
+void BM_GameSecondsPerCpuSecond(benchmark::State& state) {
+  double game = 0, cpu = 0;
+  for (auto _ : state) {
+    double g = 0, c = 0;
+    if (!childGameAndCpu(static_cast<int>(state.range(0)), g, c)) {
+      state.SkipWithError("oreisles play --autoplay failed");
+      break;
+    }
+    game += g;
+    cpu += c;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["game_s"] = game / n;
+  state.counters["cpu_s"] = cpu / n;
+  state.counters["game_s_per_cpu_s"] = cpu > 0 ? game / cpu : 0;
+}
+BENCHMARK(BM_GameSecondsPerCpuSecond)->Unit(benchmark::kSecond)->Iterations(3)->Arg(1)->Arg(16);
+
 void BM_PeakMemoryScreenshotLevel16(benchmark::State& state) {
   double mb = 0;
   for (auto _ : state) {
@@ -245,9 +307,13 @@ void BM_FrameOnLevel(benchmark::State& state) {
   while (g.engine.time().time() < 20) g.engine.frame(kFrameDt);
   double prepare = 0, triangles = 0;
   std::vector<int> drawCalls;
+  std::vector<double> frameUs;
   drawCalls.reserve(static_cast<size_t>(state.max_iterations));
+  frameUs.reserve(static_cast<size_t>(state.max_iterations));
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     g.engine.frame(kFrameDt);
+    frameUs.push_back(wallSince(start) * 1e6);
     const auto& s = render->stats();
     prepare += s.prepareMs;
     drawCalls.push_back(s.drawCalls);
@@ -262,6 +328,8 @@ void BM_FrameOnLevel(benchmark::State& state) {
   state.counters["drawCalls_max"] = drawCalls.back();
   state.counters["triangles"] = triangles / n;
   state.counters["prepare_ms"] = prepare / n;
+  std::sort(frameUs.begin(), frameUs.end());
+  state.counters["frame_median_us"] = frameUs[frameUs.size() / 2];
 }
 BENCHMARK(BM_FrameOnLevel)->Unit(benchmark::kMicrosecond)->Iterations(1500)->Arg(1)->Arg(9)->Arg(16);
 
@@ -287,6 +355,53 @@ void BM_DrawCallsSixteenLevels(benchmark::State& state) {
   state.counters["drawCalls_max"] = drawCalls.back();
 }
 BENCHMARK(BM_DrawCallsSixteenLevels)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_DrawCallsSixteenLevelsGl(benchmark::State& state) {
+  std::string error;
+  auto gl = engine::app::HeadlessGl::create(engine::app::GlApi::Core33, error);
+  if (!gl) {
+    state.SkipWithError(("no GL: " + error).c_str());
+    return;
+  }
+  constexpr int kWidth = 540, kHeight = 960;
+  std::vector<int> drawCalls;
+  double depthDraws = 0;
+  for (auto _ : state) {
+    Game g(1, 16);
+    auto* render = g.engine.service<engine::gfx::RenderService>();
+    auto gpu = engine::gfx::GpuRenderer::create(error);
+    auto target = gpu ? engine::gfx::RenderTarget::create(kWidth, kHeight, error) : nullptr;
+    if (!gpu || !target) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    render->setGpu(std::move(gpu));
+    render->setTarget(target->framebuffer(), kWidth, kHeight);
+    render->setEnabled(true);
+    g.engine.service<engine::ui::UiSystem>()->setDrawing(true);
+    const engine::Vec2 size(kWidth, kHeight);
+    g.engine.input().setScreenSize(size);
+    engine::gfx::Overlay::current().setScreenSize(size);
+    while (g.bot->outcome() == ore::Autoplay::Outcome::Playing) {
+      g.engine.frame(kFrameDt);
+      drawCalls.push_back(render->stats().drawCalls);
+      depthDraws += render->stats().depthPassDraws;
+    }
+    if (g.bot->outcome() != ore::Autoplay::Outcome::Done) state.SkipWithError(g.bot->reason().c_str());
+    render->setGpu(nullptr);  // GL objects go while the context is there
+  }
+  if (drawCalls.empty()) return;
+  double sum = 0;
+  for (int d : drawCalls) sum += d;
+  const auto frames = static_cast<double>(drawCalls.size());
+  std::sort(drawCalls.begin(), drawCalls.end());
+  state.counters["frames"] = frames;
+  state.counters["drawCalls"] = sum / frames;
+  state.counters["drawCalls_p99"] = drawCalls[(drawCalls.size() * 99) / 100];
+  state.counters["drawCalls_max"] = drawCalls.back();
+  state.counters["depthDraws"] = depthDraws / frames;
+}
+BENCHMARK(BM_DrawCallsSixteenLevelsGl)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_LevelUnload(benchmark::State& state) {
   double objects = 0;

@@ -13,15 +13,14 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 extern char** environ;
 
@@ -61,10 +60,10 @@ void BM_SweepAgainstOneRunAlone(benchmark::State& state) {
   for (auto _ : state) {
     const std::string dir = tempDir("sweep");
     // A stuck seed makes the sweep exit 1 but takes its time all the same: both count.
-    alone = timedRun({ORE_BINARY, "play", "--headless", "--autoplay", "--levels", "16", "--seed", "1", "--data-dir",
-                      dir + "/alone"});
-    sweep = timedRun({ORE_BINARY, "balance", "--seeds", "1-" + std::to_string(seeds), "--jobs", std::to_string(jobs),
-                      "--out", dir + "/sweep"});
+    alone = timedRun({ORE_BINARY, "play", "--headless", "--autoplay", "--levels", "16", "--seed", "1",
+                      "--data-dir", dir + "/alone"});
+    sweep = timedRun({ORE_BINARY, "balance", "--seeds", "1-" + std::to_string(seeds), "--jobs",
+                      std::to_string(jobs), "--out", dir + "/sweep"});
     fs::remove_all(dir);
     if (alone < 0 || sweep < 0) {
       state.SkipWithError("a child did not run to its end");
@@ -77,7 +76,11 @@ void BM_SweepAgainstOneRunAlone(benchmark::State& state) {
   state.counters["runs_per_s"] = seeds / sweep;
   state.counters["speedup"] = seeds * alone / sweep;
 }
-BENCHMARK(BM_SweepAgainstOneRunAlone)->Args({64, 6})->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_SweepAgainstOneRunAlone)
+    ->Args({64, 6})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 void BM_ReportPage(benchmark::State& state) {
   const int seeds = static_cast<int>(state.range(0));

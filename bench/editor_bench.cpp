@@ -86,14 +86,17 @@ void BM_ScatterUpdateData10k(benchmark::State& state) {
 }
 BENCHMARK(BM_ScatterUpdateData10k)->Unit(benchmark::kMillisecond);
 
-// 2,001 objects: 200 roots of 10, each root with a renderer and a collider, and a spawner.
-std::string writeScene() {
-  const std::string file = std::filesystem::temp_directory_path() / ("oreisles-bench-" + std::to_string(::getpid()) + ".json");
+// `roots` roots of 10 objects, each root with a renderer and a collider, after a spawner
+// when asked for.
+std::string writeScene(int roots, bool spawner) {
+  const std::string file = std::filesystem::temp_directory_path() /
+                           ("oreisles-bench-" + std::to_string(roots) + "-" + std::to_string(::getpid()) + ".json");
   std::ofstream out(file);
   out << R"({"format": "oreisles-scene/1", "name": "Big", "objects": [)";
-  out << R"({"name": "Spawner", "components": [{"type": "ScatterSpawner", "density": 20}]})";
-  for (int r = 0; r < 200; ++r) {
-    out << R"(, {"name": "Group )" << r << R"(", "position": [)" << (r % 20) * 3 << ", 0, " << (r / 20) * 3
+  if (spawner) out << R"({"name": "Spawner", "components": [{"type": "ScatterSpawner", "density": 20}]})";
+  for (int r = 0; r < roots; ++r) {
+    out << (r || spawner ? ", " : "") << R"({"name": "Group )" << r << R"(", "position": [)" << (r % 20) * 3 << ", 0, "
+        << (r / 20) * 3
         << R"(], "components": [{"type": "MeshFilter", "mesh": "primitive:cube"}, {"type": "MeshRenderer"},
               {"type": "BoxCollider"}], "children": [)";
     for (int c = 0; c < 9; ++c) out << (c ? ", " : "") << R"({"name": "Part )" << c << R"(", "position": [0, )" << c << ", 0]}";
@@ -109,7 +112,7 @@ void BM_EditorFrame2000Objects(benchmark::State& state) {
   ore::installServices(e, false);
   std::string error;
   engine::content::installContent(e, ORE_SOURCE_DIR "/content", error);
-  const std::string file = writeScene();
+  const std::string file = writeScene(200, true);  // 2,001 objects
   engine::editor::Document doc(e);
   if (!doc.open(file, error)) {
     state.SkipWithError(error.c_str());
@@ -124,22 +127,6 @@ void BM_EditorFrame2000Objects(benchmark::State& state) {
 }
 BENCHMARK(BM_EditorFrame2000Objects)->Unit(benchmark::kMillisecond);
 
-// 4,000 objects: 400 roots of 10, each root with a renderer and a collider.
-std::string writeScene4000() {
-  const std::string file = std::filesystem::temp_directory_path() / ("oreisles-bench4k-" + std::to_string(::getpid()) + ".json");
-  std::ofstream out(file);
-  out << R"({"format": "oreisles-scene/1", "name": "Big", "objects": [)";
-  for (int r = 0; r < 400; ++r) {
-    out << (r ? ", " : "") << R"({"name": "Group )" << r << R"(", "position": [)" << (r % 20) * 3 << ", 0, " << (r / 20) * 3
-        << R"(], "components": [{"type": "MeshFilter", "mesh": "primitive:cube"}, {"type": "MeshRenderer"},
-              {"type": "BoxCollider"}], "children": [)";
-    for (int c = 0; c < 9; ++c) out << (c ? ", " : "") << R"({"name": "Part )" << c << R"(", "position": [0, )" << c << ", 0]}";
-    out << "]}";
-  }
-  out << "]}\n";
-  return file;
-}
-
 // Arg 0: content/scenes/game.json; 1: the 4,000-object scene; 2: the first island
 // (content/templates/level1.json). Arg 1 of the pair: what is typed, 0 a position
 // (Transform), 1 a number field of a component (BoxCollider size), both changed in place;
@@ -152,7 +139,7 @@ void BM_KeystrokeToFrame(benchmark::State& state) {
   std::string error;
   engine::content::installContent(e, ORE_SOURCE_DIR "/content", error);
   const bool big = state.range(0) == 1;
-  const std::string file = big ? writeScene4000()
+  const std::string file = big ? writeScene(400, false)  // 4,000 objects
                            : state.range(0) == 2 ? ORE_SOURCE_DIR "/content/templates/level1.json"
                                                  : ORE_SOURCE_DIR "/content/scenes/game.json";
   engine::editor::Document doc(e);

@@ -4,10 +4,15 @@
 // is drawn (glFinish). No picture is written. Counters: median_ms and min_ms over the
 // iterations, child_ms the child's own median (from its static initialisation, so without
 // exec and dynamic linking).
-// - BM_FirstDrawnFrame/warm: the start-up cache (docs/startup.md) filled by an untimed
-//   first run, as every start after the first one finds it. Goal: at most 300 ms.
-// - BM_FirstDrawnFrame/cold: an empty cache folder each time (the first start after
-//   installing or changing the content).
+// - BM_FirstDrawnFrame/warm: the start-up cache (docs/startup.md) and the GL driver's
+//   shader cache (MESA_SHADER_CACHE_DIR) filled by an untimed first run, as every start
+//   after the first one finds them. Goal: at most 150 ms.
+// - BM_FirstDrawnFrame/cold: both caches empty folders each time (the first start after
+//   installing or changing the content, on a driver that never compiled its shaders).
+//   Goal: at most 300 ms.
+// - BM_FloorDrawnFrame/warm and /cold: the same for bench/support/StartupFloor.cpp, a
+//   program that only opens the window and draws one triangle: what start-up cannot go
+//   below.
 // ORE_STARTUP_COMPARE=/path/to/other/oreisles[:...] adds the same two for other builds of
 // the program, run in the same process, for before-and-after figures side by side. Each
 // program plays the content it finds itself (the nearest content/ above it).
@@ -37,8 +42,9 @@ struct Start {
   double childMs = -1;  // what the child printed
 };
 
-// Runs one child to its first frame; wallMs stays -1 when it failed.
-Start startOnce(const std::string& binary, const std::string& cacheDir) {
+// Runs one child to its first frame; wallMs stays -1 when it failed. The game plays
+// `--first-frame`; the floor program takes no arguments.
+Start startOnce(const std::string& binary, const std::string& cacheDir, const std::string& shaderDir, bool game) {
   Start s;
   const std::string data = tempDir("data");
   int out[2];
@@ -51,7 +57,11 @@ Start startOnce(const std::string& binary, const std::string& cacheDir) {
     close(out[1]);
     if (!freopen("/dev/null", "w", stderr)) _exit(127);
     setenv("ORE_ISLES_CACHE", cacheDir.c_str(), 1);
-    execl(binary.c_str(), binary.c_str(), "play", "--first-frame", "--data-dir", data.c_str(), static_cast<char*>(nullptr));
+    setenv("MESA_SHADER_CACHE_DIR", shaderDir.c_str(), 1);
+    if (game)
+      execl(binary.c_str(), binary.c_str(), "play", "--first-frame", "--data-dir", data.c_str(), static_cast<char*>(nullptr));
+    else
+      execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   close(out[1]);
@@ -82,28 +92,38 @@ double median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
-void firstDrawnFrame(benchmark::State& state, const std::string& binary, bool warm) {
+void firstDrawnFrame(benchmark::State& state, const std::string& binary, bool warm, bool game) {
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) {
     state.SkipWithError("needs a display: run under xvfb-run");
     return;
   }
   std::string cache = warm ? tempDir("cache") : std::string();
-  if (warm && startOnce(binary, cache).wallMs < 0) state.SkipWithError("oreisles play --first-frame failed");
+  std::string shaders = warm ? tempDir("shaders") : std::string();
+  if (warm && startOnce(binary, cache, shaders, game).wallMs < 0) state.SkipWithError("the first start failed");
   std::vector<double> wall, child;
   for (auto _ : state) {
-    if (!warm) cache = tempDir("cache");
-    const Start s = startOnce(binary, cache);
-    if (!warm) fs::remove_all(cache);
+    if (!warm) {
+      cache = tempDir("cache");
+      shaders = tempDir("shaders");
+    }
+    const Start s = startOnce(binary, cache, shaders, game);
+    if (!warm) {
+      fs::remove_all(cache);
+      fs::remove_all(shaders);
+    }
     if (s.wallMs < 0) {
-      state.SkipWithError("oreisles play --first-frame failed");
+      state.SkipWithError("the start failed");
       break;
     }
     state.SetIterationTime(s.wallMs / 1000);
     wall.push_back(s.wallMs);
     child.push_back(s.childMs);
   }
-  if (warm) fs::remove_all(cache);
+  if (warm) {
+    fs::remove_all(cache);
+    fs::remove_all(shaders);
+  }
   if (wall.empty()) return;
   state.counters["median_ms"] = median(wall);
   state.counters["min_ms"] = *std::min_element(wall.begin(), wall.end());
@@ -125,11 +145,17 @@ const bool g_registered = [] {
     const std::string suffix = i == 0 ? "" : " (" + binaries[i] + ")";
     for (bool warm : {true, false})
       benchmark::RegisterBenchmark(("BM_FirstDrawnFrame/" + std::string(warm ? "warm" : "cold") + suffix).c_str(),
-                                   [b = binaries[i], warm](benchmark::State& s) { firstDrawnFrame(s, b, warm); })
+                                   [b = binaries[i], warm](benchmark::State& s) { firstDrawnFrame(s, b, warm, true); })
           ->UseManualTime()
           ->Unit(benchmark::kMillisecond)
           ->Iterations(15);
   }
+  for (bool warm : {true, false})
+    benchmark::RegisterBenchmark(("BM_FloorDrawnFrame/" + std::string(warm ? "warm" : "cold")).c_str(),
+                                 [warm](benchmark::State& s) { firstDrawnFrame(s, ORE_FLOOR_BINARY, warm, false); })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(15);
   return true;
 }();
 

@@ -255,6 +255,9 @@ check_web() {
   node web/compare-traces.mjs build/default/apps/oreisles build/web-node/apps/oreisles.js
   echo "web: browser checks (headless chromium, touch)"
   ORE_PLAYWRIGHT_DIR="$playwright_dir" node web/check-page.mjs build/web
+  echo "web: a balance report in the browser (4 seeds, 2 levels)"
+  build/default/apps/oreisles balance --seeds 1-4 --levels 2 --out build/web-check/balance >/dev/null
+  ORE_PLAYWRIGHT_DIR="$playwright_dir" node web/check-report.mjs build/web-check/balance/report.html
   # The check's own playable, with an address of its own (build/playable is the release's).
   local url=https://store.example/ore-isles
   build_playable "$url" build/web-check/playable/index.html

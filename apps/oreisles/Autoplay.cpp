@@ -28,11 +28,24 @@ constexpr double kClickGap = 0.3;
 // plus kFleeMargin they are run from.
 constexpr float kAvoidMargin = 3.0f;
 constexpr float kFleeMargin = 1.2f;
+// A walk that moves less than kStuckDistance in kStuckSeconds closes the spot kClosedAhead
+// in front of the character (beyond the grid's escape radius, within which solid cells
+// stay passable).
+constexpr float kStuckDistance = 1.0f;
+constexpr double kStuckSeconds = 3.0;
+constexpr float kClosedAhead = 1.0f;
+constexpr double kRunFromSeconds = 1.5;
+constexpr double kStepOffSeconds = 0.6;
 // Zones that are not the goal are crossed only when there is no other way: their box,
 // grown by this beyond the character's radius.
 constexpr float kZoneMargin = 0.5f;
 // The walking grid reaches this far beyond the outermost places of a level.
 constexpr float kPathMargin = 6.0f;
+// Standing at a deposit with the beam on and no hit landing (the energy label does not
+// move) for this long, the beam passes the rock from here (over a low one, aimed at its
+// centre from close by): stand somewhere else around it.
+constexpr double kNoHitSeconds = 3;
+constexpr int kRestands = 4;
 // A bend around an enemy is checked for solid things this far ahead.
 constexpr float kBendCheck = 0.7f;
 // A place this close is "on the way".
@@ -104,6 +117,7 @@ void Autoplay::onSceneLoaded(engine::Scene&) {
   figures_.start(now());
   givenUp_.clear();
   outOfReach_.clear();
+  closed_.clear();
   signature_.clear();
   setGoal(Goal::Land);
 }
@@ -122,9 +136,9 @@ void Autoplay::finishLevel() {
   const double closeUp = tally_.frames > 0 ? 100.0 * tally_.closeUpFrames / tally_.frames : 0;
   std::fprintf(out_,
                "level %d  time %.1f s  coins %d  purchases %d  refills %d  health lost %d  close-up %.1f %%  "
-               "(total: %.1f s, %d purchases)\n",
+               "stray panels %d  stray pay-in %d  (total: %.1f s, %d purchases)\n",
                level_, now() - levelStart_, game::progress::coins(), purchasesLevel_, tally_.refills,
-               tally_.healthLost, closeUp, now(), purchasesTotal_);
+               tally_.healthLost, closeUp, tally_.strayPanels, tally_.strayPayIn, now(), purchasesTotal_);
   std::fflush(out_);
 }
 
@@ -145,6 +159,12 @@ void Autoplay::tallyFrame() {
   if (view_.health.known && tally_.lastHealth >= 0 && view_.health.value < tally_.lastHealth)
     tally_.healthLost += tally_.lastHealth - view_.health.value;
   if (view_.health.known) tally_.lastHealth = view_.health.value;
+  if (view_.panelOpen && !tally_.lastPanelOpen && goal_ != Goal::Shop) ++tally_.strayPanels;
+  tally_.lastPanelOpen = view_.panelOpen;
+  const int coins = game::progress::coins();
+  if (tally_.lastCoins > coins && goal_ != Goal::Build && goal_ != Goal::Shop && coinsBeforeClick_ < 0)
+    tally_.strayPayIn += tally_.lastCoins - coins;
+  tally_.lastCoins = coins;
 }
 
 void Autoplay::think() {
@@ -381,7 +401,12 @@ void Autoplay::runMine() {
     holdingSince_ = -1;
     return;
   }
-  if (!walkTo(deposit.center, approach)) {
+  if (standFor_.get() != deposit.object.get()) {
+    standFor_ = deposit.object;
+    restands_ = 0;
+  }
+  const bool elsewhere = restands_ > 0;
+  if (!walkTo(elsewhere ? standAt_ : deposit.center, elsewhere ? 0.25f : approach)) {
     holdingSince_ = -1;
     return;
   }
@@ -395,6 +420,14 @@ void Autoplay::runMine() {
     // In range and no beam: the laser is out of energy, whatever the bar shows.
     beamDead_ = true;
     finishGoal(false);
+  } else if (view_.beamOn && restands_ < kRestands && now() - holdingSince_ > kNoHitSeconds) {
+    // Round the rock by about a third of a turn each time, alternately close and farther.
+    ++restands_;
+    const engine::Vec2 dir = off / length(off);
+    const float a = 2.1f * static_cast<float>(restands_);
+    const engine::Vec2 turned(dir.x * std::cos(a) - dir.y * std::sin(a), dir.x * std::sin(a) + dir.y * std::cos(a));
+    standAt_ = deposit.center + turned * (restands_ % 2 ? tooClose + 0.15f : approach);
+    holdingSince_ = -1;
   } else if (now() - holdingSince_ > kDepositTimeout) {
     givenUp_.insert(deposit.object->uid());
     finishGoal(false);
@@ -411,7 +444,8 @@ void Autoplay::runShop() {
     else if (view_.panelOpen) hold();
     return;
   }
-  if (!walkInto()) return;
+  // The panel opens on the zone's edge and takes the stick away: that is arriving.
+  if (!view_.panelOpen && !walkInto()) return;
   if (!view_.panelOpen) {
     if (now() - phaseSince_ > 2) {
       // The zone opened nothing; come back with more coins.
@@ -469,7 +503,35 @@ bool Autoplay::walkTo(engine::Vec2 to, float arrive) {
     hold();
     return true;
   }
-  hands_.stick(steer(to, arrive));
+  engine::Vec2 want = steer(to, arrive);
+  if (now() < fleeUntil_) want = fleeFrom_;
+  // A walk that gets nowhere has met a gap the grid takes for open (a passage narrower than
+  // the character between a station and the rim, an enemy pressed against it beside a
+  // deposit): the spot ahead is closed for the rest of the level, so the path goes round.
+  if (length(view_.position - stuckCheckAt_) > kStuckDistance || length(want) < 1e-4f) {
+    stuckCheckAt_ = view_.position;
+    stuckCheckSince_ = now();
+  } else if (now() - stuckCheckSince_ > kStuckSeconds) {
+    closed_.push_back(view_.position + want / length(want) * kClosedAhead);
+    if (length(pathDirection_) > 1e-4f) closed_.push_back(view_.position + pathDirection_ * kClosedAhead);
+    stuckCheckSince_ = now();
+    // Then a step off the line: away from an enemy pressed against the character (it
+    // follows round any bend), or else to one side and the other in turn (a rounded
+    // obstacle the grid does not show holds a walk pressed straight at it).
+    const engine::Vec2 ahead = want / length(want);
+    sideLeft_ = !sideLeft_;
+    fleeFrom_ = engine::Vec2(-ahead.y, ahead.x) * (sideLeft_ ? 1.0f : -1.0f);
+    fleeUntil_ = now() + kStepOffSeconds;
+    for (const Place& e : view_.enemies)
+      if (length(e.center - view_.position) < e.radius() + kFleeMargin) {
+        const engine::Vec2 away = view_.position - e.center;
+        if (length(away) > 1e-4f) fleeFrom_ = away / length(away);
+        fleeUntil_ = now() + kRunFromSeconds;
+        break;
+      }
+    stuckCheckSince_ = fleeUntil_;
+  }
+  hands_.stick(want);
   if (!paths_.reached() && (goal_ == Goal::Collect || goal_ == Goal::Mine) && place_ && place_->object) {
     outOfReach_.insert(place_->object->uid());
     finishGoal(false);
@@ -547,11 +609,19 @@ engine::Vec2 Autoplay::steer(engine::Vec2 to, float arrive) {
   for (const auto* zone : {&view_.buildUpgrade, &view_.buildHealth, &view_.zoneResources, &view_.zoneLasers})
     if (*zone && (*zone)->object.get() != goal) paths_.block(**zone, kZoneMargin, false);
   for (const Place& e : view_.enemies) paths_.block(e, kFleeMargin, false);
+  for (const engine::Vec2& c : closed_) {
+    Place spot;
+    spot.center = c;
+    spot.half = engine::Vec2(0.25f);
+    paths_.block(spot, 0, true);
+  }
   const engine::Vec2 aim = paths_.aim(from, to, arrive, now());
   const engine::Vec2 d = aim - from;
   const float distance = length(to - from);
+  pathDirection_ = engine::Vec2(0);
   if (distance < 1e-4f || length(d) < 1e-4f) return engine::Vec2(0);
   const engine::Vec2 dir = d / length(d);
+  pathDirection_ = dir;
   engine::Vec2 v = dir;
   // Enemies push the walk away within their reach plus a margin, and one ahead is passed
   // on the side the character already is on.

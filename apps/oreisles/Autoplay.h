@@ -43,6 +43,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace ore {
 
@@ -135,6 +137,10 @@ class Autoplay final : public engine::Service {
   engine::Ref<engine::Object> miningAt_;
   double holdingSince_ = -1;
   std::string holdEnergy_;
+  // Where to stand instead when the beam lands nothing (restands_ > 0), for standFor_.
+  engine::Ref<engine::Object> standFor_;
+  engine::Vec2 standAt_{0};
+  int restands_ = 0;
   // Building: the coins last seen while standing on the spot.
   int holdCoins_ = 0;
   std::set<std::uint64_t> givenUp_;
@@ -146,6 +152,18 @@ class Autoplay final : public engine::Service {
 
   // Landing: the last position and since when it has not changed.
   engine::Vec2 lastPosition_{0};
+  // A walk that gets nowhere: where and since when the character last moved, and the
+  // spots closed to the paths on this level because a walk stuck there.
+  engine::Vec2 stuckCheckAt_{0};
+  double stuckCheckSince_ = 0;
+  std::vector<engine::Vec2> closed_;
+  // The way the path led in the last steer (0 when there was none): a walk stuck against an
+  // enemy standing on the path closes the path's way too, not only the bent one.
+  engine::Vec2 pathDirection_{0};
+  // The step off the line of a stuck walk: which way, until when, and the side taken last.
+  engine::Vec2 fleeFrom_{0};
+  double fleeUntil_ = -1;
+  bool sideLeft_ = false;
   double stillSince_ = 0;
 
   // Shopping: the cheapest wanted price each zone showed last (absent: never seen).
@@ -171,6 +189,12 @@ class Autoplay final : public engine::Service {
     int refills = 0;
     int healthLost = 0;
     int lastHealth = -1;
+    /// Panels that opened while the bot was not shopping, and coins that went while it
+    /// was neither building nor shopping: what crossing a zone or a spot on the way costs.
+    int strayPanels = 0;
+    int strayPayIn = 0;
+    bool lastPanelOpen = false;
+    int lastCoins = -1;
   } tally_;
   AutoplayFigures figures_;
   // What the last purchase tap would buy, for the figures once the coins show it did.

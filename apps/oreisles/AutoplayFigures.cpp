@@ -26,8 +26,10 @@ void AutoplayFigures::frame(const AutoplayView& v, double now) {
   const double t = now - start_;
   if (lastCoins_ >= 0 && v.coins != lastCoins_) {
     (v.coins > lastCoins_ ? earned_ : spent_) += std::abs(v.coins - lastCoins_);
-    if (timeline_.empty() || t - timeline_.back().first >= kTimelineStep) timeline_.emplace_back(tenths(t), v.coins);
-    else timeline_.back().second = v.coins;
+    if (timeline_.empty() || t - timeline_.back().first >= kTimelineStep)
+      timeline_.emplace_back(tenths(t), v.coins);
+    else
+      timeline_.back().second = v.coins;
   }
   if (timeline_.empty()) timeline_.emplace_back(0.0, v.coins);
   lastCoins_ = v.coins;
@@ -41,7 +43,9 @@ void AutoplayFigures::frame(const AutoplayView& v, double now) {
   lastDead_ = v.dead;
 }
 
-void AutoplayFigures::purchase(std::string what, double now) { purchases_.emplace_back(std::move(what), tenths(now - start_)); }
+void AutoplayFigures::purchase(std::string what, double now) {
+  purchases_.emplace_back(std::move(what), tenths(now - start_));
+}
 
 void AutoplayFigures::write(std::FILE* out, int level, double now, int coins, const Tally& tally,
                             const std::string& stuck) {

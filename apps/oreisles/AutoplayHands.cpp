@@ -64,7 +64,9 @@ void AutoplayHands::stick(engine::Vec2 direction) {
     engine_.input().setJoystickOverride(direction);
     return;
   }
-  if (std::hypot(direction.x, direction.y) < 1e-4f) {
+  // No stick on screen (before the run, while a panel is open): a thumb put down anyway
+  // would land on whatever shows there.
+  if (std::hypot(direction.x, direction.y) < 1e-4f || !engine_.findFirstActive<engine::ui::FloatingJoystick>()) {
     reset();
     return;
   }

@@ -27,12 +27,36 @@ namespace {
 
 engine::Vec2 flat(const engine::Vec3& v) { return {v.x, v.z}; }
 
+std::uint64_t placementOf(const engine::Transform& t) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (const engine::Transform* p = &t; p; p = p->parent()) {
+    h = (h ^ p->changeCount()) * 1099511628211ull;
+    h = (h ^ reinterpret_cast<std::uintptr_t>(p)) * 1099511628211ull;
+  }
+  return h;
+}
+
+bool sameShape(const engine::ColliderShape& a, const engine::ColliderShape& b) {
+  return a.kind == b.kind && a.center == b.center && a.size == b.size && a.radius == b.radius &&
+         a.height == b.height && a.direction == b.direction && a.mesh == b.mesh;
+}
+
+}  // namespace
+
 // The object's collider box on the ground plane, or its position when it has none.
-Place placeOf(engine::Object& o) {
+Place AutoplayView::placeOf(engine::Object& o) {
   Place p;
   p.object = engine::Ref<engine::Object>(&o);
   if (const auto* c = o.getComponent<engine::Collider>()) {
-    const auto b = c->bounds();
+    Box& box = boxes_[c];
+    engine::ColliderShape shape = c->shape();
+    const std::uint64_t placement = placementOf(c->transform());
+    const std::uint64_t meshVersion = shape.mesh ? shape.mesh->version() : 0;
+    if (box.uid != o.uid() || box.placement != placement || box.meshVersion != meshVersion ||
+        !sameShape(box.shape, shape)) {
+      box = {o.uid(), placement, meshVersion, std::move(shape), c->bounds()};
+    }
+    const auto& b = box.bounds;
     const engine::Vec3 size = b.size();
     if (size.x > 0 || size.z > 0) {
       p.center = flat(b.center());
@@ -44,16 +68,18 @@ Place placeOf(engine::Object& o) {
   return p;
 }
 
-std::optional<Place> firstTagged(engine::Engine& e, const char* tag) {
+std::optional<Place> AutoplayView::firstTagged(engine::Engine& e, const char* tag) {
   if (engine::Object* o = e.findWithTag(tag)) return placeOf(*o);
   return std::nullopt;
 }
 
 template <class Zone>
-std::optional<Place> firstZone(engine::Engine& e) {
+std::optional<Place> AutoplayView::firstZone(engine::Engine& e) {
   if (Zone* z = e.findFirstActive<Zone>()) return placeOf(z->object());
   return std::nullopt;
 }
+
+namespace {
 
 std::string labelOf(const engine::Ref<engine::ui::Text>& t) { return t ? t->text() : std::string(); }
 
@@ -108,7 +134,11 @@ void AutoplayView::look(engine::Engine& e) {
   std::vector<Place> lists[4] = {std::move(deposits), std::move(pieces), std::move(dollars), std::move(enemies)};
   std::vector<Offer> keptOffers = std::move(offers);
   std::vector<engine::ui::Button*> keptClose = std::move(closeButtons);
+  auto keptBoxes = std::move(boxes_);
+  // Boxes of removed colliders go now and then (their entries are only ever replaced).
+  if (keptBoxes.size() > 4096) keptBoxes.clear();
   *this = AutoplayView();
+  boxes_ = std::move(keptBoxes);
   for (auto* list : {&lists[0], &lists[1], &lists[2], &lists[3]}) list->clear();
   keptOffers.clear();
   keptClose.clear();

@@ -11,10 +11,13 @@
 // target (the rock the beam points at) and the labels and clickability of panel buttons.
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
+#include "engine/gfx/Mesh.h"
+#include "engine/physics/Collider.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -112,6 +115,21 @@ class AutoplayView {
 
   /// Number of pieces carried (children of the character with a piece component).
   int carried = 0;
+
+ private:
+  // Collider boxes already measured, kept from look to look: a deposit's hull is measured
+  // again only when its object, its placement (its transform's and its parents' change
+  // counts) or its shape changed.
+  struct Box {
+    std::uint64_t uid = 0, placement = 0, meshVersion = 0;
+    engine::ColliderShape shape;
+    engine::gfx::Bounds bounds;
+  };
+  std::unordered_map<const engine::Collider*, Box> boxes_;
+  Place placeOf(engine::Object& o);
+  std::optional<Place> firstTagged(engine::Engine& e, const char* tag);
+  template <class Zone>
+  std::optional<Place> firstZone(engine::Engine& e);
 };
 
 /// Parses "value/max" (also "107/100" while the energy bar counts up); false otherwise.

@@ -134,7 +134,8 @@ std::vector<json> collect(const Run& run, int status, int levels) {
   } else if (WEXITSTATUS(status) != 0) {
     failure("failed", "exit status " + std::to_string(WEXITSTATUS(status)));
   } else if (finished < levels) {
-    failure("failed", "ended after " + std::to_string(finished) + " of " + std::to_string(levels) + " levels");
+    failure("failed",
+            "ended after " + std::to_string(finished) + " of " + std::to_string(levels) + " levels");
   }
   return lines;
 }
@@ -147,13 +148,14 @@ std::string runLine(unsigned seed, const std::vector<json>& lines, double wall) 
       // The bot's own reason already says it stuck and where.
       const std::string reason = line.value("reason", "");
       if (reason.rfind(status, 0) == 0) return "seed " + std::to_string(seed) + ": " + reason;
-      std::snprintf(text, sizeof text, "seed %u: %s on level %d: ", seed, status.c_str(), line.value("level", 0));
+      std::snprintf(text, sizeof text, "seed %u: %s on level %d: ", seed, status.c_str(),
+                    line.value("level", 0));
       return text + reason;
     }
   double time = 0;
   for (const json& line : lines) time += line.value("time", 0.0);
-  std::snprintf(text, sizeof text, "seed %u: %zu levels, %.1f s of game time in %.1f s", seed, lines.size(), time,
-                wall);
+  std::snprintf(text, sizeof text, "seed %u: %zu levels, %.1f s of game time in %.1f s", seed, lines.size(),
+                time, wall);
   return text;
 }
 
@@ -195,8 +197,8 @@ class Progress {
     } else if (done_ == total_) {
       std::snprintf(left, sizeof left, "0:00");
     }
-    std::fprintf(stderr, "\r\033[Kbalance [%s] %zu/%zu runs, %zu failed, %s left (%d at a time)", bar.c_str(), done_,
-                 total_, failed_, left, jobs_);
+    std::fprintf(stderr, "\r\033[Kbalance [%s] %zu/%zu runs, %zu failed, %s left (%d at a time)", bar.c_str(),
+                 done_, total_, failed_, left, jobs_);
     if (done_ == total_) std::fprintf(stderr, "\n");
     std::fflush(stderr);
   }
@@ -225,9 +227,7 @@ int report(const fs::path& out, const Runs& runs, const Runs* baseline) {
     std::fprintf(stderr, "error: %s\n", error.c_str());
     return kExitFailure;
   }
-  const bool allDone = std::all_of(runs.lines.begin(), runs.lines.end(),
-                                   [](const json& l) { return l.value("status", "") == "done"; });
-  return allDone ? kExitOk : kExitFailure;
+  return std::all_of(runs.lines.begin(), runs.lines.end(), balance::isDone) ? kExitOk : kExitFailure;
 }
 
 }  // namespace
@@ -240,11 +240,13 @@ int runBalance(const BalanceOptions& o) {
     if (!balance::readRuns(o.baseline, baseline, error)) return badArgument("--baseline: " + error);
     if (sameFolder(o.baseline, out)) return badArgument("--out " + o.out + " is the baseline's folder");
   }
-  const std::string content = fs::absolute(o.contentRoot.empty() ? defaultContentRoot() : o.contentRoot).lexically_normal().string();
+  const std::string content =
+      fs::absolute(o.contentRoot.empty() ? defaultContentRoot() : o.contentRoot).lexically_normal().string();
   if (!fs::is_regular_file(fs::path(content) / "build.json"))
     return badArgument("--content " + content + ": no build.json (not a content folder)");
   std::vector<unsigned> seeds;
-  for (unsigned long s = o.seedFirst + unsigned(o.shardIndex - 1); s <= o.seedLast; s += unsigned(o.shardCount))
+  for (unsigned long s = o.seedFirst + unsigned(o.shardIndex - 1); s <= o.seedLast;
+       s += unsigned(o.shardCount))
     seeds.push_back(static_cast<unsigned>(s));
   if (seeds.empty())
     return badArgument("--shard " + std::to_string(o.shardIndex) + "/" + std::to_string(o.shardCount) +
@@ -280,7 +282,8 @@ int runBalance(const BalanceOptions& o) {
       // What the runs still going would report now is the stop, not the game.
       for (Run& r : running) ::kill(r.pid, SIGKILL);
       for (Run& r : running) ::waitpid(r.pid, nullptr, 0);
-      std::fprintf(stderr, "\nbalance: stopped by signal %d with %zu of %zu runs done; the report holds those\n",
+      std::fprintf(stderr,
+                   "\nbalance: stopped by signal %d with %zu of %zu runs done; the report holds those\n",
                    static_cast<int>(stopSignal), next - running.size(), seeds.size());
       running.clear();
       stopped = true;
@@ -290,10 +293,14 @@ int runBalance(const BalanceOptions& o) {
       Run run;
       run.seed = seeds[next++];
       run.dir = out / "runs" / ("seed-" + std::to_string(run.seed));
-      const std::vector<std::string> args = {
-          self, "play", "--headless", "--autoplay", "--levels", std::to_string(o.levels), "--seed",
-          std::to_string(run.seed), "--input", input, "--content", content, "--data-dir", (run.dir / "data").string(),
-          "--figures", (run.dir / "levels.jsonl").string()};
+      const std::vector<std::string> args = {self,         "play",
+                                             "--headless", "--autoplay",
+                                             "--levels",   std::to_string(o.levels),
+                                             "--seed",     std::to_string(run.seed),
+                                             "--input",    input,
+                                             "--content",  content,
+                                             "--data-dir", (run.dir / "data").string(),
+                                             "--figures",  (run.dir / "levels.jsonl").string()};
       if (!spawnRun(self, args, run, error)) {
         // Nothing else could start either: stop the others and say why.
         for (Run& r : running) ::kill(r.pid, SIGKILL);
@@ -315,7 +322,7 @@ int runBalance(const BalanceOptions& o) {
         continue;
       }
       std::vector<json> lines = collect(*it, status, o.levels);
-      const bool ok = std::all_of(lines.begin(), lines.end(), [](const json& l) { return l.value("status", "") == "done"; });
+      const bool ok = std::all_of(lines.begin(), lines.end(), balance::isDone);
       if (!ok) ++failed;
       progress.finished(runLine(it->seed, lines, secondsSince(it->started)), ok);
       runs.lines.insert(runs.lines.end(), lines.begin(), lines.end());
@@ -328,15 +335,13 @@ int runBalance(const BalanceOptions& o) {
     }
   }
   const double wall = secondsSince(start);
-  std::stable_sort(runs.lines.begin(), runs.lines.end(), [](const json& a, const json& b) {
-    return a.value("seed", 0u) != b.value("seed", 0u) ? a.value("seed", 0u) < b.value("seed", 0u)
-                                                      : a.value("level", 0) < b.value("level", 0);
-  });
+  balance::sortLines(runs.lines);
   const int status = report(out, runs, o.baseline.empty() ? nullptr : &baseline);
   if (stopped) return kExitFailure;
-  std::printf("balance: %zu runs of %d levels in %.1f s wall (%.2f runs/s, %d at a time), %d failed; report %s\n",
-              seeds.size(), o.levels, wall, double(seeds.size()) / wall, jobs, failed,
-              (out / "report.html").string().c_str());
+  std::printf(
+      "balance: %zu runs of %d levels in %.1f s wall (%.2f runs/s, %d at a time), %d failed; report %s\n",
+      seeds.size(), o.levels, wall, double(seeds.size()) / wall, jobs, failed,
+      (out / "report.html").string().c_str());
   std::fflush(stdout);
   return status;
 }
@@ -347,10 +352,12 @@ int runBalanceMerge(const BalanceMergeOptions& o) {
   for (std::size_t i = 0; i < o.shards.size(); ++i)
     if (!balance::readRuns(o.shards[i], shards[i], error)) return badArgument(error);
   Runs baseline;
-  if (!o.baseline.empty() && !balance::readRuns(o.baseline, baseline, error)) return badArgument("--baseline: " + error);
+  if (!o.baseline.empty() && !balance::readRuns(o.baseline, baseline, error))
+    return badArgument("--baseline: " + error);
   for (const std::string& shard : o.shards)
     if (sameFolder(shard, o.out)) return badArgument("--out " + o.out + " is one of the shards");
-  if (!o.baseline.empty() && sameFolder(o.baseline, o.out)) return badArgument("--out " + o.out + " is the baseline's folder");
+  if (!o.baseline.empty() && sameFolder(o.baseline, o.out))
+    return badArgument("--out " + o.out + " is the baseline's folder");
   Runs merged;
   if (!balance::merge(shards, o.shards, merged, error)) return badArgument(error);
   std::error_code ec;
@@ -360,8 +367,9 @@ int runBalanceMerge(const BalanceMergeOptions& o) {
     return kExitFailure;
   }
   const int status = report(o.out, merged, o.baseline.empty() ? nullptr : &baseline);
-  std::printf("balance merge: %zu shard%s, %zu runs; report %s\n", o.shards.size(), o.shards.size() == 1 ? "" : "s",
-              merged.seeds().size(), (fs::path(o.out) / "report.html").string().c_str());
+  std::printf("balance merge: %zu shard%s, %zu runs; report %s\n", o.shards.size(),
+              o.shards.size() == 1 ? "" : "s", merged.seeds().size(),
+              (fs::path(o.out) / "report.html").string().c_str());
   return status;
 }
 

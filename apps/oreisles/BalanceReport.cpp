@@ -27,17 +27,15 @@ double numberOf(const json& line, const char* key) {
   const auto it = line.find(key);
   return it != line.end() && it->is_number() ? it->get<double>() : 0;
 }
-bool done(const json& line) {
-  const auto it = line.find("status");
-  return it != line.end() && it->is_string() && it->get_ref<const std::string&>() == "done";
-}
 
 // A figure for people: whole numbers as such, the rest to one decimal (two below 1).
 std::string number(double v) {
   if (!std::isfinite(v)) return "–";
   char text[32];
-  if (std::abs(v - std::round(v)) < 1e-9) std::snprintf(text, sizeof text, "%.0f", v);
-  else std::snprintf(text, sizeof text, std::abs(v) < 1 ? "%.2f" : "%.1f", v);
+  if (std::abs(v - std::round(v)) < 1e-9)
+    std::snprintf(text, sizeof text, "%.0f", v);
+  else
+    std::snprintf(text, sizeof text, std::abs(v) < 1 ? "%.2f" : "%.1f", v);
   return text;
 }
 std::string signedNumber(double v) {
@@ -50,11 +48,20 @@ std::string escape(std::string_view text) {
   std::string out;
   for (const char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -65,7 +72,7 @@ std::string escape(std::string_view text) {
 struct Finished {
   explicit Finished(const Runs& r) : runs(r) {
     for (const json& line : r.lines)
-      if (done(line)) byLevel[intOf(line, "level")].push_back(&line);
+      if (isDone(line)) byLevel[intOf(line, "level")].push_back(&line);
   }
   const Runs& runs;
   std::map<int, std::vector<const json*>> byLevel;
@@ -98,7 +105,7 @@ std::optional<unsigned> medianRun(const Runs& runs) {
   std::map<unsigned, std::pair<int, double>> perSeed;  // finished levels, game time
   for (const json& line : runs.lines) {
     auto& [levels, time] = perSeed[line.value("seed", 0u)];
-    if (done(line)) {
+    if (isDone(line)) {
       ++levels;
       time += numberOf(line, "time");
     } else {
@@ -164,15 +171,15 @@ struct Svg {
   void open(const std::string& name, const std::string& title, bool wide = false) {
     if (wide) width = 980;
     s << "<figure" << (wide ? " class=\"wide\"" : "") << "><figcaption>" << escape(title)
-      << "</figcaption>\n<svg class=\"chart\" data-chart=\"" << escape(name) << "\" viewBox=\"0 0 " << width << ' '
-      << height << "\" width=\"" << width << "\" height=\"" << height << "\" role=\"img\" aria-label=\""
-      << escape(title) << "\">\n";
+      << "</figcaption>\n<svg class=\"chart\" data-chart=\"" << escape(name) << "\" viewBox=\"0 0 " << width
+      << ' ' << height << "\" width=\"" << width << "\" height=\"" << height
+      << "\" role=\"img\" aria-label=\"" << escape(title) << "\">\n";
   }
   void axis() {
     for (int i = 0; i <= 4; ++i) {
       const double v = top * i / 4;
-      s << "<line class=\"grid\" x1=\"" << kLeft << "\" x2=\"" << width - kRight << "\" y1=\"" << y(v) << "\" y2=\""
-        << y(v) << "\"/><text class=\"tick\" x=\"" << kLeft - 6 << "\" y=\"" << y(v) + 4
+      s << "<line class=\"grid\" x1=\"" << kLeft << "\" x2=\"" << width - kRight << "\" y1=\"" << y(v)
+        << "\" y2=\"" << y(v) << "\"/><text class=\"tick\" x=\"" << kLeft - 6 << "\" y=\"" << y(v) + 4
         << "\" text-anchor=\"end\">" << number(v) << "</text>\n";
     }
   }
@@ -210,35 +217,42 @@ std::string spreadChart(const Finished& runs, const Finished* baseline, const Fi
       double x;
     };
     std::vector<Strip> strips;
-    if (baseline) strips = {{baseline, kBeforeColour, "before", x0 + slot * 0.3}, {&runs, kAfterColour, "after", x0 + slot * 0.7}};
-    else strips = {{&runs, kAfterColour, "after", x0 + slot * 0.5}};
+    if (baseline)
+      strips = {{baseline, kBeforeColour, "before", x0 + slot * 0.3},
+                {&runs, kAfterColour, "after", x0 + slot * 0.7}};
+    else
+      strips = {{&runs, kAfterColour, "after", x0 + slot * 0.5}};
     const double w = slot * (baseline ? 0.3 : 0.5);
     for (const Strip& strip : strips) {
       const Sample sample = sampleOf(*strip.runs, level, figure.key);
       if (sample.values.empty()) continue;
       const double p10 = percentile(sample.values, 10), p50 = percentile(sample.values, 50),
                    p90 = percentile(sample.values, 90);
-      svg.s << "<rect class=\"mark band " << strip.which << "\" x=\"" << strip.x - w / 2 << "\" y=\"" << svg.y(p90)
-            << "\" width=\"" << w << "\" height=\"" << std::max(1.0, svg.y(p10) - svg.y(p90)) << "\" fill=\""
-            << strip.colour << "\" fill-opacity=\"0.25\"><title>level " << level << ' ' << strip.which << ": 10th "
-            << number(p10) << ", median " << number(p50) << ", 90th " << number(p90) << "</title></rect>\n";
-      svg.s << "<line class=\"mark median " << strip.which << "\" data-level=\"" << level << "\" data-value=\""
-            << p50 << "\" x1=\"" << strip.x - w / 2 << "\" x2=\"" << strip.x + w / 2 << "\" y1=\"" << svg.y(p50)
-            << "\" y2=\"" << svg.y(p50) << "\" stroke=\"" << strip.colour << "\" stroke-width=\"2.5\"/>\n";
+      svg.s << "<rect class=\"mark band " << strip.which << "\" x=\"" << strip.x - w / 2 << "\" y=\""
+            << svg.y(p90) << "\" width=\"" << w << "\" height=\"" << std::max(1.0, svg.y(p10) - svg.y(p90))
+            << "\" fill=\"" << strip.colour << "\" fill-opacity=\"0.25\"><title>level " << level << ' '
+            << strip.which << ": 10th " << number(p10) << ", median " << number(p50) << ", 90th "
+            << number(p90) << "</title></rect>\n";
+      svg.s << "<line class=\"mark median " << strip.which << "\" data-level=\"" << level
+            << "\" data-value=\"" << p50 << "\" x1=\"" << strip.x - w / 2 << "\" x2=\"" << strip.x + w / 2
+            << "\" y1=\"" << svg.y(p50) << "\" y2=\"" << svg.y(p50) << "\" stroke=\"" << strip.colour
+            << "\" stroke-width=\"2.5\"/>\n";
       for (std::size_t i = 0; i < sample.values.size(); ++i) {
         // Dots spread across the strip by seed, so that equal values stay apart.
         const double dx = w * 0.8 * (double((sample.seeds[i] * 37u) % 100u) / 100.0 - 0.5);
         // A sweep has many dots: their colour comes from the page's style and their place
-        // to a tenth of a pixel.
-        svg.s << "<circle class=\"mark dot " << strip.which << "\" data-level=\"" << level << "\" data-seed=\""
-              << sample.seeds[i] << "\" data-value=\"" << sample.values[i] << "\" cx=\"" << tenth(strip.x + dx)
-              << "\" cy=\"" << tenth(svg.y(sample.values[i])) << "\" r=\"2.2\"/>\n";
+        // to a tenth of a pixel. Pointing at one tells its seed, to look the run up.
+        svg.s << "<circle class=\"mark dot " << strip.which << "\" data-level=\"" << level
+              << "\" data-seed=\"" << sample.seeds[i] << "\" data-value=\"" << sample.values[i] << "\" cx=\""
+              << tenth(strip.x + dx) << "\" cy=\"" << tenth(svg.y(sample.values[i]))
+              << "\" r=\"2.2\"><title>seed " << sample.seeds[i] << ": " << number(sample.values[i])
+              << "</title></circle>\n";
       }
     }
     if (baseline) {
       const double change = median(runs, level, figure.key) - median(*baseline, level, figure.key);
-      svg.s << "<text class=\"delta\" data-level=\"" << level << "\" x=\"" << x0 + slot / 2 << "\" y=\"" << kTop - 8
-            << "\" text-anchor=\"middle\">" << signedNumber(change) << "</text>\n";
+      svg.s << "<text class=\"delta\" data-level=\"" << level << "\" x=\"" << x0 + slot / 2 << "\" y=\""
+            << kTop - 8 << "\" text-anchor=\"middle\">" << signedNumber(change) << "</text>\n";
     }
   }
   return svg.close();
@@ -275,17 +289,18 @@ std::string timelineChart(const Runs& runs, const Runs* baseline) {
   const double span = niceTop(longest);
   auto x = [&](double t) { return kLeft + (width - kLeft - kRight) * t / span; };
   for (int i = 0; i <= 4; ++i)
-    svg.s << "<text class=\"tick\" x=\"" << x(span * i / 4) << "\" y=\"" << height - 10 << "\" text-anchor=\"middle\">"
-          << number(span * i / 4) << "</text>\n";
+    svg.s << "<text class=\"tick\" x=\"" << x(span * i / 4) << "\" y=\"" << height - 10
+          << "\" text-anchor=\"middle\">" << number(span * i / 4) << "</text>\n";
   for (const Line& l : lines) {
     if (l.timeline.points.empty()) continue;
     // The levels of the run shown in colour; the baseline's would only crowd them.
     for (std::size_t i = 0; l.which == std::string_view("after") && i < l.timeline.levelStarts.size(); ++i)
       svg.s << "<line class=\"rule " << l.which << "\" x1=\"" << x(l.timeline.levelStarts[i]) << "\" x2=\""
-            << x(l.timeline.levelStarts[i]) << "\" y1=\"" << kTop << "\" y2=\"" << height - kBottom << "\" stroke=\""
-            << l.colour << "\" stroke-opacity=\"0.35\"><title>level " << i + 1 << "</title></line>\n";
-    svg.s << "<polyline class=\"mark line " << l.which << "\" data-seed=\"" << *l.seed << "\" fill=\"none\" stroke=\""
-          << l.colour << "\" stroke-width=\"1.6\" points=\"";
+            << x(l.timeline.levelStarts[i]) << "\" y1=\"" << kTop << "\" y2=\"" << height - kBottom
+            << "\" stroke=\"" << l.colour << "\" stroke-opacity=\"0.35\"><title>level " << i + 1
+            << "</title></line>\n";
+    svg.s << "<polyline class=\"mark line " << l.which << "\" data-seed=\"" << *l.seed
+          << "\" fill=\"none\" stroke=\"" << l.colour << "\" stroke-width=\"1.6\" points=\"";
     // A step line: the balance holds until its next change.
     double lastY = svg.y(l.timeline.points.front().second);
     for (const auto& [t, c] : l.timeline.points) {
@@ -307,11 +322,14 @@ const char* const kStyle = R"(
 body { font: 14px/1.4 system-ui, sans-serif; margin: 24px; color: #222; background: #fff; }
 h1 { font-size: 20px; margin: 0 0 4px; } h2 { font-size: 16px; margin: 28px 0 8px; }
 .meta { color: #555; margin: 2px 0; } figure { margin: 0; } figure.wide { grid-column: 1 / -1; }
-.charts { display: grid; grid-template-columns: repeat(auto-fill, minmax(420px, 1fr)); gap: 14px; max-width: 1000px; } figcaption { font-weight: 600; margin-bottom: 2px; }
+.charts { display: grid; grid-template-columns: repeat(auto-fill, minmax(420px, 1fr)); gap: 14px;
+          max-width: 1000px; }
+figcaption { font-weight: 600; margin-bottom: 2px; }
 svg.chart { display: block; max-width: 100%; height: auto; background: #fafafa; border: 1px solid #e4e4e4; }
 .grid { stroke: #e2e2e2; } .tick { font-size: 11px; fill: #666; } .delta { font-size: 11px; fill: #222; }
 .legend span { display: inline-block; width: 12px; height: 12px; vertical-align: -2px; margin: 0 4px 0 12px; }
-table { border-collapse: collapse; font-size: 12px; } td, th { border: 1px solid #ddd; padding: 3px 6px; text-align: right; }
+table { border-collapse: collapse; font-size: 12px; }
+td, th { border: 1px solid #ddd; padding: 3px 6px; text-align: right; }
 th { background: #f2f2f2; } td.reason { text-align: left; font-family: ui-monospace, monospace; font-size: 11px; }
 .spread { color: #777; font-size: 11px; } .ok { color: #2a7a2a; } .bad { color: #b22; }
 )";
@@ -320,18 +338,19 @@ std::string stuckSection(const Runs& runs) {
   std::ostringstream s;
   std::vector<const json*> failed;
   for (const json& line : runs.lines)
-    if (!done(line)) failed.push_back(&line);
+    if (!isDone(line)) failed.push_back(&line);
   if (failed.empty()) {
     s << "<p class=\"ok\" id=\"stuck\">Every run finished: " << runs.seeds().size() << " seeds × "
       << runs.sweep.levels << " levels.</p>\n";
     return s.str();
   }
-  s << "<h2 class=\"bad\">Runs that did not finish (" << failed.size() << ")</h2>\n<table id=\"stuck\"><tr><th>seed</th>"
+  s << "<h2 class=\"bad\">Runs that did not finish (" << failed.size()
+    << ")</h2>\n<table id=\"stuck\"><tr><th>seed</th>"
     << "<th>level</th><th>status</th><th>reason</th></tr>\n";
   for (const json* line : failed)
     s << "<tr><td>" << line->value("seed", 0u) << "</td><td>" << intOf(*line, "level") << "</td><td>"
-      << escape(stringOf(*line, "status")) << "</td><td class=\"reason\">" << escape(stringOf(*line, "reason"))
-      << "</td></tr>\n";
+      << escape(stringOf(*line, "status")) << "</td><td class=\"reason\">"
+      << escape(stringOf(*line, "reason")) << "</td></tr>\n";
   s << "</table>\n";
   return s.str();
 }
@@ -343,7 +362,8 @@ std::string figureTable(const Finished& runs, const Finished* baseline) {
   s << "</tr>\n";
   for (int level = 1; level <= runs.runs.sweep.levels; ++level) {
     s << "<tr><th>" << level << "</th><td>" << sampleOf(runs, level, "time").values.size();
-    if (baseline) s << " <span class=\"spread\">(" << sampleOf(*baseline, level, "time").values.size() << ")</span>";
+    if (baseline)
+      s << " <span class=\"spread\">(" << sampleOf(*baseline, level, "time").values.size() << ")</span>";
     s << "</td>";
     for (const Figure& f : figures()) {
       const std::vector<double> values = sampleOf(runs, level, f.key).values;
@@ -353,14 +373,14 @@ std::string figureTable(const Finished& runs, const Finished* baseline) {
       s << '>';
       if (baseline) {
         const double before = median(*baseline, level, f.key);
-        s << number(before) << " → <b>" << number(p50) << "</b> <span class=\"delta\">(" << signedNumber(p50 - before)
-          << ")</span>";
+        s << number(before) << " → <b>" << number(p50) << "</b> <span class=\"delta\">("
+          << signedNumber(p50 - before) << ")</span>";
       } else {
         s << "<b>" << number(p50) << "</b>";
       }
       if (!values.empty())
-        s << "<br><span class=\"spread\">" << number(percentile(values, 10)) << "–" << number(percentile(values, 90))
-          << "</span>";
+        s << "<br><span class=\"spread\">" << number(percentile(values, 10)) << "–"
+          << number(percentile(values, 90)) << "</span>";
       s << "</td>";
     }
     s << "</tr>\n";
@@ -394,7 +414,8 @@ const std::vector<Figure>& figures() {
 std::optional<double> figureOf(const json& line, std::string_view key) {
   if (key == "purchases" || key == "firstPurchase") {
     const auto it = line.find("purchases");
-    if (it == line.end() || !it->is_array()) return key == "purchases" ? std::optional<double>(0) : std::nullopt;
+    if (it == line.end() || !it->is_array())
+      return key == "purchases" ? std::optional<double>(0) : std::nullopt;
     if (key == "purchases") return static_cast<double>(it->size());
     if (it->empty() || !(*it)[0].is_object()) return std::nullopt;
     const auto t = (*it)[0].find("time");
@@ -412,6 +433,18 @@ double percentile(std::vector<double> values, double p) {
   const std::size_t below = static_cast<std::size_t>(std::floor(rank));
   const std::size_t above = std::min(below + 1, values.size() - 1);
   return values[below] + (values[above] - values[below]) * (rank - double(below));
+}
+
+bool isDone(const json& line) {
+  const auto it = line.find("status");
+  return it != line.end() && it->is_string() && it->get_ref<const std::string&>() == "done";
+}
+
+void sortLines(std::vector<json>& lines) {
+  std::stable_sort(lines.begin(), lines.end(), [](const json& a, const json& b) {
+    const unsigned sa = a.value("seed", 0u), sb = b.value("seed", 0u);
+    return sa != sb ? sa < sb : intOf(a, "level") < intOf(b, "level");
+  });
 }
 
 std::string contentFingerprint(const std::filesystem::path& folder) {
@@ -474,10 +507,11 @@ bool readRuns(const std::filesystem::path& dir, Runs& out, std::string& error) {
   for (int number = 1; std::getline(runsFile, text); ++number) {
     if (text.empty()) continue;
     json line = json::parse(text, nullptr, false);
-    if (line.is_discarded() || !line.is_object() || !line.contains("seed") || !line["seed"].is_number_unsigned() ||
-        !line.contains("level") || !line["level"].is_number_integer() || !line.contains("status") ||
-        !line["status"].is_string()) {
-      error = runsPath.string() + ":" + std::to_string(number) + ": not a level line (\"seed\", \"level\", \"status\")";
+    if (line.is_discarded() || !line.is_object() || !line.contains("seed") ||
+        !line["seed"].is_number_unsigned() || !line.contains("level") || !line["level"].is_number_integer() ||
+        !line.contains("status") || !line["status"].is_string()) {
+      error = runsPath.string() + ":" + std::to_string(number) +
+              ": not a level line (\"seed\", \"level\", \"status\")";
       return false;
     }
     out.lines.push_back(std::move(line));
@@ -485,7 +519,8 @@ bool readRuns(const std::filesystem::path& dir, Runs& out, std::string& error) {
   return true;
 }
 
-bool merge(const std::vector<Runs>& shards, const std::vector<std::string>& names, Runs& out, std::string& error) {
+bool merge(const std::vector<Runs>& shards, const std::vector<std::string>& names, Runs& out,
+           std::string& error) {
   out = {};
   std::map<unsigned, std::string> owner;
   for (std::size_t i = 0; i < shards.size(); ++i) {
@@ -494,9 +529,9 @@ bool merge(const std::vector<Runs>& shards, const std::vector<std::string>& name
     if (i == 0) {
       out.sweep = shard.sweep;
     } else if (shard.sweep.levels != out.sweep.levels || shard.sweep.input != out.sweep.input) {
-      error = name + ": another sweep (" + std::to_string(shard.sweep.levels) + " levels, " + shard.sweep.input +
-              " input) than " + names[0] + " (" + std::to_string(out.sweep.levels) + " levels, " + out.sweep.input +
-              " input)";
+      error = name + ": another sweep (" + std::to_string(shard.sweep.levels) + " levels, " +
+              shard.sweep.input + " input) than " + names[0] + " (" + std::to_string(out.sweep.levels) +
+              " levels, " + out.sweep.input + " input)";
       return false;
     } else if (shard.sweep.contentHash != out.sweep.contentHash) {
       error = name + ": played on other content (" + shard.sweep.contentHash + ") than " + names[0] + " (" +
@@ -510,10 +545,7 @@ bool merge(const std::vector<Runs>& shards, const std::vector<std::string>& name
       }
     out.lines.insert(out.lines.end(), shard.lines.begin(), shard.lines.end());
   }
-  std::stable_sort(out.lines.begin(), out.lines.end(), [](const json& a, const json& b) {
-    const unsigned sa = a.value("seed", 0u), sb = b.value("seed", 0u);
-    return sa != sb ? sa < sb : intOf(a, "level") < intOf(b, "level");
-  });
+  sortLines(out.lines);
   return true;
 }
 
@@ -536,7 +568,7 @@ json summarise(const Runs& runs) {
   }
   json stuck = json::array();
   for (const json& line : runs.lines)
-    if (!done(line))
+    if (!isDone(line))
       stuck.push_back({{"seed", line.value("seed", 0u)},
                        {"level", intOf(line, "level")},
                        {"status", stringOf(line, "status")},
@@ -560,21 +592,25 @@ std::string reportHtml(const Runs& runs, const Runs* baseline) {
   const std::vector<unsigned> seeds = runs.seeds();
   s << "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n<meta name=\"viewport\" "
        "content=\"width=device-width, initial-scale=1\">\n<title>Ore Isles balance</title>\n<style>"
-    << kStyle << ".dot.after { fill: " << kAfterColour << "; } .dot.before { fill: " << kBeforeColour << "; }\n"
-    << "</style></head><body>\n<h1>Ore Isles balance</h1>\n<p class=\"meta\">" << seeds.size()
-    << " seeds";
+    << kStyle << ".dot.after { fill: " << kAfterColour << "; } .dot.before { fill: " << kBeforeColour
+    << "; }\n"
+    << "</style></head><body>\n<h1>Ore Isles balance</h1>\n<p class=\"meta\">" << seeds.size() << " seeds";
   if (!seeds.empty()) s << " (" << seeds.front() << "–" << seeds.back() << ")";
   auto content = [](const Sweep& sweep) {
     return escape(sweep.content) + (sweep.contentHash.empty() ? "" : " (" + escape(sweep.contentHash) + ")");
   };
-  s << ", " << runs.sweep.levels << " levels, " << escape(runs.sweep.input) << " input, content " << content(runs.sweep);
+  s << ", " << runs.sweep.levels << " levels, " << escape(runs.sweep.input) << " input, content "
+    << content(runs.sweep);
   if (baseline)
     s << ". Before: " << baseline->seeds().size() << " seeds, content " << content(baseline->sweep)
-      << ".</p>\n<p class=\"legend\"><span style=\"background:" << kBeforeColour << "\"></span>before<span style=\""
-      << "background:" << kAfterColour << "\"></span>after; the number over a level is the change of its median";
-  s << ".</p>\n<p class=\"meta\">Bands: 10th to 90th percentile over the seeds; bar: median; dots: one seed each.</p>\n";
+      << ".</p>\n<p class=\"legend\"><span style=\"background:" << kBeforeColour
+      << "\"></span>before<span style=\""
+      << "background:" << kAfterColour
+      << "\"></span>after; the number over a level is the change of its median";
+  s << ".</p>\n<p class=\"meta\">Bands: 10th to 90th percentile over the seeds; bar: median; dots: one seed "
+       "each.</p>\n";
   s << stuckSection(runs);
-  if (baseline && !std::all_of(baseline->lines.begin(), baseline->lines.end(), done))
+  if (baseline && !std::all_of(baseline->lines.begin(), baseline->lines.end(), isDone))
     s << "<h2>Before</h2>\n" << stuckSection(*baseline);
   const Finished after(runs);
   std::optional<Finished> before;
@@ -584,12 +620,14 @@ std::string reportHtml(const Runs& runs, const Runs* baseline) {
     for (const Figure& f : figures())
       if (std::string_view(f.key) == key) s << spreadChart(after, before ? &*before : nullptr, f);
   s << timelineChart(runs, baseline) << "</div>\n";
-  s << "<h2>Every figure (median, 10th–90th percentile)</h2>\n" << figureTable(after, before ? &*before : nullptr);
+  s << "<h2>Every figure (median, 10th–90th percentile)</h2>\n"
+    << figureTable(after, before ? &*before : nullptr);
   s << "</body></html>\n";
   return s.str();
 }
 
-bool writeReport(const std::filesystem::path& dir, const Runs& runs, const Runs* baseline, std::string& error) {
+bool writeReport(const std::filesystem::path& dir, const Runs& runs, const Runs* baseline,
+                 std::string& error) {
   auto write = [&](const char* name, const std::string& text) {
     const std::filesystem::path path = dir / name, temporary = dir / (std::string(name) + ".tmp");
     {

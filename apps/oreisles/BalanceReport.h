@@ -10,9 +10,8 @@
 //                 every figure over the finished levels, and the runs that did not finish
 //   report.html   one page with no outside script or font, charts as inline SVG
 // Nothing here starts a process: Balance.cpp runs the sweep and hands its lines over.
-#include <nlohmann/json.hpp>
-
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,13 +61,19 @@ struct Runs {
   std::vector<unsigned> seeds() const;
 };
 
+/// Whether a level line is of a finished level ("status": "done").
+bool isDone(const nlohmann::json& line);
+/// Puts level lines in the report's order: by seed, then level.
+void sortLines(std::vector<nlohmann::json>& lines);
+
 /// Reads a report folder's summary.json (for the parameters) and runs.jsonl; false with the
 /// file and the line at fault in `error`.
 bool readRuns(const std::filesystem::path& dir, Runs& out, std::string& error);
 
 /// Combines the shards of one sweep into `out`; false when two shards disagree on the
 /// sweep's parameters or hold the same seed.
-bool merge(const std::vector<Runs>& shards, const std::vector<std::string>& names, Runs& out, std::string& error);
+bool merge(const std::vector<Runs>& shards, const std::vector<std::string>& names, Runs& out,
+           std::string& error);
 
 /// summary.json's content.
 nlohmann::json summarise(const Runs& runs);
@@ -77,6 +82,7 @@ nlohmann::json summarise(const Runs& runs);
 std::string reportHtml(const Runs& runs, const Runs* baseline);
 
 /// Writes runs.jsonl, summary.json and report.html into `dir` (which exists).
-bool writeReport(const std::filesystem::path& dir, const Runs& runs, const Runs* baseline, std::string& error);
+bool writeReport(const std::filesystem::path& dir, const Runs& runs, const Runs* baseline,
+                 std::string& error);
 
 }  // namespace ore::balance

@@ -89,6 +89,8 @@ struct ScreenshotOptions {
   bool autoplay = false;
 };
 int runScreenshot(const ScreenshotOptions& options);
+/// The screenshot command's game step.
+inline constexpr double kScreenshotFrameDt = 1.0 / 60.0;
 
 struct RocksPackOptions {
   std::string out;

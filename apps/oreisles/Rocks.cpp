@@ -6,8 +6,10 @@
 #include "engine/app/Png.h"
 #include "engine/content/JsonValue.h"
 #include "engine/content/SceneLoader.h"
+#include "engine/core/Assets.h"
 #include "engine/core/Editor.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/gfx/Camera.h"
@@ -23,25 +25,20 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <unistd.h>
 
 namespace ore {
 
 namespace {
 
-bool readFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return error = std::strerror(errno), false;
-  bytes.assign(std::istreambuf_iterator<char>(in), {});
-  if (in.bad()) return error = "read error", false;
-  return true;
-}
+// The most meshes one pack may hold: the game ships 24 and picks among them; a million
+// would take minutes and gigabytes to make for nothing.
+constexpr int kMaxRockPackCount = 4096;
+// A pack of kMaxRockPackCount rocks is about 6 MiB: a larger file is no pack of ours.
+constexpr std::uintmax_t kMaxRockPackBytes = std::uintmax_t(64) << 20;
 
 // A float as the shortest decimal that reads back as the same float (0.1f is 0.1, not
 // 0.10000000149011612).
@@ -80,17 +77,17 @@ class ProgressBar {
 }  // namespace
 
 int runRocksPack(const RocksPackOptions& o) {
-  if (o.count < 1) {
-    std::fprintf(stderr, "error: rocks pack: --count must be at least 1\n");
+  if (o.count < 1 || o.count > kMaxRockPackCount) {
+    std::fprintf(stderr, "error: rocks pack: --count: expected 1 to %d meshes, got %d\n", kMaxRockPackCount, o.count);
     return kExitBadArguments;
   }
   const std::vector<game::sMesh> meshes = game::GenerateRockMeshes(o.count, o.seed);
   const std::vector<std::uint8_t> bytes = game::WriteRockPack(meshes);
-  std::ofstream out(o.out, std::ios::binary | std::ios::trunc);
-  if (out) out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (out) out.close();
-  if (!out) {
-    std::fprintf(stderr, "error: rocks pack: %s: cannot be written (%s)\n", o.out.c_str(), std::strerror(errno));
+  // A new file renamed over the old: a kill or a full disk leaves the old pack whole.
+  std::string writeError;
+  if (!engine::files::replaceFile(o.out, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                                  writeError, false)) {
+    std::fprintf(stderr, "error: rocks pack: %s\n", writeError.c_str());
     return kExitFailure;
   }
   size_t triangles = 0;
@@ -101,12 +98,13 @@ int runRocksPack(const RocksPackOptions& o) {
 }
 
 int runRocksInfo(const RocksInfoOptions& o) {
-  std::vector<std::uint8_t> bytes;
-  std::string readError;
-  if (!readFile(o.file, bytes, readError)) {
-    std::fprintf(stderr, "error: %s: cannot be read (%s)\n", o.file.c_str(), readError.c_str());
+  std::string text, readError;
+  if (!engine::Assets::readFile(o.file, o.file, text, readError, kMaxRockPackBytes)) {
+    std::fprintf(stderr, "error: %s\n", readError.c_str());
     return kExitContentError;
   }
+  const std::vector<std::uint8_t> bytes(text.begin(), text.end());
+  text.clear();
   game::RockPackContents pack;
   game::RockPackError error;
   if (!game::ReadRockPack(bytes, pack, error)) {
@@ -214,8 +212,9 @@ int runRocksGenerate(const RocksGenerateOptions& o) {
       return kExitBadArguments;
     }
     const std::string text = kv.substr(eq + 1);
-    nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
-    if (value.is_discarded()) value = text;  // a bare word is a string (a material path)
+    // A bare word is a string (a material path); nesting stays within the content limit.
+    nlohmann::json value;
+    if (std::string why; !engine::content::parseJson(text, value, why)) value = text;
     engine::ValueContext ctx;
     std::string setError;
     if (!info->set(generator, engine::content::toValue(value), ctx, setError)) {

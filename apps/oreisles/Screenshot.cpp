@@ -26,7 +26,7 @@
 namespace ore {
 
 int runScreenshot(const ScreenshotOptions& o) {
-  constexpr double kFrameDt = 1.0 / 60.0;
+  constexpr double kFrameDt = kScreenshotFrameDt;
   registerAllTypes();
   // Checked before anything is set up, so a bad assignment costs no GL context.
   std::vector<std::pair<std::string, std::int32_t>> prefs;

@@ -74,16 +74,16 @@ struct ScriptError {
 };
 
 std::vector<Step> readScript(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ScriptError{path + ": /: cannot open the script"};
-  std::stringstream ss;
-  ss << in.rdbuf();
+  // A script named on the command line is no content file, but gets the same file checks: a
+  // FIFO, a device or a huge file is refused, not read forever.
+  std::string text, readError;
+  if (!engine::Assets::readFile(path, path, text, readError)) throw ScriptError{readError};
   json root;
-  if (std::string error; !engine::content::parseJson(ss.str(), root, error)) throw ScriptError{path + ": /: " + error};
+  if (std::string error; !engine::content::parseJson(text, root, error)) throw ScriptError{path + ": /: " + error};
   if (!root.is_object() || !root.contains("steps") || !root["steps"].is_array())
     throw ScriptError{path + ": /steps: expected { \"steps\": [ ... ] }"};
-  static const std::set<std::string> actions = {"joystick", "click", "call",  "set",  "move",   "timeScale",
-                                                "key",      "prefs", "spawn", "stop", "console", "touch"};
+  static const std::set<std::string> actions = {"joystick", "click", "call",  "set",     "move",  "timeScale", "key",
+                                                "prefs",    "spawn", "stop", "console", "touch", "screen"};
   std::vector<Step> steps;
   for (size_t i = 0; i < root["steps"].size(); ++i) {
     const json& s = root["steps"][i];
@@ -93,7 +93,7 @@ std::vector<Step> readScript(const std::string& path) {
       throw ScriptError{path + ": " + ptr + "/at: expected a time in seconds"};
     int count = 0;
     for (auto it = s.begin(); it != s.end(); ++it) count += actions.count(it.key()) ? 1 : 0;
-    if (count != 1) throw ScriptError{path + ": " + ptr + ": expected exactly one action of: joystick, click, call, set, move, timeScale, key, prefs, spawn, stop, console, touch"};
+    if (count != 1) throw ScriptError{path + ": " + ptr + ": expected exactly one action of: joystick, click, call, set, move, timeScale, key, prefs, spawn, stop, console, touch, screen"};
     steps.push_back({s["at"].get<double>(), s, ptr});
   }
   // Steps run in order of time, then of the file.
@@ -121,6 +121,11 @@ class Runner {
     if (s.contains("stop")) return false;
     if (s.contains("touch")) {
       postTouch(s, fail, vec);
+    } else if (s.contains("screen")) {
+      // A resized or turned window: the next layout pass fits the UI to the new size.
+      auto v = vec(s["screen"], 2, "screen");
+      if (!(v[0] >= 1 && v[1] >= 1)) fail("screen: expected a width and a height of at least 1 pixel");
+      engine_.input().setScreenSize(engine::Vec2(v[0], v[1]));
     } else if (s.contains("joystick")) {
       auto v = vec(s["joystick"], 2, "joystick");
       engine_.input().setJoystickOverride(engine::Vec2(v[0], v[1]));

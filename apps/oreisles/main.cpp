@@ -1,6 +1,7 @@
 // oreisles: the game, the scenario runner and the content commands.
 #include "apps/oreisles/Commands.h"
 #include "apps/oreisles/SceneRun.h"
+#include "engine/core/Files.h"
 
 #include <CLI/CLI.hpp>
 
@@ -34,8 +35,17 @@ CLI::Validator finiteNumber(bool positive) {
       positive ? "POSITIVE" : "NONNEGATIVE");
 }
 
-// A day of frames at 1/1000 s: a run asking for more would never end in practice.
-constexpr double kMaxSimFrames = 1e8;
+// A day of frames at 1/1000 s: a run asking for more would never end in practice. The
+// same cap holds for every command that runs frames for a given time (sim, headless play,
+// screenshot).
+constexpr double kMaxFrames = 1e8;
+
+// Whether `seconds` at `frameDt` stays within kMaxFrames; prints the one error line if not.
+bool framesWithinCap(double seconds, double frameDt) {
+  if (seconds / frameDt <= kMaxFrames) return true;
+  std::fprintf(stderr, "error: --seconds %g at --frame-dt %g is more than %g frames\n", seconds, frameDt, kMaxFrames);
+  return false;
+}
 
 // A SCENE of digits is a build index; one too long for any index is a bad argument.
 std::string checkScene(const std::string& scene) {
@@ -75,6 +85,9 @@ bool parseSize(const std::string& text, int& w, int& h) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Past `ulimit -f` a write fails (and is reported like a full disk) instead of the
+  // process dying of SIGXFSZ with no word.
+  engine::files::ignoreFileSizeSignal();
   CLI::App app{"Ore Isles: a mining game on small islands."};
   app.require_subcommand(1);
 
@@ -211,11 +224,13 @@ int main(int argc, char** argv) {
       return ore::kExitBadArguments;
     }
   }
-  if (simCmd->parsed() && sim.seconds / sim.frameDt > kMaxSimFrames) {
-    std::fprintf(stderr, "error: --seconds %g at --frame-dt %g is more than %g frames\n", sim.seconds, sim.frameDt,
-                 kMaxSimFrames);
+  if (simCmd->parsed() && !framesWithinCap(sim.seconds, sim.frameDt)) return ore::kExitBadArguments;
+  // A headless run without --seconds plays 10 s; autoplay plays until its levels are done,
+  // which is never shorter, so the same cap refuses a step too small for either.
+  if (playCmd->parsed() && play.headless && play.frameDt > 0 &&
+      !framesWithinCap(play.seconds > 0 ? play.seconds : 10, play.frameDt))
     return ore::kExitBadArguments;
-  }
+  if (shotCmd->parsed() && !framesWithinCap(shot.seconds, ore::kScreenshotFrameDt)) return ore::kExitBadArguments;
   if (simCmd->parsed()) {
     if (!simSize.empty() && !parseSize(simSize, sim.width, sim.height)) {
       std::fprintf(stderr, "error: --size: expected WxH, got \"%s\"\n", simSize.c_str());

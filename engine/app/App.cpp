@@ -193,12 +193,18 @@ bool App::step() {
   Impl& s = *impl_;
   if (s.quit) return false;
   SDL_Event e;
-  while (SDL_PollEvent(&e)) {
+  const auto take = [&s](const SDL_Event& event) {
 #ifndef ORE_NO_IMGUI
-    if (s.imgui) ImGui_ImplSDL2_ProcessEvent(&e);
+    if (s.imgui) ImGui_ImplSDL2_ProcessEvent(&event);
 #endif
-    if (!s.takenByImgui(e)) s.handle(e);
-  }
+    if (!s.takenByImgui(event)) s.handle(event);
+  };
+#ifndef __EMSCRIPTEN__
+  // Nothing moves while paused or minimised: sleep in the event queue instead of spinning a
+  // core. A browser stops calling a hidden page by itself, and its callback must not block.
+  if ((s.paused || s.minimised) && SDL_WaitEventTimeout(&e, kIdleWaitMs)) take(e);
+#endif
+  while (SDL_PollEvent(&e)) take(e);
   if (s.quit) {
     s.engine->appQuit();
     return false;

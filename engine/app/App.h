@@ -1,7 +1,9 @@
 #pragma once
 // The windowed program around an engine: one call of step() is one frame (events, input,
 // the engine's frame, the swap). Whoever owns the process calls it again and again (a
-// desktop main loop, or a browser's animation callback); nothing here blocks.
+// desktop main loop, or a browser's animation callback). On the web nothing here blocks; on
+// the desktop a step while paused or minimised first waits for an event (at most
+// kIdleWaitMs), so an idle program sleeps instead of spinning a core.
 //
 // Focus loss and minimising reach the engine as appPaused() (once: game time stops and the
 // sound pauses), focus and restore as appResumed(); closing the window calls appQuit() and step() returns false from then on.
@@ -25,6 +27,9 @@ namespace engine::app {
 
 class App {
  public:
+  /// The longest a desktop step waits for an event while paused or minimised.
+  static constexpr int kIdleWaitMs = 100;
+
   /// Opens the window, makes the GL renderer and hands it to the engine's RenderService
   /// (which must be installed). Null and `error` set when that fails.
   static std::unique_ptr<App> open(Engine& engine, const WindowOptions& options, std::string& error);

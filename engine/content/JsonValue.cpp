@@ -1,13 +1,12 @@
 #include "engine/content/JsonValue.h"
 
 #include "engine/core/Component.h"
+#include "engine/core/Files.h"
 #include "engine/core/Object.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 
 namespace engine::content {
 namespace {
@@ -138,26 +137,7 @@ nlohmann::ordered_json floatJson(double value) {
 }
 
 bool writeTextFile(const std::string& file, const std::string& text, std::string& error) {
-  namespace fs = std::filesystem;
-  const std::string temporary = file + ".saving";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.flush();
-    if (!out) {
-      std::error_code ec;
-      fs::remove(temporary, ec);
-      return error = file + ": cannot write the file", false;
-    }
-  }
-  std::error_code ec;
-  fs::rename(temporary, file, ec);
-  if (ec) {
-    error = file + ": cannot replace the file (" + ec.message() + ")";
-    fs::remove(temporary, ec);
-    return false;
-  }
-  return true;
+  return files::replaceFile(file, text, error, false);
 }
 
 std::string pointerToken(const std::string& key) {

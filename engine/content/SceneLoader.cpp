@@ -73,6 +73,11 @@ json parseFile(const std::string& file, const std::string& shownName) {
 // How deep templates may name templates (by inclusion or in a field) while loading: far
 // above real content, it keeps a long chain from exhausting the stack.
 constexpr size_t kMaxTemplateChain = 32;
+// How many objects one load may build: a scene with everything its templates bring, or one
+// template checked with everything it includes. The largest shipped level builds a few
+// thousand; depth alone is limited above, and templates that include the next one several
+// times over would otherwise multiply to billions of objects from a few small files.
+constexpr size_t kMaxObjectsPerLoad = 100000;
 
 class TemplateFile;
 
@@ -145,6 +150,8 @@ class Builder {
   /// Builds what `recipe` holds, as buildObject does from the JSON it was read from.
   Object& buildRecipe(const Recipe& recipe, FileScope& scope, Transform* parent);
   void applyPendingFields();
+  /// Objects built from JSON so far (against kMaxObjectsPerLoad).
+  size_t built() const { return built_; }
   FileScope& newScope(std::string file) {
     scopes_.push_back(FileScope{std::move(file), {}});
     return scopes_.back();
@@ -215,6 +222,7 @@ class Builder {
   void addRect(Object& o, const json& rect, const std::string& ptr, FileScope& scope);
 
   Scene& scene_;
+  size_t built_ = 0;  // objects built from JSON, against kMaxObjectsPerLoad
   std::deque<FileScope> scopes_;  // held by address in pending fields
   std::vector<PendingField> pending_;
   // Template sources kept alive while their json is referenced by pending fields.
@@ -249,7 +257,11 @@ class TemplateFile final : public TemplateSource {
     FileScope& scope = b.newScope(file_);
     b.buildObject(root_, "", scope, nullptr);
     b.applyPendingFields();
+    objects_ = b.built();
   }
+
+  /// How many objects one copy builds (known once loaded).
+  size_t objectCount() const { return objects_; }
 
   /// Reads what building the root does, once checked (this load and the loads it started
   /// are done): while a scene loads, not at the first copy in play.
@@ -277,6 +289,7 @@ class TemplateFile final : public TemplateSource {
   std::string contentPath_;
   std::string file_;
   json root_;
+  size_t objects_ = 0;
   mutable std::unique_ptr<Recipe> recipe_;
 };
 
@@ -394,12 +407,22 @@ Object& Builder::buildObject(const json& j, const std::string& ptr, FileScope& s
       }
       throw;
     }
+    // Known before it is built: a template that would pass the budget is refused where it
+    // is named, without building the objects first.
+    if (built_ + tf->objectCount() > kMaxObjectsPerLoad)
+      throw ContentError{scope.file, join(ptr, "template"),
+                         "this load builds more than " + std::to_string(kMaxObjectsPerLoad) +
+                             " objects (the budget of one load)"};
     used_.push_back(tf);
     FileScope& inner = newScope(tf->file());
     obj = &buildObject(tf->root(), "", inner, parent);
   } else {
     if (j.contains("fields"))
       throw ContentError{scope.file, join(ptr, "fields"), "\"fields\" overrides need a \"template\""};
+    if (++built_ > kMaxObjectsPerLoad)
+      throw ContentError{scope.file, ptr,
+                         "this load builds more than " + std::to_string(kMaxObjectsPerLoad) +
+                             " objects (the budget of one load)"};
     obj = &scene_.createObject("GameObject", parent);
   }
   Object& o = *obj;
@@ -769,7 +792,13 @@ std::unique_ptr<Scene> buildScene(Engine& engine, const json& root, const std::s
 std::unique_ptr<Scene> loadScene(Engine& engine, const std::string& path, int buildIndex, std::string& error) {
   std::string file = path;
   std::error_code ec;
-  if (!fs::exists(file, ec)) file = contentFile(path);
+  if (!fs::exists(file, ec)) {
+    // Neither a file here nor a content path: a missing absolute or ".." path named on a
+    // command line is the same error as any missing file.
+    std::string resolved, unused;
+    if (!Assets::contentFile(path, resolved, unused)) return error = path + ": cannot open the file", nullptr;
+    file = resolved;
+  }
   try {
     const json root = parseFile(file, file);
     return buildScene(engine, root, file, path, buildIndex);

@@ -1,11 +1,8 @@
 #include "engine/core/Assets.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Files.h"
 
-#include <fmt/format.h>
-
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <string_view>
 #include <unordered_map>
@@ -76,43 +73,27 @@ bool Assets::contentFile(std::string_view contentPath, std::string& file, std::s
   }
   if (escapes) return error = name + ": content paths stay inside the content folder", false;
   file = resolvePath(name);
+  // Names alone do not tell: a link inside the content folder may point anywhere.
+  if (!files::insideFolder(file, contentRoot())) return error = name + ": content paths stay inside the content folder", false;
   return true;
 }
 
-bool Assets::readText(std::string_view contentPath, std::string& text, std::string& error) {
+bool Assets::readText(std::string_view contentPath, std::string& text, std::string& error, std::uintmax_t maxBytes) {
   std::string file;
   if (!contentFile(contentPath, file, error)) return false;
   std::string name(contentPath);
   if (!name.empty() && name[0] == '@') name.erase(0, 1);
-  return readFile(file, name, text, error);
+  return readFile(file, name, text, error, maxBytes);
 }
 
-bool Assets::checkFile(const std::string& file, const std::string& shownName, std::uintmax_t& size,
-                       std::string& error) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  const fs::file_status status = fs::status(file, ec);
-  if (!fs::exists(status)) return error = shownName + ": cannot open the file", false;
-  if (!fs::is_regular_file(status)) return error = shownName + ": not a regular file", false;
-  size = fs::file_size(file, ec);
-  if (ec) return error = shownName + ": cannot open the file", false;
-  if (size > kMaxFileBytes)
-    return error = fmt::format("{}: {} bytes is more than a content file may hold ({} MiB)", shownName, size,
-                               kMaxFileBytes >> 20),
-           false;
-  return true;
+bool Assets::checkFile(const std::string& file, const std::string& shownName, std::uintmax_t& size, std::string& error,
+                       std::uintmax_t maxBytes) {
+  return files::checkRegular(file, shownName, maxBytes, size, error);
 }
 
-bool Assets::readFile(const std::string& file, const std::string& shownName, std::string& text, std::string& error) {
-  std::uintmax_t size = 0;
-  if (!checkFile(file, shownName, size, error)) return false;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return error = shownName + ": cannot open the file", false;
-  // The size read above bounds the read too: a file that grows meanwhile is cut, not followed.
-  text.assign(static_cast<size_t>(size), '\0');
-  in.read(text.data(), static_cast<std::streamsize>(size));
-  text.resize(static_cast<size_t>(in.gcount()));
-  return true;
+bool Assets::readFile(const std::string& file, const std::string& shownName, std::string& text, std::string& error,
+                      std::uintmax_t maxBytes) {
+  return files::readRegular(file, shownName, maxBytes, text, error);
 }
 
 }  // namespace engine

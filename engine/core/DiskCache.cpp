@@ -1,9 +1,9 @@
 #include "engine/core/DiskCache.h"
 
+#include "engine/core/Files.h"
+
 #include <cstring>
-#include <fstream>
 #include <system_error>
-#include <unistd.h>
 
 namespace engine {
 namespace {
@@ -16,6 +16,9 @@ std::filesystem::path& currentFolder() {
 // Raise when the header or a payload's layout changes: older entries then never match.
 constexpr std::uint32_t kFormat = 1;
 constexpr char kMagic[8] = {'O', 'R', 'E', 'C', 'A', 'C', 'H', 'E'};
+// An entry is one baked navigation mesh or glyph atlas: a few MiB at most. Anything larger
+// in the cache folder is not ours, and is not read.
+constexpr std::uintmax_t kMaxEntryBytes = std::uintmax_t(64) << 20;
 
 struct Header {
   char magic[8];
@@ -68,43 +71,29 @@ std::uint64_t DiskCache::hash(const void* data, std::size_t size, std::uint64_t 
 
 bool DiskCache::read(std::string_view kind, std::uint64_t key, std::string& payload) {
   if (folder().empty()) return false;
-  std::ifstream in(entryPath(kind, key), std::ios::binary);
+  // Read like any file from outside: a FIFO or device there is refused, never waited on.
+  std::string bytes, error;
+  if (!files::readRegular(entryPath(kind, key).string(), "cache entry", kMaxEntryBytes, bytes, error)) return false;
   Header h{};
-  if (!in || !in.read(reinterpret_cast<char*>(&h), sizeof(h))) return false;
+  if (bytes.size() < sizeof(h)) return false;
+  std::memcpy(&h, bytes.data(), sizeof(h));
   const Header want = headerFor(kind, key, {});
   if (std::memcmp(h.magic, want.magic, sizeof(h.magic)) != 0 || h.format != want.format ||
-      h.kindHash != want.kindHash || h.key != key)
+      h.kindHash != want.kindHash || h.key != key || h.size != bytes.size() - sizeof(h))
     return false;
-  std::error_code ec;
-  const auto fileSize = std::filesystem::file_size(entryPath(kind, key), ec);
-  if (ec || fileSize != sizeof(Header) + h.size) return false;
-  payload.assign(static_cast<size_t>(h.size), '\0');
-  if (!in.read(payload.data(), static_cast<std::streamsize>(h.size))) return false;
+  payload.assign(bytes, sizeof(h), std::string::npos);
   return hash(payload.data(), payload.size()) == h.checksum;
 }
 
 bool DiskCache::write(std::string_view kind, std::uint64_t key, std::string_view payload) {
   if (folder().empty()) return false;
-  std::error_code ec;
-  std::filesystem::create_directories(folder(), ec);
-  const std::filesystem::path target = entryPath(kind, key);
-  // Unique per process: two games starting at once each write their own and rename.
-  std::filesystem::path temp = target;
-  temp += ".tmp" + std::to_string(::getpid());
+  // A fresh file per write renamed into place: two games starting at once each write their
+  // own, and a link left in the folder is never written through.
   const Header h = headerFor(kind, key, payload);
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(&h), sizeof(h));
-    out.write(payload.data(), static_cast<std::streamsize>(payload.size()));
-    if (!out.flush()) {
-      out.close();
-      std::filesystem::remove(temp, ec);
-      return false;
-    }
-  }
-  std::filesystem::rename(temp, target, ec);
-  if (ec) std::filesystem::remove(temp, ec);
-  return !ec;
+  std::string bytes(reinterpret_cast<const char*>(&h), sizeof(h));
+  bytes.append(payload);
+  std::string error;
+  return files::replaceFile(entryPath(kind, key).string(), bytes, error);
 }
 
 }  // namespace engine

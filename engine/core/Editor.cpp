@@ -5,9 +5,13 @@
 namespace engine {
 namespace {
 
-// By object uid: an object's address may be reused, its uid is not.
-std::unordered_map<std::uint64_t, TemplateCopy>& templateCopies() {
-  static std::unordered_map<std::uint64_t, TemplateCopy> copies;
+// By object uid, with the object's address: neither alone is unique across engines.
+struct Marked {
+  const Object* object = nullptr;
+  TemplateCopy copy;
+};
+std::unordered_map<std::uint64_t, Marked>& templateCopies() {
+  static std::unordered_map<std::uint64_t, Marked> copies;
   return copies;
 }
 
@@ -16,14 +20,16 @@ std::unordered_map<std::uint64_t, TemplateCopy>& templateCopies() {
 void markTemplateCopy(const Object& copy, const Prefab& from) {
   if (!from.templateSource()) return;
   const std::string& path = from.templateSource()->path();
-  templateCopies()[copy.uid()] = {!path.empty() && path[0] == '@' ? path : "@" + path, copy.name(), copy.tag(),
-                                   copy.layer()};
+  templateCopies()[copy.uid()] = {&copy, {!path.empty() && path[0] == '@' ? path : "@" + path, copy.name(), copy.tag(),
+                                           copy.layer()}};
 }
 
 const TemplateCopy* templateCopyOf(const Object& object) {
   auto it = templateCopies().find(object.uid());
-  return it == templateCopies().end() ? nullptr : &it->second;
+  return it == templateCopies().end() || it->second.object != &object ? nullptr : &it->second.copy;
 }
+
+void forgetTemplateCopies() { templateCopies().clear(); }
 
 Component& addComponentInEditor(Object& object, const TypeInfo& type) {
   Component& c = object.addComponent(type);

@@ -31,6 +31,8 @@ struct TemplateCopy {
 };
 /// The record of a marked copy; null for any other object.
 const TemplateCopy* templateCopyOf(const Object& object);
+/// Forgets every mark (an editor document starts; uids count anew in each engine).
+void forgetTemplateCopies();
 
 /// Writes every writable field back to its type's default, then calls onEditorReset.
 /// A field whose default cannot be written keeps its value and is named in `error`; the

@@ -378,6 +378,12 @@ void Engine::reloadActiveScene() {
     loadRequest_ = {true, -1, active_->sourcePath()};
 }
 
+void Engine::reportContentFailure(const std::string& error) {
+  if (!loadFailure_.empty()) return;
+  log::error("{}", error);
+  loadFailure_ = error;
+}
+
 void Engine::performSceneLoad() {
   LoadRequest req = std::move(loadRequest_);
   loadRequest_ = {};

@@ -96,9 +96,12 @@ class Engine {
   void requestSceneLoad(int buildIndex);
   void requestSceneLoad(std::string_view nameOrPath);
   void reloadActiveScene();
-  /// Why the last requested load failed (the old scene stays); empty while none has. Runs
-  /// that need the content end on it rather than play on in the old scene.
+  /// Why the last requested load failed (the old scene stays), or why content could not go
+  /// on building during play (a budget passed); empty while none has. Runs that need the
+  /// content end on it rather than play on.
   const std::string& sceneLoadFailure() const { return loadFailure_; }
+  /// Content passed a budget during play: logged once and kept as sceneLoadFailure().
+  void reportContentFailure(const std::string& error);
   /// Keeps a root object (and its children) alive across scene loads.
   void keepAcrossLoads(Object& object);
   /// Called after every scene load, once the scene's objects are created and enabled.

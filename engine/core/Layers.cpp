@@ -1,9 +1,10 @@
 #include "engine/core/Layers.h"
 
+#include "engine/content/JsonValue.h"
+#include "engine/core/Assets.h"
+
 #include <nlohmann/json.hpp>
 
-#include <fstream>
-#include <sstream>
 
 namespace engine {
 
@@ -47,20 +48,16 @@ void Layers::setName(int layer, std::string name) {
 }
 
 bool Layers::loadBuildFile(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot open the build file";
-    return false;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  return loadBuildText(text.str(), path, error);
+  std::string text;
+  if (!Assets::readFile(path, path, text, error)) return false;
+  return loadBuildText(text, path, error);
 }
 
 bool Layers::loadBuildText(std::string_view text, const std::string& fileName, std::string& error) {
-  const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-  if (doc.is_discarded()) {
-    error = fileName + ": not valid JSON";
+  // Through the content parser: its nesting limit keeps a hostile file off the stack.
+  nlohmann::json doc;
+  if (std::string why; !content::parseJson(text, doc, why)) {
+    error = fileName + ": " + why;
     return false;
   }
   if (!doc.is_object() || !doc.contains("layers")) return true;

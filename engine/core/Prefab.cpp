@@ -3,6 +3,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
+#include <fmt/format.h>
+
 #include <unordered_map>
 
 namespace engine {
@@ -114,10 +116,26 @@ bool ready(const TemplateSource& t) {
   return false;
 }
 
+// Objects one scene may hold while it plays: far above any level (a few thousand), low enough
+// that a spawner that copies itself, or a script that spawns without end, stops with one
+// error instead of taking all memory.
+constexpr size_t kMaxLiveObjects = 200000;
+
+bool withinLiveBudget(const Prefab& prefab, Scene& scene) {
+  if (scene.objects().size() < kMaxLiveObjects) return true;
+  const TemplateSource* t = prefab.templateSource().get();
+  scene.engine().reportContentFailure(fmt::format(
+      "{}: a copy would pass the budget of {} objects in a scene (a spawner that spawns itself?); not copied",
+      t && !t->path().empty() ? t->path() : std::string(prefab.original() ? prefab.original()->name() : "a copy"),
+      kMaxLiveObjects));
+  return false;
+}
+
 }  // namespace
 
 Object* instantiate(const Prefab& prefab, Transform* parent) {
   Scene& scene = parent ? parent->object().scene() : Engine::current().activeScene();
+  if (!withinLiveBudget(prefab, scene)) return nullptr;
   if (const TemplateSource* t = prefab.templateSource().get()) return ready(*t) ? &t->instantiate(scene, parent) : nullptr;
   if (Object* o = prefab.original()) return &cloneObject(*o, scene, parent);
   return nullptr;
@@ -130,6 +148,7 @@ Object* instantiate(const Prefab& prefab, const Vec3& position, const Quat& rota
 
 Object* instantiate(const Prefab& prefab, Scene& scene, const Vec3& position, const Quat& rotation, Transform* parent) {
   // Placed before onCreated runs, so that components see their real position.
+  if (!withinLiveBudget(prefab, scene)) return nullptr;
   ObjectBatch batch(scene.engine());
   Object* o = nullptr;
   if (const TemplateSource* t = prefab.templateSource().get())

@@ -140,7 +140,7 @@ Inspection failed(sqlite3* db, int rc) {
 
 Inspection setAside(std::string reason) { return {Verdict::SetAside, std::move(reason), {}}; }
 
-Inspection inspect(sqlite3* db) {
+Inspection inspect(sqlite3* db, const fs::path& path) {
   std::int64_t applicationId = 0, version = 0, objects = 0;
   if (int rc = readInt(db, "PRAGMA application_id", applicationId); rc != SQLITE_OK) return failed(db, rc);
   if (int rc = readInt(db, "PRAGMA user_version", version); rc != SQLITE_OK) return failed(db, rc);
@@ -168,17 +168,31 @@ Inspection inspect(sqlite3* db) {
   Stmt rows;
   if (prepare(db, "SELECT key, value, typeof(key), typeof(value) FROM prefs", rows) != SQLITE_OK)
     return setAside(fmt::format("no progress table: {}", sqlite3_errmsg(db)));
+  // One bad row costs that key alone: a value of another kind reads as the key's default
+  // (0, as if never written) and one past the 32-bit range is clamped, each with one
+  // warning naming the key; every other key, LEVEL among them, is kept. The row itself
+  // stays until the game writes the key again.
   int step;
   while ((step = sqlite3_step(rows.get())) == SQLITE_ROW) {
-    const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(rows.get(), 0));
-    const std::string_view key_view(key ? key : "", static_cast<size_t>(sqlite3_column_bytes(rows.get(), 0)));
-    const std::int64_t value = sqlite3_column_int64(rows.get(), 1);
     const std::string_view keyType = reinterpret_cast<const char*>(sqlite3_column_text(rows.get(), 2));
     const std::string_view valueType = reinterpret_cast<const char*>(sqlite3_column_text(rows.get(), 3));
-    if (keyType != "text" || valueType != "integer" || value < std::numeric_limits<std::int32_t>::min() ||
-        value > std::numeric_limits<std::int32_t>::max())
-      return setAside(fmt::format("key \"{}\" holds a {} that is not a 32-bit integer", key_view, valueType));
-    out.values.emplace(std::string(key_view), static_cast<std::int32_t>(value));
+    const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(rows.get(), 0));
+    const std::string_view key_view(key ? key : "", static_cast<size_t>(sqlite3_column_bytes(rows.get(), 0)));
+    if (keyType != "text") {
+      log::warning("{}: a key stored as {} (\"{}\") names nothing; ignored", path.string(), keyType, key_view);
+      continue;
+    }
+    if (valueType != "integer") {
+      log::warning("{}: key \"{}\" holds a {}, not a whole number; read as 0", path.string(), key_view, valueType);
+      continue;
+    }
+    const std::int64_t value = sqlite3_column_int64(rows.get(), 1);
+    const std::int64_t clamped = std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
+                                                          std::numeric_limits<std::int32_t>::max());
+    if (clamped != value)
+      log::warning("{}: key \"{}\" holds {}, past the 32-bit range; read as {}", path.string(), key_view, value,
+                   clamped);
+    out.values.emplace(std::string(key_view), static_cast<std::int32_t>(clamped));
   }
   if (step != SQLITE_DONE) return failed(db, step);
   return out;
@@ -383,7 +397,9 @@ bool PrefsStore::Impl::startDatabase(const fs::path& path) {
   useBlockPoolForSqlite();
   for (int attempt = 0; attempt < 2; ++attempt) {
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // A link in place of the database would have progress written wherever it points.
+    const int rc =
+        sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
     db.reset(raw);
     if (rc != SQLITE_OK) {
       closeDatabase(false);
@@ -391,7 +407,7 @@ bool PrefsStore::Impl::startDatabase(const fs::path& path) {
     }
     sqlite3_extended_result_codes(raw, 1);
     sqlite3_busy_timeout(raw, 2000);
-    Inspection found = inspect(raw);
+    Inspection found = inspect(raw, path);
     switch (found.verdict) {
       case Verdict::Ours:
       case Verdict::Fresh:
@@ -429,9 +445,10 @@ bool PrefsStore::Impl::readOnly(const fs::path& path, const std::string& why) {
   useBlockPoolForSqlite();
   sqlite3* raw = nullptr;
   const std::string uri = "file:" + path.string() + "?immutable=1";
-  if (sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
+  if (sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW, nullptr) ==
+      SQLITE_OK) {
     db.reset(raw);
-    Inspection found = inspect(raw);
+    Inspection found = inspect(raw, path);
     closeDatabase(false);
     if (found.verdict == Verdict::Ours) {
       values = std::move(found.values);
@@ -556,7 +573,7 @@ bool PrefsStore::open(const std::filesystem::path& dir) {
   // progress: the second one is refused while the first holds the lock. The lock belongs to
   // the process (a record lock), so stores of one process (tests, tools) share the folder.
   const fs::path lockPath = dir / kLockName;
-  m.lock = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  m.lock = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
   struct flock whole {};
   whole.l_type = F_WRLCK;
   whole.l_whence = SEEK_SET;
@@ -569,8 +586,16 @@ bool PrefsStore::open(const std::filesystem::path& dir) {
                  (dir / kFileName).string());
       return false;
     }
+    errno = why;
   }
-  // A lock file that cannot be made (a read-only folder) locks nothing: then nobody can write.
+  // A lock that cannot be made or taken (a folder in its place, a read-only folder, a file
+  // system without record locks) cannot keep a second process out, so this one never
+  // writes: it reads the saved progress and keeps its own in memory, with one line.
+  if (m.lock < 0) {
+    const std::string why = fmt::format("{} cannot be made or locked ({})", kLockName, std::strerror(errno));
+    m.readOnly(dir / kFileName, why);
+    return false;
+  }
   m.file = dir / kFileName;
   if (!m.startDatabase(m.file)) {
     m.file.clear();

@@ -8,6 +8,8 @@
 //   never waits for the disk.
 // - flush() blocks until everything written so far is committed (the engine calls it on
 //   app pause, quit and scene load).
+// - A stored value of another kind (a REAL, a TEXT) reads as 0 and one past the 32-bit range
+//   is clamped, each with one warning naming the key; every other key is kept.
 // - A damaged or foreign database file is renamed aside (FILE.damaged-N, with its -wal and
 //   -journal side files as FILE.damaged-N-wal...; N grows, an older one is never replaced),
 //   one error line naming the file is logged, and the store starts empty.
@@ -15,7 +17,9 @@
 //   written (a read-only folder, file or mount) is read. Either way one error line says so
 //   and this run's progress is kept in memory only.
 // - One store per data folder: while a process has it open, another process's open() is
-//   refused with one error line and that process keeps its progress in memory only.
+//   refused with one error line and that process keeps its progress in memory only. When
+//   the lock file cannot be made or locked at all, open() reads the saved progress but never
+//   writes (one error line), since it could not keep a second process out.
 // - A commit that fails (a full disk) is logged once until commits succeed again; the
 //   changes stay queued and are tried again, and saved() tells the truth meanwhile.
 // - A kill loses at most the writes of the last batch interval; a batch is one transaction,

@@ -1,6 +1,7 @@
 #include "engine/core/Resources.h"
 
 #include "engine/core/Assets.h"
+#include "engine/core/Files.h"
 
 #include <filesystem>
 #include <fstream>
@@ -32,9 +33,12 @@ std::optional<std::string> Resources::find(std::string_view name) {
 std::optional<std::vector<std::uint8_t>> Resources::loadBytes(std::string_view name) {
   auto path = find(name);
   if (!path) return std::nullopt;
-  std::ifstream in(*path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // Found by name in the resources folder, read like any content file: inside the content
+  // folder by its real path, regular, bounded.
+  std::string bytes, error;
+  if (!files::insideFolder(*path, Assets::resolvePath("")) || !Assets::readFile(*path, *path, bytes, error))
+    return std::nullopt;
+  return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 
 std::optional<std::string> Resources::loadText(std::string_view name) {

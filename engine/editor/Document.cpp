@@ -2,6 +2,7 @@
 
 #include "engine/content/JsonValue.h"
 #include "engine/content/SceneLoader.h"
+#include "engine/core/Assets.h"
 #include "engine/core/Editor.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -13,11 +14,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
-#include <sstream>
 #include <unordered_map>
 
 namespace engine::editor {
@@ -491,18 +490,22 @@ struct Document::Impl {
   }
 };
 
-Document::Document(Engine& engine) : impl_(std::make_unique<Impl>(engine)) { openEmpty(); }
+Document::Document(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {
+  forgetTemplateCopies();  // marks of another engine's objects
+  openEmpty();
+}
 Document::~Document() = default;
 
 bool Document::open(const std::string& file, std::string& error) {
   if (impl_->frozen) return error = "the game is running in the editor: stop it first", false;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return error = file + ": cannot open the file", false;
-  std::stringstream text;
-  text << in.rdbuf();
+  // Read and bounded like any content file; the nesting is checked before the ordered
+  // parse below walks it.
+  std::string text;
+  if (!Assets::readFile(file, file, text, error)) return false;
+  if (nlohmann::json checked; !content::parseJson(text, checked, error)) return error = file + ": /: " + error, false;
   ojson d;
   try {
-    d = ojson::parse(text.str());
+    d = ojson::parse(text);
   } catch (const ojson::exception& e) {
     return error = file + ": not valid JSON (" + e.what() + ")", false;
   }
@@ -716,24 +719,73 @@ bool Document::setComponentEnabled(Object& object, size_t componentIndex, bool e
 
 bool Document::setTransform(Object& object, const Vec3& position, const Vec3& euler, const Vec3& scale, bool merge,
                             std::string& error) {
-  std::string ptr;
-  if (!impl_->editableEntry(object, ptr, error)) return false;
+  return setTransforms({{&object, position, euler, scale}}, merge, error);
+}
+
+namespace {
+// Pointer order that puts later siblings and deeper entries first: erasing in that order
+// leaves the pointers still to erase valid.
+bool erasesFirst(const std::string& a, const std::string& b) {
+  std::vector<long> ka, kb;
+  for (const std::string* s : {&a, &b}) {
+    std::vector<long>& k = s == &a ? ka : kb;
+    std::stringstream parts(*s);
+    for (std::string t; std::getline(parts, t, '/');)
+      if (!t.empty() && std::isdigit(static_cast<unsigned char>(t[0]))) k.push_back(std::stol(t));
+  }
+  return ka > kb;
+}
+}  // namespace
+
+bool Document::destroyObjects(const std::vector<Object*>& objects, std::string& error) {
+  std::vector<std::string> ptrs;
+  for (Object* o : objects) {
+    std::string ptr;
+    if (!impl_->editableEntry(*o, ptr, error)) return false;
+    ptrs.push_back(ptr);
+  }
+  // An object under another of them goes with that one.
+  std::vector<std::string> roots;
+  for (const std::string& p : ptrs)
+    if (std::none_of(ptrs.begin(), ptrs.end(), [&](const std::string& q) { return p.compare(0, q.size() + 1, q + "/") == 0; }))
+      roots.push_back(p);
+  std::sort(roots.begin(), roots.end(), erasesFirst);
   ojson next = impl_->doc();
-  ojson& entry = *impl_->entryAt(next, ptr);
-  const auto put = [&](const char* key, const Vec3& v, const Vec3& fallback) {
-    if (v == fallback && !entry.contains("template"))
-      entry.erase(key);
-    else
-      setKey(entry, key, vec3Json(v), kObjectKeyOrder);
-  };
-  put("position", position, Vec3(0));
-  put("rotation", euler, Vec3(0));
-  put("scale", scale, Vec3(1));
-  Transform* t = &object.transform();
-  return impl_->commit(std::move(next), ptr + "#transform", error, merge, [t, position, euler, scale] {
-    t->setLocalPosition(position);
-    t->setLocalEulerAngles(euler);
-    t->setLocalScale(scale);
+  for (const std::string& p : roots) {
+    std::string array;
+    size_t index = 0;
+    if (!splitPointer(p, array, index)) return error = "no such object", false;
+    impl_->entryAt(next, array)->erase(index);
+  }
+  if (!impl_->commit(std::move(next), "", error)) return error = "cannot delete: " + error, false;
+  return true;
+}
+
+bool Document::setTransforms(const std::vector<Placement>& placements, bool merge, std::string& error) {
+  ojson next = impl_->doc();
+  std::string key = "#transforms";
+  for (const Placement& p : placements) {
+    std::string ptr;
+    if (!impl_->editableEntry(*p.object, ptr, error)) return false;
+    key += " " + ptr;
+    ojson& entry = *impl_->entryAt(next, ptr);
+    const auto put = [&](const char* k, const Vec3& v, const Vec3& fallback) {
+      if (v == fallback && !entry.contains("template"))
+        entry.erase(k);
+      else
+        setKey(entry, k, vec3Json(v), kObjectKeyOrder);
+    };
+    put("position", p.position, Vec3(0));
+    put("rotation", p.euler, Vec3(0));
+    put("scale", p.scale, Vec3(1));
+  }
+  return impl_->commit(std::move(next), key, error, merge, [placements] {
+    for (const Placement& p : placements) {
+      Transform& t = p.object->transform();
+      t.setLocalPosition(p.position);
+      t.setLocalEulerAngles(p.euler);
+      t.setLocalScale(p.scale);
+    }
     return true;
   });
 }

@@ -106,6 +106,14 @@ class Document {
   /// A copy of a template file ("@templates/x.json") under `parent`; returns its pointer.
   std::string addTemplateCopy(Object* parent, const std::string& templatePath, std::string& error);
   bool destroyObject(Object& object, std::string& error);
+  /// Deletes several objects as one edit (an object under another of them goes with it).
+  bool destroyObjects(const std::vector<Object*>& objects, std::string& error);
+  /// Several objects' transforms as one edit (a drag of the handles with many selected).
+  struct Placement {
+    Object* object = nullptr;
+    Vec3 position{0}, euler{0}, scale{1};
+  };
+  bool setTransforms(const std::vector<Placement>& placements, bool merge, std::string& error);
   /// A copy of the object's entry (its whole tree) right after it; ids in the copy are new
   /// and its references into itself follow them. Returns the copy's pointer.
   std::string duplicate(Object& object, std::string& error);

@@ -218,7 +218,9 @@ bool runEditorHost(Engine& engine, EditorUi& ui, const HostOptions& o, std::stri
   while (!ui.quitRequested()) {
     SDL_Event e;
     InputEvent ev;
-    // Idle: sleep until an event (or a quarter second, for the recovery clock and signals).
+    // Idle: sleep until an event (or a quarter second, for the recovery clock and signals);
+    // a running game draws every frame.
+    if (ui.playing()) settleFrames = 1;
     if (settleFrames <= 0 && input.empty() && SDL_WaitEventTimeout(&e, 250)) {
       if (translate(e, ev)) input.push(ev);
       settleFrames = 3;

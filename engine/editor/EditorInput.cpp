@@ -86,6 +86,11 @@ void InputQueue::feed(EditorUi& ui) {
       case InputEvent::Kind::MouseDown:
       case InputEvent::Kind::MouseUp:
         io.MousePos = ImVec2(e.position.x, e.position.y);
+        if (e.withModifiers) {
+          io.KeyCtrl = e.ctrl;
+          io.KeyShift = e.shift;
+          io.KeyAlt = e.alt;
+        }
         if (e.button >= 0 && e.button < 5) io.MouseDown[e.button] = e.kind == InputEvent::Kind::MouseDown;
         change = true;
         break;

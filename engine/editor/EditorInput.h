@@ -23,6 +23,7 @@ struct InputEvent {
   int button = 0;     // 0 left, 1 right, 2 middle
   int key = 0;        // SDL scancode
   bool ctrl = false, shift = false, alt = false;  // the modifiers held with a key event
+  bool withModifiers = false;  // a mouse event that says which modifiers are held (a script's)
   float wheel = 0;    // notches, up positive
   std::string text;   // UTF-8
   int signal = 0;     // the signal number

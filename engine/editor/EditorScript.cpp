@@ -78,6 +78,7 @@ struct EditorScript::Impl {
   size_t next = 0;
   int failures = 0;
   std::string lastSelection;
+  std::vector<std::string> lastOthers;
   std::uint64_t lastRevision = 0;
   bool observed = false;
 
@@ -210,6 +211,17 @@ struct EditorScript::Impl {
                                 : throw StepError{"\"mouse\": expected down, move or up"};
       e.position = positionOf(step);
       e.button = buttonOf(step);
+      // The modifiers held with the button ("with": "ctrl", "shift", "ctrl+shift"); none
+      // when not given.
+      e.withModifiers = true;
+      const std::string with = step.value("with", "");
+      std::stringstream mods(with);
+      for (std::string m; std::getline(mods, m, '+');) {
+        if (m == "ctrl") e.ctrl = true;
+        else if (m == "shift") e.shift = true;
+        else if (m == "alt") e.alt = true;
+        else throw StepError{"\"with\": expected ctrl, shift or alt, got \"" + m + "\""};
+      }
       if (e.kind != InputEvent::Kind::MouseMove) {
         InputEvent move;
         move.position = e.position;
@@ -317,10 +329,13 @@ void EditorScript::observe(double now, EditorUi& ui, Document& doc) {
                          {"file", doc.file()}});
     impl_->lastRevision = doc.revision();
   }
-  if (!impl_->observed || ui.selection() != impl_->lastSelection) {
+  if (!impl_->observed || ui.selection() != impl_->lastSelection || ui.alsoSelected() != impl_->lastOthers) {
     impl_->lastSelection = ui.selection();
+    impl_->lastOthers = ui.alsoSelected();
     Object* o = ui.selection().empty() ? nullptr : doc.objectAt(ui.selection());
-    emit(now, "selection", {{"pointer", ui.selection()}, {"path", o ? namePath(*o) : std::string()}});
+    Value::Array others;
+    for (const std::string& p : ui.alsoSelected()) others.emplace_back(p);
+    emit(now, "selection", {{"pointer", ui.selection()}, {"path", o ? namePath(*o) : std::string()}, {"also", Value(std::move(others))}});
   }
   impl_->observed = true;
 }

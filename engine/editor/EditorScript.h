@@ -5,7 +5,8 @@
 // STEPS.json is a list of steps (or an object whose "steps" is one). Each has "at" (editor
 // seconds, 60 frames a second) and one of:
 //   raw input, through the same InputQueue as the window:
-//     {"mouse": "down|move|up", "position": [x, y], "button": "left|right|middle"}
+//     {"mouse": "down|move|up", "position": [x, y], "button": "left|right|middle",
+//      "with": "ctrl|shift|alt|ctrl+shift..." (modifiers held; none when not given)}
 //     {"wheel": N, "position": [x, y]}, {"key": "ctrl+s"}, {"text": "..."},
 //     {"window": "close"}, {"signal": "INT|TERM|HUP"} (raised for real, as from a terminal)
 //   named commands, run between frames:

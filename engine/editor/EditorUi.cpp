@@ -284,6 +284,27 @@ void EditorUi::stop() {
   emit("stop", {});
 }
 
+void EditorUi::pick(const std::string& pointer) {
+  const ImGuiIO& io = ImGui::GetIO();
+  if (!(io.KeyCtrl || io.KeyShift) || pointer.empty() || selection_.empty()) {
+    selection_ = pointer;
+    others_.clear();
+    return;
+  }
+  multiPick_ = true;
+  if (pointer == selection_) {  // taken out: the next one leads
+    selection_ = others_.empty() ? std::string() : others_.front();
+    if (!others_.empty()) others_.erase(others_.begin());
+    return;
+  }
+  if (auto it = std::find(others_.begin(), others_.end(), pointer); it != others_.end()) {
+    others_.erase(it);
+    return;
+  }
+  others_.push_back(selection_);
+  selection_ = pointer;
+}
+
 void EditorUi::duplicateSelection() {
   edit(selection_, [this](Object& x, std::string& err) {
     const std::string p = doc_.duplicate(x, err);
@@ -334,7 +355,12 @@ void EditorUi::newScene() {
   });
 }
 
-void EditorUi::openFile(const std::string& file) {
+void EditorUi::openFile(const std::string& path) {
+  // A path under the content root ("scenes/game.json", "@templates/level1.json") works too.
+  std::string file = path.size() > 1 && path[0] == '@' ? engine_.contentRoot() + "/" + path.substr(1) : path;
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec) && std::filesystem::exists(engine_.contentRoot() + "/" + file, ec))
+    file = engine_.contentRoot() + "/" + file;
   guard("opening " + file, [this, file] {
     std::string error;
     const bool ok = doc_.open(file, error);
@@ -411,7 +437,7 @@ void EditorUi::openTemplateOf(const std::string& pointer) {
     report(false, "the selection is no template copy");
     return;
   }
-  openFile(engine_.contentRoot() + "/" + t.substr(1));
+  openFile(t);
 }
 
 void EditorUi::placeCamera() {
@@ -442,6 +468,14 @@ void EditorUi::frameSelection() {
 
 void EditorUi::frame(Vec2 size) {
   if (!doc_.objectAt(selection_)) selection_.clear();
+  // A multiple selection lasts until the selection is set some other way, or the
+  // document's objects move under its pointers (anything but the handles' own moves).
+  if ((selection_ != lastPrimary_ && !multiPick_) || doc_.revision() != othersRevision_) others_.clear();
+  std::erase_if(others_, [this](const std::string& p) { return p == selection_ || !doc_.objectAt(p); });
+  multiPick_ = false;
+  if (selection_ != lastPrimary_) reveal_ = true;  // the tree opens down to a new selection
+  lastPrimary_ = selection_;
+  othersRevision_ = doc_.revision();
   placeCamera();
   if (playing_) {
     fingerInput(size);
@@ -753,15 +787,18 @@ void EditorUi::drawTree() {
       const std::string ptr = doc_.pointerOf(root);
       drawTreeNode(root, ptr.empty() ? "/objects/" + std::to_string(i) : ptr);
     }
+  reveal_ = false;
 }
 
 void EditorUi::drawTreeNode(Object& o, const std::string& id) {
   const std::string ptr = doc_.pointerOf(o);
   ImGuiTreeNodeFlags flags = ImGuiTreeNodeFlags_OpenOnArrow | ImGuiTreeNodeFlags_SpanAvailWidth;
   if (o.transform().childCount() == 0) flags |= ImGuiTreeNodeFlags_Leaf;
-  if (!ptr.empty() && ptr == selection_) flags |= ImGuiTreeNodeFlags_Selected;
+  if (!ptr.empty() && (ptr == selection_ || std::find(others_.begin(), others_.end(), ptr) != others_.end()))
+    flags |= ImGuiTreeNodeFlags_Selected;
   const bool editable = doc_.editable(o);
   if (!editable) ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+  if (reveal_ && !ptr.empty() && selection_.compare(0, ptr.size() + 1, ptr + "/") == 0) ImGui::SetNextItemOpen(true);
   // Keyed by the place in the document, which a rebuild keeps: what is open stays open.
   const bool open = ImGui::TreeNodeEx(id.c_str(), flags, "%s%s", o.name().c_str(), o.activeSelf() ? "" : " (off)");
   if (!editable) ImGui::PopStyleColor();
@@ -769,7 +806,7 @@ void EditorUi::drawTreeNode(Object& o, const std::string& id) {
     const Object* pick = &o;
     while (pick && doc_.pointerOf(*pick).empty())
       pick = pick->transform().parent() ? &pick->transform().parent()->object() : nullptr;
-    selection_ = pick ? doc_.pointerOf(*pick) : std::string();
+    this->pick(pick ? doc_.pointerOf(*pick) : std::string());
   }
   if (!ptr.empty() && ImGui::BeginPopupContextItem()) {
     selection_ = ptr;
@@ -1113,7 +1150,12 @@ void EditorUi::sceneViewInput(Vec2 size) {
   ImGuiIO& io = ImGui::GetIO();
   if (!io.WantTextInput) {
     if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Delete)) && selected()) {
-      edit(selection_, [this](Object& x, std::string& err) { return doc_.destroyObject(x, err); }, "deleted");
+      edit(selection_, [this, others = others_](Object& x, std::string& err) {
+        std::vector<Object*> all = {&x};
+        for (const std::string& p : others)
+          if (Object* o = doc_.objectAt(p)) all.push_back(o);
+        return doc_.destroyObjects(all, err);
+      }, "deleted");
       selection_.clear();
     }
     if (!io.KeyCtrl) {
@@ -1149,7 +1191,7 @@ void EditorUi::sceneViewInput(Vec2 size) {
   if (!ImGui::IsMouseClicked(ImGuiMouseButton_Left)) return;
 
   const Object* hit = pickAt(size);
-  selection_ = hit ? doc_.pointerOf(*hit) : std::string();
+  pick(hit ? doc_.pointerOf(*hit) : std::string());
 }
 
 const Object* EditorUi::pickAt(Vec2 size) const {
@@ -1246,8 +1288,29 @@ bool EditorUi::drawHandles(Vec2 size) {
     case HandleMode::Rotate: euler[i] += along * 0.5f; break;
     case HandleMode::Scale: scale[i] = std::max(0.001f, scale[i] * (1 + along / pixels)); break;
   }
-  edit(selection_, [this, position, euler, scale, merge = !dragStarted_](Object& x, std::string& err) {
-    return doc_.setTransform(x, position, euler, scale, merge, err);
+  // The others follow the same move, turn or stretch, each about its own origin.
+  const Vec3 worldDelta = mode_ == HandleMode::Move ? axes[i] * (along / pixels * length) : Vec3(0);
+  const Vec3 turn = euler - t.localEulerAngles();
+  const Vec3 stretch = scale / glm::max(t.localScale(), Vec3(0.001f));
+  // By pointer: the objects are looked up again when the edit runs.
+  std::vector<std::pair<std::string, Document::Placement>> moves = {{selection_, {nullptr, position, euler, scale}}};
+  for (const std::string& ptr : others_) {
+    Object* x = doc_.objectAt(ptr);
+    if (!x || !doc_.editable(*x)) continue;
+    Transform& xt = x->transform();
+    const Vec3 world = xt.position() + worldDelta;
+    moves.push_back({ptr, {nullptr, xt.parent() ? xt.parent()->inverseTransformPoint(world) : world,
+                           xt.localEulerAngles() + turn, xt.localScale() * stretch}});
+  }
+  pending_.push_back([this, moves, merge = !dragStarted_] {
+    std::string err;
+    std::vector<Document::Placement> placements;
+    for (auto [ptr, p] : moves) {
+      if (!(p.object = doc_.objectAt(ptr))) return;  // gone since the frame began
+      placements.push_back(p);
+    }
+    report(doc_.setTransforms(placements, merge, err), err);
+    othersRevision_ = doc_.revision();  // the handles' own move keeps the selection
   });
   dragStarted_ = false;
   return true;

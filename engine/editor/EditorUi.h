@@ -105,8 +105,9 @@ class EditorUi {
   /// SIGINT, SIGTERM, SIGHUP: the recovery file when dirty, then quit.
   void onSignal(int signal);
   void newScene();
-  /// Opens a file (asks first when dirty; offers a newer recovery file once open).
-  void openFile(const std::string& file);
+  /// Opens a file: a path, a path under the content root or "@dir/x.json" (asks first when
+  /// dirty; offers a newer recovery file once open).
+  void openFile(const std::string& path);
   /// Opens the newer recovery file's offer for the document just opened, if any.
   void offerRecovery();
   void saveFile();
@@ -141,6 +142,8 @@ class EditorUi {
   /// The selected object's pointer in the document ("" for none).
   const std::string& selection() const { return selection_; }
   void select(const std::string& pointer) { selection_ = pointer; }
+  /// The other selected objects' pointers (Ctrl or Shift click), besides selection().
+  const std::vector<std::string>& alsoSelected() const { return others_; }
   /// Points the view at the selection (or at the scene's objects when none).
   void frameSelection();
   gfx::Camera& camera() const;
@@ -200,7 +203,14 @@ class EditorUi {
   Prompt prompt_;
   bool promptOpened_ = false;
   bool playing_ = false;
-  bool focusName_ = false;  // F2: the inspector's name field takes the keys next frame
+  bool focusName_ = false;
+  std::vector<std::string> others_;  // the rest of a multiple selection
+  std::string lastPrimary_;
+  bool multiPick_ = false;
+  bool reveal_ = false;              // open the tree down to the selection this frame           // the selection changed by a Ctrl/Shift click this frame
+  std::uint64_t othersRevision_ = 0; // the document revision others_ point into
+  /// A click on `pointer`: the selection alone, or with Ctrl/Shift added to or taken from it.
+  void pick(const std::string& pointer);  // F2: the inspector's name field takes the keys next frame
   std::string clipboard_;   // what Copy took, when the system has no clipboard
   std::string treeFilter_, addFilter_, pickFilter_;
   bool fingerDown_ = false;

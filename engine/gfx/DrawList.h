@@ -32,6 +32,10 @@ struct DrawBatch {
   bool cullBackFaces = true;
   /// Rebuilt every frame (line ribbons): uploaded as a stream.
   bool dynamicMesh = false;
+  /// The lowest and highest world height of its instances (by their bounds).
+  float bottom = 0, top = 0;
+  /// Opaque batches: drawn into the camera's depth texture too (see DrawList::depthPass).
+  bool inDepthPass = false;
 };
 
 struct RenderStats {
@@ -41,6 +45,9 @@ struct RenderStats {
   int instances = 0;
   int staticBatches = 0;
   int culled = 0;
+  /// Opaque batches the camera's depth texture needs: drawn a second time into it only
+  /// where the main pass's depth cannot be copied there (not in drawCalls headless).
+  int depthPassDraws = 0;
   /// CPU time of the last frame's preparation, in milliseconds.
   double prepareMs = 0;
 };
@@ -53,6 +60,11 @@ struct DrawList {
   Color background{0, 0, 0, 1};
   float nearClip = 0.3f, farClip = 1000;
   DepthTextureMode depthMode = DepthTextureMode::None;
+  /// The camera's depth texture is made this frame: the camera asks for it and water, the
+  /// one thing that reads it, is in view. The renderer copies the main pass's depth into
+  /// it; where it cannot, it draws the opaque batches marked `inDepthPass` into it: those
+  /// that can lie behind the water.
+  bool depthPass = false;
 
   Vec3 lightDirection{0, -1, 0};  // the way the light travels
   Color lightColor{1, 1, 1, 1};

@@ -64,6 +64,7 @@ struct Pending {
   int batch;
   float depth;
   InstanceData data;
+  float bottom, top;  // the instance's lowest and highest world height (by its bounds)
 };
 
 // The same matrix as Transform::localToWorld, built without the two full products of
@@ -95,12 +96,14 @@ struct FrameBuilder::Impl {
   struct MeshBounds {
     std::uint64_t version = 0;
     Sphere sphere;
+    Vec3 center{0}, half{0};  // the box
     std::uint64_t seen = 0;
   };
   struct StaticGroup {
     std::uint64_t signature = 0;
     std::shared_ptr<Mesh> mesh;
     Sphere sphere;
+    float bottom = 0, top = 0;
     std::uint64_t seen = 0;
     std::vector<MeshRenderer*> members;
     const Material* material = nullptr;
@@ -182,24 +185,24 @@ struct FrameBuilder::Impl {
     return view[0][2] * world.x + view[1][2] * world.y + view[2][2] * world.z + view[3][2];
   }
 
-  void add(int batch, const Mat4& model, const Color& color) {
-    pending.push_back({batch, viewDepth(Vec3(model[3])), {model, color.vec()}});
+  void add(int batch, const Mat4& model, const Color& color, float bottom, float top) {
+    pending.push_back({batch, viewDepth(Vec3(model[3])), {model, color.vec()}, bottom, top});
+  }
+  void add(int batch, const Mat4& model, const Color& color, const Sphere& world) {
+    add(batch, model, color, world.center.y - world.radius, world.center.y + world.radius);
   }
 
-  const Sphere& meshSphere(const Mesh& mesh) {
+  MeshBounds& meshBounds(const Mesh& mesh) {
     MeshBounds& b = bounds[mesh.uid()];
     b.seen = frame;
     if (b.version != mesh.version()) {
       const Bounds box = mesh.bounds();
       b.sphere = {box.center(), glm::length(box.size()) * 0.5f};
+      b.center = box.center();
+      b.half = box.size() * 0.5f;
       b.version = mesh.version();
     }
-    return b.sphere;
-  }
-
-  bool visible(const Mesh& mesh, const Mat4& model) {
-    const Sphere& local = meshSphere(mesh);
-    return frustum.visible({Vec3(model * Vec4(local.center, 1)), local.radius * maxScale(model)});
+    return b;
   }
 
   void collectMeshRenderers(RenderStats& stats) {
@@ -220,11 +223,16 @@ struct FrameBuilder::Impl {
         continue;
       }
       const Mat4 model = worldMatrix(mr->transform());
-      if (!visible(*f->mesh, model)) {
+      const MeshBounds& local = meshBounds(*f->mesh);
+      if (!frustum.visible({Vec3(model * Vec4(local.sphere.center, 1)), local.sphere.radius * maxScale(model)})) {
         ++stats.culled;
         continue;
       }
-      add(batchFor(f->mesh.get(), m, true, false), model, m->color());
+      // The height range of the mesh's box as the model places it.
+      const float y = (model * Vec4(local.center, 1)).y;
+      const float reach = std::abs(model[0][1]) * local.half.x + std::abs(model[1][1]) * local.half.y +
+                          std::abs(model[2][1]) * local.half.z;
+      add(batchFor(f->mesh.get(), m, true, false), model, m->color(), y - reach, y + reach);
     }
     for (StaticGroup* g : touchedGroups) {
       g->seen = frame;
@@ -241,6 +249,8 @@ struct FrameBuilder::Impl {
         g->mesh = Mesh::combine(parts);
         const Bounds box = g->mesh->bounds();
         g->sphere = {box.center(), glm::length(box.size()) * 0.5f};
+        g->bottom = box.min.y;
+        g->top = box.max.y;
         g->signature = sig;
       }
       ++stats.staticBatches;
@@ -248,7 +258,7 @@ struct FrameBuilder::Impl {
         ++stats.culled;
         continue;
       }
-      add(batchFor(g->mesh.get(), g->material, true, false), Mat4(1), g->material->color());
+      add(batchFor(g->mesh.get(), g->material, true, false), Mat4(1), g->material->color(), g->bottom, g->top);
     }
   }
 
@@ -263,7 +273,8 @@ struct FrameBuilder::Impl {
       buildRibbon(lr->worldPositions(), lr->width * 0.5f, cameraPos, *cache.mesh);
       std::shared_ptr<Material> shared = lr->sharedMaterial();
       const Material* m = shared ? shared.get() : defaultLine.get();
-      add(batchFor(cache.mesh.get(), m, false, true), Mat4(1), m->color());
+      const Bounds box = cache.mesh->bounds();
+      add(batchFor(cache.mesh.get(), m, false, true), Mat4(1), m->color(), box.min.y, box.max.y);
     }
   }
 
@@ -315,7 +326,7 @@ struct FrameBuilder::Impl {
         const Vec3 world = Vec3(toWorld * Vec4(p.position, 1));
         Mat4 model = glm::translate(Mat4(1), world) * facing;
         model = glm::scale(model, Vec3(p.size));
-        add(batch, model, Color::fromVec(ps->colorOf(p).vec() * tint));
+        add(batch, model, Color::fromVec(ps->colorOf(p).vec() * tint), {world, p.size * 0.8660254f});
       }
     }
   }
@@ -329,7 +340,7 @@ struct FrameBuilder::Impl {
     for (BlobShadow* s : shadows) {
       const Vec3 at = s->transform().position() + s->offset;
       const Mat4 model = glm::scale(glm::translate(Mat4(1), at) * flat, Vec3(s->radius * 2));
-      add(batch, model, Color{0, 0, 0, std::clamp(s->opacity, 0.0f, 1.0f)});
+      add(batch, model, Color{0, 0, 0, std::clamp(s->opacity, 0.0f, 1.0f)}, at.y, at.y);
     }
   }
 
@@ -343,6 +354,32 @@ struct FrameBuilder::Impl {
 
   std::vector<StaticGroup*> touchedGroups;
 };
+
+namespace {
+
+void chooseDepthPass(DrawList& out) {
+  // Only water reads the camera's depth texture, and only where the water itself is drawn
+  // (its fragments pass the depth test of the main pass). Seen from above the water's
+  // highest point (its bounds raised by the wave's height), what lies behind a water
+  // fragment lies below that point; an opaque batch wholly above it never shows in the
+  // texture where water reads it, so the depth pass leaves it out.
+  bool water = false;
+  float waterTop = -1e30f;
+  for (const DrawBatch& b : out.blended)
+    if (b.shader == ShaderKind::Water) {
+      water = true;
+      waterTop = std::max(waterTop, b.top + std::abs(b.material->getFloat("_WaveHeight", 0.05f)));
+    }
+  if (!water) return;
+  out.depthPass = true;
+  const bool fromAbove = out.cameraPosition.y > waterTop;
+  for (DrawBatch& b : out.opaque) {
+    b.inDepthPass = !fromAbove || b.bottom < waterTop;
+    if (b.inDepthPass) ++out.stats.depthPassDraws;
+  }
+}
+
+}  // namespace
 
 FrameBuilder::FrameBuilder() : impl_(std::make_unique<Impl>()) {}
 FrameBuilder::~FrameBuilder() = default;
@@ -399,6 +436,8 @@ void FrameBuilder::build(int width, int height, DrawList& out) {
       s.batches[i].firstInstance = offset;
       s.batches[i].instanceCount = 0;
       s.batches[i].depth = -1e30f;
+      s.batches[i].bottom = 1e30f;
+      s.batches[i].top = -1e30f;
       offset += counts[i];
     }
     out.instances.resize(s.pending.size());
@@ -409,6 +448,8 @@ void FrameBuilder::build(int width, int height, DrawList& out) {
       out.instances[at] = p.data;
       depths[at] = p.depth;
       b.depth = std::max(b.depth, p.depth);
+      b.bottom = std::min(b.bottom, p.bottom);
+      b.top = std::max(b.top, p.top);
     }
     for (DrawBatch& b : s.batches) {
       if (isBlended(b.shader) && b.instanceCount > 1) {
@@ -429,6 +470,7 @@ void FrameBuilder::build(int width, int height, DrawList& out) {
                      [](const DrawBatch& a, const DrawBatch& b) { return a.shader < b.shader; });
     std::stable_sort(out.blended.begin(), out.blended.end(),
                      [](const DrawBatch& a, const DrawBatch& b) { return a.depth > b.depth; });
+    if (out.depthMode != DepthTextureMode::None) chooseDepthPass(out);
     stats.batches = static_cast<int>(s.batches.size());
     stats.drawCalls = stats.batches;
     stats.instances = static_cast<int>(out.instances.size());
@@ -439,6 +481,7 @@ void FrameBuilder::build(int width, int height, DrawList& out) {
 
 void DrawList::clear() {
   hasCamera = false;
+  depthPass = false;
   instances.clear();
   opaque.clear();
   blended.clear();

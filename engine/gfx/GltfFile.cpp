@@ -2,6 +2,9 @@
 // transform, merged into one mesh. glTF is right-handed; the engine is left-handed, so z is
 // mirrored and triangle winding reversed. Texture coordinates already have their origin at
 // the top left, like the engine's.
+#include "engine/content/JsonValue.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Files.h"
 #include "engine/gfx/AssetFiles.h"
 #include "engine/gfx/Mesh.h"
 
@@ -12,9 +15,46 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
+#include <filesystem>
 
 namespace engine::gfx {
 namespace {
+
+// What one glTF file may make: the merged mesh of a phone scene's largest prop stays far
+// below this, while a file that places one mesh a hundred thousand times (or a mesh with
+// millions of vertices) is refused before it takes the memory.
+constexpr size_t kMaxGltfVertices = size_t(1) << 20;
+constexpr size_t kMaxGltfIndices = size_t(3) << 20;
+// Nodes walked in the scene hierarchy (a node may be named by many parents).
+constexpr size_t kMaxGltfNodes = 100000;
+
+// Whether `count` elements of `elementBytes`, `stride` apart, starting `offset` bytes in,
+// lie inside `limit` bytes. No sum or product here can wrap, whatever the file says.
+bool fits(size_t offset, size_t stride, size_t count, size_t elementBytes, size_t limit) {
+  if (offset > limit) return false;
+  if (count == 0) return true;
+  if (elementBytes > limit - offset) return false;
+  return stride == 0 || count - 1 <= (limit - offset - elementBytes) / stride;
+}
+
+// The bytes of an accessor's view, checked: `start` is where the accessor's data begins in
+// its buffer and `data` the buffer. False (with `error`) when any offset or count reaches
+// past the view or the buffer.
+bool viewBytes(const tinygltf::Model& model, const tinygltf::Accessor& a, size_t elementBytes, size_t& stride,
+               size_t& start, const std::vector<unsigned char>*& data, std::string& error) {
+  if (a.bufferView < 0 || static_cast<size_t>(a.bufferView) >= model.bufferViews.size())
+    return error = "accessor without a buffer view", false;
+  const tinygltf::BufferView& view = model.bufferViews[static_cast<size_t>(a.bufferView)];
+  if (view.buffer < 0 || static_cast<size_t>(view.buffer) >= model.buffers.size()) return error = "bad buffer", false;
+  data = &model.buffers[static_cast<size_t>(view.buffer)].data;
+  stride = view.byteStride ? view.byteStride : elementBytes;
+  if (!fits(view.byteOffset, 1, view.byteLength, 1, data->size()) ||
+      !fits(a.byteOffset, stride, a.count, elementBytes, view.byteLength))
+    return error = "accessor reaches past its buffer", false;
+  start = view.byteOffset + a.byteOffset;
+  return true;
+}
 
 bool skipImages(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int, void*) {
   return true;
@@ -50,16 +90,11 @@ bool readAccessor(const tinygltf::Model& model, int index, int wantComponents, s
   const tinygltf::Accessor& a = model.accessors[static_cast<size_t>(index)];
   const int comps = componentCount(a.type), size = componentSize(a.componentType);
   if (comps == 0 || size == 0 || comps < wantComponents) return error = "unsupported accessor type", false;
-  if (a.bufferView < 0 || static_cast<size_t>(a.bufferView) >= model.bufferViews.size())
-    return error = "accessor without a buffer view", false;
-  const tinygltf::BufferView& view = model.bufferViews[static_cast<size_t>(a.bufferView)];
-  if (view.buffer < 0 || static_cast<size_t>(view.buffer) >= model.buffers.size()) return error = "bad buffer", false;
-  const auto& data = model.buffers[static_cast<size_t>(view.buffer)].data;
-  const size_t stride = view.byteStride ? view.byteStride : static_cast<size_t>(comps * size);
-  const size_t start = view.byteOffset + a.byteOffset;
-  if (a.count > 0 && (start + stride * (a.count - 1) + static_cast<size_t>(comps * size) > data.size() ||
-                      a.byteOffset + stride * (a.count - 1) + static_cast<size_t>(comps * size) > view.byteLength))
-    return error = "accessor reaches past its buffer", false;
+  size_t stride = 0, start = 0;
+  const std::vector<unsigned char>* buffer = nullptr;
+  if (!viewBytes(model, a, static_cast<size_t>(comps * size), stride, start, buffer, error)) return false;
+  if (a.count > kMaxGltfVertices) return error = "an accessor holds more than " + std::to_string(kMaxGltfVertices) + " elements", false;
+  const auto& data = *buffer;
   out.resize(a.count * static_cast<size_t>(wantComponents));
   for (size_t i = 0; i < a.count; ++i)
     for (int c = 0; c < wantComponents; ++c) {
@@ -104,19 +139,15 @@ bool readIndices(const tinygltf::Model& model, int index, std::vector<std::uint3
   if (a.type != TINYGLTF_TYPE_SCALAR) return error = "indices must be scalars", false;
   // Indices are integers below 2^32; floats hold them exactly only below 2^24, so read
   // them directly rather than through readAccessor's float path.
-  if (a.bufferView < 0 || static_cast<size_t>(a.bufferView) >= model.bufferViews.size())
-    return error = "index accessor without a buffer view", false;
-  const tinygltf::BufferView& view = model.bufferViews[static_cast<size_t>(a.bufferView)];
-  if (view.buffer < 0 || static_cast<size_t>(view.buffer) >= model.buffers.size()) return error = "bad buffer", false;
-  const auto& data = model.buffers[static_cast<size_t>(view.buffer)].data;
   const int size = componentSize(a.componentType);
   if (size == 0 || a.componentType == TINYGLTF_COMPONENT_TYPE_FLOAT || a.componentType == TINYGLTF_COMPONENT_TYPE_BYTE ||
       a.componentType == TINYGLTF_COMPONENT_TYPE_SHORT)
     return error = "indices must be unsigned integers", false;
-  const size_t stride = view.byteStride ? view.byteStride : static_cast<size_t>(size);
-  const size_t start = view.byteOffset + a.byteOffset;
-  if (a.count > 0 && start + stride * (a.count - 1) + static_cast<size_t>(size) > data.size())
-    return error = "indices reach past their buffer", false;
+  size_t stride = 0, start = 0;
+  const std::vector<unsigned char>* buffer = nullptr;
+  if (!viewBytes(model, a, static_cast<size_t>(size), stride, start, buffer, error)) return false;
+  if (a.count > kMaxGltfIndices) return error = "an index accessor holds more than " + std::to_string(kMaxGltfIndices) + " indices", false;
+  const auto& data = *buffer;
   out.resize(a.count);
   for (size_t i = 0; i < a.count; ++i) {
     const unsigned char* p = data.data() + start + stride * i;
@@ -165,7 +196,9 @@ bool appendPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& pr
     return false;
   auto col = prim.attributes.find("COLOR_0");
   if (col != prim.attributes.end()) {
-    const int comps = componentCount(model.accessors.at(static_cast<size_t>(col->second)).type);
+    if (col->second < 0 || static_cast<size_t>(col->second) >= model.accessors.size())
+      return error = "COLOR_0 names no accessor", false;
+    const int comps = componentCount(model.accessors[static_cast<size_t>(col->second)].type);
     if (comps != 3 && comps != 4) return error = "COLOR_0 must be VEC3 or VEC4", false;
     if (!readOptional("COLOR_0", comps, c)) return false;
     if (comps == 3) {
@@ -197,16 +230,75 @@ bool appendPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& pr
   return true;
 }
 
-}  // namespace
+// External files a glTF names (buffers, images) go through the same checks as every
+// content file: inside the folder given (the content root), regular, bounded.
+struct GltfFolder {
+  std::string root;
+};
 
-std::shared_ptr<Mesh> loadGltfMesh(const std::string& file, std::string& error) {
+bool gltfFileExists(const std::string& path, void* user) {
+  std::uintmax_t size = 0;
+  std::string error;
+  return files::insideFolder(path, static_cast<GltfFolder*>(user)->root) &&
+         files::checkRegular(path, path, Assets::kMaxMeshFileBytes, size, error);
+}
+
+std::string gltfExpandPath(const std::string& path, void*) { return path; }
+
+bool gltfReadFile(std::vector<unsigned char>* out, std::string* err, const std::string& path, void* user) {
+  if (!files::insideFolder(path, static_cast<GltfFolder*>(user)->root)) {
+    if (err) *err = "content paths stay inside the content folder";
+    return false;
+  }
+  std::string bytes, error;
+  if (!files::readRegular(path, path, Assets::kMaxMeshFileBytes, bytes, error)) {
+    if (err) *err = error;
+    return false;
+  }
+  out->assign(bytes.begin(), bytes.end());
+  return true;
+}
+
+bool gltfWriteFile(std::string* err, const std::string&, const std::vector<unsigned char>&, void*) {
+  if (err) *err = "a glTF file is only read here";
+  return false;
+}
+
+// The JSON part of a glTF file (all of a .gltf; the first chunk of a .glb), so that its
+// nesting can be checked before tinygltf's recursive parser walks it.
+bool gltfJson(const std::string& bytes, bool binary, std::string_view& json, std::string& error) {
+  if (!binary) {
+    json = bytes;
+    return true;
+  }
+  if (bytes.size() < 20 || bytes.compare(0, 4, "glTF") != 0) return error = "not a binary glTF file", false;
+  std::uint32_t length = 0;
+  std::memcpy(&length, bytes.data() + 12, 4);
+  if (length > bytes.size() - 20) return error = "the JSON chunk reaches past the end of the file", false;
+  json = std::string_view(bytes).substr(20, length);
+  return true;
+}
+
+std::shared_ptr<Mesh> readGltf(std::string bytes, bool binary, const std::string& folder, std::string& error) {
+  std::string_view jsonText;
+  if (!gltfJson(bytes, binary, jsonText, error)) return nullptr;
+  {
+    nlohmann::json checked;
+    if (!content::parseJson(jsonText, checked, error)) return error = "/: " + error, nullptr;
+  }
+  const std::string root = Assets::contentRoot();
+  GltfFolder allowed{root.empty() ? folder : root};
   tinygltf::Model model;
   tinygltf::TinyGLTF loader;
   loader.SetImageLoader(skipImages, nullptr);
+  loader.SetFsCallbacks({gltfFileExists, gltfExpandPath, gltfReadFile, gltfWriteFile, &allowed});
   std::string err, warn;
-  const bool binary = file.size() >= 4 && file.compare(file.size() - 4, 4, ".glb") == 0;
-  const bool ok = binary ? loader.LoadBinaryFromFile(&model, &err, &warn, file)
-                         : loader.LoadASCIIFromFile(&model, &err, &warn, file);
+  const bool ok = binary ? loader.LoadBinaryFromMemory(&model, &err, &warn,
+                                                      reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                      static_cast<unsigned int>(bytes.size()), folder)
+                         : loader.LoadASCIIFromString(&model, &err, &warn, bytes.data(),
+                                                      static_cast<unsigned int>(bytes.size()), folder);
+  bytes.clear();
   if (!ok) {
     error = "cannot read the glTF file" + (err.empty() ? std::string() : " (" + err.substr(0, err.find('\n')) + ")");
     return nullptr;
@@ -215,6 +307,15 @@ std::shared_ptr<Mesh> loadGltfMesh(const std::string& file, std::string& error) 
   std::vector<std::unique_ptr<Mesh>> parts;
   std::vector<CombineInstance> instances;
   std::vector<std::pair<int, Mat4>> stack;
+  size_t vertices = 0, indices = 0;
+  auto withinBudget = [&](const Mesh& part) {
+    vertices += part.positions.size();
+    indices += part.indices.size();
+    if (vertices <= kMaxGltfVertices && indices <= kMaxGltfIndices) return true;
+    error = "the placed meshes hold more than " + std::to_string(kMaxGltfVertices) + " vertices or " +
+            std::to_string(kMaxGltfIndices) + " indices (the budget of one glTF file)";
+    return false;
+  };
   const int sceneIndex = model.defaultScene >= 0 ? model.defaultScene : 0;
   if (static_cast<size_t>(sceneIndex) < model.scenes.size()) {
     for (int n : model.scenes[static_cast<size_t>(sceneIndex)].nodes) stack.emplace_back(n, Mat4(1));
@@ -223,6 +324,7 @@ std::shared_ptr<Mesh> loadGltfMesh(const std::string& file, std::string& error) 
       auto part = std::make_unique<Mesh>();
       for (const auto& prim : model.meshes[i].primitives)
         if (!appendPrimitive(model, prim, *part, error)) return nullptr;
+      if (!withinBudget(*part)) return nullptr;
       instances.push_back({part.get(), Mat4(1)});
       parts.push_back(std::move(part));
     }
@@ -231,7 +333,7 @@ std::shared_ptr<Mesh> loadGltfMesh(const std::string& file, std::string& error) 
   while (!stack.empty()) {
     auto [index, parent] = stack.back();
     stack.pop_back();
-    if (index < 0 || static_cast<size_t>(index) >= model.nodes.size() || ++visited > 100000) {
+    if (index < 0 || static_cast<size_t>(index) >= model.nodes.size() || ++visited > kMaxGltfNodes) {
       error = "bad node hierarchy";
       return nullptr;
     }
@@ -241,6 +343,7 @@ std::shared_ptr<Mesh> loadGltfMesh(const std::string& file, std::string& error) 
       auto part = std::make_unique<Mesh>();
       for (const auto& prim : model.meshes[static_cast<size_t>(node.mesh)].primitives)
         if (!appendPrimitive(model, prim, *part, error)) return nullptr;
+      if (!withinBudget(*part)) return nullptr;
       instances.push_back({part.get(), world});
       parts.push_back(std::move(part));
     }
@@ -256,6 +359,29 @@ std::shared_ptr<Mesh> loadGltfMesh(const std::string& file, std::string& error) 
     return nullptr;
   }
   return mesh;
+}
+
+}  // namespace
+
+std::shared_ptr<Mesh> loadGltfMesh(const std::string& file, std::string& error) {
+  std::string bytes;
+  if (!files::readRegular(file, file, Assets::kMaxMeshFileBytes, bytes, error)) {
+    error = error.substr(file.size() + 2);
+    return nullptr;
+  }
+  const bool binary = file.size() >= 4 && file.compare(file.size() - 4, 4, ".glb") == 0;
+  return loadGltfMeshBytes(std::move(bytes), binary, std::filesystem::path(file).parent_path().string(), error);
+}
+
+std::shared_ptr<Mesh> loadGltfMeshBytes(std::string bytes, bool binary, const std::string& folder, std::string& error) {
+  // tinygltf and the containers throw on what no check above foresaw (an allocation
+  // refused, a value of the wrong JSON kind): one content error, never an abort.
+  try {
+    return readGltf(std::move(bytes), binary, folder, error);
+  } catch (const std::exception& e) {
+    error = std::string("cannot read the glTF file (") + e.what() + ")";
+  }
+  return nullptr;
 }
 
 }  // namespace engine::gfx

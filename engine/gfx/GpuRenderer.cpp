@@ -137,6 +137,12 @@ struct GpuRenderer::Impl {
   GLuint white = 0;
   GLuint depthFbo = 0, depthTexture = 0;
   int depthWidth = 0, depthHeight = 0;
+  // The depth texture's format follows the target's depth buffer, so that the main pass's
+  // depth can be copied into it (a blit needs equal formats): with stencil or without.
+  bool depthWithStencil = false;
+  unsigned depthFor = ~0u;  // the target framebuffer it was made for
+  // Per target framebuffer: whether copying its depth works (unknown until tried once).
+  std::unordered_map<unsigned, bool> depthCopies;
   std::unordered_map<const Mesh*, GpuMesh> meshes;
   std::unordered_map<const Texture*, GpuTexture> textures;
   std::uint64_t frame = 1;
@@ -208,6 +214,7 @@ struct GpuRenderer::Impl {
     if (depthTexture) glDeleteTextures(1, &depthTexture);
     depthFbo = depthTexture = 0;
     depthWidth = depthHeight = 0;
+    depthFor = ~0u;
   }
 
   const GpuMesh* mesh(const Mesh& m, bool dynamic) {
@@ -374,19 +381,45 @@ struct GpuRenderer::Impl {
     }
   }
 
-  bool ensureDepthTarget(int w, int h) {
-    if (depthFbo && depthWidth == w && depthHeight == h) return true;
+  // The depth bits and stencil bits of a framebuffer's depth buffer (the window's: 0).
+  static void depthBits(unsigned framebuffer, GLint& depth, GLint& stencil) {
+    depth = stencil = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    const GLenum depthAttachment = framebuffer == 0 ? GL_DEPTH : GL_DEPTH_ATTACHMENT;
+    const GLenum stencilAttachment = framebuffer == 0 ? GL_STENCIL : GL_STENCIL_ATTACHMENT;
+    GLint type = GL_NONE;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, depthAttachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+    if (type != GL_NONE)
+      glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, depthAttachment, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depth);
+    type = GL_NONE;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, stencilAttachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+    if (type != GL_NONE)
+      glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, stencilAttachment, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE,
+                                            &stencil);
+  }
+
+  bool ensureDepthTarget(int w, int h, unsigned framebuffer) {
+    if (depthFbo && depthWidth == w && depthHeight == h && depthFor == framebuffer) return true;
     freeDepthTarget();
+    GLint bits = 0, stencilBits = 0;
+    depthBits(framebuffer, bits, stencilBits);
+    depthWithStencil = stencilBits > 0;
+    depthFor = framebuffer;
     glGenTextures(1, &depthTexture);
     glBindTexture(GL_TEXTURE_2D, depthTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, w, h, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    if (depthWithStencil)
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, w, h, 0, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, nullptr);
+    else
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, w, h, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glGenFramebuffers(1, &depthFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, depthFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depthTexture, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, depthWithStencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                           GL_TEXTURE_2D, depthTexture, 0);
+    if (bits != 24) depthCopies[framebuffer] = false;  // another depth format: drawn instead
     const GLenum none = GL_NONE;
     glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
@@ -554,14 +587,22 @@ int GpuRenderer::drawScene(const DrawList& list, unsigned framebuffer) {
   glCullFace(GL_BACK);
   glDisable(GL_BLEND);
 
-  // The camera's depth texture: the opaque scene's depth, drawn first into its own target.
+  // The camera's depth texture (DrawList::depthPass): the main pass's depth, copied after
+  // the opaque batches; where the copy does not work (another depth format, a GL that
+  // refuses it), the depth of what can lie behind the water, drawn first into its own
+  // target.
   bool depthReady = false;
-  SceneProgram* depth = list.depthMode != DepthTextureMode::None ? s.depth() : nullptr;
-  if (depth && s.ensureDepthTarget(list.width, list.height)) {
+  const bool wantDepth = list.depthPass && s.ensureDepthTarget(list.width, list.height, framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  const auto copies = s.depthCopies.find(framebuffer);
+  const bool copyDepth = wantDepth && (copies == s.depthCopies.end() || copies->second);
+  SceneProgram* depth = wantDepth && !copyDepth ? s.depth() : nullptr;
+  if (depth) {
     glBindFramebuffer(GL_FRAMEBUFFER, s.depthFbo);
     glClear(GL_DEPTH_BUFFER_BIT);
     s.use(*depth, list, false);
     for (const DrawBatch& b : list.opaque) {
+      if (!b.inDepthPass) continue;
       if (b.cullBackFaces) glEnable(GL_CULL_FACE); else glDisable(GL_CULL_FACE);
       calls += s.draw(b);
     }
@@ -578,6 +619,25 @@ int GpuRenderer::drawScene(const DrawList& list, unsigned framebuffer) {
     s.setMaterial(*p, *b.material);
     if (b.cullBackFaces) glEnable(GL_CULL_FACE); else glDisable(GL_CULL_FACE);
     calls += s.draw(b);
+  }
+  if (copyDepth) {
+    // Only water reads it, and only blended batches come after: none of them writes depth.
+    // The first copy to a target tells whether copying works there.
+    if (copies == s.depthCopies.end())
+      while (glGetError() != GL_NO_ERROR) {
+      }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.depthFbo);
+    glBlitFramebuffer(0, 0, list.width, list.height, 0, 0, list.width, list.height, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    if (copies == s.depthCopies.end()) {
+      const bool worked = glGetError() == GL_NO_ERROR;
+      s.depthCopies[framebuffer] = worked;
+      if (!worked) log::warning("renderer: the depth buffer cannot be copied here; the depth texture is drawn");
+    }
+    depthReady = s.depthCopies[framebuffer];
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, depthReady ? s.depthTexture : s.white);
   }
   glEnable(GL_BLEND);
   glDepthMask(GL_FALSE);

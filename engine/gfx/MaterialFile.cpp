@@ -10,8 +10,20 @@
 #include "engine/gfx/Primitives.h"
 #include "engine/gfx/Texture.h"
 
+#include <cmath>
+#include <limits>
+
 namespace engine::gfx {
 namespace {
+
+// A property number as a float: one past float range (1e39) is refused like a colour's
+// channel would be, not read as infinity.
+bool propertyFloat(const nlohmann::json& j, float& out) {
+  const double v = j.get<double>();
+  if (!std::isfinite(v) || std::fabs(v) > static_cast<double>(std::numeric_limits<float>::max())) return false;
+  out = static_cast<float>(v);
+  return true;
+}
 
 bool readTextureSlot(const nlohmann::json& j, Material& m, const std::string& name, const std::string& where,
                      std::string& error) {
@@ -75,12 +87,15 @@ std::shared_ptr<Material> loadMaterialAsset(const std::string& path, std::string
       for (auto p = it->begin(); p != it->end(); ++p) {
         const std::string at = where + "/" + p.key();
         if (p->is_number()) {
-          m->setFloat(p.key(), p->get<float>());
+          float f = 0;
+          if (!propertyFloat(*p, f)) return error = at + ": expected a number: number out of range", nullptr;
+          m->setFloat(p.key(), f);
         } else if (p->is_array() && p->size() >= 2 && p->size() <= 4) {
           Vec4 v(0, 0, 0, p->size() == 3 ? 1.0f : 0.0f);
           for (size_t i = 0; i < p->size(); ++i) {
             if (!(*p)[i].is_number()) return error = at + ": expected numbers", nullptr;
-            v[static_cast<int>(i)] = (*p)[i].get<float>();
+            if (!propertyFloat((*p)[i], v[static_cast<int>(i)]))
+              return error = at + ": expected numbers: number out of range", nullptr;
           }
           m->setVector(p.key(), v);
         } else if (p->is_string()) {

@@ -22,8 +22,16 @@ Texture::Texture(const Texture& other)
       linear(other.linear),
       width_(other.width_),
       height_(other.height_),
-      pixels_(other.pixels_),
+      pixels_(other.pixels()),
       uid_(nextTextureUid()) {}
+
+void Texture::paintNow() const {
+  // Painting fills in pixels the texture stood for all along: a const texture's pixels
+  // are what the painter makes.
+  auto paint = std::move(painter_);
+  painter_ = nullptr;
+  paint(const_cast<std::vector<std::uint8_t>&>(pixels_));
+}
 
 Texture& Texture::operator=(const Texture& other) {
   if (this == &other) return *this;
@@ -32,7 +40,8 @@ Texture& Texture::operator=(const Texture& other) {
   linear = other.linear;
   width_ = other.width_;
   height_ = other.height_;
-  pixels_ = other.pixels_;
+  pixels_ = other.pixels();
+  painter_ = nullptr;
   ++version_;
   wholeVersion_ = version_;
   editCount_ = 0;
@@ -48,6 +57,7 @@ TexelRect TexelRect::united(const TexelRect& o) const {
 }
 
 std::vector<std::uint8_t>& Texture::editPixels() {
+  if (painter_) paintNow();
   ++version_;
   wholeVersion_ = version_;
   editCount_ = 0;
@@ -55,6 +65,7 @@ std::vector<std::uint8_t>& Texture::editPixels() {
 }
 
 std::vector<std::uint8_t>& Texture::editPixels(const TexelRect& changed) {
+  if (painter_) paintNow();
   ++version_;
   const int x0 = std::clamp(changed.x, 0, width_), y0 = std::clamp(changed.y, 0, height_);
   const int x1 = std::clamp(changed.x + changed.width, x0, width_), y1 = std::clamp(changed.y + changed.height, y0, height_);

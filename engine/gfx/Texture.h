@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,7 +33,15 @@ class Texture : public Asset {
   int width() const { return width_; }
   int height() const { return height_; }
   /// width * height * 4 bytes, rows from the top.
-  const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+  const std::vector<std::uint8_t>& pixels() const {
+    if (painter_) paintNow();
+    return pixels_;
+  }
+  /// Pixels made when first needed: `paint` fills them in (the vector is already
+  /// width * height * 4 bytes) the first time they are read, edited or copied, on the
+  /// thread that does so; the version does not move. For a texture a run may never show
+  /// (the sprite library's, in a run that draws nothing).
+  void paintOnFirstUse(std::function<void(std::vector<std::uint8_t>&)> paint) { painter_ = std::move(paint); }
   /// For changing any pixel: the next upload sends the whole texture.
   std::vector<std::uint8_t>& editPixels();
   /// For changing only the pixels inside `changed` (clipped to the texture): an upload made
@@ -54,8 +63,11 @@ class Texture : public Asset {
   bool linear = true;   // filtering: linear or nearest
 
  private:
+  void paintNow() const;
+
   int width_ = 0, height_ = 0;
   std::vector<std::uint8_t> pixels_;
+  mutable std::function<void(std::vector<std::uint8_t>&)> painter_;
   std::uint64_t version_ = 1;
   std::uint64_t uid_ = 0;
   // The partial edits since the whole texture last changed (version wholeVersion_), oldest

@@ -12,8 +12,10 @@
 #include <stb_perlin.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
+#include <limits>
 
 namespace engine::gfx {
 namespace {
@@ -28,6 +30,31 @@ std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.
 
 // Textures larger than this on a side are content errors: a small file may claim a huge image.
 constexpr int kMaxImageSide = 8192;
+// Pixels of every texture read from content and still held: a phone has a few hundred MiB
+// for everything; a handful of small files each claiming an 8192-pixel image would take
+// gigabytes. Past it a texture is a content error naming the file.
+constexpr std::uint64_t kMaxTextureBytes = std::uint64_t(512) << 20;
+std::atomic<std::uint64_t> g_textureBytes{0};
+
+std::string overBudget(const std::string& contentPath, int w, int h) {
+  return contentPath + ": a " + std::to_string(w) + "x" + std::to_string(h) + " texture passes the budget of " +
+         std::to_string(kMaxTextureBytes >> 20) + " MiB of textures held at once";
+}
+
+// A texture whose pixels count against kMaxTextureBytes while it lives; null (with `error`)
+// when they would pass the budget.
+std::shared_ptr<Texture> budgetedTexture(const std::string& contentPath, int w, int h, std::vector<std::uint8_t> px,
+                                         std::string& error) {
+  const std::uint64_t bytes = px.size();
+  if (g_textureBytes.fetch_add(bytes) + bytes > kMaxTextureBytes) {
+    g_textureBytes.fetch_sub(bytes);
+    return error = overBudget(contentPath, w, h), nullptr;
+  }
+  return std::shared_ptr<Texture>(new Texture(w, h, std::move(px)), [bytes](Texture* t) {
+    g_textureBytes.fetch_sub(bytes);
+    delete t;
+  });
+}
 
 std::shared_ptr<Texture> loadImage(const std::string& contentPath, std::string& error) {
   std::string bytes;
@@ -40,6 +67,9 @@ std::shared_ptr<Texture> loadImage(const std::string& contentPath, std::string& 
             std::to_string(kMaxImageSide) + " pixels on a side";
     return nullptr;
   }
+  // Refused before decoding, so the decoder never takes the memory either.
+  if (w > 0 && h > 0 && g_textureBytes.load() + std::uint64_t(w) * std::uint64_t(h) * 4 > kMaxTextureBytes)
+    return error = overBudget(contentPath, w, h), nullptr;
   stbi_uc* data = stbi_load_from_memory(raw, length, &w, &h, &channels, 4);
   if (!data) {
     error = contentPath + ": cannot read the image (" + (stbi_failure_reason() ? stbi_failure_reason() : "unknown") + ")";
@@ -47,7 +77,7 @@ std::shared_ptr<Texture> loadImage(const std::string& contentPath, std::string& 
   }
   std::vector<std::uint8_t> px(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
   stbi_image_free(data);
-  return std::make_shared<Texture>(w, h, std::move(px));
+  return budgetedTexture(contentPath, w, h, std::move(px), error);
 }
 
 }  // namespace
@@ -58,6 +88,8 @@ std::shared_ptr<Texture> makeBuiltinTexture(const std::string& kind, int width, 
     error = "texture size must be 1 to 4096 pixels a side";
     return nullptr;
   }
+  if (g_textureBytes.load() + std::uint64_t(width) * std::uint64_t(height) * 4 > kMaxTextureBytes)
+    return error = overBudget("texture:" + kind, width, height), nullptr;
   std::vector<std::uint8_t> px(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 255);
   auto put = [&](int x, int y, float r, float g, float b, float a) {
     const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
@@ -106,7 +138,8 @@ std::shared_ptr<Texture> makeBuiltinTexture(const std::string& kind, int width, 
         return nullptr;
       }
     }
-  auto t = std::make_shared<Texture>(width, height, std::move(px));
+  auto t = budgetedTexture("texture:" + kind, width, height, std::move(px), error);
+  if (!t) return nullptr;
   t->linear = kind != "checker";
   return t;
 }
@@ -167,8 +200,9 @@ std::shared_ptr<Texture> loadTextureAsset(const std::string& path, std::string& 
       frequency = f->get<float>();
     }
     if (auto s = j.find("seed"); s != j.end()) {
-      if (!s->is_number_unsigned()) return error = path + ": /seed: expected a non-negative integer", nullptr;
-      seed = s->get<unsigned>();
+      if (!s->is_number_unsigned() || s->get<std::uint64_t>() > std::numeric_limits<std::uint32_t>::max())
+        return error = path + ": /seed: expected a whole number from 0 to 4294967295", nullptr;
+      seed = s->get<std::uint32_t>();
     }
     t = makeBuiltinTexture(j["generate"].get<std::string>(), w, h, seed, frequency, error);
     if (!t) return error = path + ": /generate: " + error, nullptr;

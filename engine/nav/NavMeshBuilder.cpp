@@ -3,12 +3,15 @@
 #include "engine/core/Log.h"
 #include "engine/nav/NavMeshImpl.h"
 
+#include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -177,11 +180,85 @@ std::string NavMeshBuilder::save(const NavMesh& mesh) {
   return out;
 }
 
+namespace {
+
+std::uint64_t align4(std::uint64_t n) { return (n + 3) & ~std::uint64_t(3); }
+
+// Detour trusts its tile data: every count sizes an array inside the data and every index
+// is used as given. A cache entry cut short or changed (its checksum made to match) would
+// send Detour past the end, so the data is checked here the way Detour lays it out: the
+// header's counts add up to the size, and each index names something that exists.
+bool checkTileData(const unsigned char* data, std::uint64_t size, std::int32_t polygons, std::string& error) {
+  if (size < sizeof(dtMeshHeader)) return error = "saved navigation data too short", false;
+  dtMeshHeader h;
+  std::memcpy(&h, data, sizeof(h));
+  if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION) return error = "not navigation data of this version", false;
+  for (int n : {h.polyCount, h.vertCount, h.maxLinkCount, h.detailMeshCount, h.detailVertCount, h.detailTriCount,
+                h.bvNodeCount, h.offMeshConCount, h.offMeshBase})
+    if (n < 0) return error = "saved navigation data with a negative count", false;
+  const auto u = [](int n) { return static_cast<std::uint64_t>(n); };
+  const std::uint64_t expected = align4(sizeof(dtMeshHeader)) + align4(12 * u(h.vertCount)) +
+                                 align4(sizeof(dtPoly) * u(h.polyCount)) + align4(sizeof(dtLink) * u(h.maxLinkCount)) +
+                                 align4(sizeof(dtPolyDetail) * u(h.detailMeshCount)) + align4(12 * u(h.detailVertCount)) +
+                                 align4(4 * u(h.detailTriCount)) + align4(sizeof(dtBVNode) * u(h.bvNodeCount)) +
+                                 align4(sizeof(dtOffMeshConnection) * u(h.offMeshConCount));
+  if (expected != size) return error = "saved navigation data of the wrong size", false;
+  if (h.polyCount != polygons || u(h.offMeshBase) + u(h.offMeshConCount) > u(h.polyCount) ||
+      h.detailMeshCount < h.offMeshBase)
+    return error = "saved navigation data with inconsistent counts", false;
+  const unsigned char* at = data + align4(sizeof(dtMeshHeader)) + align4(12 * u(h.vertCount));
+  std::vector<dtPoly> polys(u(h.polyCount));
+  if (!polys.empty()) std::memcpy(polys.data(), at, sizeof(dtPoly) * polys.size());
+  at += align4(sizeof(dtPoly) * u(h.polyCount)) + align4(sizeof(dtLink) * u(h.maxLinkCount));
+  std::vector<dtPolyDetail> details(u(h.detailMeshCount));
+  if (!details.empty()) std::memcpy(details.data(), at, sizeof(dtPolyDetail) * details.size());
+  at += align4(sizeof(dtPolyDetail) * u(h.detailMeshCount)) + align4(12 * u(h.detailVertCount));
+  const unsigned char* tris = at;
+  at += align4(4 * u(h.detailTriCount));
+  const auto bad = [&] { return error = "saved navigation data with an index out of range", false; };
+  for (size_t ip = 0; ip < polys.size(); ++ip) {
+    const dtPoly& p = polys[ip];
+    if (p.vertCount > DT_VERTS_PER_POLYGON || (p.getType() == DT_POLYTYPE_GROUND && p.vertCount < 3)) return bad();
+    for (int j = 0; j < p.vertCount; ++j) {
+      if (p.verts[j] >= h.vertCount) return bad();
+      if (p.neis[j] && !(p.neis[j] & DT_EXT_LINK) && p.neis[j] - 1 >= h.polyCount) return bad();
+    }
+    if (p.getType() != DT_POLYTYPE_GROUND) continue;
+    if (ip >= details.size()) return bad();
+    const dtPolyDetail& d = details[ip];
+    if (u(d.vertBase) + d.vertCount > u(h.detailVertCount) || u(d.triBase) + d.triCount > u(h.detailTriCount)) return bad();
+    for (unsigned t = 0; t < d.triCount; ++t)
+      for (int k = 0; k < 3; ++k) {
+        const unsigned char v = tris[(u(d.triBase) + t) * 4 + static_cast<unsigned>(k)];
+        if (v >= p.vertCount + d.vertCount) return bad();
+      }
+  }
+  for (int n = 0; n < h.bvNodeCount; ++n) {
+    dtBVNode node;
+    std::memcpy(&node, at + sizeof(dtBVNode) * u(n), sizeof(node));
+    // A leaf names a polygon; an inner node skips its subtree, which must end in the tree.
+    if (node.i >= 0 ? node.i >= h.polyCount : u(n) + u(-static_cast<std::int64_t>(node.i)) > u(h.bvNodeCount))
+      return bad();
+  }
+  at += align4(sizeof(dtBVNode) * u(h.bvNodeCount));
+  for (int n = 0; n < h.offMeshConCount; ++n) {
+    dtOffMeshConnection con;
+    std::memcpy(&con, at + sizeof(dtOffMeshConnection) * u(n), sizeof(con));
+    if (con.poly >= h.polyCount) return bad();
+  }
+  return true;
+}
+
+}  // namespace
+
 std::shared_ptr<NavMesh> NavMeshBuilder::load(std::string_view bytes, std::string& error) {
   SavedHeader h{};
   if (bytes.size() <= sizeof(h)) return error = "saved navigation data too short", nullptr;
   std::memcpy(&h, bytes.data(), sizeof(h));
   const size_t size = bytes.size() - sizeof(h);
+  if (!checkTileData(reinterpret_cast<const unsigned char*>(bytes.data()) + sizeof(h), size, h.polygons, error))
+    return nullptr;
+  if (size > static_cast<size_t>(std::numeric_limits<int>::max())) return error = "saved navigation data too large", nullptr;
   // Detour keeps (and frees) the tile data it is given.
   auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(size), DT_ALLOC_PERM));
   if (!data) return error = "out of memory", nullptr;

@@ -22,6 +22,8 @@
 
 #include <LinearMath/btTransformUtil.h>
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -58,10 +60,23 @@ bool isIdentity(const btTransform& t) { return nearlyEqual(t, btTransform::getId
 
 bool isTriggerObject(const btCollisionObject* o) { return (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0; }
 
+/// Overlapping pairs one world may hold: a level has a few thousand. Thousands of objects
+/// piled in one spot (a script spawning 20,000 coins at a point) would make hundreds of
+/// millions, more memory than Bullet's pair cache can get, and Bullet does not survive
+/// that; past the budget new overlaps are ignored and the run is told once.
+constexpr int kMaxPhysicsPairs = 200000;
+
 /// Keeps apart what can never report anything: parts of one body, and pairs with neither a
 /// trigger nor a dynamic body (group masks already keep static things apart).
 struct PairFilter final : btOverlapFilterCallback {
+  const btOverlappingPairCache* cache = nullptr;
+  mutable bool full = false;  // a pair was refused for the budget since the last look
+
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    if (cache && cache->getNumOverlappingPairs() >= kMaxPhysicsPairs) {
+      full = true;
+      return false;
+    }
     if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
       return false;
     const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
@@ -183,6 +198,7 @@ struct PhysicsWorld::Impl {
   explicit Impl(PhysicsWorld& self_, Engine& e)
       : self(self_), engine(e), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
     world.getPairCache()->setOverlapFilterCallback(&filter);
+    filter.cache = world.getPairCache();
     // Static objects are updated by hand when they move; only moving ones every step.
     world.setForceUpdateAllAabbs(false);
     world.setGravity(toBt(gravity));
@@ -585,6 +601,12 @@ struct PhysicsWorld::Impl {
     dispatcher.beginStep();
     world.stepSimulation(dt, 0);
     dispatcher.endStep();
+    if (filter.full) {
+      filter.full = false;
+      engine.reportContentFailure(fmt::format(
+          "physics: more than {} overlapping pairs (the budget of one scene); further overlaps are ignored",
+          kMaxPhysicsPairs));
+    }
     bool rescan = false;
     for (auto& bp : bodies) {
       BodyRecord& b = *bp;

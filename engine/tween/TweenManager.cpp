@@ -182,7 +182,10 @@ void TweenManager::onAdvance(float dt) {
     if (t >= 1 && still()) {
       std::function<void()> done = std::move(slots_[slot].onComplete);
       release(slot);
-      if (done) done();
+      if (done) {
+        ++completionsRun_;
+        done();
+      }
     }
   }
   compact();

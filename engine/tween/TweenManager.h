@@ -35,7 +35,8 @@ class Transform;
 namespace engine::tween {
 
 /// A colour that a tween can drive (a material's, an image's): read and write it through
-/// two callbacks. `key` names the colour: one colour tween runs per key.
+/// two callbacks. `key` names the colour: one colour tween runs per key. `set` writes that
+/// colour and nothing else (the UI service relies on it when it skips a layout pass).
 struct ColorTarget {
   const void* key = nullptr;
   LifeToken life;
@@ -96,6 +97,10 @@ class TweenManager final : public Service {
   int kill(const Transform& target);
   void killAll();
   size_t activeCount() const { return active_; }
+  /// How many completions have run: each is caller code that may change anything. What
+  /// else a tween step changes is the transforms it moves (their change counts tell) and
+  /// the colours of colour targets.
+  std::uint64_t completionsRun() const { return completionsRun_; }
 
   void onAdvance(float dt) override;
 
@@ -157,6 +162,7 @@ class TweenManager final : public Service {
   std::unordered_map<Key, std::uint32_t, KeyHash> byProperty_;
   std::vector<std::unique_ptr<ColorData>> spareColors_;  // reused, so that a restart allocates nothing
   size_t active_ = 0;
+  std::uint64_t completionsRun_ = 0;
 };
 
 // Shorthands on the current engine's manager. Without one they log an error and return an

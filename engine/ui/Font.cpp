@@ -1,16 +1,16 @@
 #include "engine/ui/Font.h"
 
+#include "engine/core/Assets.h"
 #include "engine/core/DiskCache.h"
 #include "engine/core/Log.h"
 #include "engine/gfx/Texture.h"
+#include "engine/ui/FontCheck.h"
 
 #include <stb_truetype.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace engine::ui {
 namespace {
@@ -38,13 +38,20 @@ FontFace::FontFace() : impl_(std::make_unique<Impl>()) {}
 FontFace::~FontFace() = default;
 
 bool FontFace::load(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return error = "cannot open font file " + path, false;
-  impl_->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::string bytes;
+  if (!Assets::readFile(path, "font file " + path, bytes, error, Assets::kMaxFontBytes)) return false;
+  return loadBytes(std::vector<unsigned char>(bytes.begin(), bytes.end()), path, error);
+}
+
+bool FontFace::loadBytes(std::vector<unsigned char> bytes, const std::string& shownName, std::string& error) {
+  valid_ = false;
+  // stb_truetype follows the file's offsets unchecked: it sees only a font that passed.
+  if (!checkTrueType(bytes.data(), bytes.size(), error)) return error = shownName + ": " + error, false;
+  impl_->data = std::move(bytes);
   fontHash_ = 0;
   const int offset = stbtt_GetFontOffsetForIndex(impl_->data.data(), 0);
   if (offset < 0 || !stbtt_InitFont(&impl_->info, impl_->data.data(), offset))
-    return error = "not a TrueType font: " + path, false;
+    return error = "not a TrueType font: " + shownName, false;
   impl_->emScale = stbtt_ScaleForMappingEmToPixels(&impl_->info, 1.0f);
   int ascent = 0, descent = 0, gap = 0;
   stbtt_GetFontVMetrics(&impl_->info, &ascent, &descent, &gap);

@@ -59,7 +59,10 @@ class FontFace {
   FontFace(const FontFace&) = delete;
   FontFace& operator=(const FontFace&) = delete;
 
+  /// Reads a font file (a regular file of at most Assets::kMaxFontBytes) and loadBytes it.
   bool load(const std::string& path, std::string& error);
+  /// Takes a TrueType font's bytes once checkTrueType passes them; `shownName` starts errors.
+  bool loadBytes(std::vector<unsigned char> bytes, const std::string& shownName, std::string& error);
   bool valid() const { return valid_; }
 
   /// Horizontal advance of a codepoint at em size 1.

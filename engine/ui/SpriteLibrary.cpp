@@ -166,23 +166,27 @@ const Library& library() {
       x += list[i].width + kGap;
       shelf = std::max(shelf, list[i].height);
     }
+    // The pixels are painted when first needed (a run that draws nothing never does).
     // The shapes cover separate pixels, so painters share them out (the pixels are the same
-    // in any order): painting them is some 35 ms of one core at start-up.
-    auto paintEvery = [&](size_t first, size_t step) {
-      for (size_t i = first; i < placed.size(); i += step)
-        paint(px, kWidth, placed[i].x, placed[i].y, list[placed[i].shape]);
-    };
+    // in any order): painting them is some 35 ms of one core.
+    auto paintAll = [list, placed](std::vector<std::uint8_t>& pixels) {
+      auto paintEvery = [&](size_t first, size_t step) {
+        for (size_t i = first; i < placed.size(); i += step)
+          paint(pixels, kWidth, placed[i].x, placed[i].y, list[placed[i].shape]);
+      };
 #ifdef __EMSCRIPTEN__
-    paintEvery(0, 1);  // a page without cross-origin isolation has no threads
+      paintEvery(0, 1);  // a page without cross-origin isolation has no threads
 #else
-    const size_t painters = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
-    std::vector<std::thread> helpers;
-    for (size_t t = 1; t < painters; ++t) helpers.emplace_back(paintEvery, t, painters);
-    paintEvery(0, painters);
-    for (std::thread& h : helpers) h.join();
+      const size_t painters = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+      std::vector<std::thread> helpers;
+      for (size_t t = 1; t < painters; ++t) helpers.emplace_back(paintEvery, t, painters);
+      paintEvery(0, painters);
+      for (std::thread& h : helpers) h.join();
 #endif
+    };
     Library l;
     l.texture = std::make_shared<gfx::Texture>(kWidth, kHeight, std::move(px));
+    l.texture->paintOnFirstUse(std::move(paintAll));
     l.texture->repeat = false;
     l.texture->setPath("sprite:atlas");
     for (const Placed& p : placed) {

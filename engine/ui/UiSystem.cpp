@@ -4,6 +4,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "engine/gfx/Overlay.h"
+#include "engine/tween/TweenManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FloatingJoystick.h"
@@ -72,7 +73,7 @@ RectLayout* classify(Object& o, Image*& image, Text*& text, Button*& button, Flo
 }  // namespace
 
 UiSystem::UiSystem(Engine& engine) : engine_(engine) {
-  SpriteLibrary::texture();  // the generated sprites are drawn once, at start-up
+  SpriteLibrary::texture();  // the generated sprites are laid out once, at start-up (painted when first read)
 }
 
 UiSystem* UiSystem::current() { return Engine::exists() ? Engine::current().service<UiSystem>() : nullptr; }
@@ -113,6 +114,55 @@ void UiSystem::layout() {
     visitChildren(static_cast<int>(nodes_.size()) - 1);
   }
   applyTints();
+  recordLayout();
+}
+
+std::uint64_t UiSystem::nodeChange(const Node& node) const {
+  if (!node.object) return ~std::uint64_t(0);
+  const Transform& t = node.object->transform();
+  if (node.parent >= 0) return t.changeCount();
+  std::uint64_t h = 1469598103934665603ull;
+  for (const Transform* p = &t; p; p = p->parent()) h = (h ^ p->changeCount()) * 1099511628211ull;
+  return h;
+}
+
+void UiSystem::recordLayout() {
+  ++layoutPasses_;
+  laidChanges_.resize(nodes_.size());
+  for (size_t i = 0; i < nodes_.size(); ++i) laidChanges_[i] = nodeChange(nodes_[i]);
+  const tween::TweenManager* tweens = engine_.service<tween::TweenManager>();
+  laidCompletions_ = tweens ? tweens->completionsRun() : 0;
+  laidFrame_ = engine_.time().frameCount();
+}
+
+bool UiSystem::unchangedSinceLayout() const {
+  // Only the tween step's pass is followed by nothing but the tween step.
+  const tween::TweenManager* tweens = engine_.service<tween::TweenManager>();
+  if (!tweens || laidFrame_ != engine_.time().frameCount() || tweens->completionsRun() != laidCompletions_ ||
+      laidChanges_.size() != nodes_.size())
+    return false;
+  for (size_t i = 0; i < nodes_.size(); ++i)
+    if (nodeChange(nodes_[i]) != laidChanges_[i]) return false;
+  return true;
+}
+
+void UiSystem::checkSkip() {
+  const std::vector<Node> before = nodes_;
+  const std::vector<std::uint64_t> changes = laidChanges_;
+  const std::uint64_t passes = layoutPasses_;
+  layout();
+  layoutPasses_ = passes;
+  bool same = before.size() == nodes_.size() && changes == laidChanges_;
+  for (size_t i = 0; same && i < before.size(); ++i) {
+    const Node& a = before[i];
+    const Node& b = nodes_[i];
+    // The screen mapping is made from `world`.
+    same = a.object == b.object && a.parent == b.parent && a.layer == b.layer && a.world == b.world &&
+           a.rect.x == b.rect.x && a.rect.y == b.rect.y &&
+           a.rect.width == b.rect.width && a.rect.height == b.rect.height && a.image == b.image && a.text == b.text &&
+           a.button == b.button && a.joystick == b.joystick && a.group == b.group;
+  }
+  if (!same) ++skipMismatches_;
 }
 
 void UiSystem::visitChildren(int parentIndex) {
@@ -222,7 +272,13 @@ void UiSystem::draw(gfx::Overlay& overlay) {
 }
 
 void UiSystem::onRender() {
-  layout();
+  if (!unchangedSinceLayout()) {
+    layout();
+  } else {
+    ++skippedPasses_;
+    if (checkSkips_) checkSkip();
+    applyTints();
+  }
   if (drawing_) draw(gfx::Overlay::current());
   Gui::beginFrame(engine_.input().screenSize(), std::move(guiPointers_));
   guiPointers_.clear();

@@ -9,7 +9,14 @@
 // - tween step: a layout pass, so tweens that start now see laid-out UI positions (install
 //   this service before the tween manager);
 // - render: a last layout pass (after tweens moved things), then the canvases' triangles,
-//   and the GUI pass state is reset (colour white, depth 0).
+//   and the GUI pass state is reset (colour white, depth 0). Between the tween step's pass
+//   and this one only the tween step runs (the tween manager is the one service installed
+//   after this one that has an advance step) and the renderer prepares the scene (which
+//   reads). So the pass is skipped when the tween step ran no completion and moved no
+//   transform the last pass laid out (their change counts are as that pass left them, a
+//   canvas's parents' too): the pass would find every input as the last one left it, and a
+//   pass over unchanged inputs changes nothing. Button tints, which read colours, are
+//   applied again either way. `layoutPasses` and `skippedPasses` count them.
 // A layout pass also runs when a scene has loaded, before any start step, so start steps
 // read laid-out UI world positions. Screen size: engine::Input::screenSize().
 #include "engine/core/Handle.h"
@@ -44,6 +51,13 @@ class UiSystem final : public Service {
 
   /// Lays out every enabled canvas now.
   void layout();
+  /// Layout passes run and render passes skipped, since the service was made.
+  std::uint64_t layoutPasses() const { return layoutPasses_; }
+  std::uint64_t skippedPasses() const { return skippedPasses_; }
+  /// Checking: a skipped pass is run anyway and compared with the last one (every node,
+  /// and no transform written); `skipMismatches` counts the passes that differed.
+  void setCheckSkips(bool on) { checkSkips_ = on; }
+  std::uint64_t skipMismatches() const { return skipMismatches_; }
   /// Appends the canvases' triangles to `overlay` (as of the last layout).
   void draw(gfx::Overlay& overlay);
   /// Off: the render step builds no triangles (for runs where nothing draws the overlay);
@@ -95,6 +109,17 @@ class UiSystem final : public Service {
 
   bool drawing_ = true;
   std::vector<Canvas*> canvasOrder_;
+  // What the last pass saw: each node's transform change count (a canvas's: with its
+  // parents'), the tween completions run and the frame.
+  std::vector<std::uint64_t> laidChanges_;
+  std::uint64_t laidCompletions_ = 0;
+  std::int64_t laidFrame_ = -1;
+  std::uint64_t layoutPasses_ = 0, skippedPasses_ = 0, skipMismatches_ = 0;
+  bool checkSkips_ = false;
+  std::uint64_t nodeChange(const Node& node) const;
+  void recordLayout();
+  bool unchangedSinceLayout() const;
+  void checkSkip();
   void visitChildren(int parent);
   void placeGroup(const Node& node, std::vector<Placement>& out) const;
   void applyTints();

@@ -22,7 +22,8 @@ class ItemAreaSpawner final : public engine::Component {
   void onStarted() override;
 
  private:
-  void SpreadItem();
+  /// False when the copy was refused (the scene's object budget is reached).
+  bool SpreadItem();
 };
 
 }  // namespace game

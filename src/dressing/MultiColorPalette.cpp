@@ -8,8 +8,6 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 namespace game {
 
@@ -97,6 +95,17 @@ namespace {
 using json = nlohmann::json;
 using ojson = nlohmann::ordered_json;
 constexpr const char* kFormat = "oreisles-palette/1";
+// Colours one input may ask for, and the sublist's length: a palette of a few dozen colours
+// is what the game draws from; a count of 2^31 would only exhaust memory.
+constexpr std::int32_t kMaxVariations = 4096;
+constexpr std::int32_t kMaxSublistLength = 4096;
+// Input colours in one palette (each makes up to 2 * kMaxVariations + 2 colours).
+constexpr size_t kMaxInputColors = 256;
+// Saturation and brightness factors scale an input colour; an input colour's channels stay
+// within kMaxChannel. Together they keep every generated colour finite, so that a saved
+// palette never holds a null where a number was.
+constexpr double kMaxFactor = 16;
+constexpr float kMaxChannel = 1e6f;
 
 struct FileError {
   std::string pointer, message;
@@ -107,20 +116,35 @@ Color readColor(const json& j, const std::string& ptr) {
   std::string err;
   Color c;
   if (!engine::ValueTraits<Color>::from(engine::content::toValue(j), c, ctx, err)) throw FileError{ptr, err};
+  for (float channel : {c.r, c.g, c.b, c.a})
+    if (!(std::fabs(channel) <= kMaxChannel)) throw FileError{ptr, "expected colour channels from -1000000 to 1000000"};
   return c;
 }
 
-template <class T>
-void readNumber(const json& object, const char* key, T& out, const std::string& ptr) {
+// A whole number from `lo` to `hi`: a value past the type (4294967304) is refused, never
+// wrapped into range.
+void readCount(const json& object, const char* key, std::int32_t& out, const std::string& ptr, std::int32_t lo,
+               std::int32_t hi) {
   auto it = object.find(key);
   if (it == object.end()) return;
-  if constexpr (std::is_integral_v<T>) {
-    if (!it->is_number_integer()) throw FileError{ptr + "/" + key, "expected an integer"};
-    out = it->get<T>();
-  } else {
-    if (!it->is_number()) throw FileError{ptr + "/" + key, "expected a number"};
-    out = it->get<T>();
-  }
+  const std::string where = ptr + "/" + key;
+  const std::string range = "expected a whole number from " + std::to_string(lo) + " to " + std::to_string(hi);
+  if (!it->is_number_integer()) throw FileError{where, range};
+  if (it->is_number_unsigned() ? it->get<std::uint64_t>() > static_cast<std::uint64_t>(hi)
+                               : it->get<std::int64_t>() < lo || it->get<std::int64_t>() > hi)
+    throw FileError{where, range};
+  out = static_cast<std::int32_t>(it->get<std::int64_t>());
+}
+
+// A saturation or brightness factor from 0 to kMaxFactor (1e39 is refused like a colour
+// past float range, so a saved file never carries null).
+void readFactor(const json& object, const char* key, float& out, const std::string& ptr) {
+  auto it = object.find(key);
+  if (it == object.end()) return;
+  if (!it->is_number()) throw FileError{ptr + "/" + key, "expected a number"};
+  const double v = it->get<double>();
+  if (!(v >= 0 && v <= kMaxFactor)) throw FileError{ptr + "/" + key, "expected a number from 0 to 16"};
+  out = static_cast<float>(v);
 }
 
 void readBool(const json& object, const char* key, bool& out) {
@@ -146,6 +170,8 @@ void readPalette(const json& root, MultiColorPalette& p) {
                        "pickReducedSublistOfColors", "sublistLength"});
   if (auto in = root.find("inputColors"); in != root.end()) {
     if (!in->is_array()) throw FileError{"/inputColors", "expected a list of input colours"};
+    if (in->size() > kMaxInputColors)
+      throw FileError{"/inputColors", "more than " + std::to_string(kMaxInputColors) + " input colours"};
     for (size_t i = 0; i < in->size(); ++i) {
       const json& e = (*in)[i];
       const std::string ptr = "/inputColors/" + std::to_string(i);
@@ -154,11 +180,11 @@ void readPalette(const json& root, MultiColorPalette& p) {
                          "variationsToGenerate"});
       ProceduralColor c;
       if (auto col = e.find("color"); col != e.end()) c.color = readColor(*col, ptr + "/color");
-      readNumber(e, "maxSaturation", c.maxSaturation, ptr);
-      readNumber(e, "minSaturation", c.minSaturation, ptr);
-      readNumber(e, "maxBrightnessValue", c.maxBrightnessValue, ptr);
-      readNumber(e, "minBrightnessValue", c.minBrightnessValue, ptr);
-      readNumber(e, "variationsToGenerate", c.variationsToGenerate, ptr);
+      readFactor(e, "maxSaturation", c.maxSaturation, ptr);
+      readFactor(e, "minSaturation", c.minSaturation, ptr);
+      readFactor(e, "maxBrightnessValue", c.maxBrightnessValue, ptr);
+      readFactor(e, "minBrightnessValue", c.minBrightnessValue, ptr);
+      readCount(e, "variationsToGenerate", c.variationsToGenerate, ptr, 0, kMaxVariations);
       p.inputColors.push_back(c);
     }
   }
@@ -170,7 +196,7 @@ void readPalette(const json& root, MultiColorPalette& p) {
       p.outputColors.push_back(readColor((*out)[i], "/outputColors/" + std::to_string(i)));
   }
   readBool(root, "pickReducedSublistOfColors", p.pickReducedSublistOfColors);
-  readNumber(root, "sublistLength", p.sublistLength, "");
+  readCount(root, "sublistLength", p.sublistLength, "", 0, kMaxSublistLength);
 }
 
 ojson colorJson(const Color& c) {
@@ -188,11 +214,7 @@ std::uint8_t channelByte(float v) {
 std::shared_ptr<MultiColorPalette> parsePaletteText(const std::string& text, const std::string& shownName,
                                                     std::string& error) {
   json root;
-  try {
-    root = json::parse(text);
-  } catch (const json::exception& e) {
-    return error = shownName + ": not valid JSON (" + e.what() + ")", nullptr;
-  }
+  if (!engine::content::parseJson(text, root, error)) return error = shownName + ": /: " + error, nullptr;
   auto palette = std::make_shared<MultiColorPalette>();
   try {
     readPalette(root, *palette);
@@ -206,11 +228,9 @@ std::shared_ptr<MultiColorPalette> parsePaletteText(const std::string& text, con
 
 std::shared_ptr<MultiColorPalette> readPaletteFile(const std::string& file, const std::string& shownName,
                                                    std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return error = shownName + ": cannot open the file", nullptr;
-  std::stringstream text;
-  text << in.rdbuf();
-  return parsePaletteText(text.str(), shownName, error);
+  std::string text;
+  if (!engine::Assets::readFile(file, shownName, text, error)) return nullptr;
+  return parsePaletteText(text, shownName, error);
 }
 
 std::string paletteText(const MultiColorPalette& p) {

@@ -27,7 +27,8 @@ class SpawnPrefabGrid : public engine::Component {
   void SpawnGrid();
   /// Where the copy of a cell goes; the jittered grid adds its random offset here.
   virtual engine::Vec3 RandomizedPosition(const engine::Vec3& cell) { return cell; }
-  void PickAndSpawn(const engine::Vec3& position);
+  /// False when a copy was refused (the scene's object budget is reached).
+  bool PickAndSpawn(const engine::Vec3& position);
 };
 
 }  // namespace game

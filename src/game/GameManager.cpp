@@ -34,6 +34,7 @@ void GameManager::describe(engine::TypeBuilder<GameManager>& t) {
       .tooltip("Level layouts by level number; element 0 is never built")
       .templatesOnFirstUse();
   t.field("_buildPoint", &GameManager::_buildPoint).tooltip("Where the layout is placed, and its parent");
+  t.field("joystick", &GameManager::joystick).tooltip("Hidden while an upgrade panel is open");
   t.field("tutorial", &GameManager::tutorial).tooltip("Hint panels: 0 and 3 at the start, 1 energy empty, 2 basket full");
   t.field("basketText", &GameManager::basketText);
   t.field("basketBarFilling", &GameManager::basketBarFilling);
@@ -194,6 +195,7 @@ void GameManager::OnBasketChanged(std::int32_t valueAsBasket) {
   show(basketFull, valueAsBasket == max);
   if (progress::level() == 1)
     if (engine::Object* hint = at(tutorial, 2)) hint->setActive(valueAsBasket == max);
+  if (valueAsBasket > 0) firstShotDone_ = true;
 }
 
 void GameManager::OnEnergyChanged(std::int32_t valueAsEnergy) {
@@ -201,13 +203,14 @@ void GameManager::OnEnergyChanged(std::int32_t valueAsEnergy) {
   if (valueAsEnergy == -1) {
     const float shown = energyBarFilling ? energyBarFilling->fillAmount() : 0.0f;
     startRoutine(BatteryCharging(static_cast<std::int32_t>(shown * static_cast<float>(max))));
-    if (progress::level() == 1)
-      if (engine::Object* hint = at(tutorial, 1)) hint->setActive(false);
+    if (engine::Object* hint = at(tutorial, 1)) hint->setActive(false);
     return;
   }
   bar(energyBarFilling, fraction(valueAsEnergy, max));
   label(energyText, ratio(valueAsEnergy, max));
-  if (valueAsEnergy == 0 && progress::level() == 1)
+  if (valueAsEnergy < max) firstShotDone_ = true;
+  // Running dry says where to go on every level, not only the first: until the pad refills.
+  if (valueAsEnergy == 0)
     if (engine::Object* hint = at(tutorial, 1)) hint->setActive(true);
 }
 
@@ -242,12 +245,18 @@ void GameManager::OnHealthRegeneration() {
 
 void GameManager::OpenUpgradeResources() {
   engine::Transform* parent = m_canvas ? &m_canvas->transform() : nullptr;
-  if (engine::Object* panel = engine::instantiate(upgradePanelResources, parent)) panel->setActive(true);
+  if (engine::Object* panel = engine::instantiate(upgradePanelResources, parent)) panelOpened(panel);
 }
 
 void GameManager::OpenUpgradeGun() {
   engine::Transform* parent = m_canvas ? &m_canvas->transform() : nullptr;
-  if (engine::Object* panel = engine::instantiate(upgradePanelGan, parent)) panel->setActive(true);
+  if (engine::Object* panel = engine::instantiate(upgradePanelGan, parent)) panelOpened(panel);
+}
+
+void GameManager::panelOpened(engine::Object* panel) {
+  panel->setActive(true);
+  openPanel_ = engine::Ref<engine::Object>(panel);
+  if (engine::Object* stick = joystick.get()) stick->setActive(false);
 }
 
 void GameManager::TutorialStart() {
@@ -266,8 +275,23 @@ void GameManager::StartTutorial(std::int32_t caunt) {
   startRoutine(Tutorial(caunt));
 }
 
+// A hint stays until what it asks for is done: the walking hint until the miner has walked
+// kWalkedHint metres from where the run began, the mining hint until the first shot lands.
 engine::Routine GameManager::Tutorial(std::int32_t caunt) {
-  co_await engine::waitSeconds(1.5);
+  constexpr float kWalkedHint = 1.5f;
+  engine::Object* player = engine().findWithTag("Player");
+  const engine::Vec3 from = player ? player->transform().position() : engine::Vec3(0);
+  firstShotDone_ = false;
+  for (;;) {
+    co_await engine::nextFrame();
+    if (caunt == 3 && firstShotDone_) break;
+    if (caunt != 3) {
+      player = engine().findWithTag("Player");
+      if (!player) break;
+      const engine::Vec3 d = player->transform().position() - from;
+      if (d.x * d.x + d.z * d.z >= kWalkedHint * kWalkedHint) break;
+    }
+  }
   if (engine::Object* hint = at(tutorial, caunt)) hint->setActive(false);
 }
 
@@ -342,6 +366,11 @@ void GameManager::onPhysicsStep() {
                            progress::kOwedHealth};
   payIn(upgrade);
   payIn(health);
+  // The panel's close button destroys it: the joystick comes back with the next step.
+  if (!openPanel_.empty() && !openPanel_.get()) {
+    openPanel_ = {};
+    if (engine::Object* stick = joystick.get()) stick->setActive(true);
+  }
 }
 
 // One step of a spot's pay-in. The coin is taken from the stored balance, never from a

@@ -4,7 +4,7 @@
 // At start it builds the layout of the saved level under `_buildPoint`, fills the HUD, sets
 // up the two build spots and reports the level start to the SDK facade. While enabled it
 // keeps the HUD in step with the basket, health, energy and coin channels, runs the energy
-// bar's recharge, shows the first-level hints and opens the upgrade panels. Every number it
+// bar's recharge, shows the hints and opens the upgrade panels. Every number it
 // shows comes from the progress store or from a channel payload, read when it is needed.
 //
 // Build spots: entering a spot (`OnBuildUpgrade`, `OnBuildHealth`) starts its pay-in, which
@@ -41,7 +41,8 @@ class GameManager final : public engine::Component {
   /// Level layouts by level number (element 0 is never built).
   std::vector<engine::Prefab> _level;
   engine::Ref<engine::Transform> _buildPoint;
-  /// First-level hints: 0 and 3 when the run begins, 1 energy empty, 2 basket full.
+  /// Hints: 0 (walk) and 3 (mine) when the first level's run begins, each until it is done;
+  /// 1 when the energy is empty, on every level, until a pad refills it; 2 basket full.
   std::vector<engine::Ref<engine::Object>> tutorial;
   engine::Ref<engine::ui::Text> basketText;
   engine::Ref<engine::ui::Image> basketBarFilling;
@@ -55,6 +56,9 @@ class GameManager final : public engine::Component {
   engine::Prefab upgradePanelResources;
   engine::Prefab upgradePanelGan;
   engine::Ref<engine::Object> _levelComplete;
+  /// The floating joystick: hidden while an upgrade panel is open, so its ring does not show
+  /// through the panel; back when the panel closes.
+  engine::Ref<engine::Object> joystick;
 
   // Build spots.
   engine::Ref<engine::Object> contactZonaUpgrade;
@@ -120,6 +124,11 @@ class GameManager final : public engine::Component {
   // Set by an entry: the spot's next pay-in step writes the stored values unchanged.
   bool upgradeEntered_ = false;
   bool healthEntered_ = false;
+  // The upgrade panel opened last, while it is open and the joystick hidden for it.
+  engine::Ref<engine::Object> openPanel_;
+  void panelOpened(engine::Object* panel);
+  // A shot has landed (energy spent or a piece picked up) since the hints showed.
+  bool firstShotDone_ = false;
 };
 
 }  // namespace game

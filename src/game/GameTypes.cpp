@@ -50,7 +50,10 @@
 #include "src/ui/ButtonLaserUpgrade.h"
 #include "src/ui/ButtonUpgrade.h"
 #include "src/ui/DestroyPopup.h"
+#include "src/ui/GoalPointer.h"
+#include "src/ui/LevelSummary.h"
 #include "src/ui/LevelUp.h"
+#include "src/ui/ScrollingText.h"
 #include "src/ui/PopupActive.h"
 #include "src/ui/RenderScaleButton.h"
 #include "src/ui/RestartLevelGame.h"
@@ -103,7 +106,10 @@ void registerGameTypes() {
   UpgradeResources::staticType();
   PopupActive::staticType();
   DestroyPopup::staticType();
+  GoalPointer::staticType();
+  LevelSummary::staticType();
   LevelUp::staticType();
+  ScrollingText::staticType();
   RestartLevelGame::staticType();
   TabsUI::staticType();
   TabButtonUI::staticType();

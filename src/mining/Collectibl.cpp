@@ -33,6 +33,7 @@ void Collectibl::onStarted() {
   // The look may be a child, so that it can be scaled without the piece's collider.
   _renderer = getComponentInChildren<engine::gfx::Renderer>();
   isCollectibleTrigger = false;
+  fadeStarted_ = false;
 }
 
 void Collectibl::NoCollider() { isCollectibleTrigger = true; }
@@ -48,12 +49,13 @@ void Collectibl::onPhysicsStep() {
           engine::math::moveTowards(here, target, speedCollect * engine().time().deltaTime()));
     return;
   }
+  // The fade starts once, at the first step after the pickup, and runs its half second.
+  if (fadeStarted_) return;
   engine::gfx::Renderer* renderer = _renderer.get();
   if (!renderer) return;
+  fadeStarted_ = true;
   std::shared_ptr<engine::gfx::Material> material = renderer->material();
   engine::gfx::Material* m = material.get();
-  // Restarted every step while carried: the callbacks capture a plain pointer (the tween
-  // holds the material) so that a restart allocates nothing.
   engine::tween::color(engine::tween::ColorTarget::of(
                            *renderer, m, [m] { return m->color(); }, [m](const engine::Color& c) { m->setColor(c); },
                            std::move(material)),

@@ -6,7 +6,8 @@
 //   `moveDistance` and the basket is not full (`PlayerMove::fullBasket`); otherwise it
 //   stays where it is.
 // - Once picked up (`isCollectibleTrigger`, set by the basket) its material fades to
-//   `color1` within half a second.
+//   `color1` within half a second (one tween, started at the first physics step after the
+//   pickup).
 // - Entering a trigger tagged "Empty" (the delivery area) switches the piece off and pays
 //   `priceCoins` through `OnCoinCollect`, picked up or not.
 // The piece's tag is the number of the level it belongs to, in decimal.
@@ -53,6 +54,9 @@ class Collectibl final : public engine::Component, public CollectiblEvents {
   void onStarted() override;
   void onPhysicsStep() override;
   void onTriggerEnter(engine::Collider& other) override;
+
+ private:
+  bool fadeStarted_ = false;
 };
 
 }  // namespace game

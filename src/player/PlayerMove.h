@@ -111,7 +111,8 @@ class PlayerMove final : public Singleton<Player>, public PlayerMoveEvents {
   bool startBASKET = false;
   /// The joystick was deflected in this physics step.
   bool movePlayer = false;
-  /// World position of `targetCoin` at creation.
+  /// World position of `targetCoin` as the last delivery read it: the HUD is laid out anew
+  /// for every screen size, so each delivery takes the counter's live position.
   engine::Vec3 targetPositionCoin{0};
   engine::Ref<engine::ui::Canvas> m_canvas;
 

@@ -31,6 +31,10 @@ void setActive(const engine::Ref<engine::Object>& o, bool on) {
   if (engine::Object* obj = o.get()) obj->setActive(on);
 }
 
+void setColliderOn(engine::Object& piece, bool on) {
+  if (engine::Collider* collider = piece.getComponent<engine::Collider>()) collider->setEnabled(on);
+}
+
 // The level number a piece's tag names; false for a tag that is not a decimal number.
 bool levelOfTag(const std::string& tag, std::int32_t& level) {
   const char* end = tag.data() + tag.size();
@@ -115,6 +119,7 @@ void PlayerMove::onTriggerEnter(engine::Collider& other) {
       progress::write(key, GamePrefs::SaturatingAdd(progress::read(key), 1));
     }
     startBASKET = true;
+    OnJumpBoat.raise();
   }
   if (!alive) return;
   if (BoatFinish* boat = zone.getComponent<BoatFinish>()) {
@@ -130,6 +135,10 @@ void PlayerMove::CollectObj(engine::Ref<engine::Transform> obj) {
   if (!piece) return;
   collectibles.emplace_back(&piece->object());
   piece->setParent(&transform(), true);
+  // A carried piece's collider is off: riding the miner's body it would be moved in the
+  // physics world at every step, and the stack would take pieces and enter pads in the
+  // miner's stead. The throw to the delivery area switches it on again.
+  setColliderOn(piece->object(), false);
   engine::Vec3 slot(0);
   if (PP_index >= 0 && static_cast<std::size_t>(PP_index) < PapersPlace.size())
     if (engine::Transform* place = PapersPlace[static_cast<std::size_t>(PP_index)].get()) slot = place->localPosition();
@@ -186,6 +195,7 @@ engine::Routine PlayerMove::RemoveObjAreal(engine::Ref<engine::Transform> objAre
     CoinMove();
     if (piece) {
       piece->transform().setParent(nullptr, true);
+      setColliderOn(*piece, true);
       collecRemove.push_back(carried);
     }
     collectibles.erase(collectibles.begin() + i);
@@ -198,6 +208,7 @@ void PlayerMove::CoinMove() {
   engine::Object* coin = engine::instantiate(_coin, canvas);
   if (!coin) return;
   coin->setActive(true);
+  if (engine::Transform* counter = targetCoin.get()) targetPositionCoin = counter->position();
   engine::tween::move(coin->transform(), targetPositionCoin, 0.8f);
   engine::tween::scale(coin->transform(), engine::Vec3(0), 2);
 }

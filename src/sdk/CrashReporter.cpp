@@ -73,7 +73,7 @@ void onFatalSignal(int sig) {
   p.text("-");
   p.number(getpid());
   p.text(".txt");
-  const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd >= 0) {
     char head[512];
     Out h{head, sizeof head};

@@ -30,7 +30,9 @@ std::optional<AnonymusUserData> userFrom(const json& j) {
   if (!j.is_object() || !j.contains("m_uuid") || !j["m_uuid"].is_string()) return std::nullopt;
   AnonymusUserData d;
   d.m_uuid = j["m_uuid"].get<std::string>();
-  const std::int64_t c = j.value("m_consentSatus", 0);
+  // An answer of another kind or out of range is no answer (asked again), never a throw.
+  const auto consent = j.find("m_consentSatus");
+  const std::int64_t c = consent != j.end() && consent->is_number_integer() ? consent->get<std::int64_t>() : 0;
   if (c >= 0 && c <= 2) d.m_consentSatus = static_cast<ConsentValue>(c);
   return d;
 }
@@ -38,9 +40,21 @@ std::optional<AnonymusUserData> userFrom(const json& j) {
 AnonStatisticsData statsFrom(const json& j) {
   AnonStatisticsData s;
   if (!j.is_object()) return s;
-  auto count = [&](const char* key) {
+  // A count is 0 to INT32_MAX: one past it (a hand-edited 2^40) is held at the largest
+  // count, a negative one or one of another kind read as 0, each with a warning.
+  auto count = [&](const char* key) -> std::int32_t {
     const auto it = j.find(key);
-    return it != j.end() && it->is_number_integer() ? it->get<std::int32_t>() : 0;
+    if (it == j.end()) return 0;
+    if (it->is_number_unsigned() && it->get<std::uint64_t>() > static_cast<std::uint64_t>(INT32_MAX)) {
+      engine::log::warning("{}: {}: {} is past the largest count; read as {}", statsFile().string(), key,
+                           it->get<std::uint64_t>(), INT32_MAX);
+      return INT32_MAX;
+    }
+    if (!it->is_number_integer() || it->get<std::int64_t>() < 0) {
+      engine::log::warning("{}: {}: expected a count of 0 or more; read as 0", statsFile().string(), key);
+      return 0;
+    }
+    return static_cast<std::int32_t>(it->get<std::int64_t>());
   };
   s.m_levelCount = count("m_levelCount");
   s.m_interCount = count("m_interCount");
@@ -143,7 +157,7 @@ void ExternalData::SaveStatsData() {
 }
 
 void ExternalData::CountLevelFinished() {
-  ++StatsData().m_levelCount;
+  AnonStatisticsData::CountOne(StatsData().m_levelCount);
   SaveStatsData();
 }
 

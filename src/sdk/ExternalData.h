@@ -34,6 +34,10 @@ struct AnonStatisticsData {
   std::int32_t m_levelCount = 0;
   std::int32_t m_interCount = 0;
   std::int32_t m_rewardCount = 0;
+  /// Counts one more, stopping at the largest count (a stored count may already be there).
+  static void CountOne(std::int32_t& count) {
+    if (count < INT32_MAX) ++count;
+  }
 };
 
 class ExternalData {

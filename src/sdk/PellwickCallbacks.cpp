@@ -16,12 +16,12 @@ void PellwickCallbacks::CreateInstance() {
 PellwickCallbacks* PellwickCallbacks::Instance() { return g_instance.get(); }
 
 void PellwickCallbacks::OnInterstitialDisplayed() {
-  ++ExternalData::StatsData().m_interCount;
+  AnonStatisticsData::CountOne(ExternalData::StatsData().m_interCount);
   ExternalData::SaveStatsData();
 }
 
 void PellwickCallbacks::OnRewardedDisplayed() {
-  ++ExternalData::StatsData().m_rewardCount;
+  AnonStatisticsData::CountOne(ExternalData::StatsData().m_rewardCount);
   ExternalData::SaveStatsData();
 }
 

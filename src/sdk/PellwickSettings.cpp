@@ -1,5 +1,6 @@
 #include "src/sdk/PellwickSettings.h"
 
+#include "engine/content/JsonValue.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -27,7 +28,16 @@ class PartReader {
 
   void read(const char* key, bool& out) { get(key, out, &json::is_boolean, "true or false"); }
   void read(const char* key, std::string& out) { get(key, out, &json::is_string, "a text"); }
-  void read(const char* key, std::int32_t& out) { get(key, out, &json::is_number_integer, "a whole number"); }
+  void read(const char* key, std::int32_t& out) {
+    const json* v = find(key);
+    if (!v) return;
+    // A whole number past 32 bits is refused, not wrapped into range.
+    if (!v->is_number_integer() || (v->is_number_unsigned() ? v->get<std::uint64_t>() > INT32_MAX
+                                                             : v->get<std::int64_t>() < INT32_MIN ||
+                                                                   v->get<std::int64_t>() > INT32_MAX))
+      return error(pointer_ + "/" + key, "expected a 32-bit whole number");
+    out = static_cast<std::int32_t>(v->get<std::int64_t>());
+  }
   void read(const char* key, std::vector<std::string>& out) {
     const json* v = find(key);
     if (!v) return;
@@ -94,8 +104,9 @@ std::shared_ptr<GDPR_presetObject> GDPR_presetObject::Load(const std::string& co
   };
   std::string text, err;
   if (!engine::Assets::readText(contentPath, text, err)) return fail("cannot read the consent preset (" + err + ")");
-  const json root = json::parse(text, nullptr, false);
-  if (root.is_discarded() || !root.is_object()) return fail("/: the consent preset is not a JSON object");
+  json root;
+  if (!engine::content::parseJson(text, root, err) || !root.is_object())
+    return fail("/: the consent preset is not a JSON object");
   if (root.value("format", "") != "oreisles-gdpr-preset/1")
     return fail("/format: expected \"oreisles-gdpr-preset/1\"");
   auto it = root.find("m_screenTemplate");
@@ -125,8 +136,8 @@ void PellwickGeneralSettings::UpdateRemoteConfigVariables(const RemoteConfigInit
 
 PellwickSettings PellwickSettings::Parse(const std::string& text, const std::string& file) {
   PellwickSettings s;
-  const json root = json::parse(text, nullptr, false);
-  if (root.is_discarded() || !root.is_object()) {
+  json root;
+  if (std::string why; !engine::content::parseJson(text, root, why) || !root.is_object()) {
     engine::log::error("{}: /: not a JSON object; the default settings are used", file);
     return s;
   }

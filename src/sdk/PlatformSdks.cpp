@@ -1,5 +1,8 @@
 #include "src/sdk/PlatformSdks.h"
 
+#include "engine/content/JsonValue.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "src/sdk/PellwickSettings.h"
 #include "src/sdk/SdkStorage.h"
@@ -206,9 +209,13 @@ void AnalyticsSdk::LogEvent(const std::string& name, const nlohmann::json& field
   const fs::path file = EventsFile();
   std::error_code ec;
   fs::create_directories(file.parent_path(), ec);
-  std::ofstream out(file, std::ios::app | std::ios::binary);
-  if (out) out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-  if (ec || !out) engine::log::warning("{}: cannot write {}: the {} event is dropped", kName, file.string(), name);
+  // One write of the whole line, never through a link put where the log should be.
+  std::string error;
+  if (!ec && !engine::files::insideFolder(file.string(), sdk::dataFolder().string()))
+    error = "it lies outside the data folder through a link";
+  if (ec || !error.empty() || !engine::files::appendFile(file.string(), line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n", error))
+    engine::log::warning("{}: cannot write {}: the {} event is dropped{}", kName, file.string(), name,
+                         error.empty() ? "" : " (" + error + ")");
 }
 
 // ---------------------------------------------------------------------------------------
@@ -216,11 +223,15 @@ void AnalyticsSdk::LogEvent(const std::string& name, const nlohmann::json& field
 
 std::optional<RemoteConfigInitResult> RemoteConfigSdk::Fetch() {
   const fs::path file = sdk::dataFolder() / "remote-config.json";
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  const nlohmann::json j = nlohmann::json::parse(ss.str(), nullptr, false);
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(file, ec))) return std::nullopt;
+  std::string text, error;
+  nlohmann::json j;
+  if (!engine::Assets::readFile(file.string(), file.string(), text, error, engine::Assets::kMaxSettingsBytes) ||
+      !engine::content::parseJson(text, j, error)) {
+    engine::log::error("{}; no remote configuration", error.rfind(file.string(), 0) == 0 ? error : file.string() + ": /: " + error);
+    return std::nullopt;
+  }
   const bool ok = j.is_object() && j.contains("ab_group") && j["ab_group"].is_string() && j.contains("ab_test") &&
                   j["ab_test"].is_number_integer();
   if (!ok) {
@@ -228,7 +239,13 @@ std::optional<RemoteConfigInitResult> RemoteConfigSdk::Fetch() {
                        file.string());
     return std::nullopt;
   }
-  return RemoteConfigInitResult{j["ab_group"].get<std::string>(), j["ab_test"].get<std::int32_t>()};
+  const nlohmann::json& test = j["ab_test"];
+  if (test.is_number_unsigned() ? test.get<std::uint64_t>() > static_cast<std::uint64_t>(INT32_MAX)
+                                : test.get<std::int64_t>() < INT32_MIN || test.get<std::int64_t>() > INT32_MAX) {
+    engine::log::error("{}: /ab_test: expected a 32-bit whole number; no remote configuration", file.string());
+    return std::nullopt;
+  }
+  return RemoteConfigInitResult{j["ab_group"].get<std::string>(), static_cast<std::int32_t>(test.get<std::int64_t>())};
 }
 
 // ---------------------------------------------------------------------------------------

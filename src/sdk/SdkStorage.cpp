@@ -1,15 +1,11 @@
 #include "src/sdk/SdkStorage.h"
 
+#include "engine/content/JsonValue.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 
 namespace game::sdk {
 
@@ -22,52 +18,34 @@ fs::path dataFolder() {
 }
 
 bool writeFileAtomically(const fs::path& path, std::string_view text, std::string& error) {
+  // A folder link inside the data folder (sdk/ pointing elsewhere) would carry the write out.
   std::error_code ec;
   fs::create_directories(path.parent_path(), ec);
-  if (ec) return error = "cannot create " + path.parent_path().string() + ": " + ec.message(), false;
-  const fs::path temp = path.string() + ".tmp";
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return error = "cannot write " + temp.string() + ": " + std::strerror(errno), false;
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  const bool written = done == text.size() && ::fsync(fd) == 0;
-  const int savedErrno = errno;
-  ::close(fd);
-  if (!written) {
-    fs::remove(temp, ec);
-    return error = "cannot write " + temp.string() + ": " + std::strerror(savedErrno), false;
-  }
-  fs::rename(temp, path, ec);
-  if (ec) {
-    fs::remove(temp, ec);
-    return error = "cannot replace " + path.string() + ": " + ec.message(), false;
-  }
-  return true;
+  if (!engine::files::insideFolder(path.string(), dataFolder().string()))
+    return error = path.string() + ": lies outside the data folder through a link; not written", false;
+  return engine::files::replaceFile(path.string(), text, error);
 }
 
 std::optional<nlohmann::json> readJsonFile(const fs::path& path, std::string_view what) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  in.close();
-  nlohmann::json value = nlohmann::json::parse(ss.str(), nullptr, false);
-  if (!value.is_discarded()) return value;
   std::error_code ec;
+  if (!fs::exists(fs::symlink_status(path, ec))) return std::nullopt;
+  // A settings file that is no regular file (a FIFO, a device) or is far too large for one
+  // is damaged like one that does not parse; nesting is bounded like any content.
+  std::string text, error;
+  nlohmann::json value;
+  if (engine::Assets::readFile(path.string(), path.string(), text, error, engine::Assets::kMaxSettingsBytes) &&
+      engine::content::parseJson(text, value, error))
+    return value;
+  if (error.rfind(path.string() + ": ", 0) == 0) error.erase(0, path.string().size() + 2);
   int n = 1;
   while (fs::exists(path.string() + ".damaged-" + std::to_string(n), ec)) ++n;
   const fs::path aside = path.string() + ".damaged-" + std::to_string(n);
   fs::rename(path, aside, ec);
   if (ec)
-    engine::log::error("{}: the {} is damaged and cannot be moved aside ({}); starting afresh", path.string(), what,
-                       ec.message());
+    engine::log::error("{}: the {} is damaged and cannot be moved aside ({}; {}); starting afresh", path.string(), what,
+                       error, ec.message());
   else
-    engine::log::error("{}: the {} is damaged; kept as {}, starting afresh", path.string(), what,
+    engine::log::error("{}: the {} is damaged ({}); kept as {}, starting afresh", path.string(), what, error,
                        aside.filename().string());
   return std::nullopt;
 }

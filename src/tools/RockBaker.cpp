@@ -1,6 +1,7 @@
 #include "src/tools/RockBaker.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Files.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/gfx/MeshFilter.h"
@@ -13,10 +14,8 @@
 #endif
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <utility>
 
@@ -753,13 +752,10 @@ bool RockBaker::SaveMesh(const engine::gfx::MeshFilter& meshFilter, const std::s
   std::ostringstream glb;
   tinygltf::TinyGLTF writer;
   if (!writer.WriteGltfSceneToStream(&model, glb, false, true)) return error = path + ": cannot encode the mesh", false;
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (!file) return error = path + ": cannot be written (" + std::strerror(errno) + ")", false;
-  const std::string bytes = glb.str();
-  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  file.close();
-  if (!file) return error = path + ": cannot be written (" + std::strerror(errno) + ")", false;
-  return true;
+  if (engine::files::replaceFile(path, glb.str(), error, false)) return true;
+  const size_t why = error.find(" (");
+  error = path + ": cannot be written" + (why == std::string::npos ? std::string() : error.substr(why));
+  return false;
 #endif
 }
 

@@ -37,6 +37,7 @@ void ScatterSpawner::describe(engine::TypeBuilder<ScatterSpawner>& t) {
   t.field("followNormalsOrientation", &ScatterSpawner::followNormalsOrientation)
       .tooltip("Align instances (and the lift) with the surface normal instead of world up");
   t.field("density", &ScatterSpawner::density)
+      .limit(0, 100000)
       .heading("Generation Settings")
       .tooltip("Number of points (an upper bound for EqualSpread)")
       .formerly("population");

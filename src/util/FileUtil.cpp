@@ -1,11 +1,10 @@
 #include "src/util/FileUtil.h"
 
 #include "engine/core/Assets.h"
+#include "engine/core/Files.h"
 #include "src/util/EditorUtil.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace game {
@@ -70,43 +69,19 @@ std::string FileUtil::CreateFilePathString(std::string_view fileName, std::strin
 
 void FileUtil::WriteTextToFile(std::string_view path, std::string_view content) {
   const fs::path target = ParseToAbsolutePath(path);
-  const fs::path temporary = fs::path(target).concat(".tmp");
   const auto fail = [&](const std::string& reason) {
     EditorUtil::Debug("[FileUtil.WriteTextToFile ERROR] Cannot write " + target.string() + ": " + reason,
                       DebugPreference::Error);
   };
-  std::error_code ec;
-  if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-  if (ec) return fail(ec.message());
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(content.data(), static_cast<std::streamsize>(content.size()));
-    out.flush();
-    if (!out) {
-      out.close();
-      fs::remove(temporary, ec);
-      return fail("the temporary file " + temporary.string() + " could not be written");
-    }
-  }
-  fs::rename(temporary, target, ec);
-  if (ec) {
-    const std::string reason = ec.message();
-    fs::remove(temporary, ec);
-    fail(reason);
-  }
+  std::string error;
+  if (!engine::files::replaceFile(target.string(), content, error)) fail(error);
 }
 
 bool FileUtil::ReadTextFromFile(std::string_view path, std::string& content) {
   const fs::path source = ParseToAbsolutePath(path);
   content.clear();
-  std::error_code ec;
-  if (!fs::is_regular_file(source, ec)) return false;
-  std::ifstream in(source, std::ios::binary);
-  if (!in) return false;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return false;
-  content = std::move(text);
-  return true;
+  std::string error;
+  return engine::Assets::readFile(source.string(), source.string(), content, error);
 }
 
 }  // namespace game

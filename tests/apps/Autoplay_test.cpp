@@ -2,7 +2,14 @@
 // store and the saved progress afterwards is the progress of a real run.
 #include "support/Process.h"
 
+#include "apps/oreisles/Autoplay.h"
+#include "apps/oreisles/Commands.h"
+#include "apps/oreisles/SceneRun.h"
+#include "engine/content/SceneLoader.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Prefs.h"
+#include "engine/core/Random.h"
+#include "engine/ui/UiSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +118,28 @@ TEST(AutoplayCommand, GivesUpWithTheReasonWhenNothingMoves) {
   EXPECT_NE(r.err.find("autoplay: stuck on level 1: no progress for 120 s; goal Sail"), std::string::npos) << r.err;
   EXPECT_EQ(r.out.find("level 1  time"), std::string::npos) << r.out;
   std::filesystem::remove_all(dir);
+}
+
+// The UI's render-step layout pass is skipped when the tween step changed nothing it laid
+// out; over two levels of the bot's play (landing, HUD, coins flying to the counter,
+// panels) every skipped pass, run anyway, lays out exactly what the last pass did.
+TEST(AutoplayInProcess, EverySkippedUiPassWouldHaveLaidOutTheSame) {
+  ore::registerAllTypes();
+  ore::RunData data("");
+  engine::Engine engine;
+  ore::installServices(engine, false);
+  std::string error;
+  ASSERT_TRUE(engine::content::installContent(engine, projectRoot() + "/content", error)) << error;
+  engine::Random::seed(1);
+  auto& bot = engine.addService<ore::Autoplay>(engine, ore::AutoplayOptions{2}, nullptr);
+  ore::headlessDrawing(engine, false);
+  auto* ui = engine.service<engine::ui::UiSystem>();
+  ui->setCheckSkips(true);
+  ASSERT_TRUE(engine.loadSceneNow(0, error)) << error;
+  while (bot.outcome() == ore::Autoplay::Outcome::Playing) engine.frame(1.0 / 30);
+  EXPECT_EQ(bot.outcome(), ore::Autoplay::Outcome::Done) << bot.reason();
+  EXPECT_GT(ui->skippedPasses(), 1000u);
+  EXPECT_EQ(ui->skipMismatches(), 0u);
 }
 
 }  // namespace

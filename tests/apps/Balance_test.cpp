@@ -2,6 +2,8 @@
 // the real program whose report is checked against what each run printed itself.
 #include "support/Process.h"
 
+#include "apps/oreisles/AutoplayFigures.h"
+#include "apps/oreisles/AutoplayView.h"
 #include "apps/oreisles/BalanceReport.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +31,8 @@ namespace {
 
 std::string tempDir(const std::string& name) {
   const std::string dir =
-      fs::path(::testing::TempDir() + "/oreisles-balance-" + name + "-" + std::to_string(::getpid())).lexically_normal();
+      fs::path(::testing::TempDir() + "/oreisles-balance-" + name + "-" + std::to_string(::getpid()))
+          .lexically_normal();
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;
@@ -66,11 +69,11 @@ TEST(BalancePercentile, InterpolatesBetweenTheNearestRanks) {
       {{}, 50, nan},
       {{7}, 10, 7},
       {{7}, 90, 7},
-      {{3, 1, 2}, 50, 2},           // unsorted, odd count: the middle one
-      {{4, 1, 3, 2}, 50, 2.5},      // even count: the mean of the middle two
+      {{3, 1, 2}, 50, 2},       // unsorted, odd count: the middle one
+      {{4, 1, 3, 2}, 50, 2.5},  // even count: the mean of the middle two
       {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 10, 2},
       {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 90, 10},
-      {{10, 20}, 10, 11},           // a tenth of the way from the first to the second
+      {{10, 20}, 10, 11},  // a tenth of the way from the first to the second
       {{10, 20}, 90, 19},
       {{5, 1, 9}, 0, 1},
       {{5, 1, 9}, 100, 9},
@@ -79,8 +82,10 @@ TEST(BalancePercentile, InterpolatesBetweenTheNearestRanks) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.values) + " p" + std::to_string(c.p));
     const double got = balance::percentile(c.values, c.p);
-    if (std::isnan(c.expected)) EXPECT_TRUE(std::isnan(got));
-    else EXPECT_NEAR(got, c.expected, 1e-9);
+    if (std::isnan(c.expected))
+      EXPECT_TRUE(std::isnan(got));
+    else
+      EXPECT_NEAR(got, c.expected, 1e-9);
   }
 }
 
@@ -88,7 +93,7 @@ TEST(BalancePercentile, InterpolatesBetweenTheNearestRanks) {
 json line(unsigned seed, int level, double time, int coinsLeft, std::vector<double> purchaseTimes = {}) {
   json purchases = json::array();
   for (double t : purchaseTimes) purchases.push_back({{"what", "BASKETmax"}, {"time", t}});
-  return {{"seed", seed},   {"level", level},       {"status", "done"}, {"time", time},
+  return {{"seed", seed},           {"level", level},         {"status", "done"}, {"time", time},
           {"coinsLeft", coinsLeft}, {"purchases", purchases}, {"closeUp", 0.025}};
 }
 
@@ -112,11 +117,12 @@ balance::Runs runsOf(std::vector<json> lines, int levels = 2, std::string input 
 }
 
 TEST(BalanceMerge, ShardsMakeTheSameSummaryAsOneSweep) {
-  const std::vector<json> all = {line(1, 1, 90, 2, {20}), line(1, 2, 80, 9), line(2, 1, 94, 4, {25}),
+  const std::vector<json> all = {line(1, 1, 90, 2, {20}), line(1, 2, 80, 9),       line(2, 1, 94, 4, {25}),
                                  line(2, 2, 70, 1, {30}), line(3, 1, 99, 0, {22}), line(3, 2, 85, 6),
                                  line(4, 1, 91, 3, {21}), line(4, 2, 76, 5, {44})};
   // Shard 1/2 holds seeds 1 and 3, shard 2/2 seeds 2 and 4, given in any order.
-  const balance::Runs odd = runsOf({all[4], all[5], all[0], all[1]}), even = runsOf({all[2], all[3], all[6], all[7]});
+  const balance::Runs odd = runsOf({all[4], all[5], all[0], all[1]}),
+                      even = runsOf({all[2], all[3], all[6], all[7]});
   balance::Runs merged;
   std::string error;
   ASSERT_TRUE(balance::merge({even, odd}, {"even", "odd"}, merged, error)) << error;
@@ -138,8 +144,12 @@ TEST(BalanceMerge, RefusesShardsOfAnotherSweepOrTheSameSeedTwice) {
     std::string error;
   } cases[] = {
       {"same seed", {a, b, a}, "seed 1 is in both A and C"},
-      {"other levels", {a, runsOf({line(2, 1, 90, 2)}, 3)}, "B: another sweep (3 levels, direct input) than A"},
-      {"other input", {a, runsOf({line(2, 1, 90, 2)}, 2, "touch")}, "B: another sweep (2 levels, touch input)"},
+      {"other levels",
+       {a, runsOf({line(2, 1, 90, 2)}, 3)},
+       "B: another sweep (3 levels, direct input) than A"},
+      {"other input",
+       {a, runsOf({line(2, 1, 90, 2)}, 2, "touch")},
+       "B: another sweep (2 levels, touch input)"},
       {"other content", {a, otherContent}, "B: played on other content (00000000000000ff) than A ()"},
   };
   for (const Case& c : cases) {
@@ -149,6 +159,57 @@ TEST(BalanceMerge, RefusesShardsOfAnotherSweepOrTheSameSeedTwice) {
     EXPECT_FALSE(balance::merge(c.shards, {"A", "B", "C"}, merged, error));
     EXPECT_NE(error.find(c.error), std::string::npos) << error;
   }
+}
+
+// What the bot's figures make of the frames of a level: coins up and down, pieces given up
+// in the delivery area only, a death per fall, times from the level's start.
+TEST(BalanceFigures, TheBotCountsWhatItSees) {
+  ore::AutoplayView v;
+  v.delivery = ore::Place{{}, {10, 0}, {2, 2}};
+  v.basket.known = true;
+  auto frame = [&](ore::AutoplayFigures& f, double t, int coins, int basket, engine::Vec2 at,
+                   bool dead = false) {
+    v.coins = coins;
+    v.basket.value = basket;
+    v.position = at;
+    v.dead = dead;
+    f.frame(v, t);
+  };
+  ore::AutoplayFigures f;
+  f.start(100);
+  frame(f, 100.0, 30, 0, {0, 0});
+  frame(f, 101.0, 30, 5, {0, 0});
+  frame(f, 102.0, 30, 0, {0, 0});  // a purchase redraws the bar away from the area: no delivery
+  frame(f, 103.0, 30, 5, {10, 1});
+  frame(f, 103.5, 33, 2, {10, 1});  // three pieces thrown out, three coins
+  frame(f, 103.7, 35, 0, {10, 1});
+  frame(f, 110.0, 15, 0, {0, 0});  // twenty spent
+  f.purchase("BASKETmax", 110.0);
+  frame(f, 111.0, 15, 0, {0, 0}, true);
+  frame(f, 112.0, 15, 0, {0, 0}, true);
+  frame(f, 113.0, 15, 0, {0, 0});
+  frame(f, 114.0, 15, 0, {0, 0}, true);
+  std::FILE* out = std::tmpfile();
+  f.write(out, 4, 120.0, 15, {2, 40, 0.25}, "");
+  std::rewind(out);
+  char text[4096] = {};
+  ASSERT_GT(std::fread(text, 1, sizeof text - 1, out), 0u);
+  std::fclose(out);
+  const json line = json::parse(text);
+  EXPECT_EQ(line["level"], 4);
+  EXPECT_EQ(line["time"], 20.0);
+  EXPECT_EQ(line["coinsEarned"], 5);
+  EXPECT_EQ(line["coinsSpent"], 20);
+  EXPECT_EQ(line["coinsLeft"], 15);
+  EXPECT_EQ(line["delivered"], 5);
+  EXPECT_EQ(line["deaths"], 2);
+  EXPECT_EQ(line["refills"], 2);
+  EXPECT_EQ(line["healthLost"], 40);
+  EXPECT_EQ(line["closeUp"], 0.25);
+  EXPECT_EQ(line["purchases"], json::parse(R"([{"what": "BASKETmax", "time": 10.0}])"));
+  // A point a second at most, each holding the balance the last change in it left.
+  EXPECT_EQ(line["coins"], json::parse("[[0.0, 30], [3.5, 35], [10.0, 15], [20.0, 15]]"));
+  EXPECT_FALSE(line.contains("stuck"));
 }
 
 // A sweep's content is known by its files, wherever the folder is.
@@ -161,7 +222,8 @@ TEST(BalanceFigures, ContentFingerprintFollowsTheFilesNotTheFolder) {
     }
     return balance::contentFingerprint(root + "/" + name);
   };
-  const std::map<std::string, std::string> shipped = {{"build.json", "{}"}, {"templates/panel.json", "[20, 45]"}};
+  const std::map<std::string, std::string> shipped = {{"build.json", "{}"},
+                                                      {"templates/panel.json", "[20, 45]"}};
   const std::string here = folder("a", shipped);
   EXPECT_EQ(here.size(), 16u);
   EXPECT_EQ(folder("elsewhere/b", shipped), here);
@@ -174,7 +236,8 @@ TEST(BalanceFigures, ContentFingerprintFollowsTheFilesNotTheFolder) {
 // A reason is the bot's text and tells object names from the content: the page shows it as
 // text, whatever it holds.
 TEST(BalanceReport, ShowsReasonsAndNamesAsText) {
-  json stuck = {{"seed", 7}, {"level", 1}, {"status", "stuck"}, {"reason", "goal Mine (<img src=x onerror=alert(1)>)"}};
+  json stuck = {
+      {"seed", 7}, {"level", 1}, {"status", "stuck"}, {"reason", "goal Mine (<img src=x onerror=alert(1)>)"}};
   balance::Runs runs = runsOf({stuck}, 1);
   runs.sweep.content = "/tmp/\"><script>alert(2)</script>";
   const std::string html = balance::reportHtml(runs, &runs);
@@ -201,8 +264,8 @@ std::map<int, Printed> printedLevels(const fs::path& out) {
   const std::string text = readText(out);
   for (auto it = std::sregex_iterator(text.begin(), text.end(), re); it != std::sregex_iterator(); ++it) {
     const std::smatch& m = *it;
-    levels[std::stoi(m[1])] = {std::stod(m[2]), std::stod(m[7]), std::stoi(m[3]), std::stoi(m[4]), std::stoi(m[5]),
-                               std::stoi(m[6])};
+    levels[std::stoi(m[1])] = {std::stod(m[2]), std::stod(m[7]), std::stoi(m[3]),
+                               std::stoi(m[4]), std::stoi(m[5]), std::stoi(m[6])};
   }
   return levels;
 }
@@ -214,8 +277,10 @@ std::vector<std::map<std::string, std::string>> marksOf(const std::string& html,
   const auto start = html.find("data-chart=\"" + name + "\"");
   if (start == std::string::npos) return marks;
   const std::string chart = html.substr(start, html.find("</svg>", start) - start);
-  static const std::regex element("<[a-z]+ class=\"([^\"]*)\"([^>]*)>"), attribute("(data-[a-z]+)=\"([^\"]*)\"");
-  for (auto it = std::sregex_iterator(chart.begin(), chart.end(), element); it != std::sregex_iterator(); ++it) {
+  static const std::regex element("<[a-z]+ class=\"([^\"]*)\"([^>]*)>"),
+      attribute("(data-[a-z]+)=\"([^\"]*)\"");
+  for (auto it = std::sregex_iterator(chart.begin(), chart.end(), element); it != std::sregex_iterator();
+       ++it) {
     if (((*it)[1].str() + " ").find(cls + " ") == std::string::npos) continue;
     std::map<std::string, std::string> attrs;
     const std::string rest = (*it)[2];
@@ -249,7 +314,8 @@ TEST_F(BalanceSweep, EveryLevelOfEveryRunIsALineWithTheFiguresTheRunPrinted) {
   ASSERT_EQ(result_->exitCode, 0) << result_->err << result_->out;
   // Not on a terminal: one line per finished run, then the sweep's line.
   for (int seed = 1; seed <= 4; ++seed)
-    EXPECT_NE(result_->out.find("seed " + std::to_string(seed) + ": 2 levels, "), std::string::npos) << result_->out;
+    EXPECT_NE(result_->out.find("seed " + std::to_string(seed) + ": 2 levels, "), std::string::npos)
+        << result_->out;
   EXPECT_NE(result_->out.find("balance: 4 runs of 2 levels in "), std::string::npos) << result_->out;
 
   const std::vector<json> lines = readLines(fs::path(*dir_) / "runs.jsonl");
@@ -263,7 +329,8 @@ TEST_F(BalanceSweep, EveryLevelOfEveryRunIsALineWithTheFiguresTheRunPrinted) {
     EXPECT_EQ(seed, i / 2 + 1);
     EXPECT_EQ(level, int(i % 2) + 1);
     EXPECT_EQ(l["status"], "done");
-    const Printed p = printedLevels(fs::path(*dir_) / "runs" / ("seed-" + std::to_string(seed)) / "out.txt").at(level);
+    const Printed p =
+        printedLevels(fs::path(*dir_) / "runs" / ("seed-" + std::to_string(seed)) / "out.txt").at(level);
     EXPECT_NEAR(l["time"].get<double>(), p.time, 0.051);
     EXPECT_EQ(l["coinsLeft"], p.coins);
     EXPECT_EQ(l["purchases"].size(), std::size_t(p.purchases));
@@ -299,7 +366,8 @@ TEST_F(BalanceSweep, TheReportShowsEverySeedsFigureAndTheMedians) {
 
   std::map<std::string, std::map<int, std::vector<double>>> printed;  // figure, level: values over the seeds
   for (int seed = 1; seed <= 4; ++seed)
-    for (const auto& [level, p] : printedLevels(fs::path(*dir_) / "runs" / ("seed-" + std::to_string(seed)) / "out.txt")) {
+    for (const auto& [level, p] :
+         printedLevels(fs::path(*dir_) / "runs" / ("seed-" + std::to_string(seed)) / "out.txt")) {
       printed["time"][level].push_back(p.time);
       printed["coinsLeft"][level].push_back(p.coins);
       printed["purchases"][level].push_back(p.purchases);
@@ -314,8 +382,9 @@ TEST_F(BalanceSweep, TheReportShowsEverySeedsFigureAndTheMedians) {
     for (const auto& dot : dots) {
       const auto& values = perLevel.at(std::stoi(dot.at("data-level")));
       const double v = std::stod(dot.at("data-value"));
-      EXPECT_TRUE(std::any_of(values.begin(), values.end(), [&](double p) { return std::abs(p - v) < 0.051; }))
-          << v;
+      EXPECT_TRUE(std::any_of(values.begin(), values.end(), [&](double p) {
+        return std::abs(p - v) < 0.051;
+      })) << v;
     }
     // The median bar and the table's cell of each level.
     for (const auto& [level, values] : perLevel) {
@@ -336,6 +405,9 @@ TEST_F(BalanceSweep, TheReportShowsEverySeedsFigureAndTheMedians) {
       EXPECT_NEAR(std::stod(m[1]), median, 0.051);
     }
   }
+  // A dot tells its seed when pointed at.
+  EXPECT_NE(html.find("data-seed=\"3\" data-value="), std::string::npos);
+  EXPECT_NE(html.find("<title>seed 3: "), std::string::npos);
   // The coin timeline of one whole run.
   const auto line = marksOf(html, "timeline", "line");
   ASSERT_EQ(line.size(), 1u);
@@ -348,17 +420,19 @@ TEST_F(BalanceSweep, ShardsRunElsewhereMergeIntoTheSameRuns) {
   const std::string root = tempDir("shards");
   for (const char* shard : {"1/2", "2/2"}) {
     const std::string out = root + "/" + std::string(1, shard[0]);
-    const auto r = runProcess(argsOf({"--seeds", "1-4", "--levels", "2", "--jobs", "2", "--shard", shard, "--out", out}));
+    const auto r = runProcess(
+        argsOf({"--seeds", "1-4", "--levels", "2", "--jobs", "2", "--shard", shard, "--out", out}));
     ASSERT_EQ(r.exitCode, 0) << r.err;
   }
   EXPECT_EQ(readLines(root + "/1/runs.jsonl").front()["seed"], 1);
   EXPECT_EQ(readLines(root + "/2/runs.jsonl").front()["seed"], 2);
-  const auto merged = runProcess({oreislesBinary(), "balance", "merge", "--out", root + "/all", "--baseline", *dir_,
-                                  root + "/2", root + "/1"});
+  const auto merged = runProcess({oreislesBinary(), "balance", "merge", "--out", root + "/all", "--baseline",
+                                  *dir_, root + "/2", root + "/1"});
   ASSERT_EQ(merged.exitCode, 0) << merged.err;
   // A seed plays the same wherever it runs.
   EXPECT_EQ(readLines(root + "/all/runs.jsonl"), readLines(fs::path(*dir_) / "runs.jsonl"));
-  json a = json::parse(readText(root + "/all/summary.json")), b = json::parse(readText(fs::path(*dir_) / "summary.json"));
+  json a = json::parse(readText(root + "/all/summary.json")),
+       b = json::parse(readText(fs::path(*dir_) / "summary.json"));
   EXPECT_EQ(a, b);
   // Beside the baseline: a strip for before and after, and no change of any median.
   const std::string html = readText(root + "/all/report.html");
@@ -376,11 +450,12 @@ TEST_F(BalanceSweep, TheReportDrawsInChromium) {
   ASSERT_EQ(result_->exitCode, 0) << result_->err;
   const char* dirEnv = std::getenv("ORE_PLAYWRIGHT_DIR");
   const std::string playwright = dirEnv ? dirEnv : projectRoot() + "/build/web-tools";
-  const auto chromium = runProcess({"/bin/sh", "-c", "command -v \"${ORE_CHROMIUM:-chromium}\" && command -v node"});
+  const auto chromium =
+      runProcess({"/bin/sh", "-c", "command -v \"${ORE_CHROMIUM:-chromium}\" && command -v node"});
   if (chromium.exitCode != 0 || !fs::exists(playwright + "/node_modules/playwright-core"))
     GTEST_SKIP() << "no chromium, node or playwright-core (" << playwright << ")";
-  const auto r = runProcess({"/bin/sh", "-c", "exec node \"$0\" \"$1\"", projectRoot() + "/web/check-report.mjs",
-                             *dir_ + "/report.html"},
+  const auto r = runProcess({"/bin/sh", "-c", "exec node \"$0\" \"$1\"",
+                             projectRoot() + "/web/check-report.mjs", *dir_ + "/report.html"},
                             {"ORE_PLAYWRIGHT_DIR=" + playwright});
   EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_NE(r.out.find("ok   chart timeline drawn"), std::string::npos) << r.out;
@@ -399,16 +474,19 @@ TEST(BalanceCommand, RunsThatStickCrashOrFailAreReportedAndTheSweepGoesOn) {
     std::string reason;
   } cases[] = {
       {"stuck",
-       argsOf({"--seeds", "1-3", "--levels", "1", "--content", projectRoot() + "/tests/fixtures/autoplay_stuck",
-               "--out", out}),
+       argsOf({"--seeds", "1-3", "--levels", "1", "--content",
+               projectRoot() + "/tests/fixtures/autoplay_stuck", "--out", out}),
        "stuck", "stuck on level 1: no progress for 120 s"},
-      {"content error", argsOf({"--seeds", "1-3", "--levels", "1", "--content", root + "/broken", "--out", out}),
-       "failed", "exit status 3: error: " + root + "/broken/build.json"},
+      {"content error",
+       argsOf({"--seeds", "1-3", "--levels", "1", "--content", root + "/broken", "--out", out}), "failed",
+       "exit status 3: error: " + root + "/broken/build.json"},
       // A second of CPU time each, far less than sixteen levels take: every run is killed
       // by a signal part of the way (the sweep itself needs only a little).
       {"crash",
-       {"/bin/sh", "-c", "ulimit -t 1; exec \"$0\" balance --seeds 1-3 --levels 16 --out \"$1\"", oreislesBinary(), out},
-       "crashed", "killed by signal"},
+       {"/bin/sh", "-c", "ulimit -t 1; exec \"$0\" balance --seeds 1-3 --levels 16 --out \"$1\"",
+        oreislesBinary(), out},
+       "crashed",
+       "killed by signal"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -444,8 +522,9 @@ TEST(BalanceCommand, TheBotPlaysTheSameWhileItWritesFigures) {
   std::string played[2][2];
   for (int with = 0; with < 2; ++with) {
     const std::string data = root + "/data" + std::to_string(with);
-    std::vector<std::string> args = {oreislesBinary(), "play",     "--headless", "--autoplay", "--narrate",
-                                     "--input",        "touch",    "--levels",   "3",          "--data-dir", data};
+    std::vector<std::string> args = {
+        oreislesBinary(), "play",     "--headless", "--autoplay", "--narrate", "--input",
+        "touch",          "--levels", "3",          "--data-dir", data};
     if (with) args.insert(args.end(), {"--figures", root + "/figures.jsonl"});
     const auto r = runProcess(args);
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -477,13 +556,14 @@ TEST(BalanceCommand, ShowsAProgressBarOnATerminal) {
         ::dup2(fd, STDOUT_FILENO);
       }
       const std::string binary = oreislesBinary();
-      ::execl(binary.c_str(), binary.c_str(), "balance", "--seeds", "1-3", "--levels", "1", "--jobs", "2", "--out",
-              out.c_str(), static_cast<char*>(nullptr));
+      ::execl(binary.c_str(), binary.c_str(), "balance", "--seeds", "1-3", "--levels", "1", "--jobs", "2",
+              "--out", out.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }
     std::string screen;
     char buf[4096];
-    for (ssize_t n; (n = ::read(master, buf, sizeof buf)) > 0;) screen.append(buf, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::read(master, buf, sizeof buf)) > 0;)
+      screen.append(buf, static_cast<std::size_t>(n));
     int status = 0;
     ::waitpid(pid, &status, 0);
     ::close(master);

@@ -501,3 +501,130 @@ TEST_F(EditScript, DuplicateCopyPasteAndRenameFromTheKeyboard) {
 }
 
 }  // namespace
+
+namespace {
+
+// Ctrl+click in the tree adds to the selection (the rows of the 1280 x 720 layout: Main
+// Camera at y 97, Ground at 131, Rock at 165), Shift+click too, a second Ctrl+click takes
+// one out again, and Delete deletes every selected object as one step.
+TEST_F(EditScript, CtrlClickSelectsManyAndDeleteTakesThemAll) {
+  const auto click = [](double at, double y, const char* with) {
+    json down = {{"at", at}, {"mouse", "down"}, {"position", {60, y}}};
+    json up = {{"at", at}, {"mouse", "up"}, {"position", {60, y}}};
+    if (*with) down["with"] = up["with"] = with;
+    return std::vector<json>{down, up};
+  };
+  json steps = json::array();
+  for (const auto& part : {click(0.1, 131, ""), click(0.2, 165, "ctrl"), click(0.3, 97, "shift"), click(0.8, 97, "ctrl")})
+    for (const json& s : part) steps.push_back(s);
+  steps.push_back({{"at", 0.9}, {"key", "delete"}});
+  steps.push_back({{"at", 1.0}, {"key", "ctrl+s"}});
+  EditRun r = edit(steps);
+  EXPECT_EQ(r.code, 0) << r.err;
+  const auto selections = r.of("selection");
+  ASSERT_GE(selections.size(), 4u);
+  EXPECT_EQ(selections[1]["path"], "Ground");
+  EXPECT_EQ(selections[2]["path"], "Rock");
+  EXPECT_EQ(selections[2]["also"], json({"/objects/2"}));
+  EXPECT_EQ(selections[3]["path"], "Main Camera");
+  EXPECT_EQ(selections[3]["also"], json({"/objects/2", "/objects/4"}));
+  EXPECT_EQ(selections[4]["path"], "Ground");  // Main Camera taken out: the first of the others leads
+  EXPECT_EQ(selections[4]["also"], json({"/objects/4"}));
+  const json saved = json::parse(readFile(island));
+  std::vector<std::string> names;
+  for (const json& o : saved["objects"]) names.push_back(o.value("name", ""));
+  EXPECT_EQ(names, std::vector<std::string>({"Main Camera", "World", "Spawner", "Group"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The menus and the Add component list by the mouse and keys alone (the 1280 x 720 layout:
+// File at (25, 9), its New scene, Open... and Save as... rows at y 33, 50 and 101; Add
+// component at (1030, 415) for the camera, its first match at y 463).
+TEST_F(EditScript, MenusAndAddComponentByMouseAndKeys) {
+  const fs::path other = root / "scenes" / "other.json";
+  const auto click = [](double at, double x, double y) {
+    return std::vector<json>{{{"at", at}, {"mouse", "down"}, {"position", {x, y}}}, {{"at", at}, {"mouse", "up"}, {"position", {x, y}}}};
+  };
+  json steps = json::array();
+  const auto add = [&](std::vector<json> more) {
+    for (json& s : more) steps.push_back(std::move(s));
+  };
+  add(click(0.1, 1030, 415));
+  add({{{"at", 0.2}, {"text", "Blob"}}});
+  add(click(0.3, 950, 463));
+  add(click(0.4, 25, 9));
+  add(click(0.5, 40, 101));  // Save as...
+  add({{{"at", 0.6}, {"key", "ctrl+a"}}, {{"at", 0.7}, {"text", other.string()}}, {{"at", 0.8}, {"key", "enter"}}});
+  add({{{"at", 0.9}, {"key", "f2"}}, {{"at", 0.95}, {"key", "ctrl+a"}}, {{"at", 1.0}, {"text", "Eye"}}, {{"at", 1.05}, {"key", "enter"}}});
+  add(click(1.1, 25, 9));
+  add(click(1.2, 40, 33));  // New scene: asks first
+  add({{{"at", 1.3}, {"key", "escape"}}});
+  add(click(1.4, 25, 9));
+  add(click(1.5, 40, 50));  // Open...
+  add({{{"at", 1.6}, {"key", "ctrl+a"}}, {{"at", 1.7}, {"text", island.string()}}, {{"at", 1.8}, {"key", "enter"}}});
+  add({{{"at", 1.9}, {"key", "enter"}}});  // Save, then open
+  EditRun r = edit(steps);
+  EXPECT_EQ(r.code, 0) << r.err;
+  const auto saved = r.of("saved");
+  ASSERT_EQ(saved.size(), 2u);
+  EXPECT_EQ(saved[0]["file"], other.string());
+  EXPECT_EQ(saved[1]["file"], other.string());
+  const auto prompts = r.of("prompt");
+  ASSERT_EQ(prompts.size(), 2u);
+  EXPECT_NE(prompts[0]["text"].get<std::string>().find("before starting a new scene"), std::string::npos);
+  EXPECT_NE(prompts[1]["text"].get<std::string>().find("before opening " + island.string()), std::string::npos);
+  EXPECT_EQ(r.of("edit").back()["file"], island.string());
+  const json written = json::parse(readFile(other));
+  EXPECT_EQ(written["objects"][0]["name"], "Eye");
+  EXPECT_EQ(written["objects"][0]["components"].back()["type"], "BlobShadow");
+  EXPECT_EQ(readFile(island), original);
+}
+
+}  // namespace
+
+namespace {
+
+// An inspector button pressed by the mouse (the spawner's Generate at (940, 600) in the
+// 1280 x 720 layout) runs the tool and says so in the status line.
+TEST_F(EditScript, AnInspectorButtonRunsItsTool) {
+  EditRun r = edit(json::array({{{"at", 0}, {"command", "select"}, {"path", "Spawner"}},
+                                {{"at", 0.2}, {"mouse", "down"}, {"position", {940, 600}}},
+                                {{"at", 0.2}, {"mouse", "up"}, {"position", {940, 600}}}, {{"at", 0.3}, {"key", "ctrl+s"}}}));
+  EXPECT_EQ(r.code, 0) << r.err;
+  ASSERT_FALSE(r.of("status").empty());
+  EXPECT_EQ(r.of("status")[0]["text"], "ScatterSpawner.Generate done");
+  EXPECT_EQ(json::parse(readFile(island))["objects"][3]["children"].size(), 9u);
+}
+
+}  // namespace
+
+namespace {
+
+// With two objects selected, a drag on the handles (F frames the leading one in the middle
+// of the view, where its handles start) moves both by the same step, as one undo step.
+TEST_F(EditScript, TheHandlesMoveEverySelectedObject) {
+  EditRun r = edit(json::array({{{"at", 0}, {"command", "select"}, {"path", "Ground"}},
+                                {{"at", 0.2}, {"mouse", "down"}, {"position", {60, 165}}, {"with", "ctrl"}},
+                                {{"at", 0.2}, {"mouse", "up"}, {"position", {60, 165}}, {"with", "ctrl"}},
+                                {{"at", 0.3}, {"key", "f"}},
+                                {{"at", 0.4}, {"mouse", "down"}, {"position", {640, 360}}},
+                                {{"at", 0.5}, {"mouse", "move"}, {"position", {670, 360}}},
+                                {{"at", 0.6}, {"mouse", "move"}, {"position", {700, 360}}},
+                                {{"at", 0.7}, {"mouse", "up"}, {"position", {700, 360}}},
+                                {{"at", 0.8}, {"key", "ctrl+s"}}, {{"at", 0.9}, {"key", "ctrl+z"}},
+                                {{"at", 1.0}, {"command", "save-as"}, {"file", (root / "undone.json").string()}}}));
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(readFile(root / "undone.json"), original);  // one Ctrl+Z took the whole drag back
+  const json saved = json::parse(readFile(island));
+  const json before = json::parse(original);
+  const double rockMoved = saved["objects"][4]["position"][0].get<double>() - before["objects"][4]["position"][0].get<double>();
+  const double groundMoved = saved["objects"][2]["position"][0].get<double>() - before["objects"][2]["position"][0].get<double>();
+  EXPECT_GT(std::abs(rockMoved), 0.1);
+  EXPECT_NEAR(groundMoved, rockMoved, 1e-3);
+  EXPECT_EQ(saved["objects"][4]["position"][1], before["objects"][4]["position"][1]);
+}
+
+}  // namespace

@@ -78,7 +78,7 @@ TEST(LevelRender, HudIslandAndMinerOnLevels1And9) {
     ASSERT_EQ(pic.w, 540);
     ASSERT_EQ(pic.h, 960);
     // HUD, top left: the health bar is red, the energy bar blue, both full at the start.
-    const Rgb health = pic.at(240, 140), energy = pic.at(240, 185);
+    const Rgb health = pic.at(150, 122), energy = pic.at(150, 155);
     EXPECT_GT(health.r, health.g + 80);
     EXPECT_GT(energy.b, energy.r + 80);
     // Top right: the coin counter's yellow coin.

@@ -66,7 +66,7 @@ TEST(PlayCommand, HeadlessRunPrintsFrameStatistics) {
   ASSERT_EQ(r.exitCode, 0) << r.err;
   // One line a second; the demo scene makes 10 batches and has no overlay.
   EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 2) << r.out;
-  EXPECT_NE(r.out.find("draw calls 10"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("draw calls 10  triangles 2920  batches 10"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("prepare "), std::string::npos) << r.out;
 }
 

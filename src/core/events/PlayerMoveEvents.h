@@ -23,6 +23,8 @@ struct PlayerMoveEvents {
   static inline Channel<std::int32_t> HealthPlus{"PlayerMove", "HealthPlus"};
   static inline Channel<> OnBilUpgrade{"PlayerMove", "OnBilUpgrade"};
   static inline Channel<> OnBilHealth{"PlayerMove", "OnBilHealth"};
+  /// The miner leapt from the jump cube toward the departure boat (once a level).
+  static inline Channel<> OnJumpBoat{"PlayerMove", "OnJumpBoat"};
 
   /// True while the basket is full: no pickups, and pieces stop flying to the player.
   static inline bool fullBasket = false;

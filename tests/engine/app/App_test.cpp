@@ -69,6 +69,11 @@ TEST(App, FramesPauseResumeAndQuit) {
   ASSERT_TRUE(app->step());
   EXPECT_TRUE(app->paused());
   EXPECT_EQ(hooks.frames, 2) << "no frames while minimised";
+  // With nothing in the queue a minimised step sleeps in it rather than returning at once.
+  const Uint64 idleFrom = SDL_GetTicks64();
+  ASSERT_TRUE(app->step());
+  EXPECT_GE(SDL_GetTicks64() - idleFrom, static_cast<Uint64>(App::kIdleWaitMs));
+  EXPECT_EQ(hooks.frames, 2);
   EXPECT_EQ(engine.time().timeScale(), 0) << "game time stops while paused";
   push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESTORED);
   ASSERT_TRUE(app->step());

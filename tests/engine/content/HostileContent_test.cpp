@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -25,6 +28,19 @@ std::string scene(const std::string& objects, const std::string& settings = "") 
 
 std::string templ(const std::string& body) { return R"({ "format": "oreisles-template/1")" + body + " }"; }
 
+// Templates w0 ... w(n-1), each with `width` children that include the next: few small files
+// that multiply to width^n objects.
+std::map<std::string, std::string> wide(int n, int width) {
+  std::map<std::string, std::string> files;
+  for (int i = 0; i < n; ++i) {
+    std::string children;
+    for (int k = 0; k < width && i + 1 < n; ++k)
+      children += std::string(k ? ", " : "") + R"({ "template": "@w/w)" + std::to_string(i + 1) + R"(.json" })";
+    files["w/w" + std::to_string(i) + ".json"] = templ(R"(, "children": [)" + children + "]");
+  }
+  return files;
+}
+
 // Templates t0 ... t(n-1), each with a child that includes the next.
 std::map<std::string, std::string> chain(int n) {
   std::map<std::string, std::string> files;
@@ -40,6 +56,8 @@ struct Case {
   std::map<std::string, std::string> files;  // content path -> text
   std::string expected;                      // the error, after the file's name
   const char* file = "s.json";               // the file the error names
+  // Links and special files the case needs: the content folder and a folder outside it.
+  void (*prepare)(const fs::path& root, const fs::path& outside) = nullptr;
 };
 
 class HostileContent : public ::testing::TestWithParam<Case> {
@@ -47,7 +65,10 @@ class HostileContent : public ::testing::TestWithParam<Case> {
   void SetUp() override {
     engine::gfx::registerGfxTypes();
     root_ = fs::temp_directory_path() / ("ore-hostile-" + std::to_string(::getpid()));
+    outside_ = fs::path(root_.string() + "-outside");
     fs::create_directories(root_);
+    fs::create_directories(outside_);
+    std::ofstream(outside_ / "t.json") << templ("");
     std::string err;
     ASSERT_TRUE(engine::content::installContent(e_, root_.string(), err)) << err;
     engine::Assets::clearCache();
@@ -56,6 +77,7 @@ class HostileContent : public ::testing::TestWithParam<Case> {
     engine::Assets::clearCache();
     std::error_code ec;
     fs::remove_all(root_, ec);
+    fs::remove_all(outside_, ec);
   }
   void write(const std::string& name, const std::string& text) {
     fs::create_directories((root_ / name).parent_path());
@@ -63,11 +85,15 @@ class HostileContent : public ::testing::TestWithParam<Case> {
   }
 
   engine::Engine e_;
-  fs::path root_;
+  fs::path root_, outside_;
 };
 
 TEST_P(HostileContent, IsOneContentError) {
+#ifdef __EMSCRIPTEN__
+  if (GetParam().prepare) GTEST_SKIP() << "the page's file system has no FIFOs and links of its own";
+#endif
   for (const auto& [path, text] : GetParam().files) write(path, text);
+  if (GetParam().prepare) GetParam().prepare(root_, outside_);
   write("s.json", GetParam().scene);
   std::string err;
   EXPECT_EQ(engine::content::loadScene(e_, (root_ / "s.json").string(), -1, err), nullptr);
@@ -88,6 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"DeepChildren", scene(std::string(300, '{') + std::string(300, '}')), {}, "/: " + kDeep + "244)"},
         Case{"LongTemplateChain", scene(R"({ "template": "@t/t0.json" })"), chain(40),
              "/children/0/template: templates name templates more than 32 deep", "t/t31.json"},
+        Case{"TemplatesEightWideTwelveDeep", scene(R"({ "template": "@w/w0.json" })"), wide(12, 8),
+             "/children/2/template: this load builds more than 100000 objects (the budget of one load)", "w/w5.json"},
         Case{"TooManyParticles",
              scene(R"({ "components": [{ "type": "ParticleSystem", "maxParticles": 2000000000 }] })"),
              {},
@@ -118,6 +146,20 @@ INSTANTIATE_TEST_SUITE_P(
              scene(R"({ "components": [{ "type": "MeshFilter", "mesh": "@d.json" }] })"),
              {{"d.json/keep", ""}},
              "/objects/0/components/0/mesh: d.json: not a regular file"},
+        Case{"TemplateThroughALinkedFolder", scene(R"({ "template": "@out/t.json" })"), {},
+             "/objects/0/template: out/t.json: content paths stay inside the content folder", "s.json",
+             [](const fs::path& root, const fs::path& outside) { fs::create_directory_symlink(outside, root / "out"); }},
+        Case{"TemplateThroughALinkedFile", scene(R"({ "template": "@t.json" })"), {},
+             "/objects/0/template: t.json: content paths stay inside the content folder", "s.json",
+             [](const fs::path& root, const fs::path& outside) { fs::create_symlink(outside / "t.json", root / "t.json"); }},
+        Case{"MaterialIsAFifo",
+             scene(R"({ "components": [{ "type": "MeshRenderer", "material": "@f.json" }] })"), {},
+             "/objects/0/components/0/material: f.json: not a regular file", "s.json",
+             [](const fs::path& root, const fs::path&) { ASSERT_EQ(::mkfifo((root / "f.json").c_str(), 0600), 0); }},
+        Case{"MeshIsADeviceThroughALink",
+             scene(R"({ "components": [{ "type": "MeshFilter", "mesh": "@z.json" }] })"), {},
+             "/objects/0/components/0/mesh: z.json: content paths stay inside the content folder", "s.json",
+             [](const fs::path& root, const fs::path&) { fs::create_symlink("/dev/zero", root / "z.json"); }},
         Case{"PositionPastFloat", scene(R"({ "position": [1e39, 0, 0] })"), {},
              "/objects/0/position: expected [x, y, z]: number out of range"},
         Case{"LayerPast32Bits", scene(R"({ "layer": 4294967304 })"), {}, "/objects/0/layer: expected a layer number 0 to 31"},

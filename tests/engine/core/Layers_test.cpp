@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 struct LayersTest : ::testing::Test {
@@ -31,8 +33,8 @@ TEST_F(LayersTest, BuildFileNamesLayers) {
 
 TEST_F(LayersTest, BadEntriesNameTheFileAndPlaceAndChangeNothing) {
   struct Case {
-    const char* text;
-    const char* error;
+    std::string text;
+    const char* error;  // the error's start
   };
   const Case cases[] = {
       {R"({"layers": [1]})", "build.json: /layers: expected an object of layer numbers to names"},
@@ -41,11 +43,12 @@ TEST_F(LayersTest, BadEntriesNameTheFileAndPlaceAndChangeNothing) {
       {R"({"layers": {"8": 3}})", "build.json: /layers/8: expected the layer's name as text"},
       {R"({"layers": {"8": "Water"}})", "build.json: /layers/8: the name \"Water\" is already layer 4"},
       {R"({"layers": )", "build.json: not valid JSON"},
+      {R"({"layers": )" + std::string(100000, '[') + std::string(100000, ']') + "}", "build.json: nested deeper than 200 levels"},
   };
   for (const Case& c : cases) {
     std::string error;
     EXPECT_FALSE(engine::Layers::global().loadBuildText(c.text, "build.json", error)) << c.text;
-    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
     EXPECT_EQ(engine::Layers::global().name(8), "");
   }
 }

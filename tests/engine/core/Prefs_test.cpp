@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <fstream>
@@ -431,6 +432,113 @@ TEST_F(PrefsTest, AFullDiskIsNeverReportedAsSavedAndLosesNothingQueued) {
   ASSERT_TRUE(store.open(dir));
   EXPECT_EQ(store.getInt("LEVEL"), 5);
   for (int i = 0; i < writes; ++i) EXPECT_EQ(store.getInt("COIN_" + std::to_string(i)), i) << i;
+}
+
+// Values no build of the store writes (a hand edit, another tool): each costs its own key
+// only, with one warning naming it; LEVEL and every other key survive, nothing is set aside.
+TEST_F(PrefsTest, AValueOfTheWrongKindOrRangeCostsOnlyItsKey) {
+  {
+    engine::PrefsStore store;
+    ASSERT_TRUE(store.open(dir));
+    store.setInt("LEVEL", 7);
+    store.setInt("GEM", 3);
+    for (const char* k : {"COIN", "DEBT", "SPEED", "NAME", "DATA", "NOTHING"}) store.setInt(k, 1);
+  }
+  std::vector<std::string> warnings;
+  const int warned = engine::log::addListener([&](engine::log::Level level, std::string_view text) {
+    if (level == engine::log::Level::Warning) warnings.emplace_back(text);
+  });
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open(db().c_str(), &raw), SQLITE_OK);
+  // The table's column types are only affinities: a value of any kind can be put there.
+  ASSERT_EQ(sqlite3_exec(raw,
+                         "UPDATE prefs SET value = 1099511627776 WHERE key = 'COIN';"
+                         "UPDATE prefs SET value = -1099511627776 WHERE key = 'DEBT';"
+                         "UPDATE prefs SET value = 3.5 WHERE key = 'SPEED';"
+                         "UPDATE prefs SET value = 'abc' WHERE key = 'NAME';"
+                         "UPDATE prefs SET value = x'00ff' WHERE key = 'DATA';"
+                         "INSERT INTO prefs(key, value) VALUES(x'4142', 5);",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK)
+      << sqlite3_errmsg(raw);
+  sqlite3_close(raw);
+
+  engine::PrefsStore store;
+  ASSERT_TRUE(store.open(dir));
+  engine::log::removeListener(warned);
+  EXPECT_EQ(store.all(), (std::vector<std::pair<std::string, std::int32_t>>{{"COIN", std::numeric_limits<std::int32_t>::max()},
+                                                                           {"DEBT", std::numeric_limits<std::int32_t>::min()},
+                                                                           {"GEM", 3},
+                                                                           {"LEVEL", 7},
+                                                                           {"NOTHING", 1}}));
+  EXPECT_TRUE(errors.empty()) << errors[0];
+  EXPECT_FALSE(fs::exists(dir / "progress.db.damaged-1"));
+  ASSERT_EQ(warnings.size(), 6u);
+  for (const char* key : {"\"COIN\" holds 1099511627776, past the 32-bit range; read as 2147483647",
+                          "\"DEBT\" holds -1099511627776, past the 32-bit range; read as -2147483648",
+                          "\"SPEED\" holds a real, not a whole number; read as 0",
+                          "\"NAME\" holds a text, not a whole number; read as 0",
+                          "\"DATA\" holds a blob, not a whole number; read as 0", "a key stored as blob (\"AB\") names nothing"})
+    EXPECT_EQ(std::count_if(warnings.begin(), warnings.end(), [&](const std::string& w) { return w.find(key) != std::string::npos; }), 1)
+        << key;
+  // Written again, a key is sound on disk.
+  store.setInt("SPEED", 2);
+  store.close();
+  ASSERT_TRUE(store.open(dir));
+  EXPECT_EQ(store.getInt("SPEED"), 2);
+  EXPECT_EQ(store.getInt("LEVEL"), 7);
+}
+
+// A lock that cannot be made (a folder where the lock file goes): the store cannot keep a
+// second process out, so it reads the progress, never writes it, and says so once.
+TEST_F(PrefsTest, ALockThatCannotBeMadeReadsButNeverWrites) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "the page's file system has no record locks";
+#endif
+  {
+    engine::PrefsStore store;
+    ASSERT_TRUE(store.open(dir));
+    store.setInt("LEVEL", 7);
+  }
+  fs::remove(dir / "progress.lock");
+  fs::create_directory(dir / "progress.lock");
+  const Bytes before = readFile(db());
+  for (int run = 0; run < 2; ++run) {
+    engine::PrefsStore store;
+    EXPECT_FALSE(store.open(dir));
+    EXPECT_EQ(store.getInt("LEVEL"), 7);
+    store.setInt("LEVEL", 9);
+    EXPECT_FALSE(store.saved());
+  }
+  EXPECT_EQ(readFile(db()), before);
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_NE(errors[0].find(db().string() + ": cannot save progress (progress.lock cannot be made or locked (Is a directory))"),
+            std::string::npos)
+      << errors[0];
+}
+
+// A link in place of the database or the lock file: nothing is written where it points.
+TEST_F(PrefsTest, LinksInTheDataFolderAreNotWrittenThrough) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "the page's file system has links of its own";
+#endif
+  const fs::path victim = dir / "victim";
+  writeFile(victim, {'k', 'e', 'e', 'p'});
+  for (const char* name : {"progress.db", "progress.lock"}) {
+    SCOPED_TRACE(name);
+    std::error_code ec;
+    fs::remove(dir / "progress.db", ec);
+    fs::remove(dir / "progress.lock", ec);
+    fs::create_symlink(victim, dir / name);
+    errors.clear();
+    engine::PrefsStore store;
+    EXPECT_FALSE(store.open(dir));
+    store.setInt("LEVEL", 3);
+    EXPECT_FALSE(store.saved());
+    store.close();
+    EXPECT_EQ(readFile(victim), (Bytes{'k', 'e', 'e', 'p'}));
+    EXPECT_EQ(errors.size(), 1u);
+  }
 }
 
 TEST_F(PrefsTest, OlderDamagedFilesAreNeverReplaced) {

@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace engine::gfx {
 namespace {
@@ -74,6 +75,12 @@ TEST_F(AssetFiles, BadMaterialsNameTheFileAndThePlace) {
       {R"({ "format": "oreisles-material/1", "textures": { "_MainTex": "@m/none.png" } })",
        "m/bad.json: /textures/_MainTex: m/none.png: cannot open the file"},
       {R"({ "format": "oreisles-material/1", "properties": { "_X": true } })", "m/bad.json: /properties/_X: expected"},
+      // Past float range a property is refused like a colour channel is.
+      {R"({ "format": "oreisles-material/1", "properties": { "_Speed": 1e39 } })",
+       "m/bad.json: /properties/_Speed: expected a number: number out of range"},
+      {R"({ "format": "oreisles-material/1", "properties": { "_Deep": [0, -1e39, 0, 1] } })",
+       "m/bad.json: /properties/_Deep: expected numbers: number out of range"},
+      {R"({ "format": "oreisles-material/1", "color": [0, 0, 1e39, 1] })", "m/bad.json: /color: "},
       {R"({ "format": "oreisles-material/1",
           "shader": })", "m/bad.json: /: not valid JSON (line 2, column 21)"},
   };
@@ -171,6 +178,8 @@ TEST_F(AssetFiles, TexturesFromImagesDescriptionsAndGenerators) {
       {R"({ "format": "oreisles-texture/1", "generate": "noise", "size": [0, 4] })", "/generate: texture size"},
       {R"({ "format": "oreisles-texture/1", "generate": "noise", "frequency": "high" })", "/frequency: expected"},
       {R"({ "format": "oreisles-texture/1", "generate": "noise", "tint": 1 })", "/tint: unknown key"},
+      {R"({ "format": "oreisles-texture/1", "generate": "noise", "seed": 4294967296 })",
+       "/seed: expected a whole number from 0 to 4294967295"},
   };
   for (const Bad& b : bad) {
     Assets::clearCache();
@@ -179,6 +188,26 @@ TEST_F(AssetFiles, TexturesFromImagesDescriptionsAndGenerators) {
     EXPECT_NE(error.find(b.expected), std::string::npos) << error;
     EXPECT_EQ(error.rfind("m/bad.json: ", 0), 0u) << error;
   }
+}
+
+// Texture pixels held at once have a budget: small description files each asking for a
+// large generated texture stop at it with an error naming the file, and pixels freed count
+// no more.
+TEST_F(AssetFiles, TexturesHeldAtOnceStopAtTheirBudget) {
+  std::vector<std::shared_ptr<Texture>> held;
+  std::string error;
+  for (int i = 0; i < 9; ++i) {
+    const std::string name = "m/big" + std::to_string(i) + ".json";
+    write(name, R"({ "format": "oreisles-texture/1", "generate": "white", "size": [4096, 4096] })");
+    held.push_back(load<Texture>("@" + name, error));
+  }
+  for (int i = 0; i < 8; ++i) EXPECT_TRUE(held[static_cast<size_t>(i)]) << i << ": 8 x 64 MiB fit in 512 MiB";
+  EXPECT_FALSE(held[8]);
+  EXPECT_EQ(error, "m/big8.json: /generate: texture:white: a 4096x4096 texture passes the budget of 512 MiB of "
+                   "textures held at once");
+  held.clear();
+  Assets::clearCache();
+  EXPECT_TRUE(load<Texture>("@m/big8.json", error)) << error;
 }
 
 }  // namespace

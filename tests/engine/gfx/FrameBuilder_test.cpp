@@ -201,6 +201,69 @@ TEST_F(Frames, TheMainCameraIsTheTaggedOneElseTheFirst) {
   EXPECT_FALSE(build().hasCamera);
 }
 
+// Water is the one reader of the camera's depth texture; the depth pass draws only the
+// opaque batches that can lie behind it (below the water's highest point, waves included)
+// when the camera looks from above, everything from below, and nothing without water.
+TEST_F(Frames, TheDepthPassDrawsOnlyWhatCanLieBehindTheWater) {
+  struct Case {
+    const char* what;
+    bool water;
+    DepthTextureMode mode;
+    float cameraHeight;
+    bool ground, low, high;  // in the depth pass
+  };
+  const Case cases[] = {
+      {"water seen from above", true, DepthTextureMode::Depth, 5, true, true, false},
+      {"water seen from below its top", true, DepthTextureMode::Depth, 0.05f, true, true, true},
+      {"no water in view", false, DepthTextureMode::Depth, 5, false, false, false},
+      {"no depth texture asked for", true, DepthTextureMode::None, 5, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    e.setActiveScene(std::make_unique<Scene>(e, "Case", -1));
+    Object& cam = e.activeScene().createObject("Camera");
+    cam.setTag("MainCamera");
+    cam.transform().setPosition({0, c.cameraHeight, -10});
+    cam.addComponent<Camera>().depthTextureMode = c.mode;
+    auto place = [&](const char* shape, const std::shared_ptr<Material>& m, Vec3 at) {
+      Object& o = e.activeScene().createObject();
+      o.transform().setPosition(at);
+      o.addComponent<MeshFilter>().mesh = mesh(shape);
+      o.addComponent<MeshRenderer>().setSharedMaterial(m);
+      return m.get();
+    };
+    auto opaque = [](float kind) {
+      auto m = std::make_shared<Material>();
+      m->setFloat("_Kind", kind);
+      return m;
+    };
+    auto water = std::make_shared<Material>(ShaderKind::Water);
+    water->setFloat("_WaveHeight", -0.1f);  // a wave reaches its height either way
+    if (c.water) place("plane", water, {0, 0, 20});
+    // The unit cube reaches 0.5 above and below its centre.
+    const Material* ground = place("cube", opaque(1), {0, -0.4f, 20});
+    const Material* low = place("cube", opaque(2), {2, 0.55f, 20});   // bottom 0.05, under the crest 0.1
+    const Material* high = place("cube", opaque(3), {-2, 0.65f, 20});  // bottom 0.15
+    FrameBuilder frames;
+    DrawList l;
+    frames.build(540, 960, l);
+    ASSERT_EQ(l.opaque.size(), 3u);
+    auto inPass = [&](const Material* m) {
+      for (const DrawBatch& b : l.opaque)
+        if (b.material == m) return b.inDepthPass;
+      ADD_FAILURE() << "no batch";
+      return false;
+    };
+    EXPECT_EQ(inPass(ground), c.ground);
+    EXPECT_EQ(inPass(low), c.low);
+    EXPECT_EQ(inPass(high), c.high);
+    const int drawn = int(c.ground) + int(c.low) + int(c.high);
+    EXPECT_EQ(l.depthPass, drawn > 0);
+    EXPECT_EQ(l.stats.depthPassDraws, drawn);
+    EXPECT_EQ(l.stats.drawCalls, l.stats.batches);
+  }
+}
+
 TEST(CameraMaths, WorldToScreenAndBack) {
   Engine e;
   registerGfxTypes();

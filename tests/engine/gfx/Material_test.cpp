@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace engine::gfx {
 namespace {
 
@@ -116,3 +118,37 @@ TEST_F(RendererMaterials, MaterialFieldIsReflected) {
 
 }  // namespace
 }  // namespace engine::gfx
+
+namespace {
+
+// A texture whose pixels are painted when first needed: by the first read, edit or copy,
+// once, and without a new version (an upload made after sees the painted pixels).
+TEST(Texture, PixelsPaintedOnFirstUseArePaintedOnceByWhateverNeedsThemFirst) {
+  using engine::gfx::Texture;
+  const std::function<void(Texture&)> uses[] = {
+      [](Texture& t) { EXPECT_EQ(t.pixels()[0], 7); },
+      [](Texture& t) { EXPECT_EQ(t.editPixels({0, 0, 1, 1})[0], 7); },
+      [](Texture& t) { EXPECT_EQ(Texture(t).pixels()[0], 7); },
+  };
+  for (const auto& use : uses) {
+    Texture t(2, 2, {});
+    int painted = 0;
+    t.paintOnFirstUse([&](std::vector<std::uint8_t>& px) {
+      ASSERT_EQ(px.size(), 16u);
+      px[0] = 7;
+      ++painted;
+    });
+    const std::uint64_t version = t.version();
+    EXPECT_EQ(t.width(), 2);
+    EXPECT_EQ(painted, 0);
+    use(t);
+    EXPECT_EQ(painted, 1);
+    EXPECT_EQ(t.pixels()[0], 7);
+    EXPECT_EQ(painted, 1);
+    if (&use == &uses[0]) {
+      EXPECT_EQ(t.version(), version);  // reading is no edit
+    }
+  }
+}
+
+}  // namespace

@@ -122,6 +122,8 @@ class RenderTest : public ::testing::TestWithParam<GlApi> {
     return m;
   }
 
+  /// The last frame's statistics.
+  const engine::gfx::RenderStats& stats() const { return render_->stats(); }
   /// Runs one frame and reads the target.
   void draw() {
     engine_->frame(1.0 / 60.0);

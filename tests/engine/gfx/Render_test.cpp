@@ -209,6 +209,9 @@ TEST_P(Render, WaterDeepensWithTheCameraDepthTexture) {
   EXPECT_GT(atWorld({-2.5f, 0, 0}).r, 240) << "deep water takes the deep colour";
   EXPECT_LT(atWorld({2.5f, 0, 0}).r, 30) << "shallow water keeps its own";
   EXPECT_GT(atWorld({2.5f, 0, 0}).b, 110);
+  // The depth is the main pass's, copied: nothing is drawn twice for it.
+  EXPECT_EQ(stats().drawCalls, stats().batches);
+  EXPECT_EQ(stats().depthPassDraws, 1);  // the two grounds are one batch
 }
 
 TEST_P(Render, OverlayDrawsOverTheScene) {

@@ -2,6 +2,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
+#include "engine/nav/NavMeshBuilder.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavTypes.h"
 #include "engine/nav/NavigationService.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -255,6 +257,49 @@ TEST_F(NavigationTest, ReloadingASceneKeepsItsMeshWithoutBakingAgain) {
   e.frame(1.0 / 60);
   EXPECT_EQ(nav->bakeCount(), 2);
   EXPECT_NE(nav->navMesh().get(), first);
+}
+
+// Saved navigation data changed in ways a checksum can be made to match: each is refused
+// by the checks Detour itself lacks, and none is handed to Detour to walk off the end.
+TEST_F(NavigationTest, DamagedSavedDataIsRefusedBeforeDetourReadsIt) {
+  load();
+  const std::string good = engine::NavMeshBuilder::save(*nav->navMesh());
+  std::string error;
+  ASSERT_TRUE(engine::NavMeshBuilder::load(good, error)) << error;
+  // The layout save() writes: 28 bytes of its own, then Detour's tile: a 100-byte header
+  // (polyCount at 24, vertCount at 28), the vertices, then the polygons (32 bytes each:
+  // first link, six vertex indices, six neighbours, ...).
+  constexpr size_t kTile = 28;
+  auto field = [&](size_t offset) {
+    std::int32_t v;
+    std::memcpy(&v, good.data() + kTile + offset, 4);
+    return v;
+  };
+  const size_t polys = kTile + 100 + static_cast<size_t>(field(28)) * 12;
+  auto with = [&](size_t offset, std::uint32_t value, size_t bytes) {
+    std::string b = good;
+    std::memcpy(b.data() + offset, &value, bytes);
+    return b;
+  };
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* error;
+  } cases[] = {
+      {"cut short", good.substr(0, good.size() - 16), "saved navigation data of the wrong size"},
+      {"only our header", good.substr(0, kTile + 40), "saved navigation data too short"},
+      {"another magic", with(kTile, 0x12345678, 4), "not navigation data of this version"},
+      {"more polygons than bytes", with(kTile + 24, 1u << 20, 4), "saved navigation data of the wrong size"},
+      {"a negative count", with(kTile + 40, 0xffffffffu, 4), "saved navigation data with a negative count"},
+      {"a vertex index past the vertices", with(polys + 4, 0xfffe, 2), "saved navigation data with an index out of range"},
+      {"a neighbour past the polygons", with(polys + 16, 0x7ffe, 2), "saved navigation data with an index out of range"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    error.clear();
+    EXPECT_FALSE(engine::NavMeshBuilder::load(c.bytes, error));
+    EXPECT_EQ(error, c.error);
+  }
 }
 
 // A later run finds the bake in the disk cache and gets the same mesh; a damaged entry is

@@ -182,5 +182,16 @@ TEST_F(BodiesTest, RemovingTheBodyMakesItsCollidersStatic) {
   EXPECT_NEAR(hit.point.y, 5.5f, 1e-3f);
 }
 
+// Hundreds of bodies piled in one spot make more overlapping pairs than a world may hold:
+// the run is told once and the step goes on with the pairs it has, instead of Bullet's pair
+// cache taking memory until the process dies.
+TEST_F(BodiesTest, PairsPastTheBudgetAreRefusedWithOneError) {
+  for (int i = 0; i < 700; ++i) cube("Coin" + std::to_string(i), {0, 0, 0}, false);
+  steps(1);
+  EXPECT_NE(e.sceneLoadFailure().find("physics: more than 200000 overlapping pairs (the budget of one scene)"),
+            std::string::npos)
+      << e.sceneLoadFailure();
+}
+
 }  // namespace
 }  // namespace physics_test

@@ -6,6 +6,7 @@
 #include "engine/ui/LayoutElement.h"
 
 #include <cmath>
+#include <functional>
 
 using namespace engine;
 using namespace engine::ui;
@@ -121,6 +122,58 @@ TEST_F(UiFixture, TweensMoveUiObjectsInScreenSpace) {
   // The pivots meet: the counter's is its top right corner, the coin's its centre.
   EXPECT_NEAR(a->center().x, b->max().x, 0.01f);
   EXPECT_NEAR(a->center().y, b->max().y, 0.01f);
+}
+
+// The render step's layout pass runs only when the tween step could have changed what the
+// tween step's pass laid out: a transform of the UI moved (a canvas's parent's too) or a
+// completion ran. Checked: every skipped pass is run anyway and compared.
+TEST_F(UiFixture, TheRenderPassIsSkippedOnlyWhenTheTweenStepChangedNothingOfTheUi) {
+  auto& tweens = e.addService<tween::TweenManager>(e);
+  ui.setCheckSkips(true);
+  Object& rig = e.activeScene().createObject("Rig");
+  Object& hudObject = e.activeScene().createObject("CanvasHud", &rig.transform());
+  hudObject.addComponent<Canvas>().sortOrder = 1;
+  Object& coin = box("Coin", {0, 0}, {80, 80});
+  Object& badge = box("Badge", {0, 0}, {40, 40}, &hudObject);
+  Object& world = e.activeScene().createObject("Piece");
+  Color shade{1, 1, 1, 1};
+  frame();
+  const Vec3 coinAt = coin.transform().position();
+  struct Case {
+    const char* what;
+    std::function<void()> start;
+    bool skipped;
+    Vec2 coinCentre;  // where the coin is drawn at the end of the frame
+  };
+  const Case cases[] = {
+      {"no tween", [] {}, true, {540, 960}},
+      {"a tween of a world object", [&] { tweens.move(world.transform(), {3, 0, 0}, 0); }, true, {540, 960}},
+      {"a colour tween", [&] {
+         tweens.color(tween::ColorTarget::of(world, &shade, [&] { return shade; }, [&](const Color& c) { shade = c; }),
+                      {0, 0, 0, 1}, 0);
+       }, true, {540, 960}},
+      {"a tween of a UI object", [&] { tweens.move(coin.transform(), coinAt + Vec3(100, 0, 0), 0); }, false,
+       {640, 960}},
+      {"a tween of a canvas's parent", [&] { tweens.move(rig.transform(), {0, 50, 0}, 0); }, false, {640, 960}},
+      {"a completion", [&] {
+         tweens.color(tween::ColorTarget::of(world, &shade, [&] { return shade; }, [&](const Color& c) { shade = c; }),
+                      {1, 1, 1, 1}, 0)
+             .onComplete([&] { coin.getComponent<RectLayout>()->position = {-100, 0}; });
+       }, false, {440, 960}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::uint64_t skipped = ui.skippedPasses();
+    c.start();
+    frame();
+    EXPECT_EQ(ui.skippedPasses() - skipped, c.skipped ? 1u : 0u);
+    const auto drawn = ui.screenRect(coin);
+    ASSERT_TRUE(drawn);
+    EXPECT_NEAR(drawn->center().x, c.coinCentre.x, 0.01f);
+    EXPECT_NEAR(drawn->center().y, c.coinCentre.y, 0.01f);
+    ASSERT_TRUE(ui.screenRect(badge));
+  }
+  EXPECT_EQ(ui.skipMismatches(), 0u);
 }
 
 TEST_F(UiFixture, HorizontalGroupPlacesChildrenLeftToRight) {

@@ -5,6 +5,7 @@
 // panels fit the screen standing and lying, and so does the consent screen; the crab's and the
 // guard's clips move parts their rigs have.
 #include "apps/oreisles/Commands.h"
+#include "tests/src/content/GameContentFixture.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Assets.h"
 #include "engine/content/SceneLoader.h"
@@ -15,12 +16,15 @@
 #include "engine/gfx/Mesh.h"
 #include "engine/gfx/MeshFilter.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/ui/FloatingJoystick.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "src/game/GameManager.h"
 #include "src/mining/Collectibl.h"
 #include "src/mining/ContainerResource.h"
+#include "src/mining/LazerCollision.h"
+#include "src/ui/ScrollingText.h"
 #include "src/player/PlayerMove.h"
 #include "src/ui/UpgradeGun.h"
 #include "src/ui/UpgradeResources.h"
@@ -30,7 +34,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -42,30 +48,7 @@ namespace {
 constexpr int kLevels = 16;
 const Vec3 kJumpTarget{-0.14f, -0.23f, 80.84f};
 
-struct GameContent : ::testing::Test {
-  Engine e;
-  void SetUp() override {
-    ore::registerAllTypes();
-    ore::installServices(e, false);
-    std::string err;
-    ASSERT_TRUE(content::installContent(e, ORE_CONTENT_DIR, err)) << err;
-  }
-  void loadLevel(int level) {
-    prefs().setInt("LEVEL", level);
-    std::string err;
-    ASSERT_TRUE(e.loadSceneNow(1, err)) << err;
-    e.frame(1.0 / 60);
-  }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) e.frame(1.0 / 30);
-  }
-  void touch(Vec2 at, bool down) {
-    Pointer p;
-    p.id = 1;
-    p.position = at;
-    p.down = down;
-    e.input().setPointer(p);
-  }
+struct GameContent : GameContentFixture {
   // The world box of a box collider on an unrotated object.
   static void box(const Object& o, const BoxCollider& c, Vec3& lo, Vec3& hi) {
     const Vec3 scale = o.transform().lossyScale();
@@ -352,6 +335,12 @@ TEST_F(GameContent, TheConsentScreenFitsPortraitAndLandscape) {
     loadLevel(1);
     Object* consent = instantiate(Prefab(source), nullptr);
     ASSERT_NE(consent, nullptr);
+    // The privacy policy's panel too, which opens over the sheet.
+    const auto activate = [](auto& self, Object& o) -> void {
+      o.setActive(true);
+      for (int i = 0; i < o.transform().childCount(); ++i) self(self, o.transform().child(i)->object());
+    };
+    activate(activate, *consent);
     auto* ui = ui::UiSystem::current();
     ASSERT_NE(ui, nullptr);
     ui->layout();
@@ -368,11 +357,155 @@ TEST_F(GameContent, TheConsentScreenFitsPortraitAndLandscape) {
       for (int i = 0; i < o.transform().childCount(); ++i) self(self, o.transform().child(i)->object());
     };
     check(check, *consent);
-    EXPECT_EQ(checked, 9);
+    EXPECT_EQ(checked, 20);
   }
 }
 
 }  // namespace
+
+// A player who walks straight to the nearest ore fills the basket on one charge of the laser:
+// with the starting laser, on the first levels at the starting stats and on every level with
+// one basket and one energy step bought per level played before (as far as the price tables
+// go), the shots that break enough deposits for a full basket cost at most a full bar.
+TEST_F(GameContent, TheFirstTripFillsTheBasketOnOneCharge) {
+  constexpr int kBasket = 30, kBasketStep = 5, kBasketSteps = 8;
+  constexpr int kEnergy = 100, kEnergyStep = 25, kEnergySteps = 7;
+  for (int level = 1; level <= kLevels; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    loadLevel(level);
+    auto* player = e.findFirstActive<game::PlayerMove>();
+    ASSERT_TRUE(player && !player->_laserRYA.empty() && player->_laserRYA[0]);
+    const auto* laser = player->_laserRYA[0]->getComponent<game::LazerCollision>();
+    ASSERT_NE(laser, nullptr);
+    const auto deposits = e.findAllActive<game::ContainerResource>();
+    ASSERT_FALSE(deposits.empty());
+    const int pieces = deposits.front()->cauntResersRend;
+    const int shots = deposits.front()->damageCollect + 1;  // it survives damageCollect hits
+    ASSERT_GT(pieces, 0);
+    struct Stats {
+      int basket, energy;
+    };
+    std::vector<Stats> stats{{kBasket + kBasketStep * std::min(level - 1, kBasketSteps),
+                              kEnergy + kEnergyStep * std::min(level - 1, kEnergySteps)}};
+    if (level <= 3) stats.push_back({kBasket, kEnergy});
+    for (const Stats& s : stats) {
+      const int needed = (s.basket + pieces - 1) / pieces;
+      EXPECT_LE(needed * shots * laser->_forceLaser, s.energy)
+          << "basket " << s.basket << ", energy " << s.energy << ": " << needed << " deposits of " << shots
+          << " shots";
+      EXPECT_LE(needed, static_cast<int>(deposits.size()));
+    }
+  }
+}
+
+// The HUD leaves the play area to the game on a phone held upright: the boxes that always
+// show (bars, level, coins, the build spots' prices) take two short corner columns and
+// leave the middle of the top free, where the far deposits and the jump pier are; the hints
+// stay above the lower third, where the thumb works the stick.
+TEST_F(GameContent, TheHudKeepsToTheCornersAndTheHintsClearOfTheThumb) {
+  const Vec2 screen{540, 960};
+  e.input().setScreenSize(screen);
+  loadLevel(1);
+  auto* ui = ui::UiSystem::current();
+  ASSERT_NE(ui, nullptr);
+  auto* manager = e.findFirstActive<game::GameManager>();
+  ASSERT_NE(manager, nullptr);
+  ASSERT_EQ(manager->tutorial.size(), 4u);
+  for (const auto& hint : manager->tutorial) {
+    ASSERT_TRUE(hint);
+    hint->setActive(true);
+  }
+  ui->layout();
+  float covered = 0;
+  for (const char* name : {"BasketBar", "HealthBar", "EnergyBar", "SpotUpgradeLabel", "SpotHealthLabel"}) {
+    SCOPED_TRACE(name);
+    Object* box = e.find(name);
+    ASSERT_NE(box, nullptr);
+    const auto r = ui->screenRect(*box);
+    ASSERT_TRUE(r);
+    covered += r->width * r->height;
+    EXPECT_TRUE(r->x + r->width <= 0.32f * screen.x || r->x >= 0.65f * screen.x)
+        << "x " << r->x << " to " << r->x + r->width << " reaches into the middle";
+    EXPECT_GE(r->y, 0.75f * screen.y) << "reaches below the top quarter";
+  }
+  // Before: five stacked boxes of 235 x 218 pixels in all; now well under half of that.
+  EXPECT_LT(covered, 0.5f * 235 * 218);
+  Object* stick = manager->joystick.get();  // shown once the run starts
+  ASSERT_NE(stick, nullptr);
+  stick->setActive(true);
+  ui->layout();
+  for (const auto& hint : manager->tutorial) {
+    SCOPED_TRACE(hint->name());
+    const auto r = ui->screenRect(*hint);
+    ASSERT_TRUE(r);
+    EXPECT_GE(r->y, screen.y / 3) << "a hint in the lower third";
+    EXPECT_EQ(ui->pressHandler(r->center()), stick->getComponent<ui::FloatingJoystick>())
+        << "a hint takes the press meant for the stick";
+  }
+}
+
+// The consent screen's PRIVACY POLICY panel shows the policy shipped as docs/privacy.md,
+// word for word (its title, list marks and code quotes aside).
+TEST_F(GameContent, ThePrivacyPanelShowsThePolicyOfTheDocs) {
+  std::string err;
+  auto source = Assets::load<TemplateSource>("@templates/gdprScreen.json", err);
+  ASSERT_TRUE(source) << err;
+  loadLevel(1);
+  Object* consent = instantiate(Prefab(source), nullptr);
+  ASSERT_NE(consent, nullptr);
+  game::ScrollingText* panel = nullptr;
+  const auto find = [&panel](auto& self, Object& o) -> void {
+    if (auto* s = o.getComponent<game::ScrollingText>()) panel = s;
+    for (int i = 0; i < o.transform().childCount(); ++i) self(self, o.transform().child(i)->object());
+  };
+  find(find, *consent);
+  ASSERT_NE(panel, nullptr);
+  const auto words = [](const std::string& text) {
+    std::vector<std::string> out;
+    std::string word;
+    for (const char c : text + " ") {
+      if (c == '`') continue;
+      if (std::isspace(static_cast<unsigned char>(c))) {
+        if (!word.empty() && word != "-") out.push_back(word);
+        word.clear();
+      } else {
+        word += c;
+      }
+    }
+    return out;
+  };
+  std::string shown;
+  for (const std::string& p : panel->paragraphs) shown += p + "\n";
+  std::ifstream in(std::string(ORE_CONTENT_DIR) + "/../docs/privacy.md");
+  ASSERT_TRUE(in);
+  std::string line, policy;
+  while (std::getline(in, line))
+    if (line.rfind("# ", 0) != 0) policy += line + "\n";
+  EXPECT_EQ(words(shown), words(policy));
+  EXPECT_GE(panel->paragraphs.size(), static_cast<size_t>(panel->shown) + 1) << "nothing to scroll";
+}
+
+// A player can walk within 2.5 s of a level's first frame: by then the boat has brought the
+// miner ashore and a finger dragged on the screen moves it, on every island.
+TEST_F(GameContent, AFingerWalksTheMinerWithinTwoAndAHalfSecondsOfTheFirstFrame) {
+  for (int level = 1; level <= kLevels; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    loadLevel(level);
+    const double first = e.time().time();
+    while (e.time().time() - first < 2.5 - 1.0 / 30) frames(1);
+    Object* player = e.findWithTag("Player");
+    ASSERT_NE(player, nullptr);
+    const Vec3 before = player->transform().position();
+    const Vec2 finger{270, 250};
+    touch(finger, true);
+    frames(1);
+    touch(finger + Vec2(0, 150), true);
+    frames(9);
+    touch(finger + Vec2(0, 150), false);
+    frames(1);
+    EXPECT_GT(player->transform().position().z - before.z, 0.3f) << "no walk 0.3 s after 2.5 s";
+  }
+}
 
 // A clip track whose path names no part animates nothing and only warns: every state of the
 // crab and the guard moves parts its rig has.

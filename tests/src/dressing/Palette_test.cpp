@@ -184,7 +184,20 @@ TEST(PaletteFile, MissingKeysTakeDefaultsAndMistakesNameThePlace) {
     const char* message;
   } bad[] = {
       {R"({"format": "oreisles-palette/1", "inputColors": [{"colour": [1, 0, 0, 1]}]})", "p.json: /inputColors/0/colour: unknown key"},
-      {R"({"format": "oreisles-palette/1", "sublistLength": 2.5})", "p.json: /sublistLength: expected an integer"},
+      {R"({"format": "oreisles-palette/1", "sublistLength": 2.5})", "p.json: /sublistLength: expected a whole number from 0 to 4096"},
+      {R"({"format": "oreisles-palette/1", "sublistLength": 2147483647})", "p.json: /sublistLength: expected a whole number from 0 to 4096"},
+      {R"({"format": "oreisles-palette/1", "inputColors": [{"variationsToGenerate": 4294967304}]})",
+       "p.json: /inputColors/0/variationsToGenerate: expected a whole number from 0 to 4096"},
+      {R"({"format": "oreisles-palette/1", "inputColors": [{"variationsToGenerate": -1}]})",
+       "p.json: /inputColors/0/variationsToGenerate: expected a whole number from 0 to 4096"},
+      {R"({"format": "oreisles-palette/1", "inputColors": [{"minSaturation": 1e39}]})",
+       "p.json: /inputColors/0/minSaturation: expected a number from 0 to 16"},
+      {R"({"format": "oreisles-palette/1", "inputColors": [{"maxBrightnessValue": 1e30}]})",
+       "p.json: /inputColors/0/maxBrightnessValue: expected a number from 0 to 16"},
+      {R"({"format": "oreisles-palette/1", "inputColors": [{"color": [3e38, 1, 1, 1]}]})",
+       "p.json: /inputColors/0/color: expected colour channels from -1000000 to 1000000"},
+      {R"({"format": "oreisles-palette/1", "inputColors": [{"maxBrightnessValue": "bright"}]})",
+       "p.json: /inputColors/0/maxBrightnessValue: expected a number"},
       {R"({"format": "oreisles-scene/1"})", "p.json: /format: expected \"oreisles-palette/1\""},
       {R"({"format": "oreisles-palette/1", "outputColors": [[1, 0]]})", "p.json: /outputColors/0: "},
   };
@@ -194,6 +207,11 @@ TEST(PaletteFile, MissingKeysTakeDefaultsAndMistakesNameThePlace) {
     EXPECT_FALSE(parsePaletteText(b.text, "p.json", error));
     EXPECT_EQ(error.rfind(b.message, 0), 0u) << error;
   }
+  // Nesting that would walk the parser off the stack is refused before it is parsed.
+  const std::string deep = R"({"format": "oreisles-palette/1", "outputColors": )" + std::string(100000, '[') +
+                           std::string(100000, ']') + "}";
+  EXPECT_FALSE(parsePaletteText(deep, "p.json", error));
+  EXPECT_EQ(error.rfind("p.json: /: nested deeper than 200 levels", 0), 0u) << error;
 }
 
 struct PaletteComponents : ::testing::Test {

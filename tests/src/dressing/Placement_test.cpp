@@ -5,6 +5,7 @@
 #include "src/dressing/SetRandomSeed.h"
 #include "src/dressing/SpawnPrefabGrid.h"
 
+#include "engine/content/SceneLoader.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 
@@ -97,6 +98,40 @@ TEST_F(PlacementFixture, GridWithoutCellsCreatesNothing) {
   }
   e.frame(1.0 / 60);
   EXPECT_TRUE(copies().empty());
+}
+
+// Counts from content that would spawn for hours are refused where the file gives them.
+TEST(SpawnPrefabGridTest, CountsPastTheBudgetAreContentErrors) {
+  engine::Engine e;
+  const struct {
+    const char* component;
+    const char* expected;
+  } cases[] = {
+      {R"({ "type": "SpawnPrefabGrid", "gridX": 2147483647, "gridZ": 1 })", "s.json: /objects/0/components/0/gridX: expected 0 to 256"},
+      {R"({ "type": "SpawnPrefabGrid", "gridX": 1, "gridZ": 257 })", "s.json: /objects/0/components/0/gridZ: expected 0 to 256"},
+      {R"({ "type": "ItemAreaSpawner", "numItemsToSpawn": 100001 })",
+       "s.json: /objects/0/components/0/numItemsToSpawn: expected 0 to 100000"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    const std::string text = std::string(R"({ "format": "oreisles-scene/1", "objects": [{ "components": [)") + c.component + "] }] }";
+    EXPECT_EQ(engine::content::loadSceneText(e, text, "s.json", "s.json", -1, error), nullptr);
+    EXPECT_EQ(error, c.expected);
+  }
+}
+
+// A grid whose item is the grid itself: every copy spawns copies. The scene's object
+// budget stops it with one error the run ends on, instead of growing until memory is gone.
+TEST(SpawnPrefabGridTest, AGridThatSpawnsItselfStopsAtTheObjectBudget) {
+  engine::Engine e;
+  auto& self = e.activeScene().createObject("Self").addComponent<SpawnPrefabGrid>();
+  self.itemsToPickFrom = {engine::Prefab(&self.object())};
+  self.gridX = self.gridZ = 20;
+  for (int frame = 0; frame < 10 && e.sceneLoadFailure().empty(); ++frame) e.frame(1.0 / 60);
+  EXPECT_NE(e.sceneLoadFailure().find("Self: a copy would pass the budget of 200000 objects in a scene"),
+            std::string::npos)
+      << e.sceneLoadFailure();
+  EXPECT_LE(e.activeScene().objects().size(), 200000u + 400u);
 }
 
 TEST_F(PlacementFixture, RandomizeRotationWithoutRangeKeepsTheRotation) {

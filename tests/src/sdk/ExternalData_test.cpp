@@ -6,8 +6,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 
 namespace game {
@@ -92,6 +97,71 @@ TEST_F(ExternalDataTest, ADamagedFileIsKeptBesideAFreshRecord) {
     ASSERT_TRUE(engine::prefs().open(dir));
   }
   EXPECT_TRUE(fs::exists(dir / "sdk" / "identifier.uid.damaged-1"));
+}
+
+// What the data folder can hold instead of a sound record: a FIFO, deep nesting, a count past
+// 32 bits, a link where the temporary file goes. None hangs, overflows or writes elsewhere.
+TEST_F(ExternalDataTest, HostileSdkFilesNeitherHangNorOverflowNorWriteThroughLinks) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "the page's file system has no FIFOs and links of its own";
+#endif
+  auto reread = [&] {
+    engine::prefs().close();
+    ASSERT_TRUE(engine::prefs().open(dir / "other"));
+    ExternalData::AnonUserData();
+    engine::prefs().close();
+    ASSERT_TRUE(engine::prefs().open(dir));
+    ExternalData::AnonUserData();
+  };
+  fs::create_directories(dir / "sdk");
+  ASSERT_EQ(::mkfifo((dir / "sdk" / "identifier.uid").c_str(), 0600), 0);
+  AnonymusUserData* d = ExternalData::AnonUserData();
+  ASSERT_NE(d, nullptr);
+  EXPECT_FALSE(d->m_uuid.empty()) << "a FIFO is a damaged record: a fresh one is made";
+  EXPECT_TRUE(fs::exists(dir / "sdk" / "identifier.uid.damaged-1"));
+
+  writeUserFile(R"({"m_uuid": )" + std::string(100000, '[') + std::string(100000, ']') + "}");
+  reread();
+  EXPECT_TRUE(fs::exists(dir / "sdk" / "identifier.uid.damaged-2"));
+
+  std::ofstream(dir / "sdk" / "statsInfo.uid") << R"({"m_levelCount": 1099511627776, "m_interCount": -5, "m_rewardCount": 2147483647})";
+  const AnonStatisticsData read = ExternalData::ReadStatsDataFromFile();
+  EXPECT_EQ(read.m_levelCount, INT32_MAX);
+  EXPECT_EQ(read.m_interCount, 0);
+  EXPECT_EQ(read.m_rewardCount, INT32_MAX);
+  reread();
+  ExternalData::CountLevelFinished();
+  EXPECT_EQ(ExternalData::StatsData().m_levelCount, INT32_MAX) << "the count stops at its largest";
+
+  writeUserFile(R"({"m_uuid": "abc", "m_consentSatus": "yes"})");
+  reread();
+  ASSERT_NE(ExternalData::AnonUserData(), nullptr);
+  EXPECT_EQ(ExternalData::AnonUserData()->m_uuid, "abc");
+  EXPECT_EQ(ExternalData::AnonUserData()->m_consentSatus, ConsentValue::none) << "an answer of another kind is no answer";
+
+  const fs::path victim = dir / "victim.txt";
+  std::ofstream(victim) << "keep";
+  fs::create_symlink(victim, dir / "sdk" / "identifier.uid.tmp");
+  ExternalData::SaveAnonUserData();
+  std::ifstream in(victim);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep");
+  EXPECT_EQ(userFile()["m_uuid"], ExternalData::AnonUserData()->m_uuid);
+}
+
+// The sdk folder itself a link out of the data folder: the record is not written there.
+TEST_F(ExternalDataTest, AnSdkFolderLinkedOutsideIsNotWrittenThrough) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "the page's file system has links of its own";
+#endif
+  const fs::path outside = dir.string() + "-outside";
+  fs::create_directories(outside);
+  fs::create_directory_symlink(outside, dir / "sdk");
+  ExternalData::SaveAnonUserData();
+  EXPECT_TRUE(fs::is_empty(outside));
+  EXPECT_TRUE(std::any_of(logged.begin(), logged.end(), [](const std::string& l) {
+    return l.find("lies outside the data folder through a link; not written") != std::string::npos;
+  }));
+  fs::remove_all(outside);
 }
 
 }  // namespace

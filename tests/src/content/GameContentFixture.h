@@ -1,0 +1,38 @@
+#pragma once
+// A test fixture over the shipped content: an engine with the game's types and services,
+// a level loaded into the game scene, frames at 30 per second and a finger on the screen
+// through the input a window's touches take.
+#include "apps/oreisles/Commands.h"
+#include "engine/content/SceneLoader.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Prefs.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+struct GameContentFixture : ::testing::Test {
+  engine::Engine e;
+  void SetUp() override {
+    ore::registerAllTypes();
+    ore::installServices(e, false);
+    std::string err;
+    ASSERT_TRUE(engine::content::installContent(e, ORE_CONTENT_DIR, err)) << err;
+  }
+  void loadLevel(int level) {
+    engine::prefs().setInt("LEVEL", level);
+    std::string err;
+    ASSERT_TRUE(e.loadSceneNow(1, err)) << err;
+    e.frame(1.0 / 60);
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) e.frame(1.0 / 30);
+  }
+  void touch(engine::Vec2 at, bool down) {
+    engine::Pointer p;
+    p.id = 1;
+    p.position = at;
+    p.down = down;
+    e.input().setPointer(p);
+  }
+};
