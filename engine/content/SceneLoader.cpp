@@ -663,6 +663,9 @@ std::shared_ptr<TemplateFile> loadTemplate(const std::string& contentPath, bool 
   if (chain.size() >= kMaxTemplateChain)
     throw ContentError{"", "", "templates name templates more than " + std::to_string(kMaxTemplateChain) + " deep"};
 
+  // Recipes name the templates they include, so they are read once the outermost load is
+  // done and every template it reached is complete.
+  static std::vector<std::shared_ptr<TemplateFile>> unread;
   auto tf = std::make_shared<TemplateFile>(contentPath, file);
   tf->setPath("@" + contentPath);
   progress[contentPath] = tf;
@@ -672,14 +675,17 @@ std::shared_ptr<TemplateFile> loadTemplate(const std::string& contentPath, bool 
   } catch (...) {
     progress.erase(contentPath);
     chain.pop_back();
+    // A failed outermost load leaves no half-read templates behind: those it reached are
+    // read again, whole, by the next load that names them (its content root may differ).
+    if (chain.empty()) {
+      for (const auto& t : unread) loaded.erase(t->file());
+      unread.clear();
+    }
     throw;
   }
   progress.erase(contentPath);
   chain.pop_back();
   loaded[file] = tf;
-  // Recipes name the templates they include, so they are read once the outermost load is
-  // done and every template it reached is complete.
-  static std::vector<std::shared_ptr<TemplateFile>> unread;
   unread.push_back(tf);
   if (chain.empty()) {
     std::vector<std::shared_ptr<TemplateFile>> now;

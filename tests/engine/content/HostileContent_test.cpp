@@ -183,4 +183,22 @@ TEST_F(HostileContent, AFieldOnTheWayIsNoInclusionCycle) {
   EXPECT_NE(engine::Assets::load<engine::TemplateSource>("@a.json", err), nullptr) << err;
 }
 
+// A load refused past its budget leaves nothing half read: the next load, from another
+// content folder, builds only what it names.
+TEST_F(HostileContent, ALoadRefusedByItsBudgetLeavesTheNextLoadAlone) {
+  for (const auto& [path, text] : wide(12, 8)) write(path, text);
+  write("s.json", scene(R"({ "template": "@w/w0.json" })"));
+  std::string err;
+  ASSERT_EQ(engine::content::loadScene(e_, (root_ / "s.json").string(), -1, err), nullptr);
+  const fs::path other = fs::path(root_.string() + "-other");
+  fs::create_directories(other / "t");
+  std::ofstream(other / "t" / "one.json") << templ(R"(, "name": "One")");
+  std::ofstream(other / "s.json") << scene(R"({ "template": "@t/one.json" })");
+  ASSERT_TRUE(engine::content::installContent(e_, other.string(), err)) << err;
+  err.clear();
+  EXPECT_NE(engine::content::loadScene(e_, (other / "s.json").string(), -1, err), nullptr) << err;
+  std::error_code ec;
+  fs::remove_all(other, ec);
+}
+
 }  // namespace

@@ -13,12 +13,16 @@
 
 struct GameContentFixture : ::testing::Test {
   engine::Engine e;
+  // Every test starts from an empty store: a pay-in or purchase made by an earlier test in
+  // the same process (the node run holds them all in one) must not build a station here.
   void SetUp() override {
+    engine::prefs().clear();
     ore::registerAllTypes();
     ore::installServices(e, false);
     std::string err;
     ASSERT_TRUE(engine::content::installContent(e, ORE_CONTENT_DIR, err)) << err;
   }
+  void TearDown() override { engine::prefs().clear(); }
   void loadLevel(int level) {
     engine::prefs().setInt("LEVEL", level);
     std::string err;
