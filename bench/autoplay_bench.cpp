@@ -21,8 +21,8 @@
 // - BM_FrameOnLevel/N: one frame of level N while the bot plays it (from 20 s in), with the
 //   renderer preparing the frame headless (culling, batching, draw list); counters
 //   drawCalls (mean, with drawCalls_p99 and drawCalls_max over the frames), triangles,
-//   prepare_ms and frame_median_us (the median frame's wall time; goal for level 16: 200). Level 16 is the busiest (the most deposits, guards
-//   and crabs); 1 and 9 are there to compare.
+//   prepare_ms and frame_median_us (the median frame's wall time; goal for level 16: 200). Level 16 is the
+//   busiest (the most deposits, guards and crabs); 1 and 9 are there to compare.
 // - BM_DrawCallsSixteenLevels: every frame of the bot's run through the sixteen levels
 //   (landing, mining, shops with their panels open, sailing), the UI drawn headless;
 //   counters drawCalls (mean), drawCalls_p99 and drawCalls_max. Goal: at most 25 in every
@@ -35,23 +35,10 @@
 //   scene; counter objects, the objects the scene held. BM_UnloadOneParent/N: the same for
 //   N bare objects under one parent, as a level's layout hangs under its build point, to
 //   show how the unload grows with the objects (linearly).
-#include "support/AllocationCounter.h"
-
-#include "apps/oreisles/Autoplay.h"
-#include "apps/oreisles/Commands.h"
-#include "apps/oreisles/SceneRun.h"
-
-#include "engine/content/SceneLoader.h"
-#include "engine/core/Engine.h"
-#include "engine/core/Prefs.h"
-#include "engine/core/Random.h"
-#include "engine/app/GlContext.h"
-#include "engine/gfx/GpuRenderer.h"
-#include "engine/gfx/Overlay.h"
-#include "engine/gfx/RenderService.h"
-#include "engine/ui/UiSystem.h"
-
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -59,10 +46,21 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
+
+#include "apps/oreisles/Autoplay.h"
+#include "apps/oreisles/Commands.h"
+#include "apps/oreisles/SceneRun.h"
+#include "engine/app/GlContext.h"
+#include "engine/content/SceneLoader.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/Random.h"
+#include "engine/gfx/GpuRenderer.h"
+#include "engine/gfx/Overlay.h"
+#include "engine/gfx/RenderService.h"
+#include "engine/ui/UiSystem.h"
+#include "support/AllocationCounter.h"
 
 namespace {
 
@@ -161,8 +159,8 @@ bool childGameAndCpu(int levels, double& gameSeconds, double& cpuSeconds) {
   const std::string dir = tempDir();
   const std::string out = dir + "/stdout.txt";
   const std::string levelsArg = std::to_string(levels);
-  const std::vector<std::string> args = {ORE_BINARY, "play",     "--headless", "--autoplay", "--levels",
-                                         levelsArg,  "--data-dir", dir};
+  const std::vector<std::string> args = {ORE_BINARY, "play",    "--headless", "--autoplay",
+                                         "--levels", levelsArg, "--data-dir", dir};
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -184,7 +182,8 @@ bool childGameAndCpu(int levels, double& gameSeconds, double& cpuSeconds) {
   bool found = false;
   int finished = 0;
   while (std::fgets(line, sizeof line, f))
-    if (std::sscanf(line, "autoplay: %d levels in %lf s of game time", &finished, &gameSeconds) == 2) found = true;
+    if (std::sscanf(line, "autoplay: %d levels in %lf s of game time", &finished, &gameSeconds) == 2)
+      found = true;
   std::fclose(f);
   return found && finished == levels;
 }
@@ -234,7 +233,8 @@ BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_AllocationsPerFrame(benchmark::State& state) {
   Game g(static_cast<int>(state.range(0)), 0, false);
-  while (g.engine.activeScene().buildIndex() != 1 || g.engine.time().time() < g.engine.time().sceneLoadTime() + 1)
+  while (g.engine.activeScene().buildIndex() != 1 ||
+         g.engine.time().time() < g.engine.time().sceneLoadTime() + 1)
     g.engine.frame(kFrameDt);
   double total = 0, worst = 0, allocating = 0, frames = 0;
   const char* sites = std::getenv("ORE_ALLOC_SITES");

@@ -7,10 +7,7 @@
 //   and read the figures beside the load.
 // - BM_ReportPage/SEEDS: summary.json and report.html for SEEDS seeds of sixteen levels (a
 //   real level line copied under every seed and level), in process. Counter: page_mb.
-#include "apps/oreisles/BalanceReport.h"
-
 #include <benchmark/benchmark.h>
-
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -21,6 +18,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "apps/oreisles/BalanceReport.h"
 
 extern char** environ;
 

@@ -2,18 +2,17 @@
 // Boost.Signals2, with 1, 4 and 16 listeners. Every benchmark reports the heap
 // allocations made inside its timed loop per call ("allocs/raise"); a raise must make none.
 // Run it from an optimised build: build/default/bench/channel_bench.
-#include "support/AllocationCounter.h"
-#include "src/core/Channel.h"
-
 #include <benchmark/benchmark.h>
-#include <boost/signals2.hpp>
 
 #include <atomic>
+#include <boost/signals2.hpp>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <vector>
 
+#include "src/core/Channel.h"
+#include "support/AllocationCounter.h"
 
 namespace {
 

@@ -6,8 +6,20 @@
 // (everything but the GPU), on the game scene and on a scene of 4,000 objects; and the
 // CPU an editor window takes while nobody touches it (needs a display: run the benchmark
 // under xvfb-run).
-#include "apps/oreisles/Commands.h"
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "apps/oreisles/Commands.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
@@ -21,19 +33,6 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "src/tools/ScatterSpawner.h"
-
-#include <benchmark/benchmark.h>
-
-#include <chrono>
-#include <csignal>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <sys/resource.h>
-#include <thread>
-#include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -68,9 +67,9 @@ void BM_ScatterGenerate10k(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * island.spawner->density);
-  state.counters["us_per_instance"] = benchmark::Counter(static_cast<double>(state.iterations()) * island.spawner->density,
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
-                                                         benchmark::Counter::kIs1000);
+  state.counters["us_per_instance"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * island.spawner->density,
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
 }
 BENCHMARK(BM_ScatterGenerate10k)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -80,26 +79,28 @@ void BM_ScatterUpdateData10k(benchmark::State& state) {
   island.spawner->Generate();
   for (auto _ : state) island.spawner->UpdateData();
   state.SetItemsProcessed(state.iterations() * island.spawner->density);
-  state.counters["us_per_instance"] = benchmark::Counter(static_cast<double>(state.iterations()) * island.spawner->density,
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
-                                                         benchmark::Counter::kIs1000);
+  state.counters["us_per_instance"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * island.spawner->density,
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
 }
 BENCHMARK(BM_ScatterUpdateData10k)->Unit(benchmark::kMillisecond);
 
 // `roots` roots of 10 objects, each root with a renderer and a collider, after a spawner
 // when asked for.
 std::string writeScene(int roots, bool spawner) {
-  const std::string file = std::filesystem::temp_directory_path() /
-                           ("oreisles-bench-" + std::to_string(roots) + "-" + std::to_string(::getpid()) + ".json");
+  const std::string file =
+      std::filesystem::temp_directory_path() /
+      ("oreisles-bench-" + std::to_string(roots) + "-" + std::to_string(::getpid()) + ".json");
   std::ofstream out(file);
   out << R"({"format": "oreisles-scene/1", "name": "Big", "objects": [)";
   if (spawner) out << R"({"name": "Spawner", "components": [{"type": "ScatterSpawner", "density": 20}]})";
   for (int r = 0; r < roots; ++r) {
-    out << (r || spawner ? ", " : "") << R"({"name": "Group )" << r << R"(", "position": [)" << (r % 20) * 3 << ", 0, "
-        << (r / 20) * 3
+    out << (r || spawner ? ", " : "") << R"({"name": "Group )" << r << R"(", "position": [)" << (r % 20) * 3
+        << ", 0, " << (r / 20) * 3
         << R"(], "components": [{"type": "MeshFilter", "mesh": "primitive:cube"}, {"type": "MeshRenderer"},
               {"type": "BoxCollider"}], "children": [)";
-    for (int c = 0; c < 9; ++c) out << (c ? ", " : "") << R"({"name": "Part )" << c << R"(", "position": [0, )" << c << ", 0]}";
+    for (int c = 0; c < 9; ++c)
+      out << (c ? ", " : "") << R"({"name": "Part )" << c << R"(", "position": [0, )" << c << ", 0]}";
     out << "]}";
   }
   out << "]}\n";
@@ -139,7 +140,7 @@ void BM_KeystrokeToFrame(benchmark::State& state) {
   std::string error;
   engine::content::installContent(e, ORE_SOURCE_DIR "/content", error);
   const bool big = state.range(0) == 1;
-  const std::string file = big ? writeScene(400, false)  // 4,000 objects
+  const std::string file = big                   ? writeScene(400, false)  // 4,000 objects
                            : state.range(0) == 2 ? ORE_SOURCE_DIR "/content/templates/level1.json"
                                                  : ORE_SOURCE_DIR "/content/scenes/game.json";
   engine::editor::Document doc(e);
@@ -174,9 +175,11 @@ void BM_KeystrokeToFrame(benchmark::State& state) {
   for (auto _ : state) {
     engine::Object& o = *doc.objectAt(target);
     const float v = 1 + static_cast<float>(++n % 7) * 0.1f;
-    const bool ok = state.range(1) == 0   ? doc.setTransform(o, engine::Vec3(v, 0, 0), engine::Vec3(0), engine::Vec3(1), true, error)
-                    : state.range(1) == 1 ? doc.setField(o, collider, "size", "[" + std::to_string(v) + ", 1, 1]", true, error)
-                                          : doc.setLayer(o, n % 2, error);
+    const bool ok = state.range(1) == 0 ? doc.setTransform(o, engine::Vec3(v, 0, 0), engine::Vec3(0),
+                                                           engine::Vec3(1), true, error)
+                    : state.range(1) == 1
+                        ? doc.setField(o, collider, "size", "[" + std::to_string(v) + ", 1, 1]", true, error)
+                        : doc.setLayer(o, n % 2, error);
     if (!ok) {
       state.SkipWithError(error.c_str());
       return;

@@ -6,8 +6,21 @@
 //     into 125 cubes each: the frame time and the physics world's step time over the next
 //     5 seconds of game time (300 frames of 1/60 s, 250 steps of 0.02 s).
 // Run it from an optimised build: build/default/bench/mining_bench.
-#include "support/AllocationCounter.h"
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "apps/oreisles/Commands.h"
+#include "apps/oreisles/SceneRun.h"
 #include "engine/content/ContentTypes.h"
+#include "engine/content/SceneLoader.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
@@ -29,21 +42,7 @@
 #include "src/mining/ContainerResource.h"
 #include "src/mining/CubExplosion.h"
 #include "src/mining/LazerCollision.h"
-#include "apps/oreisles/Commands.h"
-#include "apps/oreisles/SceneRun.h"
-#include "engine/content/SceneLoader.h"
-
-#include <benchmark/benchmark.h>
-
-#include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <cstdint>
-#include <cstdlib>
-#include <new>
-#include <string>
-#include <vector>
-
+#include "support/AllocationCounter.h"
 
 namespace {
 
@@ -77,7 +76,8 @@ struct LaserScene {
     engine::installPhysics(e);
     staticBox(e, "Floor", {0, -0.5f, 0}, {100, 1, 100});
     for (int i = 0; i < 60; ++i)
-      staticBox(e, "Other", {static_cast<float>(i % 10) * 4 - 18, 1, static_cast<float>(i / 10) * 4 + 8}, Vec3(1.5f), 8);
+      staticBox(e, "Other", {static_cast<float>(i % 10) * 4 - 18, 1, static_cast<float>(i / 10) * 4 + 8},
+                Vec3(1.5f), 8);
 
     engine::Object& target = staticBox(e, "Deposit", {0, 1, 5}, Vec3(2), 8);
     target.addComponent<engine::gfx::MeshRenderer>();
@@ -323,8 +323,9 @@ void BM_LevelBreak40(benchmark::State& state) {
     const size_t inLevel = deposits.size();
     for (size_t i = 0; deposits.size() < 40 && i < inLevel; ++i) {
       const engine::Transform& beside = deposits[i]->transform();
-      engine::Object* copy = engine::instantiate(engine::Prefab(deposit), beside.position() + Vec3(1.8f, 0, 1.8f),
-                                                 beside.rotation(), beside.parent());
+      engine::Object* copy =
+          engine::instantiate(engine::Prefab(deposit), beside.position() + Vec3(1.8f, 0, 1.8f),
+                              beside.rotation(), beside.parent());
       deposits.push_back(copy->getComponent<game::ContainerResource>());
     }
     e.frame(kFrameDt);  // the copies start

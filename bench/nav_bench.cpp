@@ -1,5 +1,9 @@
 // Navigation mesh baking for a 100 m x 100 m level with 200 box obstacles (1 to 4 m wide,
 // 1 to 3 m high, placed the same every run), with the default agent (radius 0.5, height 2).
+#include <benchmark/benchmark.h>
+
+#include <random>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/nav/NavMeshBuilder.h"
@@ -7,10 +11,6 @@
 #include "engine/nav/NavigationService.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsTypes.h"
-
-#include <benchmark/benchmark.h>
-
-#include <random>
 
 namespace {
 

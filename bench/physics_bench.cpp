@@ -1,13 +1,5 @@
 // The physics world against Bullet used directly: ray casts, sphere overlaps and steps of
 // many small cubes. Each pair builds the same scene both ways.
-#include "engine/core/Engine.h"
-#include "engine/core/Object.h"
-#include "engine/core/Random.h"
-#include "engine/physics/BoxCollider.h"
-#include "engine/physics/PhysicsTypes.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/physics/RigidBody.h"
-
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -16,6 +8,14 @@
 #include <memory>
 #include <random>
 #include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
+#include "engine/core/Random.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
 
 namespace {
 
@@ -32,7 +32,8 @@ struct Field {
   Field() {
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> pos(-50, 50), size(1, 4), dir(-1, 1);
-    for (int i = 0; i < 300; ++i) boxes.push_back({{pos(rng), size(rng) / 2, pos(rng)}, {size(rng), size(rng), size(rng)}});
+    for (int i = 0; i < 300; ++i)
+      boxes.push_back({{pos(rng), size(rng) / 2, pos(rng)}, {size(rng), size(rng), size(rng)}});
     for (int i = 0; i < 1024; ++i) {
       rays.push_back({{pos(rng), 1, pos(rng)}, glm::normalize(Vec3(dir(rng), dir(rng) * 0.1f, dir(rng)))});
       spheres.push_back({pos(rng), 1, pos(rng)});
@@ -161,7 +162,8 @@ struct ObjectsTouching : btCollisionWorld::ContactResultCallback {
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
                            const btCollisionObjectWrapper* b, int, int) override {
     if (cp.getDistance() > 0) return 0;
-    const btCollisionObject* other = a->getCollisionObject() == probe ? b->getCollisionObject() : a->getCollisionObject();
+    const btCollisionObject* other =
+        a->getCollisionObject() == probe ? b->getCollisionObject() : a->getCollisionObject();
     if (std::find(out->begin(), out->end(), other) == out->end()) out->push_back(other);
     return 0;
   }
@@ -262,10 +264,17 @@ void BM_CubesStepPaired(benchmark::State& state) {
     for (int side = 0; side < 2; ++side) {
       std::unique_ptr<EngineCubes> ec;
       std::unique_ptr<BulletCubes> bc;
-      if (side == 0) ec = std::make_unique<EngineCubes>(perRow); else bc = std::make_unique<BulletCubes>(perRow);
+      if (side == 0)
+        ec = std::make_unique<EngineCubes>(perRow);
+      else
+        bc = std::make_unique<BulletCubes>(perRow);
       const auto start = std::chrono::steady_clock::now();
-      if (ec) ec->run(); else bc->run();
-      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      if (ec)
+        ec->run();
+      else
+        bc->run();
+      const double ms =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
       (side == 0 ? bestEngine : bestBullet) = std::min(side == 0 ? bestEngine : bestBullet, ms);
     }
   }
@@ -307,7 +316,8 @@ void BM_CubesStepEngine(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["step"] =
-      benchmark::Counter(static_cast<double>(kSteps), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+      benchmark::Counter(static_cast<double>(kSteps),
+                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.counters["y"] = heights;
 }
 BENCHMARK(BM_CubesStepEngine)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond);
@@ -333,12 +343,14 @@ void BM_CubesStepBullet(benchmark::State& state) {
     for (int s = 0; s < kSteps; ++s) f->world.stepSimulation(kDt, 0);
     state.PauseTiming();
     heights = 0;
-    for (size_t i = 1; i < f->bodies.size(); ++i) heights += f->bodies[i]->getWorldTransform().getOrigin().y();
+    for (size_t i = 1; i < f->bodies.size(); ++i)
+      heights += f->bodies[i]->getWorldTransform().getOrigin().y();
     f.reset();
     state.ResumeTiming();
   }
   state.counters["step"] =
-      benchmark::Counter(static_cast<double>(kSteps), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+      benchmark::Counter(static_cast<double>(kSteps),
+                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.counters["y"] = heights;
 }
 BENCHMARK(BM_CubesStepBullet)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond);

@@ -6,10 +6,20 @@
 //     and dropped again in every step).
 // "PlayerMove" times the component's physics hook alone; "Frame" times a whole engine frame
 // of one physics step (the controller, the physics world with its bodies and colliders, the
-// carried pieces of the game's own piece template, contacts) for scale. Every benchmark reports the heap allocations made inside its timed
-// loop per step ("allocs/step"); a step without pickups or spawns must make none.
-// Run it from an optimised build: build/default/bench/playermove_bench.
-#include "support/AllocationCounter.h"
+// carried pieces of the game's own piece template, contacts) for scale. Every benchmark reports the heap
+// allocations made inside its timed loop per step ("allocs/step"); a step without pickups or spawns must make
+// none. Run it from an optimised build: build/default/bench/playermove_bench.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <stdexcept>
+#include <string>
+
 #include "apps/oreisles/Commands.h"
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animator.h"
@@ -27,18 +37,7 @@
 #include "src/core/GamePrefs.h"
 #include "src/mining/Collectibl.h"
 #include "src/player/PlayerMove.h"
-
-#include <benchmark/benchmark.h>
-
-#include <atomic>
-#include <cmath>
-#include <cstdint>
-#include <cstdlib>
-#include <memory>
-#include <new>
-#include <stdexcept>
-#include <string>
-
+#include "support/AllocationCounter.h"
 
 namespace {
 
@@ -117,7 +116,8 @@ struct Level {
   static std::shared_ptr<engine::anim::AnimatorController> controller() {
     auto c = std::make_shared<engine::anim::AnimatorController>();
     auto still = std::make_shared<engine::anim::AnimationClip>();
-    for (const char* name : {"Idle", "RunForward", "IdleAttack", "FallLoop", "Dying"}) c->states.push_back({name, still, 1});
+    for (const char* name : {"Idle", "RunForward", "IdleAttack", "FallLoop", "Dying"})
+      c->states.push_back({name, still, 1});
     return c;
   }
 };

@@ -1,8 +1,5 @@
 // The saved-progress store: a read against a plain std::unordered_map<std::string, int>
 // lookup, and the cost of a write, idle and while the writer thread is busy committing.
-#include "support/AllocationCounter.h"
-#include "engine/core/Prefs.h"
-
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -16,17 +13,35 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Prefs.h"
+#include "support/AllocationCounter.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 // The keys a level reads: the fixed ones and a few formed from button names.
 const std::vector<std::string>& gameKeys() {
-  static const std::vector<std::string> keys = {
-      "LEVEL", "COIN", "BASKETmax", "HEALTHmax", "SPEEDMoveMax", "ENERGYmax", "STARTcauntBASKET",
-      "FINISHcauntBASKET", "ACTIVE_LASER", "BUILD_Upgrade", "BUILD_Health", "Price_BUILD_Upgrade",
-      "Price_BUILD_Health", "LaserButton1", "LaserButton2", "LaserButton3", "UpgradeBasket_PRICE_CAUNT",
-      "UpgradeHealth_PRICE_CAUNT", "UpgradeSpeed_PRICE_CAUNT", "UpgradeEnergy_PRICE_CAUNT"};
+  static const std::vector<std::string> keys = {"LEVEL",
+                                                "COIN",
+                                                "BASKETmax",
+                                                "HEALTHmax",
+                                                "SPEEDMoveMax",
+                                                "ENERGYmax",
+                                                "STARTcauntBASKET",
+                                                "FINISHcauntBASKET",
+                                                "ACTIVE_LASER",
+                                                "BUILD_Upgrade",
+                                                "BUILD_Health",
+                                                "Price_BUILD_Upgrade",
+                                                "Price_BUILD_Health",
+                                                "LaserButton1",
+                                                "LaserButton2",
+                                                "LaserButton3",
+                                                "UpgradeBasket_PRICE_CAUNT",
+                                                "UpgradeHealth_PRICE_CAUNT",
+                                                "UpgradeSpeed_PRICE_CAUNT",
+                                                "UpgradeEnergy_PRICE_CAUNT"};
   return keys;
 }
 
@@ -71,8 +86,8 @@ void BM_StoreRead(benchmark::State& state) {
     benchmark::DoNotOptimize(t.store.getInt(keys[k]));
     if (++k == keys.size()) k = 0;
   }
-  state.counters["allocs_per_read"] =
-      benchmark::Counter(static_cast<double>(bench::allocations() - before) / static_cast<double>(state.iterations()));
+  state.counters["allocs_per_read"] = benchmark::Counter(static_cast<double>(bench::allocations() - before) /
+                                                         static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_StoreRead);
 
@@ -119,7 +134,8 @@ void BM_MapWrite(benchmark::State& state) {
       const auto t0 = std::chrono::steady_clock::now();
       map.find(keys[k])->second = ++v;
       benchmark::ClobberMemory();
-      const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+      const double ns =
+          std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
       slowest = std::max(slowest, ns);
       over50us += ns > 50000;
     } else {
@@ -175,7 +191,8 @@ void BM_StoreWriteWriterBusy(benchmark::State& state) {
     if (timeEach) {
       const auto t0 = std::chrono::steady_clock::now();
       t.store.setInt(keys[k], ++v);
-      const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+      const double ns =
+          std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
       slowest = std::max(slowest, ns);
       over50us += ns > 50000;
     } else {

@@ -4,6 +4,11 @@
 // in a headless GL context (the GL waited for); /whole:1: the same atlas sent whole with
 // every smaller level, as each change was sent before. Counter uploaded_kb: level 0 texels
 // sent per upload.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <random>
+
 #include "engine/app/GlContext.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
@@ -17,11 +22,6 @@
 #include "engine/gfx/MeshRenderer.h"
 #include "engine/gfx/Texture.h"
 #include "engine/ui/UiAtlas.h"
-
-#include <benchmark/benchmark.h>
-
-#include <chrono>
-#include <random>
 
 namespace {
 
@@ -50,7 +50,8 @@ void prepareFrame(benchmark::State& state, bool staticLevel, bool ownColours) {
   }
   for (int i = 0; i < 2000; ++i) {
     Object& o = e.activeScene().createObject();
-    o.transform().setPosition({(static_cast<float>(i % 50) - 24.5f) * 0.6f, 0, (static_cast<float>(i / 50) - 19.5f) * 0.8f});
+    o.transform().setPosition(
+        {(static_cast<float>(i % 50) - 24.5f) * 0.6f, 0, (static_cast<float>(i / 50) - 19.5f) * 0.8f});
     o.addComponent<MeshFilter>().mesh = meshes[static_cast<size_t>(i % 5)];
     auto& r = o.addComponent<MeshRenderer>();
     r.setSharedMaterial(materials[static_cast<size_t>((i / 5) % 4)]);
@@ -111,6 +112,12 @@ void BM_UiAtlasUpload(benchmark::State& state) {
   }
   state.counters["uploaded_kb"] = sent / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_UiAtlasUpload)->ArgName("whole")->Arg(0)->Arg(1)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UiAtlasUpload)
+    ->ArgName("whole")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(60)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,15 @@
 // Rock tools: decoding a 20 MB rock mesh pack (against copying its bytes), the baker's weld
 // (against the literal definition and against meshoptimizer's exact-position remap), and a
 // whole 150-rock bake through the generator.
+#include <benchmark/benchmark.h>
+#include <meshoptimizer.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <optional>
+#include <string>
+
 #include "apps/oreisles/Commands.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/Editor.h"
@@ -14,15 +23,6 @@
 #include "src/tools/RockShapes.h"
 #include "tests/support/LiteralMeshCleanup.h"
 
-#include <benchmark/benchmark.h>
-#include <meshoptimizer.h>
-
-#include <algorithm>
-#include <chrono>
-#include <cstring>
-#include <optional>
-#include <string>
-
 namespace {
 
 // Two pieces of work timed back to back in every iteration, so both see the same machine (a
@@ -32,8 +32,8 @@ namespace {
 // (to free what it made). The counters are medians of the milliseconds each took; the
 // benchmark's own time is the first's.
 template <class First, class Second, class Tidy>
-void paired(benchmark::State& state, const char* firstName, const char* secondName, First first, Second second,
-            Tidy tidy) {
+void paired(benchmark::State& state, const char* firstName, const char* secondName, First first,
+            Second second, Tidy tidy) {
   using Clock = std::chrono::steady_clock;
   auto timed = [](auto& work) {
     const auto t0 = Clock::now();
@@ -133,7 +133,8 @@ engine::gfx::Mesh soup(int triangles) {
   while (static_cast<int>(m.indices.size() / 3) < triangles) {
     for (const game::sMesh& r : game::GenerateRockMeshes(16, seed)) {
       const engine::Vec3 at(static_cast<float>(seed % 37), 0, static_cast<float>(seed / 37));
-      for (size_t i = 0; i < r.vertices.size() && static_cast<int>(m.indices.size() / 3) < triangles * 1; ++i) {
+      for (size_t i = 0; i < r.vertices.size() && static_cast<int>(m.indices.size() / 3) < triangles * 1;
+           ++i) {
         m.indices.push_back(static_cast<std::uint32_t>(m.positions.size()));
         m.positions.push_back(r.vertices[i].ToVector3() * 1.5f + at);
         m.colors.push_back(r.colors[i].ToColor());
@@ -174,8 +175,9 @@ void BM_WeldMeshoptExactRemap(benchmark::State& state) {
   const engine::gfx::Mesh m = soup(static_cast<int>(state.range(0)));
   std::vector<unsigned int> remap(m.indices.size());
   for (auto _ : state) {
-    const size_t unique = meshopt_generateVertexRemap(remap.data(), m.indices.data(), m.indices.size(),
-                                                      m.positions.data(), m.positions.size(), sizeof(engine::Vec3));
+    const size_t unique =
+        meshopt_generateVertexRemap(remap.data(), m.indices.data(), m.indices.size(), m.positions.data(),
+                                    m.positions.size(), sizeof(engine::Vec3));
     benchmark::DoNotOptimize(unique);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -189,7 +191,8 @@ void BM_WeldVsMeshoptExactRemap(benchmark::State& state) {
   std::vector<unsigned int> remap(m.indices.size());
   std::shared_ptr<engine::gfx::Mesh> welded;
   paired(
-      state, "weld", "remap", [&] { benchmark::DoNotOptimize(welded = game::RockBaker::MeshCleanup(m, 0.1f)); },
+      state, "weld", "remap",
+      [&] { benchmark::DoNotOptimize(welded = game::RockBaker::MeshCleanup(m, 0.1f)); },
       [&] {
         benchmark::DoNotOptimize(meshopt_generateVertexRemap(remap.data(), m.indices.data(), m.indices.size(),
                                                              m.positions.data(), m.positions.size(),
@@ -197,7 +200,13 @@ void BM_WeldVsMeshoptExactRemap(benchmark::State& state) {
       },
       [&] { welded.reset(); });
 }
-BENCHMARK(BM_WeldVsMeshoptExactRemap)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Iterations(31)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WeldVsMeshoptExactRemap)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Iterations(31)
+    ->Unit(benchmark::kMillisecond);
 
 // Set-up of a generator (150 rocks from the shipped pack), then Bake with both phases.
 void BM_Bake150Rocks(benchmark::State& state) {
@@ -218,8 +227,10 @@ void BM_Bake150Rocks(benchmark::State& state) {
     std::optional<game::RockBaker::Result> result;
     gen.BakeWith("", [&](const game::RockBaker::Result& r) { result = r; });
     for (int i = 0; i < 20 && !result; ++i) engine.frame(0.02);
-    if (!result || !result->ok) state.SkipWithError("the bake failed");
-    else state.counters["triangles"] = static_cast<double>(result->mesh->triangleCount());
+    if (!result || !result->ok)
+      state.SkipWithError("the bake failed");
+    else
+      state.counters["triangles"] = static_cast<double>(result->mesh->triangleCount());
   }
 }
 BENCHMARK(BM_Bake150Rocks)->Unit(benchmark::kMillisecond)->Iterations(5);

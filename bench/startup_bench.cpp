@@ -17,6 +17,8 @@
 // the program, run in the same process, for before-and-after figures side by side. Each
 // program plays the content it finds itself (the nearest content/ above it).
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -24,8 +26,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -44,7 +44,8 @@ struct Start {
 
 // Runs one child to its first frame; wallMs stays -1 when it failed. The game plays
 // `--first-frame`; the floor program takes no arguments.
-Start startOnce(const std::string& binary, const std::string& cacheDir, const std::string& shaderDir, bool game) {
+Start startOnce(const std::string& binary, const std::string& cacheDir, const std::string& shaderDir,
+                bool game) {
   Start s;
   const std::string data = tempDir("data");
   int out[2];
@@ -59,7 +60,8 @@ Start startOnce(const std::string& binary, const std::string& cacheDir, const st
     setenv("ORE_ISLES_CACHE", cacheDir.c_str(), 1);
     setenv("MESA_SHADER_CACHE_DIR", shaderDir.c_str(), 1);
     if (game)
-      execl(binary.c_str(), binary.c_str(), "play", "--first-frame", "--data-dir", data.c_str(), static_cast<char*>(nullptr));
+      execl(binary.c_str(), binary.c_str(), "play", "--first-frame", "--data-dir", data.c_str(),
+            static_cast<char*>(nullptr));
     else
       execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
     _exit(127);
@@ -100,7 +102,8 @@ void firstDrawnFrame(benchmark::State& state, const std::string& binary, bool wa
   }
   std::string cache = warm ? tempDir("cache") : std::string();
   std::string shaders = warm ? tempDir("shaders") : std::string();
-  if (warm && startOnce(binary, cache, shaders, game).wallMs < 0) state.SkipWithError("the first start failed");
+  if (warm && startOnce(binary, cache, shaders, game).wallMs < 0)
+    state.SkipWithError("the first start failed");
   std::vector<double> wall, child;
   for (auto _ : state) {
     if (!warm) {
@@ -144,15 +147,17 @@ const bool g_registered = [] {
   for (size_t i = 0; i < binaries.size(); ++i) {
     const std::string suffix = i == 0 ? "" : " (" + binaries[i] + ")";
     for (bool warm : {true, false})
-      benchmark::RegisterBenchmark(("BM_FirstDrawnFrame/" + std::string(warm ? "warm" : "cold") + suffix).c_str(),
-                                   [b = binaries[i], warm](benchmark::State& s) { firstDrawnFrame(s, b, warm, true); })
+      benchmark::RegisterBenchmark(
+          ("BM_FirstDrawnFrame/" + std::string(warm ? "warm" : "cold") + suffix).c_str(),
+          [b = binaries[i], warm](benchmark::State& s) { firstDrawnFrame(s, b, warm, true); })
           ->UseManualTime()
           ->Unit(benchmark::kMillisecond)
           ->Iterations(15);
   }
   for (bool warm : {true, false})
-    benchmark::RegisterBenchmark(("BM_FloorDrawnFrame/" + std::string(warm ? "warm" : "cold")).c_str(),
-                                 [warm](benchmark::State& s) { firstDrawnFrame(s, ORE_FLOOR_BINARY, warm, false); })
+    benchmark::RegisterBenchmark(
+        ("BM_FloorDrawnFrame/" + std::string(warm ? "warm" : "cold")).c_str(),
+        [warm](benchmark::State& s) { firstDrawnFrame(s, ORE_FLOOR_BINARY, warm, false); })
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(15);

@@ -1,5 +1,10 @@
 // The HUD's per-frame CPU cost (layout and overlay triangles for 40 UI elements) and the
 // tween step with 2000 tweens running.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
@@ -14,11 +19,6 @@
 #include "engine/ui/SpriteLibrary.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
-
-#include <benchmark/benchmark.h>
-
-#include <string>
-#include <vector>
 
 using namespace engine;
 using namespace engine::ui;
@@ -76,8 +76,10 @@ struct Hud {
       Object& text = add("BarText", frame, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
       label(text, "60/100", 40);
     }
-    label(add("CoinText", canvas, {1, 1}, {1, 1}, {1, 1}, {-40, -40}, {300, 80}), "1250", 64, TextAnchor::UpperRight);
-    label(add("LevelText", canvas, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -40}, {400, 80}), "<b>LEVEL 7</b>", 56);
+    label(add("CoinText", canvas, {1, 1}, {1, 1}, {1, 1}, {-40, -40}, {300, 80}), "1250", 64,
+          TextAnchor::UpperRight);
+    label(add("LevelText", canvas, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -40}, {400, 80}), "<b>LEVEL 7</b>",
+          56);
     for (int i = 0; i < 2; ++i) {
       Object& b = add("Button", canvas, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {-220.0f + 440 * i, 80}, {400, 140});
       image(b, i ? "ButtonGreen" : "ButtonOrange");
@@ -101,7 +103,8 @@ struct Hud {
     }
     Object& hint = add("Hint", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0}, {0, 420}, {700, 120});
     image(hint, "RoundedRect", {0, 0, 0, 0.6f});
-    label(add("HintText", hint, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, 0}), "Walk to the <color=#F5C518>ore</color>!", 44);
+    label(add("HintText", hint, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, 0}),
+          "Walk to the <color=#F5C518>ore</color>!", 44);
     image(add("BasketFull", canvas, {1, 1}, {1, 1}, {1, 1}, {-40, -140}, {200, 60}), "ButtonRed");
     image(add("Check", canvas, {1, 1}, {1, 1}, {1, 1}, {-250, -140}, {60, 60}), "Check");
     e.frame(1.0 / 60);
@@ -155,10 +158,18 @@ void BM_Tweens2000(benchmark::State& state) {
     Transform& t = e.activeScene().createObject("Piece").transform();
     const Vec3 to(static_cast<float>(i % 50), 0, static_cast<float>(i / 50));
     switch (i % 4) {
-      case 0: tweens.move(t, to, 1e6f); break;
-      case 1: tweens.localMove(t, to, 1e6f).ease(tween::Ease::Linear); break;
-      case 2: tweens.jump(t, to, 3, 1, 1e6f); break;
-      default: tweens.scale(t, Vec3(2), 1e6f).ease(tween::Ease::OutBack); break;
+      case 0:
+        tweens.move(t, to, 1e6f);
+        break;
+      case 1:
+        tweens.localMove(t, to, 1e6f).ease(tween::Ease::Linear);
+        break;
+      case 2:
+        tweens.jump(t, to, 3, 1, 1e6f);
+        break;
+      default:
+        tweens.scale(t, Vec3(2), 1e6f).ease(tween::Ease::OutBack);
+        break;
     }
   }
   tweens.onAdvance(1.0f / 60);

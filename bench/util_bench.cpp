@@ -3,16 +3,16 @@
 // editor's scene view does), and one PerlinVolume sample. A steady queue frame must make
 // no heap allocation ("allocs/frame").
 // Run it from an optimised build: build/default/bench/util_bench.
-#include "support/AllocationCounter.h"
-#include "src/util/EditorUtil.h"
-#include "src/util/GUILabel.h"
-#include "src/util/MathUtil.h"
-
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "src/util/EditorUtil.h"
+#include "src/util/GUILabel.h"
+#include "src/util/MathUtil.h"
+#include "support/AllocationCounter.h"
 
 namespace {
 

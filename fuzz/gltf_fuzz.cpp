@@ -1,17 +1,17 @@
 // Feeds arbitrary bytes as a glTF file (the first byte picks text or binary): the mesh reader
 // must load it or report, never crash, hang, leak or take memory without bound. External
 // files it names are looked up in an empty folder that is the content root.
-#include "engine/core/Engine.h"
-#include "engine/core/Log.h"
-#include "engine/gfx/AssetFiles.h"
-#include "engine/gfx/Mesh.h"
-
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/gfx/AssetFiles.h"
+#include "engine/gfx/Mesh.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   namespace fs = std::filesystem;
@@ -26,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const bool binary = data[0] & 1;
   std::string error;
-  engine::gfx::loadGltfMeshBytes(std::string(reinterpret_cast<const char*>(data) + 1, size - 1), binary, folder, error);
+  engine::gfx::loadGltfMeshBytes(std::string(reinterpret_cast<const char*>(data) + 1, size - 1), binary,
+                                 folder, error);
   return 0;
 }

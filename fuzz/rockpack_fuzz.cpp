@@ -1,14 +1,14 @@
 // Feeds arbitrary bytes to the rock mesh pack reader: it must refuse or decode, never crash,
 // and never allocate more than a small multiple of the input. What it decodes, the writer
 // writes again and the reader reads back the same.
-#include "src/tools/RockPackFormat.h"
-
 #include <sanitizer/allocator_interface.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+
+#include "src/tools/RockPackFormat.h"
 
 namespace {
 // Every allocation made while the reader runs, seen through the sanitizer's hooks.

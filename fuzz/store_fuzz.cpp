@@ -1,8 +1,5 @@
 // Feeds arbitrary bytes as the saved-progress database: the store must read good keys, set a
 // bad file aside or refuse it, and never crash or leak.
-#include "engine/core/Log.h"
-#include "engine/core/Prefs.h"
-
 #include <unistd.h>
 
 #include <cstddef>
@@ -10,6 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   namespace fs = std::filesystem;
@@ -20,8 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::error_code ec;
   fs::remove_all(dir, ec);
   fs::create_directories(dir, ec);
-  std::ofstream(dir / "progress.db", std::ios::binary).write(reinterpret_cast<const char*>(data),
-                                                            static_cast<std::streamsize>(size));
+  std::ofstream(dir / "progress.db", std::ios::binary)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   engine::PrefsStore store;
   store.open(dir);
   for (const auto& [key, value] : store.all()) store.setInt(key, value == INT32_MAX ? value : value + 1);

@@ -4,8 +4,12 @@
 //   { "player": [x, y, z] | null, "level": n,
 //     "buttons": [{ "name": ..., "label": ..., "rect": [x, y, w, h] }],   (canvas pixels, top left)
 //     "prefs": { KEY: value, ... } }
-#include "apps/oreisles/AutoplayView.h"
+#include <emscripten.h>
 
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "apps/oreisles/AutoplayView.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/Prefs.h"
@@ -13,11 +17,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
-
-#include <emscripten.h>
-#include <nlohmann/json.hpp>
-
-#include <string>
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* ore_web_state() {
   static std::string out;

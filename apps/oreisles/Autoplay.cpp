@@ -1,5 +1,9 @@
 #include "apps/oreisles/Autoplay.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
 #include "engine/core/Object.h"
 #include "engine/ui/Button.h"
 #include "src/core/Progress.h"
@@ -7,10 +11,6 @@
 #include "src/mining/Collectibl.h"
 #include "src/sdk/GDPR_screen_handler.h"
 #include "src/world/CameraControl.h"
-
-#include <algorithm>
-#include <climits>
-#include <cmath>
 
 namespace ore {
 namespace {
@@ -82,17 +82,28 @@ const Place* nearest(const List& places, engine::Vec2 from, const std::set<std::
 
 const char* Autoplay::goalName(Goal g) {
   switch (g) {
-    case Goal::Land: return "Land";
-    case Goal::Start: return "Start";
-    case Goal::Heal: return "Heal";
-    case Goal::Refill: return "Refill";
-    case Goal::Deliver: return "Deliver";
-    case Goal::Build: return "Build";
-    case Goal::Shop: return "Shop";
-    case Goal::Collect: return "Collect";
-    case Goal::Mine: return "Mine";
-    case Goal::Leave: return "Leave";
-    case Goal::Sail: return "Sail";
+    case Goal::Land:
+      return "Land";
+    case Goal::Start:
+      return "Start";
+    case Goal::Heal:
+      return "Heal";
+    case Goal::Refill:
+      return "Refill";
+    case Goal::Deliver:
+      return "Deliver";
+    case Goal::Build:
+      return "Build";
+    case Goal::Shop:
+      return "Shop";
+    case Goal::Collect:
+      return "Collect";
+    case Goal::Mine:
+      return "Mine";
+    case Goal::Leave:
+      return "Leave";
+    case Goal::Sail:
+      return "Sail";
   }
   return "?";
 }
@@ -125,8 +136,8 @@ void Autoplay::onSceneLoaded(engine::Scene&) {
 void Autoplay::writeFigures(const std::string& stuck) {
   if (!options_.figures) return;
   const double closeUp = tally_.frames > 0 ? static_cast<double>(tally_.closeUpFrames) / tally_.frames : 0;
-  figures_.write(options_.figures, level_, now(), game::progress::coins(), {tally_.refills, tally_.healthLost, closeUp},
-                 stuck);
+  figures_.write(options_.figures, level_, now(), game::progress::coins(),
+                 {tally_.refills, tally_.healthLost, closeUp}, stuck);
 }
 
 void Autoplay::finishLevel() {
@@ -207,8 +218,8 @@ void Autoplay::think() {
     for (engine::ui::Button* b : view_.closeButtons) hands_.press(*b);
     return;
   }
-  const bool preemptible = goal_ == Goal::Mine || goal_ == Goal::Collect ||
-                           (goal_ == Goal::Leave && phase_ == Phase::Approach);
+  const bool preemptible =
+      goal_ == Goal::Mine || goal_ == Goal::Collect || (goal_ == Goal::Leave && phase_ == Phase::Approach);
   if (preemptible) {
     const Goal before = goal_;
     const Goal next = chooseGoal();
@@ -221,8 +232,7 @@ void Autoplay::setGoal(Goal g, std::optional<Place> place) {
   if (g == Goal::Refill && goal_ != Goal::Refill) ++tally_.refills;
   goal_ = g;
   place_ = std::move(place);
-  if (options_.narrate)
-    std::fprintf(stderr, "autoplay: %.2f %s\n", now(), describe().c_str());
+  if (options_.narrate) std::fprintf(stderr, "autoplay: %.2f %s\n", now(), describe().c_str());
   goalSince_ = now();
   tries_ = 0;
   holdingSince_ = -1;
@@ -261,8 +271,8 @@ Autoplay::Goal Autoplay::chooseGoal() {
   skip.insert(givenUp_.begin(), givenUp_.end());
   const bool targetGivenUp = v.target && v.target->object && skip.count(v.target->object->uid());
   const Place* deposit = v.target && !targetGivenUp ? &*v.target : nearest(v.deposits, v.position, skip);
-  const bool basketFull =
-      (v.basket.known && v.basket.max > 0 && v.basket.value >= v.basket.max) || (v.basketFullSign && v.carried > 0);
+  const bool basketFull = (v.basket.known && v.basket.max > 0 && v.basket.value >= v.basket.max) ||
+                          (v.basketFullSign && v.carried > 0);
   if (deposit && v.energyPad && ((v.energy.known && v.energy.value <= 0) || beamDead_))
     return choose(Goal::Refill, v.energyPad);
   if (basketFull && v.delivery) return choose(Goal::Deliver, v.delivery);
@@ -272,8 +282,10 @@ Autoplay::Goal Autoplay::chooseGoal() {
       (!deposit || length(deposit->center - v.position) > kNearby))
     return choose(Goal::Deliver, v.delivery);
 
-  if (v.buildUpgrade && v.priceUpgrade > 0 && v.coins >= v.priceUpgrade) return choose(Goal::Build, v.buildUpgrade);
-  if (v.buildHealth && v.priceHealth > 0 && v.coins >= v.priceHealth) return choose(Goal::Build, v.buildHealth);
+  if (v.buildUpgrade && v.priceUpgrade > 0 && v.coins >= v.priceUpgrade)
+    return choose(Goal::Build, v.buildUpgrade);
+  if (v.buildHealth && v.priceHealth > 0 && v.coins >= v.priceHealth)
+    return choose(Goal::Build, v.buildHealth);
   auto shopDue = [&](const char* key) {
     const auto it = cheapest_.find(key);
     return v.coins > 0 && v.coins >= (it == cheapest_.end() ? 1 : it->second);
@@ -346,7 +358,8 @@ void Autoplay::runGoal() {
       if (!spot || !spot->activeInHierarchy()) {
         ++purchasesLevel_;
         ++purchasesTotal_;
-        if (options_.figures) figures_.purchase(place_ && place_->object ? place_->object->name() : "station", now());
+        if (options_.figures)
+          figures_.purchase(place_ && place_->object ? place_->object->name() : "station", now());
         finishGoal(true);
         return;
       }
@@ -364,7 +377,9 @@ void Autoplay::runGoal() {
       return;
     case Goal::Collect:
       // Pieces fly to a character that comes near; a dollar coin must be touched.
-      if (place_) walkTo(place_->center, place_->object && !place_->object->getComponent<game::Collectibl>() ? 0.2f : 1.0f);
+      if (place_)
+        walkTo(place_->center,
+               place_->object && !place_->object->getComponent<game::Collectibl>() ? 0.2f : 1.0f);
       return;
     case Goal::Mine:
       runMine();
@@ -425,7 +440,8 @@ void Autoplay::runMine() {
     ++restands_;
     const engine::Vec2 dir = off / length(off);
     const float a = 2.1f * static_cast<float>(restands_);
-    const engine::Vec2 turned(dir.x * std::cos(a) - dir.y * std::sin(a), dir.x * std::sin(a) + dir.y * std::cos(a));
+    const engine::Vec2 turned(dir.x * std::cos(a) - dir.y * std::sin(a),
+                              dir.x * std::sin(a) + dir.y * std::cos(a));
     standAt_ = deposit.center + turned * (restands_ % 2 ? tooClose + 0.15f : approach);
     holdingSince_ = -1;
   } else if (now() - holdingSince_ > kDepositTimeout) {
@@ -440,8 +456,10 @@ void Autoplay::runShop() {
                               : "resources";
   if (closing_) {
     // The panel is used and closed: walk out so that the zone opens it again next time.
-    if (!view_.panelOpen && walkOut()) finishGoal(false);
-    else if (view_.panelOpen) hold();
+    if (!view_.panelOpen && walkOut())
+      finishGoal(false);
+    else if (view_.panelOpen)
+      hold();
     return;
   }
   // The panel opens on the zone's edge and takes the stick away: that is arriving.
@@ -653,8 +671,8 @@ engine::Vec2 Autoplay::steer(engine::Vec2 to, float arrive) {
 void Autoplay::watchProgress() {
   const AutoplayView& v = view_;
   const std::string signature = std::to_string(v.coins) + "|" + v.basket.text + "|" + v.energy.text + "|" +
-                                std::to_string(v.deposits.size()) + "|" + std::to_string(v.pieces.size()) + "|" +
-                                std::to_string(purchasesTotal_) + "|" + std::to_string(loads_) + "|" +
+                                std::to_string(v.deposits.size()) + "|" + std::to_string(v.pieces.size()) +
+                                "|" + std::to_string(purchasesTotal_) + "|" + std::to_string(loads_) + "|" +
                                 (v.start ? "s" : "-") + (v.onDepartureBoat ? "b" : "-");
   if (signature != signature_) {
     signature_ = signature;
@@ -664,7 +682,8 @@ void Autoplay::watchProgress() {
   if (now() - lastProgress_ < options_.stuckSeconds) return;
   outcome_ = Outcome::Stuck;
   char head[96];
-  std::snprintf(head, sizeof head, "stuck on level %d: no progress for %.0f s; ", level_, options_.stuckSeconds);
+  std::snprintf(head, sizeof head, "stuck on level %d: no progress for %.0f s; ", level_,
+                options_.stuckSeconds);
   reason_ = head + describe();
   writeFigures(reason_);
 }
@@ -679,10 +698,11 @@ std::string Autoplay::describe() const {
                   place_->center.y);
     at = where;
   }
-  std::snprintf(text, sizeof text,
-                "goal %s (%s), character at (%.1f, %.1f), coins %d, basket %s, energy %s, health %s, %zu deposits left",
-                goalName(goal_), at.c_str(), v.position.x, v.position.y, v.coins, v.basket.text.c_str(),
-                v.energy.text.c_str(), v.health.text.c_str(), v.deposits.size());
+  std::snprintf(
+      text, sizeof text,
+      "goal %s (%s), character at (%.1f, %.1f), coins %d, basket %s, energy %s, health %s, %zu deposits left",
+      goalName(goal_), at.c_str(), v.position.x, v.position.y, v.coins, v.basket.text.c_str(),
+      v.energy.text.c_str(), v.health.text.c_str(), v.deposits.size());
   return text;
 }
 

@@ -33,18 +33,18 @@
 // trips, health lost and the share of frames the camera spent in its close-up framing.
 // With `figures` set, the same levels (and the one a stuck run gave up on) go there as
 // JSON lines too, with more figures (AutoplayFigures).
-#include "apps/oreisles/AutoplayFigures.h"
-#include "apps/oreisles/AutoplayHands.h"
-#include "apps/oreisles/AutoplayPaths.h"
-#include "apps/oreisles/AutoplayView.h"
-#include "engine/core/Engine.h"
-
 #include <cstdio>
 #include <map>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "apps/oreisles/AutoplayFigures.h"
+#include "apps/oreisles/AutoplayHands.h"
+#include "apps/oreisles/AutoplayPaths.h"
+#include "apps/oreisles/AutoplayView.h"
+#include "engine/core/Engine.h"
 
 namespace ore {
 

@@ -1,10 +1,9 @@
 #include "apps/oreisles/AutoplayFigures.h"
 
-#include "apps/oreisles/AutoplayView.h"
-
+#include <cmath>
 #include <nlohmann/json.hpp>
 
-#include <cmath>
+#include "apps/oreisles/AutoplayView.h"
 
 namespace ore {
 namespace {

@@ -1,5 +1,8 @@
 #include "apps/oreisles/AutoplayHands.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/Reflection.h"
@@ -7,9 +10,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/FloatingJoystick.h"
 #include "engine/ui/UiSystem.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace ore {
 namespace {
@@ -66,7 +66,8 @@ void AutoplayHands::stick(engine::Vec2 direction) {
   }
   // No stick on screen (before the run, while a panel is open): a thumb put down anyway
   // would land on whatever shows there.
-  if (std::hypot(direction.x, direction.y) < 1e-4f || !engine_.findFirstActive<engine::ui::FloatingJoystick>()) {
+  if (std::hypot(direction.x, direction.y) < 1e-4f ||
+      !engine_.findFirstActive<engine::ui::FloatingJoystick>()) {
     reset();
     return;
   }

@@ -1,14 +1,14 @@
 #include "apps/oreisles/AutoplayPaths.h"
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
-
-#include <algorithm>
-#include <cmath>
-#include <limits>
-#include <functional>
 
 namespace ore {
 namespace {
@@ -50,7 +50,8 @@ void AutoplayPaths::build(engine::Vec2 lo, engine::Vec2 hi) {
   for (int cell = 0; cell < static_cast<int>(n); ++cell) {
     const engine::Vec2 c = centre(cell);
     for (const float y : {0.5f, 1.3f}) {
-      world->overlapSphere({c.x, y, c.y}, kRadius + kClearance, hits, engine::kAllLayers, engine::QueryTriggers::Ignore);
+      world->overlapSphere({c.x, y, c.y}, kRadius + kClearance, hits, engine::kAllLayers,
+                           engine::QueryTriggers::Ignore);
       // Bodies move (enemies, boats, the character itself); deposits are laid per plan.
       const bool solid = std::any_of(hits.begin(), hits.end(), [](engine::Collider* h) {
         return !h->attachedRigidbody() && !h->object().compareTag("Container");
@@ -106,7 +107,9 @@ int AutoplayPaths::index(engine::Vec2 p) const {
   return y * width_ + x;
 }
 
-engine::Vec2 AutoplayPaths::centre(int cell) const { return {centreX(cell % width_), centreY(cell / width_)}; }
+engine::Vec2 AutoplayPaths::centre(int cell) const {
+  return {centreX(cell % width_), centreY(cell / width_)};
+}
 
 float AutoplayPaths::centreX(int x) const { return origin_.x + (static_cast<float>(x) + 0.5f) * kCell; }
 float AutoplayPaths::centreY(int y) const { return origin_.y + (static_cast<float>(y) + 0.5f) * kCell; }

@@ -9,12 +9,11 @@
 // should not cross unless they are its goal, so the caller lays them over the grid before
 // each `aim`. The plan is an A* path (8 neighbours, no cut corners); `aim` is the farthest
 // point along it that the character can walk to in a straight line.
-#include "apps/oreisles/AutoplayView.h"
-
 #include <cstdint>
 #include <utility>
 #include <vector>
 
+#include "apps/oreisles/AutoplayView.h"
 
 namespace ore {
 

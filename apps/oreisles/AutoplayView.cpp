@@ -1,5 +1,7 @@
 #include "apps/oreisles/AutoplayView.h"
 
+#include <cstdlib>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/gfx/LineRenderer.h"
@@ -19,8 +21,6 @@
 #include "src/ui/UpgradeResources.h"
 #include "src/world/BoatFinish.h"
 #include "src/world/BoatMove.h"
-
-#include <cstdlib>
 
 namespace ore {
 namespace {
@@ -131,7 +131,8 @@ std::optional<int> parseNumber(const std::string& text) {
 
 void AutoplayView::look(engine::Engine& e) {
   // A fresh snapshot whose lists keep their storage: a look allocates little.
-  std::vector<Place> lists[4] = {std::move(deposits), std::move(pieces), std::move(dollars), std::move(enemies)};
+  std::vector<Place> lists[4] = {std::move(deposits), std::move(pieces), std::move(dollars),
+                                 std::move(enemies)};
   std::vector<Offer> keptOffers = std::move(offers);
   std::vector<engine::ui::Button*> keptClose = std::move(closeButtons);
   auto keptBoxes = std::move(boxes_);

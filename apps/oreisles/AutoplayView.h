@@ -9,16 +9,16 @@
 // "BuildUpgrade", "BuildHealth", "JumpCube", "CharacterStart", "Enemies"), the upgrade
 // zones, the HUD labels ("v/max" basket, health and energy, coins), the laser's current
 // target (the rock the beam points at) and the labels and clickability of panel buttons.
-#include "engine/core/Handle.h"
-#include "engine/core/Math.h"
-#include "engine/gfx/Mesh.h"
-#include "engine/physics/Collider.h"
-
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/gfx/Mesh.h"
+#include "engine/physics/Collider.h"
 
 namespace engine {
 class Engine;
@@ -89,7 +89,7 @@ class AutoplayView {
 
   // The level.
   std::vector<Place> deposits;
-  std::vector<Place> pieces;  // lying on the ground, not carried, not delivered
+  std::vector<Place> pieces;   // lying on the ground, not carried, not delivered
   std::vector<Place> dollars;  // dollar coins to pick up
   std::vector<Place> enemies;
   std::optional<Place> start, delivery, energyPad, healthPad, jump;

@@ -3,9 +3,6 @@
 // (BalanceReport.h). Runs share nothing but the start-up cache, whose entries are written
 // whole (engine/core/DiskCache.h), so any number of them may run side by side, here or on
 // other machines (`--shard`, `balance merge`).
-#include "apps/oreisles/BalanceReport.h"
-#include "apps/oreisles/Commands.h"
-
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -19,6 +16,9 @@
 #include <cstring>
 #include <fstream>
 #include <thread>
+
+#include "apps/oreisles/BalanceReport.h"
+#include "apps/oreisles/Commands.h"
 
 extern char** environ;
 

@@ -1,7 +1,5 @@
 #include "apps/oreisles/BalanceReport.h"
 
-#include "engine/core/DiskCache.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +7,8 @@
 #include <map>
 #include <set>
 #include <sstream>
+
+#include "engine/core/DiskCache.h"
 
 namespace ore::balance {
 namespace {

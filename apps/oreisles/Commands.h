@@ -63,7 +63,8 @@ struct PlayOptions {
   std::string dataDir;
   std::string contentRoot;
   bool stats = false;
-  double seconds = 0;  // headless: real seconds to run (0: 10, autoplay: no limit); windowed: 0 runs until closed
+  double seconds =
+      0;  // headless: real seconds to run (0: 10, autoplay: no limit); windowed: 0 runs until closed
   double frameDt = 0;  // headless frame step in seconds (0: 1/60, autoplay 1/30)
   bool gles = false;
   /// Stop after the first frame of the game scene (the one the boot scene hands over to)
@@ -150,7 +151,7 @@ struct BalanceOptions {
   int jobs = 0;  // 0: the machine's cores
   bool touch = false;
   std::string contentRoot;
-  std::string baseline;  // an earlier report's folder, shown beside this one
+  std::string baseline;                // an earlier report's folder, shown beside this one
   int shardIndex = 1, shardCount = 1;  // every shardCount-th seed from the shardIndex-th
   std::string out;
 };

@@ -1,10 +1,14 @@
 // oreisles edit: the content editor on a scene or template file (see
 // engine/editor/EditorUi.h), with the game's own panels: the palette view and the palette
 // entry of the create-asset menu. With --script it runs the steps and prints their trace.
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+
 #include "apps/oreisles/Commands.h"
 #include "apps/oreisles/PaletteView.h"
 #include "apps/oreisles/SceneRun.h"
-
 #include "engine/content/SceneLoader.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
@@ -15,11 +19,6 @@
 #include "engine/editor/EditorUi.h"
 #include "engine/gfx/RenderService.h"
 #include "src/tools/RockGenerator.h"
-
-#include <cctype>
-#include <cstdio>
-#include <filesystem>
-#include <optional>
 
 namespace ore {
 
@@ -75,7 +74,8 @@ int runEdit(const EditOptions& o) {
   if (contentRoot.empty() && !file.empty() && fs::exists(file, ec)) contentRoot = contentRootOf(file);
   if (contentRoot.empty()) contentRoot = defaultContentRoot();
   // A path under the content root ("scenes/game.json") works from anywhere.
-  if (!file.empty() && !fs::exists(file, ec) && fs::exists(contentRoot + "/" + file, ec)) file = contentRoot + "/" + file;
+  if (!file.empty() && !fs::exists(file, ec) && fs::exists(contentRoot + "/" + file, ec))
+    file = contentRoot + "/" + file;
   std::string error;
   if (!engine::content::installContent(engine, contentRoot, error)) {
     std::fprintf(stderr, "error: %s\n", error.c_str());
@@ -119,7 +119,8 @@ int runEdit(const EditOptions& o) {
   if (!ok) std::fprintf(stderr, "error: edit: %s\n", error.c_str());
   const int code = !ok ? kExitFailure : ui.exitCode();
   if (host.script) script.emit(now, "exit", {{"code", code}});
-  if (ok && !o.screenshot.empty()) std::fprintf(stderr, "edit: %s %dx%d\n", o.screenshot.c_str(), o.width, o.height);
+  if (ok && !o.screenshot.empty())
+    std::fprintf(stderr, "edit: %s %dx%d\n", o.screenshot.c_str(), o.width, o.height);
   return code;
 }
 

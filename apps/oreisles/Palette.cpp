@@ -1,15 +1,13 @@
 // oreisles palette: loads a palette file, generates it when asked (and saves it), prints
 // its output colours and writes a swatch picture.
-#include "apps/oreisles/Commands.h"
+#include <cmath>
+#include <cstdio>
+#include <nlohmann/json.hpp>
 
+#include "apps/oreisles/Commands.h"
 #include "engine/app/Png.h"
 #include "engine/core/Random.h"
 #include "src/dressing/MultiColorPalette.h"
-
-#include <nlohmann/json.hpp>
-
-#include <cmath>
-#include <cstdio>
 
 namespace ore {
 
@@ -37,7 +35,8 @@ int runPalette(const PaletteOptions& o) {
   }
   if (o.json) {
     nlohmann::json colors = nlohmann::json::array();
-    for (const engine::Color& c : palette->outputColors) colors.push_back({shown(c.r), shown(c.g), shown(c.b), shown(c.a)});
+    for (const engine::Color& c : palette->outputColors)
+      colors.push_back({shown(c.r), shown(c.g), shown(c.b), shown(c.a)});
     std::printf("%s\n", nlohmann::json{{"outputColors", colors}}.dump().c_str());
   } else {
     std::printf("%s: %zu output colours\n", o.file.c_str(), palette->outputColors.size());

@@ -1,12 +1,12 @@
 #include "apps/oreisles/PaletteView.h"
 
-#include "engine/app/Png.h"
-#include "src/dressing/MultiColorPalette.h"
-
 #include <imgui.h>
 
 #include <algorithm>
 #include <filesystem>
+
+#include "engine/app/Png.h"
+#include "src/dressing/MultiColorPalette.h"
 
 namespace ore {
 

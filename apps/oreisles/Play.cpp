@@ -3,10 +3,15 @@
 // With --autoplay the bot plays (Autoplay.h); headless, it runs as fast as the computer
 // allows, one fixed frame step after the other, until it has played --levels levels or
 // gets stuck.
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
 #include "apps/oreisles/Autoplay.h"
 #include "apps/oreisles/Commands.h"
 #include "apps/oreisles/SceneRun.h"
-
 #include "engine/app/App.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/DiskCache.h"
@@ -18,12 +23,6 @@
 #include "engine/gfx/StatsOverlay.h"
 #include "src/core/Progress.h"
 #include "src/world/FinishLevel.h"
-
-#include <cerrno>
-#include <chrono>
-#include <cstdio>
-#include <cstring>
-#include <memory>
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -42,9 +41,11 @@ constexpr double kAutoplayFrameDt = 1.0 / 30.0;
 constexpr double kHeadlessDefaultSeconds = 10;
 
 void printStats(engine::Engine& engine, const engine::gfx::RenderStats& s) {
-  std::printf("t %.2f  draw calls %d  triangles %lld  batches %d (static %d)  instances %d  culled %d  prepare %.3f ms\n",
-              engine.time().time(), s.drawCalls, s.triangles, s.batches, s.staticBatches, s.instances, s.culled,
-              s.prepareMs);
+  std::printf(
+      "t %.2f  draw calls %d  triangles %lld  batches %d (static %d)  instances %d  culled %d  prepare %.3f "
+      "ms\n",
+      engine.time().time(), s.drawCalls, s.triangles, s.batches, s.staticBatches, s.instances, s.culled,
+      s.prepareMs);
   std::fflush(stdout);
 }
 
@@ -57,8 +58,8 @@ int autoplayStatus(const Autoplay& bot, const PlayOptions& o, engine::Engine& en
   // "saved" only when the store has it on disk: a full disk or a read-only store says so.
   const bool saved = engine::prefs().saved();
   std::printf("autoplay: %d levels in %.1f s of game time (%.1f s wall), %d purchases, %s LEVEL %d\n",
-              bot.levelsFinished(), engine.time().time(), wallSeconds, bot.purchases(), saved ? "saved" : "unsaved",
-              game::progress::level());
+              bot.levelsFinished(), engine.time().time(), wallSeconds, bot.purchases(),
+              saved ? "saved" : "unsaved", game::progress::level());
   std::fflush(stdout);
   if (!saved) {
     std::fprintf(stderr, "autoplay: the progress could not be saved\n");
@@ -77,8 +78,10 @@ int autoplayStatus(const Autoplay& bot, const PlayOptions& o, engine::Engine& en
 // count). Drawn frames are waited for, so the figure is what a person would see.
 void reportFirstFrame(engine::gfx::RenderService& render, bool drawn) {
   if (drawn && render.gpu()) render.gpu()->finish();
-  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProgramStart).count();
-  std::printf("first frame: %.1f ms after the program started (%s)\n", ms, drawn ? "drawn" : "headless, not drawn");
+  const double ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProgramStart).count();
+  std::printf("first frame: %.1f ms after the program started (%s)\n", ms,
+              drawn ? "drawn" : "headless, not drawn");
   std::fflush(stdout);
 }
 
@@ -115,7 +118,8 @@ int runPlay(const PlayOptions& o) noexcept {
   }
   engine::Random::seed(o.seed);
   if (o.autoplay && o.levels > game::FinishLevel::kLevelCount)
-    std::printf("autoplay: %d levels: the %d islands repeat from the first after the last\n", o.levels, game::FinishLevel::kLevelCount);
+    std::printf("autoplay: %d levels: the %d islands repeat from the first after the last\n", o.levels,
+                game::FinishLevel::kLevelCount);
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> figures(nullptr, std::fclose);
   if (o.autoplay && !o.figures.empty()) {
     figures.reset(std::fopen(o.figures.c_str(), "w"));
@@ -125,10 +129,13 @@ int runPlay(const PlayOptions& o) noexcept {
     }
   }
   const AutoplayOptions botOptions{o.levels, 120, o.narrate,
-                                   o.touch ? AutoplayHands::Mode::Touch : AutoplayHands::Mode::Direct, figures.get()};
+                                   o.touch ? AutoplayHands::Mode::Touch : AutoplayHands::Mode::Direct,
+                                   figures.get()};
   Autoplay* bot = o.autoplay ? &engine.addService<Autoplay>(engine, botOptions, stdout) : nullptr;
   const auto wallStart = std::chrono::steady_clock::now();
-  auto wallSeconds = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count(); };
+  auto wallSeconds = [&] {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  };
   // Every load of the game scene after its first is a finished level (the game reloads
   // itself); the boot scene's own load does not count.
   int loads = 0, allLoads = 0;
@@ -155,7 +162,8 @@ int runPlay(const PlayOptions& o) noexcept {
     headlessDrawing(engine, o.stats);
     const double dt = o.frameDt > 0 ? o.frameDt : kAutoplayFrameDt;
     long frame = 0;
-    while (bot->outcome() == Autoplay::Outcome::Playing && (o.seconds <= 0 || engine.time().realtime() < o.seconds)) {
+    while (bot->outcome() == Autoplay::Outcome::Playing &&
+           (o.seconds <= 0 || engine.time().realtime() < o.seconds)) {
       const bool stop = firstFrameDone(
           [&] {
             engine.frame(dt);

@@ -1,5 +1,7 @@
-#include "apps/oreisles/Commands.h"
+#include <filesystem>
+#include <system_error>
 
+#include "apps/oreisles/Commands.h"
 #include "engine/anim/AnimTypes.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/Haptics.h"
@@ -13,9 +15,6 @@
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiTypes.h"
 #include "src/game/GameTypes.h"
-
-#include <filesystem>
-#include <system_error>
 
 namespace ore {
 

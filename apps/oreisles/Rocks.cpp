@@ -1,7 +1,14 @@
 // oreisles rocks: build the rock mesh pack, tell what a pack holds, and generate and bake
 // one rock cluster as the editor would, to a glTF file (with a picture when asked).
-#include "apps/oreisles/Commands.h"
+#include <fmt/format.h>
+#include <unistd.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <nlohmann/json.hpp>
+
+#include "apps/oreisles/Commands.h"
 #include "engine/app/GlContext.h"
 #include "engine/app/Png.h"
 #include "engine/content/JsonValue.h"
@@ -21,14 +28,6 @@
 #include "src/tools/RockGenerator.h"
 #include "src/tools/RockPackFormat.h"
 #include "src/tools/RockShapes.h"
-
-#include <fmt/format.h>
-#include <nlohmann/json.hpp>
-
-#include <cmath>
-#include <cstdio>
-#include <cstring>
-#include <unistd.h>
 
 namespace ore {
 
@@ -62,8 +61,9 @@ class ProgressBar {
     if (!on_) return;
     if (!step.empty()) step_ = std::string(step);
     const int filled = static_cast<int>(std::lround(std::clamp(fraction, 0.0f, 1.0f) * 30));
-    std::fprintf(stderr, "\rbake [%.*s%.*s] %3d%% %-22s", filled, "##############################", 30 - filled,
-                 "                              ", static_cast<int>(std::lround(fraction * 100)), step_.c_str());
+    std::fprintf(stderr, "\rbake [%.*s%.*s] %3d%% %-22s", filled, "##############################",
+                 30 - filled, "                              ", static_cast<int>(std::lround(fraction * 100)),
+                 step_.c_str());
     std::fflush(stderr);
     drawn_ = true;
   }
@@ -78,14 +78,16 @@ class ProgressBar {
 
 int runRocksPack(const RocksPackOptions& o) {
   if (o.count < 1 || o.count > kMaxRockPackCount) {
-    std::fprintf(stderr, "error: rocks pack: --count: expected 1 to %d meshes, got %d\n", kMaxRockPackCount, o.count);
+    std::fprintf(stderr, "error: rocks pack: --count: expected 1 to %d meshes, got %d\n", kMaxRockPackCount,
+                 o.count);
     return kExitBadArguments;
   }
   const std::vector<game::sMesh> meshes = game::GenerateRockMeshes(o.count, o.seed);
   const std::vector<std::uint8_t> bytes = game::WriteRockPack(meshes);
   // A new file renamed over the old: a kill or a full disk leaves the old pack whole.
   std::string writeError;
-  if (!engine::files::replaceFile(o.out, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+  if (!engine::files::replaceFile(o.out,
+                                  std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
                                   writeError, false)) {
     std::fprintf(stderr, "error: rocks pack: %s\n", writeError.c_str());
     return kExitFailure;
@@ -207,7 +209,8 @@ int runRocksGenerate(const RocksGenerateOptions& o) {
     const std::string field = eq == std::string::npos ? kv : kv.substr(0, eq);
     const engine::FieldInfo* info = generator.typeInfo().field(field);
     if (eq == std::string::npos || !info || info->hints.hidden || info->readOnly) {
-      std::fprintf(stderr, "error: --set: expected PARAMETER=VALUE with a parameter of RockGenerator, got \"%s\"\n",
+      std::fprintf(stderr,
+                   "error: --set: expected PARAMETER=VALUE with a parameter of RockGenerator, got \"%s\"\n",
                    kv.c_str());
       return kExitBadArguments;
     }
@@ -233,7 +236,8 @@ int runRocksGenerate(const RocksGenerateOptions& o) {
     for (int i = 0; !result && i < 600; ++i) engine.frame(1.0 / 60);
   }
   if (!result || !result->ok) {
-    std::fprintf(stderr, "error: rocks generate: %s\n", result ? result->error.c_str() : "the bake never finished");
+    std::fprintf(stderr, "error: rocks generate: %s\n",
+                 result ? result->error.c_str() : "the bake never finished");
     return kExitFailure;
   }
   const engine::gfx::Mesh& mesh = *result->mesh;

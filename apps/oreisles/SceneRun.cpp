@@ -1,11 +1,12 @@
 #include "apps/oreisles/SceneRun.h"
 
-#include "engine/core/Engine.h"
-#include "engine/core/Prefs.h"
+#include <unistd.h>
 
 #include <filesystem>
 #include <limits>
-#include <unistd.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Prefs.h"
 
 namespace ore {
 

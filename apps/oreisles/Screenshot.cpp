@@ -1,10 +1,17 @@
 // oreisles screenshot: runs a scene offscreen for some game seconds and writes the last
 // frame to a PNG. With no display it renders through EGL surfaceless. With --autoplay the
 // bot plays those seconds, for pictures of play itself.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "apps/oreisles/Autoplay.h"
 #include "apps/oreisles/Commands.h"
 #include "apps/oreisles/SceneRun.h"
-
 #include "engine/app/GlContext.h"
 #include "engine/app/Png.h"
 #include "engine/content/SceneLoader.h"
@@ -14,14 +21,6 @@
 #include "engine/gfx/GpuRenderer.h"
 #include "engine/gfx/Overlay.h"
 #include "engine/gfx/RenderService.h"
-
-#include <cmath>
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-#include <utility>
-#include <vector>
 
 namespace ore {
 
@@ -36,7 +35,8 @@ int runScreenshot(const ScreenshotOptions& o) {
     const long long v = eq == std::string::npos ? 0 : std::strtoll(kv.c_str() + eq + 1, &end, 10);
     if (eq == std::string::npos || eq == 0 || *end != '\0' || end == kv.c_str() + eq + 1 || v < INT32_MIN ||
         v > INT32_MAX) {
-      std::fprintf(stderr, "error: --set-prefs: expected KEY=VALUE with a 32-bit integer, got \"%s\"\n", kv.c_str());
+      std::fprintf(stderr, "error: --set-prefs: expected KEY=VALUE with a 32-bit integer, got \"%s\"\n",
+                   kv.c_str());
       return kExitBadArguments;
     }
     prefs.emplace_back(kv.substr(0, eq), static_cast<std::int32_t>(v));
@@ -72,7 +72,8 @@ int runScreenshot(const ScreenshotOptions& o) {
 
     const std::string contentRoot = o.contentRoot.empty() ? defaultContentRoot() : o.contentRoot;
     engine::Random::seed(o.seed);
-    if (!engine::content::installContent(engine, contentRoot, error) || !loadFirstScene(engine, o.scene, error)) {
+    if (!engine::content::installContent(engine, contentRoot, error) ||
+        !loadFirstScene(engine, o.scene, error)) {
       std::fprintf(stderr, "error: %s\n", error.c_str());
       status = kExitContentError;
     } else {
@@ -88,9 +89,9 @@ int runScreenshot(const ScreenshotOptions& o) {
         status = kExitFailure;
       } else {
         const auto& s = render->stats();
-        std::printf("screenshot: %s %dx%d after %.2f s (%d draw calls, %lld triangles; %s, %s)\n", o.out.c_str(),
-                    o.width, o.height, static_cast<double>(frames) * kFrameDt, s.drawCalls, s.triangles,
-                    gl->backend(), description.c_str());
+        std::printf("screenshot: %s %dx%d after %.2f s (%d draw calls, %lld triangles; %s, %s)\n",
+                    o.out.c_str(), o.width, o.height, static_cast<double>(frames) * kFrameDt, s.drawCalls,
+                    s.triangles, gl->backend(), description.c_str());
       }
       engine.appQuit();
     }

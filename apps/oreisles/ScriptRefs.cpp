@@ -26,7 +26,8 @@ engine::Object* ScriptRefs::find(const std::string& ref, std::string& error) con
   }
   const bool byName = body.rfind("name:", 0) == 0;
   const bool byTag = body.rfind("tag:", 0) == 0;
-  if (!byName && !byTag) return error = "expected \"#id\", \"name:Name\" or \"tag:Tag\", got \"" + ref + "\"", nullptr;
+  if (!byName && !byTag)
+    return error = "expected \"#id\", \"name:Name\" or \"tag:Tag\", got \"" + ref + "\"", nullptr;
   const std::string key = body.substr(byName ? 5 : 4);
   int seen = 0;
   for (engine::Scene* s : {&e.activeScene(), &e.persistentScene()})
@@ -48,7 +49,8 @@ engine::Object* ScriptRefs::object(const std::string& ref, const Fail& fail) con
 ScriptRefs::Member ScriptRefs::member(const std::string& ref, const Fail& fail) const {
   const size_t slash = ref.find('/');
   const size_t dot = slash == std::string::npos ? std::string::npos : ref.find('.', slash);
-  if (slash == std::string::npos || dot == std::string::npos) fail("expected \"REF/Component.member\", got \"" + ref + "\"");
+  if (slash == std::string::npos || dot == std::string::npos)
+    fail("expected \"REF/Component.member\", got \"" + ref + "\"");
   engine::Object* o = object(ref.substr(0, slash), fail);
   const std::string typeName = ref.substr(slash + 1, dot - slash - 1);
   const engine::TypeInfo* type = engine::TypeRegistry::global().find(typeName);
@@ -76,13 +78,15 @@ engine::Object* ScriptRefs::object(const engine::Value& v, std::string& error) {
   return ValueContext::object(v, error);
 }
 
-engine::Component* ScriptRefs::component(const engine::Value& v, const engine::TypeInfo& wanted, std::string& error) {
+engine::Component* ScriptRefs::component(const engine::Value& v, const engine::TypeInfo& wanted,
+                                         std::string& error) {
   if (v.isString()) {
     const std::string& s = v.asString();
     const size_t slash = s.find('/');
     engine::Object* o = find(s.substr(0, slash), error);
     if (!o) return nullptr;
-    const engine::TypeInfo* t = slash == std::string::npos ? &wanted : engine::TypeRegistry::global().find(s.substr(slash + 1));
+    const engine::TypeInfo* t =
+        slash == std::string::npos ? &wanted : engine::TypeRegistry::global().find(s.substr(slash + 1));
     if (!t) return error = "unknown component type in \"" + s + "\"", nullptr;
     engine::Component* c = o->getComponent(*t);
     if (!c) error = "\"" + o->name() + "\" has no " + t->name();

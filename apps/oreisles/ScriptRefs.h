@@ -8,12 +8,12 @@
 //                           a watch of ".../Component.enabled" reads the component's own
 //                           switch when the type has no field of that name
 // As a ValueContext it resolves the same texts inside values that are set or passed.
-#include "engine/core/Object.h"
-#include "engine/core/ValueTraits.h"
-
 #include <functional>
 #include <string>
 #include <unordered_map>
+
+#include "engine/core/Object.h"
+#include "engine/core/ValueTraits.h"
 
 namespace ore {
 
@@ -35,7 +35,8 @@ class ScriptRefs : public engine::ValueContext {
   void addId(const std::string& id, engine::Object& o) { spawned_[id] = &o; }
 
   engine::Object* object(const engine::Value& v, std::string& error) override;
-  engine::Component* component(const engine::Value& v, const engine::TypeInfo& wanted, std::string& error) override;
+  engine::Component* component(const engine::Value& v, const engine::TypeInfo& wanted,
+                               std::string& error) override;
 
  private:
   engine::Object* find(const std::string& ref, std::string& error) const;

@@ -1,9 +1,19 @@
 // oreisles sim: runs a scene headless on a simulated clock under a script and prints the
 // trace as JSON Lines on standard output.
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
 #include "apps/oreisles/Commands.h"
 #include "apps/oreisles/SceneRun.h"
 #include "apps/oreisles/ScriptRefs.h"
-
 #include "engine/content/JsonValue.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/Assets.h"
@@ -15,17 +25,6 @@
 #include "engine/core/Trace.h"
 #include "src/sdk/DebugConsole.h"
 
-#include <nlohmann/json.hpp>
-
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <set>
-#include <sstream>
-#include <unistd.h>
-
 namespace ore {
 namespace {
 
@@ -33,8 +32,8 @@ using json = nlohmann::json;
 using ojson = nlohmann::ordered_json;
 namespace fs = std::filesystem;
 
-const std::set<std::string> kAllKinds = {"channel", "prefs", "log", "spawn", "destroy", "active", "contact",
-                                         "text", "scene", "watch", "end"};
+const std::set<std::string> kAllKinds = {"channel", "prefs", "log",   "spawn", "destroy", "active",
+                                         "contact", "text",  "scene", "watch", "end"};
 
 double rounded(double v) { return std::round(v * 1e6) / 1e6; }
 
@@ -79,11 +78,13 @@ std::vector<Step> readScript(const std::string& path) {
   std::string text, readError;
   if (!engine::Assets::readFile(path, path, text, readError)) throw ScriptError{readError};
   json root;
-  if (std::string error; !engine::content::parseJson(text, root, error)) throw ScriptError{path + ": /: " + error};
+  if (std::string error; !engine::content::parseJson(text, root, error))
+    throw ScriptError{path + ": /: " + error};
   if (!root.is_object() || !root.contains("steps") || !root["steps"].is_array())
     throw ScriptError{path + ": /steps: expected { \"steps\": [ ... ] }"};
-  static const std::set<std::string> actions = {"joystick", "click", "call",  "set",     "move",  "timeScale", "key",
-                                                "prefs",    "spawn", "stop", "console", "touch", "screen"};
+  static const std::set<std::string> actions = {"joystick",  "click", "call",  "set",   "move",
+                                                "timeScale", "key",   "prefs", "spawn", "stop",
+                                                "console",   "touch", "screen"};
   std::vector<Step> steps;
   for (size_t i = 0; i < root["steps"].size(); ++i) {
     const json& s = root["steps"][i];
@@ -93,7 +94,10 @@ std::vector<Step> readScript(const std::string& path) {
       throw ScriptError{path + ": " + ptr + "/at: expected a time in seconds"};
     int count = 0;
     for (auto it = s.begin(); it != s.end(); ++it) count += actions.count(it.key()) ? 1 : 0;
-    if (count != 1) throw ScriptError{path + ": " + ptr + ": expected exactly one action of: joystick, click, call, set, move, timeScale, key, prefs, spawn, stop, console, touch, screen"};
+    if (count != 1)
+      throw ScriptError{path + ": " + ptr +
+                        ": expected exactly one action of: joystick, click, call, set, move, timeScale, key, "
+                        "prefs, spawn, stop, console, touch, screen"};
     steps.push_back({s["at"].get<double>(), s, ptr});
   }
   // Steps run in order of time, then of the file.
@@ -108,9 +112,12 @@ class Runner {
   // Runs one scripted action. Returns false for "stop".
   bool perform(const Step& step) {
     const json& s = step.action;
-    auto fail = [&](const std::string& what) { throw ScriptError{scriptPath_ + ": " + step.pointer + ": " + what}; };
+    auto fail = [&](const std::string& what) {
+      throw ScriptError{scriptPath_ + ": " + step.pointer + ": " + what};
+    };
     auto vec = [&](const json& j, size_t n, const char* key) {
-      if (!j.is_array() || j.size() != n) fail(std::string(key) + ": expected " + std::to_string(n) + " numbers");
+      if (!j.is_array() || j.size() != n)
+        fail(std::string(key) + ": expected " + std::to_string(n) + " numbers");
       std::vector<float> out;
       for (const auto& e : j) {
         if (!e.is_number()) fail(std::string(key) + ": expected numbers");
@@ -171,10 +178,12 @@ class Runner {
     } else if (s.contains("set")) {
       auto member = refs_.member(textOf(s["set"], fail, "set"), fail);
       const engine::FieldInfo* f = member.component->typeInfo().field(member.name);
-      if (!f || f->readOnly) fail(member.component->typeInfo().name() + " has no writable field \"" + member.name + "\"");
+      if (!f || f->readOnly)
+        fail(member.component->typeInfo().name() + " has no writable field \"" + member.name + "\"");
       if (!s.contains("value")) fail("set needs a \"value\"");
       std::string err;
-      if (!f->set(*member.component, engine::content::toValue(s["value"]), refs_, err)) fail(member.name + ": " + err);
+      if (!f->set(*member.component, engine::content::toValue(s["value"]), refs_, err))
+        fail(member.name + ": " + err);
     } else if (s.contains("console")) {
       // As typed into the debug console: a bad line is an error line in the log, not the end of the run.
       game::DebugConsole::Execute(textOf(s["console"], fail, "console"));
@@ -234,7 +243,8 @@ class Runner {
 // Reports watched values whenever they differ from the last report.
 class Watches {
  public:
-  Watches(TracePrinter& printer, ScriptRefs& refs, std::vector<std::string> list) : printer_(printer), refs_(refs) {
+  Watches(TracePrinter& printer, ScriptRefs& refs, std::vector<std::string> list)
+      : printer_(printer), refs_(refs) {
     for (auto& w : list) entries_.push_back({std::move(w), {}, false});
   }
   void check() {
@@ -320,7 +330,8 @@ int runSim(const SimOptions& o) {
     engine.input().setScreenSize(engine::Vec2(static_cast<float>(o.width), static_cast<float>(o.height)));
     installServices(engine, false);
     TracePrinter printer(engine, kinds);
-    engine::trace::setSink([&](std::string_view ev, std::initializer_list<engine::trace::Field> f) { printer.print(ev, f); });
+    engine::trace::setSink(
+        [&](std::string_view ev, std::initializer_list<engine::trace::Field> f) { printer.print(ev, f); });
     store.setWriteListener([&](std::string_view key, std::int32_t value) {
       printer.print("prefs", {{"key", std::string(key)}, {"value", value}});
     });
@@ -336,7 +347,8 @@ int runSim(const SimOptions& o) {
     if (status == kExitOk) {
       for (const std::string& kv : o.setPrefs) {
         const size_t eq = kv.find('=');
-        store.setInt(kv.substr(0, eq), static_cast<std::int32_t>(std::strtoll(kv.c_str() + eq + 1, nullptr, 10)));
+        store.setInt(kv.substr(0, eq),
+                     static_cast<std::int32_t>(std::strtoll(kv.c_str() + eq + 1, nullptr, 10)));
       }
       engine::Random::seed(o.seed);
       if (!loadFirstScene(engine, o.scene, error)) {
@@ -362,7 +374,8 @@ int runSim(const SimOptions& o) {
               stopped = !runner.perform(step);
             } catch (const json::exception& e) {
               // A value of a type no check above foresaw: still the script's fault.
-              throw ScriptError{o.scriptPath + ": " + step.pointer + ": a value of the wrong type (" + e.what() + ")"};
+              throw ScriptError{o.scriptPath + ": " + step.pointer + ": a value of the wrong type (" +
+                                e.what() + ")"};
             }
             if (stopped) break;
           }

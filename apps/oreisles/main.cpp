@@ -1,14 +1,13 @@
 // oreisles: the game, the scenario runner and the content commands.
-#include "apps/oreisles/Commands.h"
-#include "apps/oreisles/SceneRun.h"
-#include "engine/core/Files.h"
-
 #include <CLI/CLI.hpp>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <regex>
+
+#include "apps/oreisles/Commands.h"
+#include "apps/oreisles/SceneRun.h"
+#include "engine/core/Files.h"
 
 namespace {
 
@@ -26,10 +25,11 @@ CLI::Validator finiteNumber(bool positive) {
       [positive](std::string& text) -> std::string {
         char* end = nullptr;
         const double v = std::strtod(text.c_str(), &end);
-        if (end == text.c_str() || *end != '\0' || !std::isfinite(v)) return "expected a finite number, got \"" + text + "\"";
+        if (end == text.c_str() || *end != '\0' || !std::isfinite(v))
+          return "expected a finite number, got \"" + text + "\"";
         if (positive ? !(v > 0) : !(v >= 0))
-          return std::string(positive ? "expected a number above 0" : "expected a number of at least 0") + ", got \"" +
-                 text + "\"";
+          return std::string(positive ? "expected a number above 0" : "expected a number of at least 0") +
+                 ", got \"" + text + "\"";
         return {};
       },
       positive ? "POSITIVE" : "NONNEGATIVE");
@@ -43,7 +43,8 @@ constexpr double kMaxFrames = 1e8;
 // Whether `seconds` at `frameDt` stays within kMaxFrames; prints the one error line if not.
 bool framesWithinCap(double seconds, double frameDt) {
   if (seconds / frameDt <= kMaxFrames) return true;
-  std::fprintf(stderr, "error: --seconds %g at --frame-dt %g is more than %g frames\n", seconds, frameDt, kMaxFrames);
+  std::fprintf(stderr, "error: --seconds %g at --frame-dt %g is more than %g frames\n", seconds, frameDt,
+               kMaxFrames);
   return false;
 }
 
@@ -92,14 +93,19 @@ int main(int argc, char** argv) {
   app.require_subcommand(1);
 
   ore::SimOptions sim;
-  auto* simCmd = app.add_subcommand("sim", "Run a scene headless under a script and print the trace as JSON Lines.");
-  simCmd->add_option("SCENE", sim.scene, "Scene file path, or a build index into content/build.json")->required();
+  auto* simCmd =
+      app.add_subcommand("sim", "Run a scene headless under a script and print the trace as JSON Lines.");
+  simCmd->add_option("SCENE", sim.scene, "Scene file path, or a build index into content/build.json")
+      ->required();
   simCmd->add_option("--content", sim.contentRoot, "Content root folder (default: the installed content)");
   simCmd->add_option("--script", sim.scriptPath, "Scenario script (JSON) driving the run");
-  simCmd->add_option("--seconds", sim.seconds, "Real seconds to simulate (default 5)")->check(finiteNumber(false));
-  simCmd->add_option("--frame-dt", sim.frameDt, "Real seconds per frame (default 1/60)")->check(finiteNumber(true));
+  simCmd->add_option("--seconds", sim.seconds, "Real seconds to simulate (default 5)")
+      ->check(finiteNumber(false));
+  simCmd->add_option("--frame-dt", sim.frameDt, "Real seconds per frame (default 1/60)")
+      ->check(finiteNumber(true));
   std::string simSize;
-  simCmd->add_option("--size", simSize, "WxH of the view in pixels, for touch steps and the UI (default 540x960)");
+  simCmd->add_option("--size", simSize,
+                     "WxH of the view in pixels, for touch steps and the UI (default 540x960)");
   simCmd->add_option("--seed", sim.seed, "Seed of the global random generator (default 1)");
   simCmd->add_option("--data-dir", sim.dataDir, "Saved-progress folder (default: a fresh temporary one)");
   simCmd->add_option("--set-prefs", sim.setPrefs, "KEY=VALUE written to the store before the scene loads");
@@ -109,21 +115,27 @@ int main(int argc, char** argv) {
   ore::PlayOptions play;
   auto* playCmd = app.add_subcommand("play", "Play the game (in a window, or headless).");
   playCmd->add_flag("--autoplay", play.autoplay, "Let the bot play through the joystick and the buttons");
-  playCmd->add_flag("--narrate", play.narrate, "With --autoplay: tell every goal and purchase of the bot on stderr");
+  playCmd->add_flag("--narrate", play.narrate,
+                    "With --autoplay: tell every goal and purchase of the bot on stderr");
   std::string playInput = "direct";
-  playCmd->add_option("--input", playInput,
-                      "With --autoplay: how the bot plays, \"direct\" (the joystick override and the buttons' "
-                      "Click) or \"touch\" (synthesised touches only)")
+  playCmd
+      ->add_option("--input", playInput,
+                   "With --autoplay: how the bot plays, \"direct\" (the joystick override and the buttons' "
+                   "Click) or \"touch\" (synthesised touches only)")
       ->check(CLI::IsMember({"direct", "touch"}));
   playCmd->add_option("--figures", play.figures,
                       "With --autoplay: write one JSON line of figures per level to this file (for balance)");
   playCmd->add_flag("--headless", play.headless, "Run with no window");
-  playCmd->add_option("--levels", play.levels, "Stop after this many finished levels (1 to 1000; the islands repeat after 16)")
+  playCmd
+      ->add_option("--levels", play.levels,
+                   "Stop after this many finished levels (1 to 1000; the islands repeat after 16)")
       ->check(CLI::Range(1, ore::kMaxLevels).description(""));
   playCmd->add_option("--seed", play.seed, "Seed of the global random generator");
-  playCmd->add_option("--data-dir", play.dataDir, "Saved-progress folder (default: $ORE_ISLES_DATA or XDG data home)");
+  playCmd->add_option("--data-dir", play.dataDir,
+                      "Saved-progress folder (default: $ORE_ISLES_DATA or XDG data home)");
   playCmd->add_option("--content", play.contentRoot, "Content root folder");
-  playCmd->add_flag("--stats", play.stats, "Print frame statistics (draw calls, triangles, preparation time)");
+  playCmd->add_flag("--stats", play.stats,
+                    "Print frame statistics (draw calls, triangles, preparation time)");
   playCmd->add_option("--seconds", play.seconds, "Stop after this many seconds (headless default 10)")
       ->check(finiteNumber(false));
   playCmd->add_option("--frame-dt", play.frameDt, "Headless: seconds per frame (default 1/60; autoplay 1/30)")
@@ -136,7 +148,8 @@ int main(int argc, char** argv) {
   std::string size;
   auto* shotCmd = app.add_subcommand("screenshot", "Render a scene after some seconds to a PNG file.");
   shotCmd->add_option("SCENE", shot.scene, "Scene file path, or a build index")->required();
-  shotCmd->add_option("--seconds", shot.seconds, "Game seconds to run before the picture")->check(finiteNumber(false));
+  shotCmd->add_option("--seconds", shot.seconds, "Game seconds to run before the picture")
+      ->check(finiteNumber(false));
   shotCmd->add_option("--out", shot.out, "Output PNG file")->required();
   shotCmd->add_option("--size", size, "WxH in pixels (default 540x960)");
   shotCmd->add_option("--content", shot.contentRoot, "Content root folder");
@@ -146,31 +159,40 @@ int main(int argc, char** argv) {
   shotCmd->add_flag("--gles", shot.gles, "Render with OpenGL ES 3.0 instead of OpenGL 3.3");
   shotCmd->add_flag("--autoplay", shot.autoplay, "Let the bot play (direct input) until the picture");
 
-  auto* rocksCmd = app.add_subcommand("rocks", "Rock tools: build the rock mesh pack, read one, bake a rock cluster.");
+  auto* rocksCmd =
+      app.add_subcommand("rocks", "Rock tools: build the rock mesh pack, read one, bake a rock cluster.");
   rocksCmd->require_subcommand(1);
   ore::RocksPackOptions rocksPack;
-  auto* packCmd = rocksCmd->add_subcommand("pack", "Generate low-poly rock meshes and write them as a rock mesh pack.");
+  auto* packCmd =
+      rocksCmd->add_subcommand("pack", "Generate low-poly rock meshes and write them as a rock mesh pack.");
   packCmd->add_option("--out", rocksPack.out, "Output pack file (RockBinary.bytes)")->required();
-  packCmd->add_option("--count", rocksPack.count, "Number of rock meshes (default 24)")->check(CLI::PositiveNumber);
+  packCmd->add_option("--count", rocksPack.count, "Number of rock meshes (default 24)")
+      ->check(CLI::PositiveNumber);
   packCmd->add_option("--seed", rocksPack.seed, "Seed of the rock shapes (default 1)");
   ore::RocksInfoOptions rocksInfo;
   auto* infoCmd = rocksCmd->add_subcommand("info", "Tell what a rock mesh pack holds.");
   infoCmd->add_option("FILE", rocksInfo.file, "Pack file")->required();
   infoCmd->add_flag("--json", rocksInfo.json, "One JSON object with the counts and sums of every mesh");
   ore::RocksGenerateOptions rocksGen;
-  auto* genCmd = rocksCmd->add_subcommand("generate", "Build a rock cluster as the editor does and bake it to a .glb file.");
+  auto* genCmd = rocksCmd->add_subcommand(
+      "generate", "Build a rock cluster as the editor does and bake it to a .glb file.");
   genCmd->add_option("--seed", rocksGen.seed, "Seed of the global random generator (default 1)");
-  genCmd->add_option("--set", rocksGen.sets, "PARAMETER=VALUE of the generator (JSON value), applied in order");
+  genCmd->add_option("--set", rocksGen.sets,
+                     "PARAMETER=VALUE of the generator (JSON value), applied in order");
   genCmd->add_option("--out", rocksGen.out, "Output binary glTF file")->required();
   genCmd->add_option("--preview", rocksGen.preview, "Also render the baked rock to this PNG file");
-  genCmd->add_flag("--json", rocksGen.json, "Print the baked mesh's vertex and triangle counts and bounds as JSON");
-  genCmd->add_option("--content", rocksGen.contentRoot, "Content root folder (default: the installed content)");
+  genCmd->add_flag("--json", rocksGen.json,
+                   "Print the baked mesh's vertex and triangle counts and bounds as JSON");
+  genCmd->add_option("--content", rocksGen.contentRoot,
+                     "Content root folder (default: the installed content)");
 
   ore::PaletteOptions palette;
-  auto* paletteCmd = app.add_subcommand("palette", "Load a palette file, generate it if asked, print and draw its colours.");
+  auto* paletteCmd =
+      app.add_subcommand("palette", "Load a palette file, generate it if asked, print and draw its colours.");
   paletteCmd->add_option("FILE", palette.file, "Palette file (\"oreisles-palette/1\")")->required();
   paletteCmd->add_flag("--generate", palette.generate, "Run Generate and save the palette file");
-  paletteCmd->add_option("--seed", palette.seed, "Seed of the global random generator for Generate (default 1)");
+  paletteCmd->add_option("--seed", palette.seed,
+                         "Seed of the global random generator for Generate (default 1)");
   paletteCmd->add_flag("--json", palette.json, "Print {\"outputColors\": [[r, g, b, a], ...]}");
   paletteCmd->add_option("--png", palette.png, "Write a swatch picture of the output colours");
 
@@ -180,9 +202,12 @@ int main(int argc, char** argv) {
   editCmd->add_option("FILE", edit.scene, "Scene or template file to open (default: a new, empty scene)");
   editCmd->add_option("--content", edit.contentRoot,
                       "Content root folder (default: the nearest folder above FILE with a build.json)");
-  editCmd->add_option("--script", edit.script, "Run these steps (JSON) with no window and print a JSON Lines trace");
+  editCmd->add_option("--script", edit.script,
+                      "Run these steps (JSON) with no window and print a JSON Lines trace");
   editCmd->add_option("--screenshot", edit.screenshot, "Render the editor's last frame to this PNG and exit");
-  editCmd->add_option("--seconds", edit.seconds, "Seconds of editor time to run without a window (at least the script's)")
+  editCmd
+      ->add_option("--seconds", edit.seconds,
+                   "Seconds of editor time to run without a window (at least the script's)")
       ->check(CLI::NonNegativeNumber);
   editCmd->add_option("--size", editSize, "WxH of the window in pixels (default 1280x720)");
   editCmd->add_option("--data-dir", edit.dataDir, "Saved-progress folder (default: a fresh temporary one)");
@@ -190,9 +215,11 @@ int main(int argc, char** argv) {
   ore::BalanceOptions balance;
   std::string balanceSeeds, balanceShard, balanceInput = "direct";
   auto* balanceCmd = app.add_subcommand(
-      "balance", "Play many seeds headless with the bot, in parallel, and write a report of the figures per level.");
+      "balance",
+      "Play many seeds headless with the bot, in parallel, and write a report of the figures per level.");
   balanceCmd->add_option("--seeds", balanceSeeds, "Seeds A-B to play, one run each (default 1-32)");
-  balanceCmd->add_option("--levels", balance.levels, "Levels a run plays from an empty store (1 to 16, default 16)")
+  balanceCmd
+      ->add_option("--levels", balance.levels, "Levels a run plays from an empty store (1 to 16, default 16)")
       ->check(CLI::Range(1, 16).description(""));
   balanceCmd->add_option("--jobs", balance.jobs, "Runs at a time (default: the machine's cores)")
       ->check(CLI::Range(1, 1024).description(""));
@@ -200,13 +227,17 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"direct", "touch"}));
   balanceCmd->add_option("--content", balance.contentRoot, "Content root folder");
   balanceCmd->add_option("--baseline", balance.baseline, "An earlier report's folder, shown before this one");
-  balanceCmd->add_option("--shard", balanceShard, "I/N: play every N-th seed from the I-th (a part of a larger sweep)");
+  balanceCmd->add_option("--shard", balanceShard,
+                         "I/N: play every N-th seed from the I-th (a part of a larger sweep)");
   balanceCmd->add_option("--out", balance.out, "Report folder (runs.jsonl, summary.json, report.html)");
   ore::BalanceMergeOptions balanceMerge;
-  auto* mergeCmd = balanceCmd->add_subcommand("merge", "Combine the report folders of the shards of one sweep.");
+  auto* mergeCmd =
+      balanceCmd->add_subcommand("merge", "Combine the report folders of the shards of one sweep.");
   mergeCmd->add_option("--out", balanceMerge.out, "Report folder of the whole sweep")->required();
-  mergeCmd->add_option("--baseline", balanceMerge.baseline, "An earlier report's folder, shown before this one");
-  mergeCmd->add_option("SHARD_DIR", balanceMerge.shards, "Report folders written by balance --shard")->required();
+  mergeCmd->add_option("--baseline", balanceMerge.baseline,
+                       "An earlier report's folder, shown before this one");
+  mergeCmd->add_option("SHARD_DIR", balanceMerge.shards, "Report folders written by balance --shard")
+      ->required();
 
   try {
     app.parse(argc, argv);
@@ -230,7 +261,8 @@ int main(int argc, char** argv) {
   if (playCmd->parsed() && play.headless && play.frameDt > 0 &&
       !framesWithinCap(play.seconds > 0 ? play.seconds : 10, play.frameDt))
     return ore::kExitBadArguments;
-  if (shotCmd->parsed() && !framesWithinCap(shot.seconds, ore::kScreenshotFrameDt)) return ore::kExitBadArguments;
+  if (shotCmd->parsed() && !framesWithinCap(shot.seconds, ore::kScreenshotFrameDt))
+    return ore::kExitBadArguments;
   if (simCmd->parsed()) {
     if (!simSize.empty() && !parseSize(simSize, sim.width, sim.height)) {
       std::fprintf(stderr, "error: --size: expected WxH, got \"%s\"\n", simSize.c_str());
@@ -264,7 +296,8 @@ int main(int argc, char** argv) {
       return ore::kExitBadArguments;
     }
     if (!balanceShard.empty() && !parseShard(balanceShard, balance.shardIndex, balance.shardCount)) {
-      std::fprintf(stderr, "error: --shard: expected I/N with 1 <= I <= N, got \"%s\"\n", balanceShard.c_str());
+      std::fprintf(stderr, "error: --shard: expected I/N with 1 <= I <= N, got \"%s\"\n",
+                   balanceShard.c_str());
       return ore::kExitBadArguments;
     }
     balance.touch = balanceInput == "touch";

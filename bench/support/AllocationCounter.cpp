@@ -1,13 +1,14 @@
 #include "support/AllocationCounter.h"
 
+#include <dlfcn.h>
+#include <execinfo.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
-#include <execinfo.h>
 #include <new>
 
 namespace {
@@ -82,14 +83,17 @@ void bench::printAllocationSites(int most) {
       if (dladdr(order[i]->frames[f], &info) && info.dli_fname) {
         const char* slash = std::strrchr(info.dli_fname, '/');
         std::fprintf(stderr, " %s+%#lx", slash ? slash + 1 : info.dli_fname,
-                     static_cast<unsigned long>(static_cast<char*>(order[i]->frames[f]) - static_cast<char*>(info.dli_fbase) - 1));
+                     static_cast<unsigned long>(static_cast<char*>(order[i]->frames[f]) -
+                                                static_cast<char*>(info.dli_fbase) - 1));
       } else {
         std::fprintf(stderr, " %p", order[i]->frames[f]);
       }
     }
     std::fputc('\n', stderr);
   }
-  if (g_sitesLost) std::fprintf(stderr, "(%llu allocations from further stacks)\n", static_cast<unsigned long long>(g_sitesLost));
+  if (g_sitesLost)
+    std::fprintf(stderr, "(%llu allocations from further stacks)\n",
+                 static_cast<unsigned long long>(g_sitesLost));
   g_recording = was;
 }
 

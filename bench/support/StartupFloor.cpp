@@ -41,12 +41,14 @@ int main() {
     return 1;
   }
   const GLuint program = glCreateProgram();
-  glAttachShader(program, compile(GL_VERTEX_SHADER, "#version 330 core\n"
-                                                    "layout(location = 0) in vec2 p;\n"
-                                                    "void main() { gl_Position = vec4(p, 0.0, 1.0); }\n"));
-  glAttachShader(program, compile(GL_FRAGMENT_SHADER, "#version 330 core\n"
-                                                      "out vec4 c;\n"
-                                                      "void main() { c = vec4(1.0, 0.5, 0.2, 1.0); }\n"));
+  glAttachShader(program, compile(GL_VERTEX_SHADER,
+                                  "#version 330 core\n"
+                                  "layout(location = 0) in vec2 p;\n"
+                                  "void main() { gl_Position = vec4(p, 0.0, 1.0); }\n"));
+  glAttachShader(program, compile(GL_FRAGMENT_SHADER,
+                                  "#version 330 core\n"
+                                  "out vec4 c;\n"
+                                  "void main() { c = vec4(1.0, 0.5, 0.2, 1.0); }\n"));
   glLinkProgram(program);
   const float triangle[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.0f, 0.5f};
   GLuint vao = 0, vbo = 0;
@@ -63,7 +65,8 @@ int main() {
   glDrawArrays(GL_TRIANGLES, 0, 3);
   SDL_GL_SwapWindow(window);
   glFinish();
-  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProgramStart).count();
+  const double ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProgramStart).count();
   std::printf("first frame: %.1f ms after the program started (drawn)\n", ms);
   std::fflush(stdout);
   // Like the game, the driver is not torn down (SDL_Quit would unload it and cost time

@@ -1,12 +1,11 @@
 #include "engine/anim/AnimationClip.h"
 
-#include "engine/anim/ContentFile.h"
-#include "engine/core/Assets.h"
-
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "engine/anim/ContentFile.h"
+#include "engine/core/Assets.h"
 
 namespace engine::anim {
 namespace {
@@ -28,14 +27,15 @@ std::optional<V> sampleKeys(const std::vector<K>& keys, float t, V (*mix)(const 
 Vec3 mixVec(const Vec3& a, const Vec3& b, float f) { return a + (b - a) * f; }
 Quat mixQuat(const Quat& a, const Quat& b, float f) { return glm::normalize(glm::slerp(a, b, f)); }
 
-bool readKeys(const json& list, const std::string& where, std::vector<Vec3Key>* vecs, std::vector<QuatKey>* quats,
-              std::string& error) {
+bool readKeys(const json& list, const std::string& where, std::vector<Vec3Key>* vecs,
+              std::vector<QuatKey>* quats, std::string& error) {
   if (!list.is_array()) return error = where + ": expected a list of [time, x, y, z] keys", false;
   float last = -1;
   for (size_t i = 0; i < list.size(); ++i) {
     const json& k = list[i];
     const std::string at = where + "/" + std::to_string(i);
-    if (!k.is_array() || k.size() != 4 || !std::all_of(k.begin(), k.end(), [](const json& n) { return n.is_number(); }))
+    if (!k.is_array() || k.size() != 4 ||
+        !std::all_of(k.begin(), k.end(), [](const json& n) { return n.is_number(); }))
       return error = at + ": expected [time, x, y, z]", false;
     const float t = k[0].get<float>();
     if (t < 0 || t < last) return error = at + ": key times must be 0 or more and in order", false;
@@ -49,8 +49,12 @@ bool readKeys(const json& list, const std::string& where, std::vector<Vec3Key>* 
 
 }  // namespace
 
-std::optional<Vec3> Track::samplePosition(float t) const { return sampleKeys<Vec3Key, Vec3>(position, t, mixVec); }
-std::optional<Quat> Track::sampleRotation(float t) const { return sampleKeys<QuatKey, Quat>(rotation, t, mixQuat); }
+std::optional<Vec3> Track::samplePosition(float t) const {
+  return sampleKeys<Vec3Key, Vec3>(position, t, mixVec);
+}
+std::optional<Quat> Track::sampleRotation(float t) const {
+  return sampleKeys<QuatKey, Quat>(rotation, t, mixQuat);
+}
 std::optional<Vec3> Track::sampleScale(float t) const { return sampleKeys<Vec3Key, Vec3>(scale, t, mixVec); }
 
 float AnimationClip::clipTime(double t) const {
@@ -70,12 +74,14 @@ std::shared_ptr<AnimationClip> AnimationClip::parse(const std::string& text, std
   json doc;
   if (!parseJson(text, doc, error)) return nullptr;
   if (!doc.is_object()) return error = "/: expected an object", nullptr;
-  if (doc.value("format", "") != "oreisles-clip/1") return error = "/format: expected \"oreisles-clip/1\"", nullptr;
+  if (doc.value("format", "") != "oreisles-clip/1")
+    return error = "/format: expected \"oreisles-clip/1\"", nullptr;
   auto clip = std::make_shared<AnimationClip>();
   for (const auto& [key, value] : doc.items()) {
     if (key == "format" || key == "name") continue;
     if (key == "length") {
-      if (!value.is_number() || value.get<float>() < 0) return error = "/length: expected a number of seconds", nullptr;
+      if (!value.is_number() || value.get<float>() < 0)
+        return error = "/length: expected a number of seconds", nullptr;
       clip->length = value.get<float>();
     } else if (key == "loop") {
       if (!value.is_boolean()) return error = "/loop: expected a bool", nullptr;
@@ -89,7 +95,8 @@ std::shared_ptr<AnimationClip> AnimationClip::parse(const std::string& text, std
         Track track;
         for (const auto& [tk, tv] : t.items()) {
           if (tk == "path") {
-            if (!tv.is_string() || tv.get<std::string>().empty()) return error = at + "/path: expected a part path", nullptr;
+            if (!tv.is_string() || tv.get<std::string>().empty())
+              return error = at + "/path: expected a part path", nullptr;
             track.path = tv.get<std::string>();
           } else if (tk == "position") {
             if (!readKeys(tv, at + "/position", &track.position, nullptr, error)) return nullptr;
@@ -98,7 +105,8 @@ std::shared_ptr<AnimationClip> AnimationClip::parse(const std::string& text, std
           } else if (tk == "scale") {
             if (!readKeys(tv, at + "/scale", &track.scale, nullptr, error)) return nullptr;
           } else {
-            return error = at + "/" + tk + ": unknown key (expected path, position, rotation, scale)", nullptr;
+            return error = at + "/" + tk + ": unknown key (expected path, position, rotation, scale)",
+                   nullptr;
           }
         }
         if (track.path.empty()) return error = at + ": a track needs a \"path\"", nullptr;

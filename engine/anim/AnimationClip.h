@@ -11,13 +11,13 @@
 // Every channel is optional; keys are linear between their times (rotations along the
 // shorter arc) and hold their first and last values outside them. `path` is a child path
 // below the animated object ("Hips/LegL"), as Transform::find reads it.
-#include "engine/core/Math.h"
-#include "engine/core/ValueTraits.h"
-
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/ValueTraits.h"
 
 namespace engine::anim {
 

@@ -1,11 +1,11 @@
 #include "engine/anim/Animator.h"
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
-
-#include <algorithm>
 
 namespace engine::anim {
 
@@ -25,7 +25,8 @@ const std::string kNoState;
 }
 
 const std::string& Animator::currentState() const {
-  if (!controller || current_.state < 0 || current_.state >= static_cast<int>(controller->states.size())) return kNoState;
+  if (!controller || current_.state < 0 || current_.state >= static_cast<int>(controller->states.size()))
+    return kNoState;
   return controller->states[static_cast<size_t>(current_.state)].name;
 }
 
@@ -82,7 +83,8 @@ void Animator::bind() {
   if (!controller) return;
   for (const AnimatorState& s : controller->states)
     for (const Track& t : s.clip->tracks) {
-      if (std::any_of(parts_.begin(), parts_.end(), [&](const Part& p) { return p.path == t.path; })) continue;
+      if (std::any_of(parts_.begin(), parts_.end(), [&](const Part& p) { return p.path == t.path; }))
+        continue;
       Part p;
       p.path = t.path;
       if (Transform* tr = transform().find(t.path)) {
@@ -91,7 +93,8 @@ void Animator::bind() {
         p.restRotation = tr->localRotation();
         p.restScale = tr->localScale();
       } else {
-        log::warning("{}: Animator: no part \"{}\" below the object (state \"{}\")", object().name(), t.path, s.name);
+        log::warning("{}: Animator: no part \"{}\" below the object (state \"{}\")", object().name(), t.path,
+                     s.name);
       }
       parts_.push_back(std::move(p));
     }

@@ -14,12 +14,12 @@
 // - A part that the current clips do not animate is held at the pose it had when the
 //   animator first ran (its rest pose), so switching states never leaves a limb behind.
 // - While the object is inactive the animator is paused; it carries on where it was.
-#include "engine/anim/AnimatorController.h"
-#include "engine/core/Component.h"
-
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/anim/AnimatorController.h"
+#include "engine/core/Component.h"
 
 namespace engine::anim {
 

@@ -1,9 +1,9 @@
 #include "engine/anim/AnimatorController.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/anim/ContentFile.h"
 #include "engine/core/Assets.h"
-
-#include <nlohmann/json.hpp>
 
 namespace engine::anim {
 
@@ -33,7 +33,8 @@ std::shared_ptr<AnimatorController> AnimatorController::parse(const std::string&
       if (!value.is_string()) return error = "/defaultState: expected a state name", nullptr;
       c->defaultState = value.get<std::string>();
     } else if (key == "crossFade") {
-      if (!value.is_number() || value.get<float>() < 0) return error = "/crossFade: expected seconds (0 or more)", nullptr;
+      if (!value.is_number() || value.get<float>() < 0)
+        return error = "/crossFade: expected seconds (0 or more)", nullptr;
       c->crossFade = value.get<float>();
     } else if (key == "states") {
       if (!value.is_array()) return error = "/states: expected a list", nullptr;
@@ -44,7 +45,8 @@ std::shared_ptr<AnimatorController> AnimatorController::parse(const std::string&
         AnimatorState state;
         for (const auto& [sk, sv] : s.items()) {
           if (sk == "name") {
-            if (!sv.is_string() || sv.get<std::string>().empty()) return error = at + "/name: expected a name", nullptr;
+            if (!sv.is_string() || sv.get<std::string>().empty())
+              return error = at + "/name: expected a name", nullptr;
             state.name = sv.get<std::string>();
           } else if (sk == "clip") {
             if (!sv.is_string()) return error = at + "/clip: expected \"@path/clip.json\"", nullptr;
@@ -72,7 +74,8 @@ std::shared_ptr<AnimatorController> AnimatorController::parse(const std::string&
   return c;
 }
 
-std::shared_ptr<AnimatorController> AnimatorController::load(const std::string& contentPath, std::string& error) {
+std::shared_ptr<AnimatorController> AnimatorController::load(const std::string& contentPath,
+                                                             std::string& error) {
   std::string text;
   if (!Assets::readText(contentPath, text, error)) return nullptr;
   auto c = parse(text, error);

@@ -5,13 +5,13 @@
 //
 //   { "format": "oreisles-animator/1", "defaultState": "Idle", "crossFade": 0.12,
 //     "states": [ { "name": "Idle", "clip": "@animation/miner/Idle.json", "speed": 1 }, ... ] }
-#include "engine/anim/AnimationClip.h"
-#include "engine/core/ValueTraits.h"
-
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/anim/AnimationClip.h"
+#include "engine/core/ValueTraits.h"
 
 namespace engine::anim {
 

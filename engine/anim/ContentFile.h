@@ -1,7 +1,6 @@
 #pragma once
 // JSON parsing for the module's content files (internal to engine/anim).
 #include <nlohmann/json_fwd.hpp>
-
 #include <string>
 
 namespace engine::anim {

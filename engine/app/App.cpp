@@ -1,13 +1,13 @@
 #include "engine/app/App.h"
 
+#include <SDL.h>
+
 #include "engine/app/InputMapper.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/gfx/GpuRenderer.h"
 #include "engine/gfx/Overlay.h"
 #include "engine/gfx/RenderService.h"
-
-#include <SDL.h>
 #ifndef ORE_NO_IMGUI
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
@@ -19,10 +19,10 @@
 #include <cstdlib>
 
 #ifdef __EMSCRIPTEN__
-#include "engine/core/Prefs.h"
-
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
+
+#include "engine/core/Prefs.h"
 #endif
 
 namespace engine::app {
@@ -80,13 +80,17 @@ struct App::Impl {
     const ImGuiIO& io = ImGui::GetIO();
     switch (e.type) {
       case SDL_KEYDOWN:
-      case SDL_KEYUP: return io.WantCaptureKeyboard && e.key.keysym.scancode != SDL_SCANCODE_GRAVE;
-      case SDL_TEXTINPUT: return io.WantCaptureKeyboard;
+      case SDL_KEYUP:
+        return io.WantCaptureKeyboard && e.key.keysym.scancode != SDL_SCANCODE_GRAVE;
+      case SDL_TEXTINPUT:
+        return io.WantCaptureKeyboard;
       case SDL_MOUSEMOTION:
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
-      case SDL_MOUSEWHEEL: return io.WantCaptureMouse;
-      default: return false;
+      case SDL_MOUSEWHEEL:
+        return io.WantCaptureMouse;
+      default:
+        return false;
     }
 #endif
   }
@@ -105,13 +109,23 @@ struct App::Impl {
   void handle(const SDL_Event& e) {
     if (input->handle(e) && e.type != SDL_KEYDOWN) return;
     switch (e.type) {
-      case SDL_QUIT: quit = true; break;
-      case SDL_APP_WILLENTERBACKGROUND: setPaused(true); break;
-      case SDL_APP_DIDENTERFOREGROUND: setPaused(false); break;
+      case SDL_QUIT:
+        quit = true;
+        break;
+      case SDL_APP_WILLENTERBACKGROUND:
+        setPaused(true);
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        setPaused(false);
+        break;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
-          case SDL_WINDOWEVENT_FOCUS_LOST: setPaused(true); break;
-          case SDL_WINDOWEVENT_FOCUS_GAINED: setPaused(false); break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            setPaused(true);
+            break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            setPaused(false);
+            break;
           case SDL_WINDOWEVENT_MINIMIZED:
             minimised = true;
             setPaused(true);
@@ -131,7 +145,8 @@ struct App::Impl {
             setPaused(false);
             break;
 #endif
-          default: break;
+          default:
+            break;
         }
         break;
       case SDL_KEYDOWN:
@@ -141,7 +156,8 @@ struct App::Impl {
             (e.key.keysym.scancode == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT)))
           window->setFullscreen(!window->fullscreen());
         break;
-      default: break;
+      default:
+        break;
     }
   }
 };
@@ -179,7 +195,8 @@ std::unique_ptr<App> App::open(Engine& engine, const WindowOptions& options, std
 #ifndef ORE_NO_IMGUI
   if (options.api == GlApi::Core33) {
     ImGui::CreateContext();
-    ImGui::GetIO().IniFilename = nullptr;  // no window layout file: the program writes only to its data folder
+    ImGui::GetIO().IniFilename =
+        nullptr;  // no window layout file: the program writes only to its data folder
     impl->imgui = ImGui_ImplSDL2_InitForOpenGL(impl->window->sdl(), SDL_GL_GetCurrentContext()) &&
                   ImGui_ImplOpenGL3_Init("#version 330 core");
     if (!impl->imgui) ImGui::DestroyContext();

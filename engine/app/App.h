@@ -6,15 +6,15 @@
 // kIdleWaitMs), so an idle program sleeps instead of spinning a core.
 //
 // Focus loss and minimising reach the engine as appPaused() (once: game time stops and the
-// sound pauses), focus and restore as appResumed(); closing the window calls appQuit() and step() returns false from then on.
-// While minimised no frames run. F3 shows the frame statistics, F11 (or Alt+Enter) toggles
-// fullscreen. With desktop GL a Dear ImGui frame spans each engine frame, so components
-// may draw ImGui windows in their GUI pass (the debug console does); what ImGui takes
-// (typing, clicks on its windows) does not reach the game.
-#include "engine/app/Window.h"
-
+// sound pauses), focus and restore as appResumed(); closing the window calls appQuit() and step() returns
+// false from then on. While minimised no frames run. F3 shows the frame statistics, F11 (or Alt+Enter)
+// toggles fullscreen. With desktop GL a Dear ImGui frame spans each engine frame, so components may draw
+// ImGui windows in their GUI pass (the debug console does); what ImGui takes (typing, clicks on its windows)
+// does not reach the game.
 #include <memory>
 #include <string>
+
+#include "engine/app/Window.h"
 
 namespace engine {
 class Engine;

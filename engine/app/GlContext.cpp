@@ -23,11 +23,15 @@ class EglSurfaceless final : public HeadlessGl {
   EglSurfaceless(GlApi api, EGLDisplay display, EGLContext context)
       : HeadlessGl(api), display_(display), context_(context) {}
   ~EglSurfaceless() override {
-    if (eglGetCurrentContext() == context_) eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    if (eglGetCurrentContext() == context_)
+      eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroyContext(display_, context_);
   }
   bool makeCurrent() override {
-    if (api() == GlApi::Es30) eglBindAPI(EGL_OPENGL_ES_API); else eglBindAPI(EGL_OPENGL_API);
+    if (api() == GlApi::Es30)
+      eglBindAPI(EGL_OPENGL_ES_API);
+    else
+      eglBindAPI(EGL_OPENGL_API);
     return eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_) == EGL_TRUE;
   }
   const char* backend() const override { return "egl-surfaceless"; }
@@ -40,16 +44,25 @@ class EglSurfaceless final : public HeadlessGl {
     if (!epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_EXT_platform_base") ||
         !epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless"))
       return error = "EGL: no surfaceless platform (EGL_MESA_platform_surfaceless)", nullptr;
-    EGLDisplay display = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    EGLDisplay display =
+        eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     EGLint major = 0, minor = 0;
     if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor))
       return error = "EGL: the surfaceless display does not initialise", nullptr;
     const bool gles = api == GlApi::Es30;
     if (!eglBindAPI(gles ? EGL_OPENGL_ES_API : EGL_OPENGL_API))
       return error = std::string("EGL: no ") + (gles ? "OpenGL ES" : "OpenGL") + " API", nullptr;
-    const EGLint configAttribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE,
-                                    gles ? EGL_OPENGL_ES3_BIT : EGL_OPENGL_BIT, EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8,
-                                    EGL_BLUE_SIZE, 8, EGL_NONE};
+    const EGLint configAttribs[] = {EGL_SURFACE_TYPE,
+                                    EGL_PBUFFER_BIT,
+                                    EGL_RENDERABLE_TYPE,
+                                    gles ? EGL_OPENGL_ES3_BIT : EGL_OPENGL_BIT,
+                                    EGL_RED_SIZE,
+                                    8,
+                                    EGL_GREEN_SIZE,
+                                    8,
+                                    EGL_BLUE_SIZE,
+                                    8,
+                                    EGL_NONE};
     EGLConfig config = nullptr;
     EGLint count = 0;
     if (!eglChooseConfig(display, configAttribs, &config, 1, &count) || count == 0) {
@@ -57,12 +70,18 @@ class EglSurfaceless final : public HeadlessGl {
         return error = "EGL: no suitable configuration", nullptr;
       config = EGL_NO_CONFIG_KHR;
     }
-    const EGLint glAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
-                                EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+    const EGLint glAttribs[] = {EGL_CONTEXT_MAJOR_VERSION,
+                                3,
+                                EGL_CONTEXT_MINOR_VERSION,
+                                3,
+                                EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                                EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                                EGL_NONE};
     const EGLint esAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
     EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, gles ? esAttribs : glAttribs);
     if (context == EGL_NO_CONTEXT)
-      return error = std::string("EGL: cannot create an ") + (gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core") + " context",
+      return error = std::string("EGL: cannot create an ") + (gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core") +
+                     " context",
              nullptr;
     auto gl = std::make_unique<EglSurfaceless>(api, display, context);
     if (!gl->makeCurrent()) return error = "EGL: cannot make the context current", nullptr;
@@ -78,7 +97,8 @@ class EglSurfaceless final : public HeadlessGl {
 
 class SdlHidden final : public HeadlessGl {
  public:
-  SdlHidden(GlApi api, SDL_Window* window, SDL_GLContext context) : HeadlessGl(api), window_(window), context_(context) {}
+  SdlHidden(GlApi api, SDL_Window* window, SDL_GLContext context)
+      : HeadlessGl(api), window_(window), context_(context) {}
   ~SdlHidden() override {
     SDL_GL_DeleteContext(context_);
     SDL_DestroyWindow(window_);
@@ -89,12 +109,14 @@ class SdlHidden final : public HeadlessGl {
   static std::unique_ptr<HeadlessGl> create(GlApi api, std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return error = std::string("SDL: ") + SDL_GetError(), nullptr;
     const bool gles = api == GlApi::Es30;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_Window* window = SDL_CreateWindow("oreisles offscreen", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 16, 16,
-                                          SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_Window* window =
+        SDL_CreateWindow("oreisles offscreen", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 16, 16,
+                         SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!window) return error = std::string("SDL: ") + SDL_GetError(), nullptr;
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (!context) {
@@ -131,8 +153,10 @@ std::unique_ptr<HeadlessGl> HeadlessGl::create(GlApi api, std::string& error) {
     if (auto gl = EglSurfaceless::create(api, eglError)) return gl;
 #endif
   error = "no GL available";
-  if (trySdl) error += "; " + sdlError;
-  else if (!only) error += "; no DISPLAY for a window";
+  if (trySdl)
+    error += "; " + sdlError;
+  else if (!only)
+    error += "; no DISPLAY for a window";
   if (tryEgl) error += "; " + eglError;
   if (!trySdl && !tryEgl && only) error += std::string(" (ORE_HEADLESS_GL=") + only + ")";
   return nullptr;

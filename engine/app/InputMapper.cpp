@@ -53,10 +53,22 @@ bool InputMapper::handle(const SDL_Event& e) {
     case SDL_KEYUP: {
       const bool down = e.type == SDL_KEYDOWN;
       switch (e.key.keysym.scancode) {
-        case SDL_SCANCODE_A: case SDL_SCANCODE_LEFT: left_ = down; return true;
-        case SDL_SCANCODE_D: case SDL_SCANCODE_RIGHT: right_ = down; return true;
-        case SDL_SCANCODE_W: case SDL_SCANCODE_UP: up_ = down; return true;
-        case SDL_SCANCODE_S: case SDL_SCANCODE_DOWN: down_ = down; return true;
+        case SDL_SCANCODE_A:
+        case SDL_SCANCODE_LEFT:
+          left_ = down;
+          return true;
+        case SDL_SCANCODE_D:
+        case SDL_SCANCODE_RIGHT:
+          right_ = down;
+          return true;
+        case SDL_SCANCODE_W:
+        case SDL_SCANCODE_UP:
+          up_ = down;
+          return true;
+        case SDL_SCANCODE_S:
+        case SDL_SCANCODE_DOWN:
+          down_ = down;
+          return true;
         case SDL_SCANCODE_SPACE:
           if (e.key.repeat) return true;
           keyJump_ = down;
@@ -65,7 +77,8 @@ bool InputMapper::handle(const SDL_Event& e) {
         case SDL_SCANCODE_GRAVE:
           if (!e.key.repeat) changes_.push_back({InputEvent::Kind::Button, "Console", down, {}});
           return true;
-        default: return false;
+        default:
+          return false;
       }
     }
     case SDL_MOUSEMOTION:
@@ -85,7 +98,8 @@ bool InputMapper::handle(const SDL_Event& e) {
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
       const int id = pointerId(e.tfinger.fingerId);
-      const Vec2 at{e.tfinger.x * static_cast<float>(pixels_.x), (1 - e.tfinger.y) * static_cast<float>(pixels_.y)};
+      const Vec2 at{e.tfinger.x * static_cast<float>(pixels_.x),
+                    (1 - e.tfinger.y) * static_cast<float>(pixels_.y)};
       const bool down = e.type != SDL_FINGERUP;
       changes_.push_back(pointer({id, at, down}));
       if (!down) fingers_.erase(e.tfinger.fingerId);
@@ -105,8 +119,10 @@ bool InputMapper::handle(const SDL_Event& e) {
       return true;
     }
     case SDL_CONTROLLERAXISMOTION:
-      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) stick_.x = stickValue(e.caxis.value);
-      else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) stick_.y = -stickValue(e.caxis.value);  // SDL: down is +
+      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
+        stick_.x = stickValue(e.caxis.value);
+      else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
+        stick_.y = -stickValue(e.caxis.value);  // SDL: down is +
       return true;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
@@ -115,7 +131,8 @@ bool InputMapper::handle(const SDL_Event& e) {
         changes_.push_back(jump(keyJump_ || padJump_));
       }
       return true;
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -127,7 +144,8 @@ void InputMapper::releaseAll() {
     mouseDown_ = false;
     changes_.push_back(pointer({0, mouse_, false}));
   }
-  for (const auto& [finger, id] : fingers_) changes_.push_back({InputEvent::Kind::Release, {}, false, {id, Vec2(0), false}});
+  for (const auto& [finger, id] : fingers_)
+    changes_.push_back({InputEvent::Kind::Release, {}, false, {id, Vec2(0), false}});
   fingers_.clear();
 }
 

@@ -9,12 +9,12 @@
 // (Input::post), where the next frame applies them before anything reads input: a press
 // and a release within one frame are both seen.
 // Internal to engine/app: it includes SDL.
-#include "engine/core/Input.h"
-
 #include <SDL.h>
 
 #include <map>
 #include <vector>
+
+#include "engine/core/Input.h"
 
 namespace engine::app {
 
@@ -33,7 +33,9 @@ class InputMapper {
   void releaseAll();
 
  private:
-  float keyAxis(bool negative, bool positive) const { return (positive ? 1.0f : 0.0f) - (negative ? 1.0f : 0.0f); }
+  float keyAxis(bool negative, bool positive) const {
+    return (positive ? 1.0f : 0.0f) - (negative ? 1.0f : 0.0f);
+  }
   Vec2 toPixels(float x, float y) const;
   int pointerId(SDL_FingerID finger);
 

@@ -1,14 +1,15 @@
 #include "engine/app/Png.h"
 
-#include "engine/core/Files.h"
-
 #include <stb_image_write.h>
+
+#include "engine/core/Files.h"
 
 namespace engine::app {
 
 bool writePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba,
               std::string& error) {
-  if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
+  if (width <= 0 || height <= 0 ||
+      rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
     error = path + ": no picture to write";
     return false;
   }

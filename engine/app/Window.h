@@ -2,11 +2,11 @@
 // The game's window: SDL2 with an OpenGL 3.3 core (or OpenGL ES 3.0) context, resizable,
 // HiDPI-aware (drawing happens at the drawable's pixel size), with vsync and a fullscreen
 // toggle. Portrait 540 x 960 by default, the shape of a phone.
-#include "engine/app/GlContext.h"
-#include "engine/core/Math.h"
-
 #include <memory>
 #include <string>
+
+#include "engine/app/GlContext.h"
+#include "engine/core/Math.h"
 
 struct SDL_Window;
 

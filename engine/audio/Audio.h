@@ -8,14 +8,14 @@
 //   code of ours runs on the audio thread.
 // - The mute switch is saved progress ("SETTINGS_MUTE" = 1), so it survives restarts.
 // - App pause silences the output; resume restarts it.
-#include "engine/core/Service.h"
-
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/core/Service.h"
 
 namespace engine::audio {
 

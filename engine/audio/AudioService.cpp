@@ -1,12 +1,11 @@
-#include "engine/audio/Audio.h"
-
-#include "engine/core/Engine.h"
-#include "engine/core/Log.h"
-#include "engine/core/Prefs.h"
-
 #include <SDL.h>
 
 #include <algorithm>
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
 
 namespace engine::audio {
 namespace {
@@ -46,7 +45,9 @@ AudioService::~AudioService() {
   }
 }
 
-AudioService* AudioService::current() { return Engine::exists() ? Engine::current().service<AudioService>() : nullptr; }
+AudioService* AudioService::current() {
+  return Engine::exists() ? Engine::current().service<AudioService>() : nullptr;
+}
 
 void AudioService::play(std::string_view name, float volume) {
   auto it = sounds_.find(name);

@@ -10,7 +10,7 @@
 
 // Browsers without the call (or that refuse it before the first tap) do nothing.
 EM_JS(void, ore_web_vibrate, (int ms), {
-  if (typeof navigator !== "undefined" && navigator.vibrate) navigator.vibrate(ms);
+  if (typeof navigator != = "undefined" && navigator.vibrate) navigator.vibrate(ms);
 });
 #endif
 

@@ -6,9 +6,9 @@
 //   counts, so tests can tell what would have been felt.
 // - A pulse is fire and forget: a newer one replaces a running one (as both platforms do).
 // - Whether the game asks for pulses at all (the player's switch) is the caller's choice.
-#include "engine/core/Engine.h"
-
 #include <cstdint>
+
+#include "engine/core/Engine.h"
 
 namespace engine::audio {
 

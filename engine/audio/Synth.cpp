@@ -1,10 +1,10 @@
-#include "engine/audio/Audio.h"
-
 #include <cmath>
 #include <iterator>
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "engine/audio/Audio.h"
 
 namespace engine::audio {
 namespace {
@@ -93,7 +93,8 @@ Sound Synth::levelEnd() {
     double v = 0;
     for (int i = 0; i < 4; ++i) {
       const double start = 0.15 * i;
-      if (t >= start) v += std::sin(kTau * notes[i] * (t - start)) * envelope(t - start, 0.005, i == 3 ? 0.4 : 0.15);
+      if (t >= start)
+        v += std::sin(kTau * notes[i] * (t - start)) * envelope(t - start, 0.005, i == 3 ? 0.4 : 0.15);
     }
     return 0.2 * v;
   });
@@ -101,9 +102,9 @@ Sound Synth::levelEnd() {
 
 std::map<std::string, Sound> Synth::all() {
   using Maker = Sound (*)();
-  static constexpr std::pair<const char*, Maker> kSounds[] = {{"laser", laser},       {"pickup", pickup},
-                                                              {"coin", coin},         {"purchase", purchase},
-                                                              {"hit", hit},           {"levelEnd", levelEnd}};
+  static constexpr std::pair<const char*, Maker> kSounds[] = {{"laser", laser}, {"pickup", pickup},
+                                                              {"coin", coin},   {"purchase", purchase},
+                                                              {"hit", hit},     {"levelEnd", levelEnd}};
   // Each sound is its own pure function of time, so they are rendered side by side: some
   // 10 ms of one core at start-up. A page without cross-origin isolation has no threads.
   std::vector<Sound> made(std::size(kSounds));
@@ -111,7 +112,8 @@ std::map<std::string, Sound> Synth::all() {
   for (size_t i = 0; i < made.size(); ++i) made[i] = kSounds[i].second();
 #else
   std::vector<std::thread> helpers;
-  for (size_t i = 1; i < made.size(); ++i) helpers.emplace_back([&made, i] { made[i] = kSounds[i].second(); });
+  for (size_t i = 1; i < made.size(); ++i)
+    helpers.emplace_back([&made, i] { made[i] = kSounds[i].second(); });
   made[0] = kSounds[0].second();
   for (std::thread& h : helpers) h.join();
 #endif

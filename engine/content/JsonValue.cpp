@@ -1,12 +1,12 @@
 #include "engine/content/JsonValue.h"
 
-#include "engine/core/Component.h"
-#include "engine/core/Files.h"
-#include "engine/core/Object.h"
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+
+#include "engine/core/Component.h"
+#include "engine/core/Files.h"
+#include "engine/core/Object.h"
 
 namespace engine::content {
 namespace {
@@ -60,22 +60,29 @@ bool parseJson(std::string_view text, nlohmann::json& out, std::string& error) {
     return true;
   } catch (const nlohmann::json::exception& e) {
     const auto* parse = dynamic_cast<const nlohmann::json::parse_error*>(&e);
-    error = parse ? "not valid JSON " + lineAndColumn(text, parse->byte) : std::string("not valid JSON: ") + e.what();
+    error = parse ? "not valid JSON " + lineAndColumn(text, parse->byte)
+                  : std::string("not valid JSON: ") + e.what();
     return false;
   }
 }
 
 Value toValue(const nlohmann::json& j) {
   switch (j.type()) {
-    case nlohmann::json::value_t::null: return {};
-    case nlohmann::json::value_t::boolean: return j.get<bool>();
-    case nlohmann::json::value_t::number_integer: return j.get<std::int64_t>();
+    case nlohmann::json::value_t::null:
+      return {};
+    case nlohmann::json::value_t::boolean:
+      return j.get<bool>();
+    case nlohmann::json::value_t::number_integer:
+      return j.get<std::int64_t>();
     case nlohmann::json::value_t::number_unsigned: {
       const auto u = j.get<std::uint64_t>();
-      return u > static_cast<std::uint64_t>(INT64_MAX) ? Value(static_cast<double>(u)) : Value(static_cast<std::int64_t>(u));
+      return u > static_cast<std::uint64_t>(INT64_MAX) ? Value(static_cast<double>(u))
+                                                       : Value(static_cast<std::int64_t>(u));
     }
-    case nlohmann::json::value_t::number_float: return j.get<double>();
-    case nlohmann::json::value_t::string: return j.get<std::string>();
+    case nlohmann::json::value_t::number_float:
+      return j.get<double>();
+    case nlohmann::json::value_t::string:
+      return j.get<std::string>();
     case nlohmann::json::value_t::array: {
       Value::Array a;
       a.reserve(j.size());
@@ -88,22 +95,27 @@ Value toValue(const nlohmann::json& j) {
       for (auto it = j.begin(); it != j.end(); ++it) m.push_back({it.key(), toValue(it.value())});
       return m;
     }
-    default: return {};
+    default:
+      return {};
   }
 }
 
 nlohmann::json toJson(const Value& v) {
   switch (v.kind()) {
-    case Value::Kind::Null: return nullptr;
-    case Value::Kind::Bool: return v.asBool();
-    case Value::Kind::Int: return v.asInt();
+    case Value::Kind::Null:
+      return nullptr;
+    case Value::Kind::Bool:
+      return v.asBool();
+    case Value::Kind::Int:
+      return v.asInt();
     case Value::Kind::Float: {
       const double d = v.asDouble();
       if (!std::isfinite(d)) return nullptr;
       // Floats from float fields carry noise in the last digits; round for stable traces.
       return std::round(d * 1e6) / 1e6;
     }
-    case Value::Kind::String: return v.asString();
+    case Value::Kind::String:
+      return v.asString();
     case Value::Kind::Array: {
       auto a = nlohmann::json::array();
       for (const Value& e : v.asArray()) a.push_back(toJson(e));
@@ -114,10 +126,12 @@ nlohmann::json toJson(const Value& v) {
       for (const auto& m : v.asMap()) o[m.key] = toJson(m.value);
       return o;
     }
-    case Value::Kind::Object: return v.asObject() ? nlohmann::json(v.asObject()->name()) : nlohmann::json(nullptr);
+    case Value::Kind::Object:
+      return v.asObject() ? nlohmann::json(v.asObject()->name()) : nlohmann::json(nullptr);
     case Value::Kind::Component:
-      return v.asComponent() ? nlohmann::json(v.asComponent()->object().name() + "/" + v.asComponent()->typeInfo().name())
-                             : nlohmann::json(nullptr);
+      return v.asComponent()
+                 ? nlohmann::json(v.asComponent()->object().name() + "/" + v.asComponent()->typeInfo().name())
+                 : nlohmann::json(nullptr);
   }
   return nullptr;
 }

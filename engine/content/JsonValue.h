@@ -1,11 +1,10 @@
 #pragma once
 // JSON <-> engine::Value. Included only by the content module and the runner.
-#include "engine/core/Value.h"
-
 #include <nlohmann/json.hpp>
-
 #include <string>
 #include <string_view>
+
+#include "engine/core/Value.h"
 
 namespace engine::content {
 

@@ -1,5 +1,16 @@
 #include "engine/content/SceneLoader.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <stdexcept>
+#include <unordered_map>
+
 #include "engine/content/JsonValue.h"
 #include "engine/core/Assets.h"
 #include "engine/core/BlockPool.h"
@@ -7,17 +18,6 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Reflection.h"
-
-#include <fmt/format.h>
-#include <nlohmann/json.hpp>
-
-#include <algorithm>
-#include <deque>
-#include <filesystem>
-#include <map>
-#include <optional>
-#include <stdexcept>
-#include <unordered_map>
 
 namespace engine::content {
 namespace {
@@ -34,7 +34,8 @@ struct ContentError {
   // Control characters from the content (a type name with a newline) are escaped: the
   // error stays one line.
   std::string text() const {
-    const std::string line = file.empty() ? message : file + ": " + (pointer.empty() ? "/" : pointer) + ": " + message;
+    const std::string line =
+        file.empty() ? message : file + ": " + (pointer.empty() ? "/" : pointer) + ": " + message;
     std::string out;
     for (const char c : line) {
       if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f)
@@ -66,7 +67,8 @@ json parseText(std::string_view text, const std::string& shownName) {
 
 json parseFile(const std::string& file, const std::string& shownName) {
   std::string text, error;
-  if (!Assets::readFile(file, shownName, text, error)) throw ContentError{shownName, "", error.substr(shownName.size() + 2)};
+  if (!Assets::readFile(file, shownName, text, error))
+    throw ContentError{shownName, "", error.substr(shownName.size() + 2)};
   return parseText(text, shownName);
 }
 
@@ -169,7 +171,8 @@ class Builder {
 
   class Context : public ValueContext {
    public:
-    Context(FileScope& scope, bool templatesOnFirstUse) : scope_(scope), templatesOnFirstUse_(templatesOnFirstUse) {}
+    Context(FileScope& scope, bool templatesOnFirstUse)
+        : scope_(scope), templatesOnFirstUse_(templatesOnFirstUse) {}
     Object* object(const Value& v, std::string& error) override {
       if (v.isString()) {
         const std::string& s = v.asString();
@@ -177,7 +180,8 @@ class Builder {
           error = "expected a reference \"#id\", got \"" + s + "\"";
           return nullptr;
         }
-        const std::string_view id = std::string_view(s).substr(1, s.find('/') == std::string::npos ? std::string::npos : s.find('/') - 1);
+        const std::string_view id = std::string_view(s).substr(
+            1, s.find('/') == std::string::npos ? std::string::npos : s.find('/') - 1);
         auto it = scope_.ids.find(std::string(id));
         if (it == scope_.ids.end()) {
           error = "no object with id \"" + std::string(id) + "\" in this file";
@@ -222,7 +226,7 @@ class Builder {
   void addRect(Object& o, const json& rect, const std::string& ptr, FileScope& scope);
 
   Scene& scene_;
-  size_t built_ = 0;  // objects built from JSON, against kMaxObjectsPerLoad
+  size_t built_ = 0;              // objects built from JSON, against kMaxObjectsPerLoad
   std::deque<FileScope> scopes_;  // held by address in pending fields
   std::vector<PendingField> pending_;
   // Template sources kept alive while their json is referenced by pending fields.
@@ -232,7 +236,8 @@ class Builder {
 // A template file: its parsed description, checked by building it once when loaded.
 class TemplateFile final : public TemplateSource {
  public:
-  TemplateFile(std::string contentPath, std::string file) : contentPath_(std::move(contentPath)), file_(std::move(file)) {}
+  TemplateFile(std::string contentPath, std::string file)
+      : contentPath_(std::move(contentPath)), file_(std::move(file)) {}
 
   const json& root() const { return root_; }
   const std::string& file() const { return file_; }
@@ -319,7 +324,8 @@ class TemplateOnFirstUse final : public TemplateSource {
   mutable std::shared_ptr<TemplateFile> loaded_;
 };
 
-std::shared_ptr<Asset> Builder::Context::asset(std::string_view path, std::type_index type, std::string& error) {
+std::shared_ptr<Asset> Builder::Context::asset(std::string_view path, std::type_index type,
+                                               std::string& error) {
   if (type == typeid(TemplateSource)) {
     std::string p(path);
     if (p.empty() || p[0] != '@') {
@@ -337,10 +343,12 @@ std::shared_ptr<Asset> Builder::Context::asset(std::string_view path, std::type_
   return ValueContext::asset(path, type, error);
 }
 
-const std::vector<std::string> kObjectKeys = {"id", "name", "tag", "layer", "active", "position", "rotation",
-                                              "scale", "components", "children", "template", "fields", "rect", "locked"};
+const std::vector<std::string> kObjectKeys = {"id",       "name",     "tag",   "layer",      "active",
+                                              "position", "rotation", "scale", "components", "children",
+                                              "template", "fields",   "rect",  "locked"};
 
-void checkKeys(const json& j, const std::string& ptr, const std::string& file, const std::vector<std::string>& allowed) {
+void checkKeys(const json& j, const std::string& ptr, const std::string& file,
+               const std::vector<std::string>& allowed) {
   for (auto it = j.begin(); it != j.end(); ++it)
     if (std::find(allowed.begin(), allowed.end(), it.key()) == allowed.end())
       throw ContentError{file, join(ptr, it.key()), "unknown key \"" + it.key() + "\""};
@@ -350,7 +358,8 @@ Vec3 readVec3(const json& j, const std::string& ptr, const std::string& file) {
   Vec3 v;
   ValueContext ctx;
   std::string err;
-  if (!ValueTraits<Vec3>::from(toValue(j), v, ctx, err)) throw ContentError{file, ptr, "expected [x, y, z]: " + err};
+  if (!ValueTraits<Vec3>::from(toValue(j), v, ctx, err))
+    throw ContentError{file, ptr, "expected [x, y, z]: " + err};
   return v;
 }
 
@@ -377,20 +386,21 @@ void Builder::readPlacement(Object& o, const json& j, const std::string& ptr, co
     o.setEditorLocked(it->get<bool>());
   }
   Transform& t = o.transform();
-  if (auto it = j.find("position"); it != j.end()) t.setLocalPosition(readVec3(*it, join(ptr, "position"), file));
-  if (auto it = j.find("rotation"); it != j.end()) t.setLocalEulerAngles(readVec3(*it, join(ptr, "rotation"), file));
+  if (auto it = j.find("position"); it != j.end())
+    t.setLocalPosition(readVec3(*it, join(ptr, "position"), file));
+  if (auto it = j.find("rotation"); it != j.end())
+    t.setLocalEulerAngles(readVec3(*it, join(ptr, "rotation"), file));
   if (auto it = j.find("scale"); it != j.end()) t.setLocalScale(readVec3(*it, join(ptr, "scale"), file));
 }
 
 Object& Builder::buildObject(const json& j, const std::string& ptr, FileScope& scope, Transform* parent) {
   if (!j.is_object()) throw ContentError{scope.file, ptr, "expected an object description"};
   checkKeys(j, ptr, scope.file,
-            ptr.empty() ? std::vector<std::string>(
-                              [] {
-                                auto k = kObjectKeys;
-                                k.push_back("format");
-                                return k;
-                              }())
+            ptr.empty() ? std::vector<std::string>([] {
+              auto k = kObjectKeys;
+              k.push_back("format");
+              return k;
+            }())
                         : kObjectKeys);
 
   Object* obj = nullptr;
@@ -438,8 +448,10 @@ Object& Builder::buildObject(const json& j, const std::string& ptr, FileScope& s
   if (auto r = j.find("rect"); r != j.end()) addRect(o, *r, join(ptr, "rect"), scope);
 
   if (auto cs = j.find("components"); cs != j.end()) {
-    if (!cs->is_array()) throw ContentError{scope.file, join(ptr, "components"), "expected a list of components"};
-    for (size_t i = 0; i < cs->size(); ++i) addComponent(o, (*cs)[i], join(join(ptr, "components"), i), scope);
+    if (!cs->is_array())
+      throw ContentError{scope.file, join(ptr, "components"), "expected a list of components"};
+    for (size_t i = 0; i < cs->size(); ++i)
+      addComponent(o, (*cs)[i], join(join(ptr, "components"), i), scope);
   }
 
   if (auto f = j.find("fields"); f != j.end()) {
@@ -452,7 +464,8 @@ Object& Builder::buildObject(const json& j, const std::string& ptr, FileScope& s
         throw ContentError{scope.file, join(fptr, key), "expected \"Component.field\""};
       const std::string typeName = key.substr(0, dot), fieldName = key.substr(dot + 1);
       const TypeInfo* type = TypeRegistry::global().find(typeName);
-      if (!type) throw ContentError{scope.file, join(fptr, key), "unknown component type \"" + typeName + "\""};
+      if (!type)
+        throw ContentError{scope.file, join(fptr, key), "unknown component type \"" + typeName + "\""};
       Component* c = o.getComponent(*type);
       if (!c) throw ContentError{scope.file, join(fptr, key), "the template's root has no " + typeName};
       const FieldInfo* field = type->field(fieldName);
@@ -464,7 +477,8 @@ Object& Builder::buildObject(const json& j, const std::string& ptr, FileScope& s
 
   if (auto ch = j.find("children"); ch != j.end()) {
     if (!ch->is_array()) throw ContentError{scope.file, join(ptr, "children"), "expected a list of objects"};
-    for (size_t i = 0; i < ch->size(); ++i) buildObject((*ch)[i], join(join(ptr, "children"), i), scope, &o.transform());
+    for (size_t i = 0; i < ch->size(); ++i)
+      buildObject((*ch)[i], join(join(ptr, "children"), i), scope, &o.transform());
   }
   return o;
 }
@@ -472,13 +486,15 @@ Object& Builder::buildObject(const json& j, const std::string& ptr, FileScope& s
 void Builder::addComponent(Object& o, const json& entry, const std::string& ptr, FileScope& scope) {
   if (!entry.is_object()) throw ContentError{scope.file, ptr, "expected a component { \"type\": ... }"};
   auto t = entry.find("type");
-  if (t == entry.end() || !t->is_string()) throw ContentError{scope.file, join(ptr, "type"), "expected a component type name"};
+  if (t == entry.end() || !t->is_string())
+    throw ContentError{scope.file, join(ptr, "type"), "expected a component type name"};
   const std::string typeName = t->get<std::string>();
   const TypeInfo* type = TypeRegistry::global().find(typeName);
   if (!type || !type->creatable())
     throw ContentError{scope.file, join(ptr, "type"), "unknown component type \"" + typeName + "\""};
   if (typeName == "Transform")
-    throw ContentError{scope.file, join(ptr, "type"), "every object has a Transform; use position, rotation, scale"};
+    throw ContentError{scope.file, join(ptr, "type"),
+                       "every object has a Transform; use position, rotation, scale"};
   Component& c = o.addComponent(*type);
   for (auto it = entry.begin(); it != entry.end(); ++it) {
     const std::string& key = it.key();
@@ -498,12 +514,14 @@ void Builder::addComponent(Object& o, const json& entry, const std::string& ptr,
 void Builder::addRect(Object& o, const json& rect, const std::string& ptr, FileScope& scope) {
   const TypeInfo* type = TypeRegistry::global().find("RectLayout");
   if (!type) throw ContentError{scope.file, ptr, "\"rect\" needs the UI module, which this program lacks"};
-  if (!rect.is_object()) throw ContentError{scope.file, ptr, "expected { anchorMin, anchorMax, pivot, position, size }"};
+  if (!rect.is_object())
+    throw ContentError{scope.file, ptr, "expected { anchorMin, anchorMax, pivot, position, size }"};
   Component* c = o.getComponent(*type);
   if (!c) c = &o.addComponent(*type);
   for (auto it = rect.begin(); it != rect.end(); ++it) {
     const FieldInfo* field = type->field(it.key());
-    if (!field || field->readOnly) throw ContentError{scope.file, join(ptr, it.key()), "unknown rect key \"" + it.key() + "\""};
+    if (!field || field->readOnly)
+      throw ContentError{scope.file, join(ptr, it.key()), "unknown rect key \"" + it.key() + "\""};
     pending_.push_back({c, field, &it.value(), join(ptr, it.key()), &scope});
   }
 }
@@ -522,7 +540,8 @@ void keepRoomFor(const Recipe& r) {
 
 Recipe TemplateFile::readRecipe(const json& j, const std::string& ptr) const {
   Recipe r;
-  if (auto t = j.find("template"); t != j.end()) r.inner = loadTemplate(t->get<std::string>().substr(1), true);
+  if (auto t = j.find("template"); t != j.end())
+    r.inner = loadTemplate(t->get<std::string>().substr(1), true);
   if (auto it = j.find("name"); it != j.end()) r.name = it->get<std::string>();
   if (auto it = j.find("tag"); it != j.end()) r.tag = it->get<std::string>();
   if (auto it = j.find("layer"); it != j.end()) r.layer = it->get<int>();
@@ -535,7 +554,8 @@ Recipe TemplateFile::readRecipe(const json& j, const std::string& ptr) const {
   if (auto rect = j.find("rect"); rect != j.end()) {
     const TypeInfo* type = TypeRegistry::global().find("RectLayout");
     r.rect.emplace();
-    for (auto it = rect->begin(); it != rect->end(); ++it) r.rect->push_back({type->field(it.key()), toValue(it.value())});
+    for (auto it = rect->begin(); it != rect->end(); ++it)
+      r.rect->push_back({type->field(it.key()), toValue(it.value())});
   }
   if (auto cs = j.find("components"); cs != j.end())
     for (const json& entry : *cs) {
@@ -557,7 +577,8 @@ Recipe TemplateFile::readRecipe(const json& j, const std::string& ptr) const {
       r.overrides.push_back({type, {type->field(it.key().substr(dot + 1)), toValue(it.value())}});
     }
   if (auto ch = j.find("children"); ch != j.end())
-    for (size_t i = 0; i < ch->size(); ++i) r.children.push_back(readRecipe((*ch)[i], join(join(ptr, "children"), i)));
+    for (size_t i = 0; i < ch->size(); ++i)
+      r.children.push_back(readRecipe((*ch)[i], join(join(ptr, "children"), i)));
   keepRoomFor(r);
   return r;
 }
@@ -616,7 +637,8 @@ Object& Builder::buildRecipe(const Recipe& r, FileScope& scope, Transform* paren
   for (const Recipe::ComponentStep& step : r.components) {
     Component& c = reused ? o.reattachComponent(reused++) : o.addComponent(*step.type);
     if (step.enabled >= 0) c.setEnabled(step.enabled == 1);
-    for (const Recipe::Field& f : step.fields) pending_.push_back({&c, f.field, nullptr, {}, &scope, &f.value});
+    for (const Recipe::Field& f : step.fields)
+      pending_.push_back({&c, f.field, nullptr, {}, &scope, &f.value});
   }
   for (const Recipe::Override& f : r.overrides)
     pending_.push_back({o.getComponent(*f.type), f.field.field, nullptr, {}, &scope, &f.field.value});
@@ -631,7 +653,8 @@ void Builder::applyPendingFields() {
     Context ctx(*p.scope, p.field->hints.templatesOnFirstUse);
     std::string err;
     try {
-      const bool set = p.ready ? p.field->set(*c, *p.ready, ctx, err) : p.field->set(*c, toValue(*p.value), ctx, err);
+      const bool set =
+          p.ready ? p.field->set(*c, *p.ready, ctx, err) : p.field->set(*c, toValue(*p.value), ctx, err);
       if (!set) throw ContentError{p.scope->file, p.pointer, err};
     } catch (ContentError& e) {
       // An error inside a referenced template names that template's own place; one
@@ -650,8 +673,10 @@ std::shared_ptr<TemplateFile> loadTemplate(const std::string& contentPath, bool 
   auto& chain = inclusionChain();
   auto& progress = templatesInProgress();
   if (auto it = progress.find(contentPath); it != progress.end()) {
-    auto link = std::find_if(chain.begin(), chain.end(), [&](const ChainLink& l) { return l.contentPath == contentPath; });
-    const bool cycle = byInclusion && std::all_of(link + 1, chain.end(), [](const ChainLink& l) { return l.byInclusion; });
+    auto link = std::find_if(chain.begin(), chain.end(),
+                             [&](const ChainLink& l) { return l.contentPath == contentPath; });
+    const bool cycle =
+        byInclusion && std::all_of(link + 1, chain.end(), [](const ChainLink& l) { return l.byInclusion; });
     if (!cycle) return it->second;
     std::string names;
     for (auto l = link; l != chain.end(); ++l) names += l->contentPath + " -> ";
@@ -661,7 +686,8 @@ std::shared_ptr<TemplateFile> loadTemplate(const std::string& contentPath, bool 
   auto& loaded = loadedTemplates();
   if (auto it = loaded.find(file); it != loaded.end()) return it->second;
   if (chain.size() >= kMaxTemplateChain)
-    throw ContentError{"", "", "templates name templates more than " + std::to_string(kMaxTemplateChain) + " deep"};
+    throw ContentError{"", "",
+                       "templates name templates more than " + std::to_string(kMaxTemplateChain) + " deep"};
 
   // Recipes name the templates they include, so they are read once the outermost load is
   // done and every template it reached is complete.
@@ -725,17 +751,20 @@ void readSettings(SceneSettings& s, const json& j, const std::string& file) {
     if (!p->is_object()) throw ContentError{file, pp, "expected an object"};
     checkKeys(*p, pp, file, {"fixedDeltaTime", "gravity"});
     number(*p, "fixedDeltaTime", s.physics.fixedDeltaTime, pp);
-    if (!(s.physics.fixedDeltaTime >= Time::kMinFixedDeltaTime && s.physics.fixedDeltaTime <= Time::kMaxFixedDeltaTime))
+    if (!(s.physics.fixedDeltaTime >= Time::kMinFixedDeltaTime &&
+          s.physics.fixedDeltaTime <= Time::kMaxFixedDeltaTime))
       throw ContentError{file, join(pp, "fixedDeltaTime"),
                          fmt::format("expected a step from {} to {} seconds", Time::kMinFixedDeltaTime,
                                      Time::kMaxFixedDeltaTime)};
-    if (auto g = p->find("gravity"); g != p->end()) s.physics.gravity = readVec3(*g, join(pp, "gravity"), file);
+    if (auto g = p->find("gravity"); g != p->end())
+      s.physics.gravity = readVec3(*g, join(pp, "gravity"), file);
   }
   if (auto l = j.find("lighting"); l != j.end()) {
     const std::string lp = join(ptr, "lighting");
     if (!l->is_object()) throw ContentError{file, lp, "expected an object"};
     checkKeys(*l, lp, file, {"direction", "color", "ambient"});
-    if (auto d = l->find("direction"); d != l->end()) s.lighting.direction = readVec3(*d, join(lp, "direction"), file);
+    if (auto d = l->find("direction"); d != l->end())
+      s.lighting.direction = readVec3(*d, join(lp, "direction"), file);
     color(*l, "color", s.lighting.color, lp);
     color(*l, "ambient", s.lighting.ambient, lp);
   }
@@ -774,7 +803,8 @@ std::unique_ptr<Scene> buildScene(Engine& engine, const json& root, const std::s
   if (!root.is_object()) throw ContentError{shownFile, "", "a scene file holds one object"};
   checkKeys(root, "", shownFile, {"format", "name", "settings", "objects"});
   auto f = root.find("format");
-  if (f == root.end() || *f != "oreisles-scene/1") throw ContentError{shownFile, "/format", "expected \"oreisles-scene/1\""};
+  if (f == root.end() || *f != "oreisles-scene/1")
+    throw ContentError{shownFile, "/format", "expected \"oreisles-scene/1\""};
   std::string name = fs::path(sourcePath).stem().string();
   if (auto n = root.find("name"); n != root.end()) {
     if (!n->is_string()) throw ContentError{shownFile, "/name", "expected text"};
@@ -786,7 +816,8 @@ std::unique_ptr<Scene> buildScene(Engine& engine, const json& root, const std::s
   FileScope& scope = b.newScope(shownFile);
   if (auto objs = root.find("objects"); objs != root.end()) {
     if (!objs->is_array()) throw ContentError{shownFile, "/objects", "expected a list of objects"};
-    for (size_t i = 0; i < objs->size(); ++i) b.buildObject((*objs)[i], "/objects/" + std::to_string(i), scope, nullptr);
+    for (size_t i = 0; i < objs->size(); ++i)
+      b.buildObject((*objs)[i], "/objects/" + std::to_string(i), scope, nullptr);
   }
   b.applyPendingFields();
   for (const auto& [id, object] : scope.ids) scene->setFileId(id, *object);
@@ -795,7 +826,8 @@ std::unique_ptr<Scene> buildScene(Engine& engine, const json& root, const std::s
 
 }  // namespace
 
-std::unique_ptr<Scene> loadScene(Engine& engine, const std::string& path, int buildIndex, std::string& error) {
+std::unique_ptr<Scene> loadScene(Engine& engine, const std::string& path, int buildIndex,
+                                 std::string& error) {
   std::string file = path;
   std::error_code ec;
   if (!fs::exists(file, ec)) {
@@ -814,8 +846,8 @@ std::unique_ptr<Scene> loadScene(Engine& engine, const std::string& path, int bu
   }
 }
 
-std::unique_ptr<Scene> loadSceneText(Engine& engine, std::string_view text, const std::string& shownName, const std::string& sourcePath,
-                                     int buildIndex, std::string& error) {
+std::unique_ptr<Scene> loadSceneText(Engine& engine, std::string_view text, const std::string& shownName,
+                                     const std::string& sourcePath, int buildIndex, std::string& error) {
   try {
     const json root = parseText(text, shownName);
     return buildScene(engine, root, shownName, sourcePath, buildIndex);
@@ -843,7 +875,8 @@ bool loadBuildSettings(const std::string& contentRoot, BuildSettings& out, std::
     const json root = parseFile(file, file);
     if (!root.is_object()) throw ContentError{file, "", "expected an object"};
     auto s = root.find("scenes");
-    if (s == root.end() || !s->is_array()) throw ContentError{file, "/scenes", "expected a list of scene paths"};
+    if (s == root.end() || !s->is_array())
+      throw ContentError{file, "/scenes", "expected a list of scene paths"};
     out.scenes.clear();
     for (size_t i = 0; i < s->size(); ++i) {
       const std::string ptr = "/scenes/" + std::to_string(i);
@@ -882,14 +915,15 @@ bool installContent(Engine& engine, const std::string& contentRoot, std::string&
 }
 
 void registerTemplateLoader() {
-  Assets::registerLoader(typeid(TemplateSource), [](const std::string& path, std::string& error) -> std::shared_ptr<Asset> {
-    try {
-      return loadTemplate(path, false);
-    } catch (const ContentError& e) {
-      error = e.text();
-      return nullptr;
-    }
-  });
+  Assets::registerLoader(typeid(TemplateSource),
+                         [](const std::string& path, std::string& error) -> std::shared_ptr<Asset> {
+                           try {
+                             return loadTemplate(path, false);
+                           } catch (const ContentError& e) {
+                             error = e.text();
+                             return nullptr;
+                           }
+                         });
 }
 
 }  // namespace engine::content

@@ -4,12 +4,12 @@
 // Bad content never crashes: every problem is reported as one line
 //   FILE: /json/pointer: what is wrong
 // (the caller prints it after "error: "), and nothing of a failed load is left behind.
-#include "engine/core/Scene.h"
-
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/core/Scene.h"
 
 namespace engine {
 class Engine;
@@ -28,8 +28,8 @@ std::unique_ptr<Scene> loadScene(Engine& engine, const std::string& path, int bu
 
 /// Builds a scene from the text of a scene file (the editor's document). `shownName` names
 /// it in errors; `sourcePath` becomes the scene's sourcePath.
-std::unique_ptr<Scene> loadSceneText(Engine& engine, std::string_view text, const std::string& shownName, const std::string& sourcePath,
-                                     int buildIndex, std::string& error);
+std::unique_ptr<Scene> loadSceneText(Engine& engine, std::string_view text, const std::string& shownName,
+                                     const std::string& sourcePath, int buildIndex, std::string& error);
 
 /// Reads <root>/build.json.
 bool loadBuildSettings(const std::string& contentRoot, BuildSettings& out, std::string& error);

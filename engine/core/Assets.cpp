@@ -1,11 +1,11 @@
 #include "engine/core/Assets.h"
 
-#include "engine/core/Engine.h"
-#include "engine/core/Files.h"
-
 #include <map>
 #include <string_view>
 #include <unordered_map>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Files.h"
 
 namespace engine {
 namespace {
@@ -29,7 +29,9 @@ AssetTable& registry() {
 }
 }  // namespace
 
-void Assets::registerLoader(std::type_index type, Loader loader) { registry().loaders[type] = std::move(loader); }
+void Assets::registerLoader(std::type_index type, Loader loader) {
+  registry().loaders[type] = std::move(loader);
+}
 
 std::shared_ptr<Asset> Assets::load(std::string_view path, std::type_index type, std::string& error) {
   if (!path.empty() && path[0] == '@') path.remove_prefix(1);
@@ -51,7 +53,9 @@ std::shared_ptr<Asset> Assets::load(std::string_view path, std::type_index type,
 
 void Assets::clearCache() { registry().cache.clear(); }
 
-std::string Assets::contentRoot() { return Engine::exists() ? Engine::current().contentRoot() : std::string(); }
+std::string Assets::contentRoot() {
+  return Engine::exists() ? Engine::current().contentRoot() : std::string();
+}
 
 std::string Assets::resolvePath(std::string_view contentPath) {
   std::string p(contentPath);
@@ -67,18 +71,21 @@ bool Assets::contentFile(std::string_view contentPath, std::string& file, std::s
   bool escapes = name.empty() || name[0] == '/';
   for (size_t start = 0; !escapes;) {
     const size_t end = name.find('/', start);
-    if (name.compare(start, end == std::string::npos ? std::string::npos : end - start, "..") == 0) escapes = true;
+    if (name.compare(start, end == std::string::npos ? std::string::npos : end - start, "..") == 0)
+      escapes = true;
     if (end == std::string::npos) break;
     start = end + 1;
   }
   if (escapes) return error = name + ": content paths stay inside the content folder", false;
   file = resolvePath(name);
   // Names alone do not tell: a link inside the content folder may point anywhere.
-  if (!files::insideFolder(file, contentRoot())) return error = name + ": content paths stay inside the content folder", false;
+  if (!files::insideFolder(file, contentRoot()))
+    return error = name + ": content paths stay inside the content folder", false;
   return true;
 }
 
-bool Assets::readText(std::string_view contentPath, std::string& text, std::string& error, std::uintmax_t maxBytes) {
+bool Assets::readText(std::string_view contentPath, std::string& text, std::string& error,
+                      std::uintmax_t maxBytes) {
   std::string file;
   if (!contentFile(contentPath, file, error)) return false;
   std::string name(contentPath);
@@ -86,13 +93,13 @@ bool Assets::readText(std::string_view contentPath, std::string& text, std::stri
   return readFile(file, name, text, error, maxBytes);
 }
 
-bool Assets::checkFile(const std::string& file, const std::string& shownName, std::uintmax_t& size, std::string& error,
-                       std::uintmax_t maxBytes) {
+bool Assets::checkFile(const std::string& file, const std::string& shownName, std::uintmax_t& size,
+                       std::string& error, std::uintmax_t maxBytes) {
   return files::checkRegular(file, shownName, maxBytes, size, error);
 }
 
-bool Assets::readFile(const std::string& file, const std::string& shownName, std::string& text, std::string& error,
-                      std::uintmax_t maxBytes) {
+bool Assets::readFile(const std::string& file, const std::string& shownName, std::string& text,
+                      std::string& error, std::uintmax_t maxBytes) {
   return files::readRegular(file, shownName, maxBytes, text, error);
 }
 

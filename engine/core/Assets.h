@@ -2,14 +2,14 @@
 // The asset cache: content paths ("@meshes/rock.json", "primitive:cube") to shared, loaded
 // assets. Each asset type registers one loader; an asset is loaded once per path and kept
 // for the run (content is small and scenes reload often).
-#include "engine/core/ValueTraits.h"
-
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <typeindex>
+
+#include "engine/core/ValueTraits.h"
 
 namespace engine {
 
@@ -52,13 +52,13 @@ class Assets {
                        std::uintmax_t maxBytes = kMaxFileBytes);
   /// Whether a file system file may be read as content: a regular file (not a device, FIFO
   /// or folder) of at most `maxBytes`. Fills `size`; errors start with `shownName`.
-  static bool checkFile(const std::string& file, const std::string& shownName, std::uintmax_t& size, std::string& error,
-                        std::uintmax_t maxBytes = kMaxFileBytes);
+  static bool checkFile(const std::string& file, const std::string& shownName, std::uintmax_t& size,
+                        std::string& error, std::uintmax_t maxBytes = kMaxFileBytes);
   /// Reads a file that passes checkFile as bytes, never past `maxBytes` and never waiting
   /// on a FIFO. Also the reader for files a user names on the command line (scripts,
   /// packs, palettes). Errors start with `shownName`.
-  static bool readFile(const std::string& file, const std::string& shownName, std::string& text, std::string& error,
-                       std::uintmax_t maxBytes = kMaxFileBytes);
+  static bool readFile(const std::string& file, const std::string& shownName, std::string& text,
+                       std::string& error, std::uintmax_t maxBytes = kMaxFileBytes);
 };
 
 }  // namespace engine

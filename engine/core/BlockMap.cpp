@@ -27,7 +27,8 @@ Page* pageFor(std::uintptr_t a) {
   if (page) return page;
   auto* made = static_cast<Page*>(std::calloc(1, sizeof(Page)));
   if (!made) return nullptr;
-  if (top.compare_exchange_strong(page, made, std::memory_order_acq_rel, std::memory_order_acquire)) return made;
+  if (top.compare_exchange_strong(page, made, std::memory_order_acq_rel, std::memory_order_acquire))
+    return made;
   std::free(made);  // another thread published its page first: mark in that one
   return page;
 }

@@ -1,7 +1,5 @@
 #include "engine/core/BlockPool.h"
 
-#include "engine/core/BlockMap.h"
-
 #include <pthread.h>
 
 #include <algorithm>
@@ -11,6 +9,8 @@
 #include <cstdlib>
 #include <mutex>
 #include <new>
+
+#include "engine/core/BlockMap.h"
 
 // Present when a leak checker runs in this process (the address and the leak sanitizers).
 extern "C" void __lsan_do_leak_check() __attribute__((weak));
@@ -33,14 +33,15 @@ constexpr bool kSanitized = false;
 constexpr bool kSanitized = false;
 #endif
 
-constexpr int kSmallClasses = 64;  // 16 bytes to 1 KiB, 16 apart
+constexpr int kSmallClasses = 64;             // 16 bytes to 1 KiB, 16 apart
 constexpr int kClasses = kSmallClasses + 24;  // then four per doubling to 64 KiB
 constexpr std::size_t kSmallestSlab = 32;     // blocks
 
 constexpr std::size_t sizeOfClass(int c) {
   if (c < kSmallClasses) return static_cast<std::size_t>(c + 1) * kGranule;
   const int k = 10 + (c - kSmallClasses) / 4;
-  return (std::size_t{1} << k) + static_cast<std::size_t>((c - kSmallClasses) % 4 + 1) * (std::size_t{1} << (k - 2));
+  return (std::size_t{1} << k) +
+         static_cast<std::size_t>((c - kSmallClasses) % 4 + 1) * (std::size_t{1} << (k - 2));
 }
 static_assert(sizeOfClass(kClasses - 1) == kLargest);
 
@@ -75,8 +76,8 @@ struct FreeBlock {
 };
 
 struct SizeClass {
-  FreeBlock* free;        // blocks given back
-  unsigned char* fresh;   // the untouched rest of the newest slab
+  FreeBlock* free;       // blocks given back
+  unsigned char* fresh;  // the untouched rest of the newest slab
   std::size_t freshLeft;
   std::size_t freeCount;  // given back and untouched together
   std::size_t made;       // blocks in this class's slabs
@@ -116,7 +117,8 @@ bool onMainThread() {
 // program starts, before any thread: registering on first use could race a fork.
 void lockForFork() { g_sharedLock.lock(); }
 void unlockAfterFork() { g_sharedLock.unlock(); }
-[[maybe_unused]] const bool g_forkGuarded = pthread_atfork(lockForFork, unlockAfterFork, unlockAfterFork) == 0;
+[[maybe_unused]] const bool g_forkGuarded =
+    pthread_atfork(lockForFork, unlockAfterFork, unlockAfterFork) == 0;
 
 void push(SizeClass& c, void* block) {
   auto* b = static_cast<FreeBlock*>(block);

@@ -21,7 +21,8 @@ void Component::invoke(std::string_view op, float delaySeconds) { invokeRepeatin
 void Component::invokeRepeating(std::string_view op, float delaySeconds, float intervalSeconds) {
   const OperationInfo* info = typeInfo().operation(op);
   if (!info || info->arity != 0) {
-    log::error("{}: {} has no operation \"{}\" without arguments to call", object_->name(), typeInfo().name(), op);
+    log::error("{}: {} has no operation \"{}\" without arguments to call", object_->name(), typeInfo().name(),
+               op);
     return;
   }
   Engine& e = engine();

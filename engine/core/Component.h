@@ -14,14 +14,14 @@
 //                                  it (engine/core/Editor.h); never in a running game
 // "Active" means enabled and the object active in the hierarchy; only active components
 // get frame, physics and GUI hooks.
-#include "engine/core/Handle.h"
-#include "engine/core/Reflection.h"
-#include "engine/core/Routine.h"
-
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
+
+#include "engine/core/Handle.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Routine.h"
 
 namespace engine {
 
@@ -49,9 +49,12 @@ class Component : public Tracked {
   bool isActive() const { return active_; }
   bool started() const { return started_; }
 
-  template <class T> T* getComponent() const;
-  template <class T> T* getComponentInChildren(bool includeInactive = false) const;
-  template <class T> T* getComponentInParent() const;
+  template <class T>
+  T* getComponent() const;
+  template <class T>
+  T* getComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* getComponentInParent() const;
 
   // Timed calls of this component's own named operations (see its type's descriptor).
   /// Calls operation `op` after `delaySeconds` of game time. Unknown names log an error.

@@ -5,7 +5,8 @@
 namespace engine {
 
 Curve::Curve(std::vector<CurveKey> keys) : keys_(std::move(keys)) {
-  std::stable_sort(keys_.begin(), keys_.end(), [](const CurveKey& a, const CurveKey& b) { return a.time < b.time; });
+  std::stable_sort(keys_.begin(), keys_.end(),
+                   [](const CurveKey& a, const CurveKey& b) { return a.time < b.time; });
 }
 
 Curve Curve::linear(float t0, float v0, float t1, float v1) {
@@ -17,7 +18,8 @@ float Curve::evaluate(float t) const {
   if (keys_.empty()) return 0;
   if (t <= keys_.front().time) return keys_.front().value;
   if (t >= keys_.back().time) return keys_.back().value;
-  auto it = std::upper_bound(keys_.begin(), keys_.end(), t, [](float x, const CurveKey& k) { return x < k.time; });
+  auto it =
+      std::upper_bound(keys_.begin(), keys_.end(), t, [](float x, const CurveKey& k) { return x < k.time; });
   const CurveKey& b = *it;
   const CurveKey& a = *(it - 1);
   const float dt = b.time - a.time;
@@ -38,7 +40,8 @@ Value ValueTraits<Curve>::to(const Curve& c) {
 
 bool ValueTraits<Curve>::from(const Value& v, Curve& out, ValueContext&, std::string& err) {
   const Value* keys = v.find("keys");
-  if (!keys || !keys->isArray()) return err = "expected a curve { \"keys\": [[time, value, in, out], ...] }", false;
+  if (!keys || !keys->isArray())
+    return err = "expected a curve { \"keys\": [[time, value, in, out], ...] }", false;
   std::vector<CurveKey> parsed;
   for (size_t i = 0; i < keys->asArray().size(); ++i) {
     const Value& k = keys->asArray()[i];

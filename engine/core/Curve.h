@@ -1,9 +1,9 @@
 #pragma once
 // A curve of keys (time, value, in-tangent, out-tangent) evaluated with cubic Hermite
 // segments; before the first key and after the last the end values hold.
-#include "engine/core/ValueTraits.h"
-
 #include <vector>
+
+#include "engine/core/ValueTraits.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
 #include "engine/core/DebugLines.h"
 
-#include "engine/core/Engine.h"
-
 #include <algorithm>
+
+#include "engine/core/Engine.h"
 
 namespace engine {
 

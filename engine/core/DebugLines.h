@@ -5,9 +5,9 @@
 // A line drawn with duration 0 lasts until the end of the current frame; a longer one
 // until that much game time has passed. The physics world clears spent lines at every
 // frame end; the renderer's development overlay (F3) draws `lines()` with the frame.
-#include "engine/core/Math.h"
-
 #include <vector>
+
+#include "engine/core/Math.h"
 
 namespace engine {
 
@@ -24,7 +24,8 @@ class DebugLines {
 
   void drawLine(const Vec3& from, const Vec3& to, const Color& color = Color(1, 1, 1, 1), float duration = 0);
   /// A line from `origin` along `direction` (its length included).
-  void drawRay(const Vec3& origin, const Vec3& direction, const Color& color = Color(1, 1, 1, 1), float duration = 0);
+  void drawRay(const Vec3& origin, const Vec3& direction, const Color& color = Color(1, 1, 1, 1),
+               float duration = 0);
 
   const std::vector<DebugLine>& lines() const { return lines_; }
   /// Drops the lines whose time is over at game time `now` (every one-frame line).

@@ -1,9 +1,9 @@
 #include "engine/core/DiskCache.h"
 
-#include "engine/core/Files.h"
-
 #include <cstring>
 #include <system_error>
+
+#include "engine/core/Files.h"
 
 namespace engine {
 namespace {
@@ -73,7 +73,8 @@ bool DiskCache::read(std::string_view kind, std::uint64_t key, std::string& payl
   if (folder().empty()) return false;
   // Read like any file from outside: a FIFO or device there is refused, never waited on.
   std::string bytes, error;
-  if (!files::readRegular(entryPath(kind, key).string(), "cache entry", kMaxEntryBytes, bytes, error)) return false;
+  if (!files::readRegular(entryPath(kind, key).string(), "cache entry", kMaxEntryBytes, bytes, error))
+    return false;
   Header h{};
   if (bytes.size() < sizeof(h)) return false;
   std::memcpy(&h, bytes.data(), sizeof(h));

@@ -20,8 +20,8 @@ std::unordered_map<std::uint64_t, Marked>& templateCopies() {
 void markTemplateCopy(const Object& copy, const Prefab& from) {
   if (!from.templateSource()) return;
   const std::string& path = from.templateSource()->path();
-  templateCopies()[copy.uid()] = {&copy, {!path.empty() && path[0] == '@' ? path : "@" + path, copy.name(), copy.tag(),
-                                           copy.layer()}};
+  templateCopies()[copy.uid()] = {
+      &copy, {!path.empty() && path[0] == '@' ? path : "@" + path, copy.name(), copy.tag(), copy.layer()}};
 }
 
 const TemplateCopy* templateCopyOf(const Object& object) {

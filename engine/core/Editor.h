@@ -3,10 +3,10 @@
 // object by hand, and the inspector's "Reset". Both end in the component's onEditorReset
 // hook, which is where a content tool builds its set-up (child objects, first random
 // draws). Loading a scene or copying a template never calls the hook.
+#include <string>
+
 #include "engine/core/Object.h"
 #include "engine/core/Prefab.h"
-
-#include <string>
 
 namespace engine {
 

@@ -1,14 +1,14 @@
 #include "engine/core/Engine.h"
 
-#include "engine/core/BlockPool.h"
-#include "engine/core/Log.h"
-#include "engine/core/Prefs.h"
-#include "engine/core/Trace.h"
-
 #include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <typeinfo>
+
+#include "engine/core/BlockPool.h"
+#include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/Trace.h"
 
 namespace engine {
 namespace {
@@ -24,7 +24,8 @@ void reportSpawn(const Object& o) {
 }  // namespace
 
 Engine::Engine()
-    : active_(std::make_unique<Scene>(*this, "Untitled", -1)), persistent_(std::make_unique<Scene>(*this, "Persistent", -1)) {
+    : active_(std::make_unique<Scene>(*this, "Untitled", -1)),
+      persistent_(std::make_unique<Scene>(*this, "Persistent", -1)) {
   previous_ = g_current;
   g_current = this;
   flush_ = [] { PrefsStore::global().flush(); };
@@ -332,7 +333,8 @@ bool Engine::loadSceneNow(const std::string& path, int buildIndex, std::string& 
   loadingScene_ = false;
   for (auto& [type, s] : services_) s->onSceneLoaded(*active_);
   if (trace::enabled())
-    trace::emit("scene", {{"name", active_->name()}, {"index", static_cast<std::int64_t>(active_->buildIndex())}});
+    trace::emit("scene",
+                {{"name", active_->name()}, {"index", static_cast<std::int64_t>(active_->buildIndex())}});
   auto listeners = sceneLoadedListeners_;
   for (auto& [id, fn] : listeners) fn(*active_);
   // The new scene took blocks that its templates' copies are to find in play.
@@ -351,9 +353,7 @@ void Engine::setActiveScene(std::unique_ptr<Scene> scene) {
   for (auto& [id, fn] : listeners) fn(*active_);
 }
 
-void Engine::requestSceneLoad(int buildIndex) {
-  loadRequest_ = {true, buildIndex, {}};
-}
+void Engine::requestSceneLoad(int buildIndex) { loadRequest_ = {true, buildIndex, {}}; }
 
 void Engine::requestSceneLoad(std::string_view nameOrPath) {
   for (size_t i = 0; i < buildList_.size(); ++i) {
@@ -428,13 +428,15 @@ void Engine::frame(double realDelta) {
   time_.unscaledDeltaTime_ = static_cast<float>(realDelta);
   time_.realtime_ += realDelta;
   const double gameDelta =
-      std::min(realDelta * time_.timeScale_, static_cast<double>(Time::kMaxPhysicsStepsPerFrame) * time_.fixedDeltaTime_);
+      std::min(realDelta * time_.timeScale_,
+               static_cast<double>(Time::kMaxPhysicsStepsPerFrame) * time_.fixedDeltaTime_);
   time_.deltaTime_ = static_cast<float>(gameDelta);
   time_.time_ += gameDelta;
 
   // A tiny tolerance keeps steps from slipping a frame through rounding of the sums. The
   // capped delta leaves at most one step of lag besides, and the count bounds it for good.
-  for (int steps = 0; steps <= Time::kMaxPhysicsStepsPerFrame && time_.fixedTime_ + time_.fixedDeltaTime_ <= time_.time_ + 1e-7;
+  for (int steps = 0; steps <= Time::kMaxPhysicsStepsPerFrame &&
+                      time_.fixedTime_ + time_.fixedDeltaTime_ <= time_.time_ + 1e-7;
        ++steps)
     physicsStep();
 

@@ -15,14 +15,6 @@
 //   6. services' onRender, then every active component's onGui, then services' onPresent;
 //   7. destroyed objects are removed; a requested scene load happens.
 // Components get onStarted before their first frame or physics step.
-#include "engine/core/Input.h"
-#include "engine/core/Object.h"
-#include "engine/core/Registry.h"
-#include "engine/core/Scene.h"
-#include "engine/core/Scheduler.h"
-#include "engine/core/Service.h"
-#include "engine/core/Time.h"
-
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -33,11 +25,19 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Input.h"
+#include "engine/core/Object.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Scheduler.h"
+#include "engine/core/Service.h"
+#include "engine/core/Time.h"
+
 namespace engine {
 
 /// Builds a scene of `engine` from a content path; fills `error` and returns null on failure.
-using SceneLoader =
-    std::function<std::unique_ptr<Scene>(Engine& engine, const std::string& path, int buildIndex, std::string& error)>;
+using SceneLoader = std::function<std::unique_ptr<Scene>(Engine& engine, const std::string& path,
+                                                         int buildIndex, std::string& error)>;
 
 class Engine {
  public:

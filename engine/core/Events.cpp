@@ -12,7 +12,8 @@ void invokeBinding(const EventBinding& binding, const std::vector<Value>& eventA
   if (!target) return;
   const OperationInfo* op = target->typeInfo().operation(binding.op);
   if (!op) {
-    log::error("{}: {} has no operation \"{}\"", target->object().name(), target->typeInfo().name(), binding.op);
+    log::error("{}: {} has no operation \"{}\"", target->object().name(), target->typeInfo().name(),
+               binding.op);
     return;
   }
   ValueContext ctx;
@@ -54,7 +55,8 @@ bool bindingFrom(const Value& v, EventBinding& out, int eventArity, ValueContext
 
   const OperationInfo* info = component->typeInfo().operation(op->asString());
   if (!info)
-    return err = "/op: " + component->typeInfo().name() + " has no operation \"" + op->asString() + "\"", false;
+    return err = "/op: " + component->typeInfo().name() + " has no operation \"" + op->asString() + "\"",
+           false;
   const int given = args ? static_cast<int>(args->asArray().size()) : eventArity;
   if (given != info->arity)
     return err = "/args: " + component->typeInfo().name() + "." + info->name + " takes " +

@@ -13,13 +13,13 @@
 // - A failing binding call logs one error line naming the object, component and operation.
 // - Copying an event (templates) keeps its bindings; code callbacks are not part of the
 //   field's value and are not copied.
-#include "engine/core/Handle.h"
-#include "engine/core/Value.h"
-#include "engine/core/ValueTraits.h"
-
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "engine/core/Handle.h"
+#include "engine/core/Value.h"
+#include "engine/core/ValueTraits.h"
 
 namespace engine {
 

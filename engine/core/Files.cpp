@@ -1,8 +1,7 @@
 #include "engine/core/Files.h"
 
-#include <fmt/format.h>
-
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,9 +21,11 @@ std::string sizeText(std::uintmax_t bytes) {
   return fmt::format("{} KiB", bytes >> 10);
 }
 
-bool tooLarge(std::uintmax_t size, std::uintmax_t maxBytes, const std::string& shownName, std::string& error) {
+bool tooLarge(std::uintmax_t size, std::uintmax_t maxBytes, const std::string& shownName,
+              std::string& error) {
   if (size <= maxBytes) return false;
-  error = fmt::format("{}: {} bytes is more than this kind of file may hold ({})", shownName, size, sizeText(maxBytes));
+  error = fmt::format("{}: {} bytes is more than this kind of file may hold ({})", shownName, size,
+                      sizeText(maxBytes));
   return true;
 }
 
@@ -44,7 +45,8 @@ bool writeAll(int fd, std::string_view bytes) {
 
 std::string reason(int err) {
   // A refused write past the size limit is, to the player, the same as a full disk.
-  if (err == EFBIG || err == ENOSPC || err == EDQUOT) return "the disk is full or the file size limit is reached";
+  if (err == EFBIG || err == ENOSPC || err == EDQUOT)
+    return "the disk is full or the file size limit is reached";
   return std::strerror(err);
 }
 
@@ -56,8 +58,8 @@ void syncFolder(const fs::path& folder) {
 }
 }  // namespace
 
-bool checkRegular(const std::string& file, const std::string& shownName, std::uintmax_t maxBytes, std::uintmax_t& size,
-                  std::string& error) {
+bool checkRegular(const std::string& file, const std::string& shownName, std::uintmax_t maxBytes,
+                  std::uintmax_t& size, std::string& error) {
   struct stat st {};
   if (::stat(file.c_str(), &st) != 0) return error = shownName + ": cannot open the file", false;
   if (!S_ISREG(st.st_mode)) return error = shownName + ": not a regular file", false;
@@ -65,8 +67,8 @@ bool checkRegular(const std::string& file, const std::string& shownName, std::ui
   return !tooLarge(size, maxBytes, shownName, error);
 }
 
-bool readRegular(const std::string& file, const std::string& shownName, std::uintmax_t maxBytes, std::string& bytes,
-                 std::string& error) {
+bool readRegular(const std::string& file, const std::string& shownName, std::uintmax_t maxBytes,
+                 std::string& bytes, std::string& error) {
   // Without O_NONBLOCK, opening a FIFO waits for a writer forever.
   const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return error = shownName + ": cannot open the file", false;
@@ -149,7 +151,8 @@ bool replaceFile(const std::string& file, std::string_view bytes, std::string& e
 
 bool appendFile(const std::string& file, std::string_view bytes, std::string& error) {
   // O_NONBLOCK: a FIFO put there must not hang the writer; it is then refused below.
-  const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  const int fd =
+      ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
   if (fd < 0) {
     if (errno == ELOOP) return error = file + ": is a link; not written through", false;
     return error = file + ": cannot write the file (" + reason(errno) + ")", false;

@@ -19,18 +19,19 @@
 namespace engine::files {
 
 /// Reads the regular file `file` (at most `maxBytes`) into `bytes`.
-bool readRegular(const std::string& file, const std::string& shownName, std::uintmax_t maxBytes, std::string& bytes,
-                 std::string& error);
+bool readRegular(const std::string& file, const std::string& shownName, std::uintmax_t maxBytes,
+                 std::string& bytes, std::string& error);
 /// Whether `file` is a regular file of at most `maxBytes` (its size in `size`), without
 /// opening it.
-bool checkRegular(const std::string& file, const std::string& shownName, std::uintmax_t maxBytes, std::uintmax_t& size,
-                  std::string& error);
+bool checkRegular(const std::string& file, const std::string& shownName, std::uintmax_t maxBytes,
+                  std::uintmax_t& size, std::string& error);
 /// Whether the real path of `file` (links resolved; a missing tail taken as written) lies
 /// in the real path of `folder`.
 bool insideFolder(const std::string& file, const std::string& folder);
 
 /// Replaces `file` with `bytes` (see above). Creates missing folders when `makeFolders`.
-bool replaceFile(const std::string& file, std::string_view bytes, std::string& error, bool makeFolders = true);
+bool replaceFile(const std::string& file, std::string_view bytes, std::string& error,
+                 bool makeFolders = true);
 /// Appends `bytes` to `file` (created when missing), refusing a link.
 bool appendFile(const std::string& file, std::string_view bytes, std::string& error);
 /// Makes a write past the process's file size limit fail with EFBIG instead of killing the

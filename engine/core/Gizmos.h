@@ -5,9 +5,9 @@
 //
 // Shapes are given in the space of `matrix` (set it to an object's local-to-world matrix
 // to draw in that object's space); the editor draws them in the order they were added.
-#include "engine/core/Math.h"
-
 #include <vector>
+
+#include "engine/core/Math.h"
 
 namespace engine {
 
@@ -27,7 +27,9 @@ class Gizmos {
   Color color{1, 1, 1, 1};
   Mat4 matrix{1};
 
-  void drawLine(const Vec3& from, const Vec3& to) { shapes_.push_back({GizmoShape::Kind::Line, matrix, from, to, color}); }
+  void drawLine(const Vec3& from, const Vec3& to) {
+    shapes_.push_back({GizmoShape::Kind::Line, matrix, from, to, color});
+  }
   void drawWireCube(const Vec3& center, const Vec3& size) {
     shapes_.push_back({GizmoShape::Kind::WireBox, matrix, center, size, color});
   }

@@ -10,10 +10,10 @@
 // reused for another object (a pooled template copy renews its handles), and neither
 // making nor ending a target allocates once the table has grown to the most targets alive
 // at one time. Targets are made, ended and read on the main thread only.
-#include "engine/core/BlockPool.h"
-
 #include <cstddef>  // std::nullptr_t
 #include <cstdint>
+
+#include "engine/core/BlockPool.h"
 
 namespace engine {
 
@@ -46,7 +46,9 @@ class Tracked : public blocks::InBlocks {
   Tracked& operator=(const Tracked&) = delete;
   virtual ~Tracked() { expireHandles(); }
 
-  LifeToken lifeToken() const { return slot_ ? LifeToken{slot_, detail::g_life.generations[slot_]} : LifeToken{}; }
+  LifeToken lifeToken() const {
+    return slot_ ? LifeToken{slot_, detail::g_life.generations[slot_]} : LifeToken{};
+  }
 
  protected:
   /// Ends the liveness token early: handles report null from now on.

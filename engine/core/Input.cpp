@@ -9,7 +9,9 @@ float Input::axis(std::string_view name) const {
   return it == axes_.end() ? 0.0f : it->second;
 }
 
-void Input::setAxis(std::string_view name, float value) { axes_[std::string(name)] = std::clamp(value, -1.0f, 1.0f); }
+void Input::setAxis(std::string_view name, float value) {
+  axes_[std::string(name)] = std::clamp(value, -1.0f, 1.0f);
+}
 
 bool Input::button(std::string_view name) const {
   auto it = buttons_.find(std::string(name));
@@ -49,8 +51,9 @@ void Input::setPointer(const Pointer& p) {
 }
 
 void Input::removePointer(int id) {
-  pointers_.erase(std::remove_if(pointers_.begin(), pointers_.end(), [&](const Pointer& p) { return p.id == id; }),
-                  pointers_.end());
+  pointers_.erase(
+      std::remove_if(pointers_.begin(), pointers_.end(), [&](const Pointer& p) { return p.id == id; }),
+      pointers_.end());
 }
 
 void Input::applyPosted() {
@@ -77,9 +80,10 @@ void Input::beginFrame() {
   for (auto& [name, b] : buttons_) b.pressed = b.released = false;
   // Released pointers other than the mouse are gone after the frame that saw the release
   // (a tap between two frames included).
-  pointers_.erase(std::remove_if(pointers_.begin(), pointers_.end(),
-                                 [](const Pointer& p) { return p.id != 0 && !p.down && p.releasedThisFrame; }),
-                  pointers_.end());
+  pointers_.erase(
+      std::remove_if(pointers_.begin(), pointers_.end(),
+                     [](const Pointer& p) { return p.id != 0 && !p.down && p.releasedThisFrame; }),
+      pointers_.end());
   for (Pointer& p : pointers_) p.pressedThisFrame = p.releasedThisFrame = false;
 }
 

@@ -7,19 +7,19 @@
 // driven bot all post() them, and the engine applies the queue in order when its next
 // frame starts, before any service reads input. A press and a release posted between two
 // frames are both seen by that frame (a click).
-#include "engine/core/Math.h"
-
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Math.h"
+
 namespace engine {
 
 struct Pointer {
-  int id = 0;          // 0 is the mouse
-  Vec2 position{0};    // pixels, origin bottom-left
+  int id = 0;        // 0 is the mouse
+  Vec2 position{0};  // pixels, origin bottom-left
   bool down = false;
   bool pressedThisFrame = false;
   bool releasedThisFrame = false;

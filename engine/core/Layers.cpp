@@ -1,10 +1,9 @@
 #include "engine/core/Layers.h"
 
-#include "engine/content/JsonValue.h"
-#include "engine/core/Assets.h"
-
 #include <nlohmann/json.hpp>
 
+#include "engine/content/JsonValue.h"
+#include "engine/core/Assets.h"
 
 namespace engine {
 
@@ -89,9 +88,10 @@ bool Layers::loadBuildText(std::string_view text, const std::string& fileName, s
   }
   for (int i = 0; i < kCount; ++i)
     for (int j = i + 1; j < kCount; ++j)
-      if (!names[static_cast<size_t>(i)].empty() && names[static_cast<size_t>(i)] == names[static_cast<size_t>(j)]) {
-        error = fileName + ": /layers/" + std::to_string(j) + ": the name \"" + names[static_cast<size_t>(j)] +
-                "\" is already layer " + std::to_string(i);
+      if (!names[static_cast<size_t>(i)].empty() &&
+          names[static_cast<size_t>(i)] == names[static_cast<size_t>(j)]) {
+        error = fileName + ": /layers/" + std::to_string(j) + ": the name \"" +
+                names[static_cast<size_t>(j)] + "\" is already layer " + std::to_string(i);
         return false;
       }
   names_ = std::move(names);

@@ -3,12 +3,12 @@
 // navigation select layers with a LayerMask. The built-in names are "Default" (0),
 // "TransparentFX" (1), "Ignore Raycast" (2), "Water" (4) and "UI" (5); a project names
 // the others in content/build.json under "layers" (see docs/content-format.md).
-#include "engine/core/ValueTraits.h"
-
 #include <array>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+
+#include "engine/core/ValueTraits.h"
 
 namespace engine {
 

@@ -49,10 +49,18 @@ spdlog::logger& logger(State& s) {
 void toConsole(State& s, Level level, std::string_view text) {
   auto& l = logger(s);
   switch (level) {
-    case Level::Debug: l.debug("{}", text); break;
-    case Level::Info: l.info("{}", text); break;
-    case Level::Warning: l.warn("{}", text); break;
-    case Level::Error: l.error("{}", text); break;
+    case Level::Debug:
+      l.debug("{}", text);
+      break;
+    case Level::Info:
+      l.info("{}", text);
+      break;
+    case Level::Warning:
+      l.warn("{}", text);
+      break;
+    case Level::Error:
+      l.error("{}", text);
+      break;
   }
 }
 #endif
@@ -61,10 +69,14 @@ void toConsole(State& s, Level level, std::string_view text) {
 
 const char* levelName(Level level) {
   switch (level) {
-    case Level::Debug: return "debug";
-    case Level::Info: return "info";
-    case Level::Warning: return "warning";
-    case Level::Error: return "error";
+    case Level::Debug:
+      return "debug";
+    case Level::Info:
+      return "info";
+    case Level::Warning:
+      return "warning";
+    case Level::Error:
+      return "error";
   }
   return "info";
 }
@@ -91,8 +103,9 @@ int addListener(Listener listener) {
 void removeListener(int id) {
   State& s = state();
   std::lock_guard lock(s.mutex);
-  s.listeners.erase(std::remove_if(s.listeners.begin(), s.listeners.end(), [&](auto& p) { return p.first == id; }),
-                    s.listeners.end());
+  s.listeners.erase(
+      std::remove_if(s.listeners.begin(), s.listeners.end(), [&](auto& p) { return p.first == id; }),
+      s.listeners.end());
 }
 
 void setConsole(bool on) {

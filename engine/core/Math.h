@@ -4,10 +4,9 @@
 // Coordinates are left-handed, Y up, +Z forward, +X right, metres. Rotations are
 // quaternions; Euler angles are degrees applied Z first, then X, then Y
 // (q = qY * qX * qZ) and are read back into [0, 360).
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-
-#include <cstdint>
 
 namespace engine {
 

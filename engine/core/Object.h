@@ -5,15 +5,15 @@
 // An object is active in the hierarchy when it and all its parents are active. Changing
 // that calls onEnabled/onDisabled on the affected components (parents first) and stops
 // the routines of the objects that became inactive.
-#include "engine/core/Component.h"
-#include "engine/core/Handle.h"
-#include "engine/core/Transform.h"
-
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Transform.h"
 
 namespace engine {
 
@@ -44,7 +44,9 @@ class Object final : public Tracked {
   Transform& transform() const { return *transform_; }
   Scene& scene() const { return *scene_; }
   /// The engine whose scene made it: the same for the object's whole life.
-  class Engine& engine() const { return *engine_; }
+  class Engine& engine() const {
+    return *engine_;
+  }
   /// Its engine's registry and look-ups (engine/core/Registry.h), for code that only
   /// looks things up: `object().registry().findWithTag("Player")`.
   class Registry& registry() const;
@@ -154,12 +156,16 @@ class Object final : public Tracked {
 };
 
 template <class T>
-T* Component::getComponent() const { return object_->getComponent<T>(); }
+T* Component::getComponent() const {
+  return object_->getComponent<T>();
+}
 template <class T>
 T* Component::getComponentInChildren(bool includeInactive) const {
   return object_->getComponentInChildren<T>(includeInactive);
 }
 template <class T>
-T* Component::getComponentInParent() const { return object_->getComponentInParent<T>(); }
+T* Component::getComponentInParent() const {
+  return object_->getComponentInParent<T>();
+}
 
 }  // namespace engine

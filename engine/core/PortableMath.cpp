@@ -49,13 +49,23 @@ double pow2(int k) { return __builtin_bit_cast(double, static_cast<std::uint64_t
 // r^16, under 1e-19 away from the true values.
 double sinKernel(double r) {
   const double s = r * r;
-  return r + r * s * (-1.0 / 6 + s * (1.0 / 120 + s * (-1.0 / 5040 + s * (1.0 / 362880 + s * (-1.0 / 39916800 +
-             s * (1.0 / 6227020800.0 + s * (-1.0 / 1307674368000.0 + s * (1.0 / 355687428096000.0))))))));
+  return r +
+         r * s *
+             (-1.0 / 6 +
+              s * (1.0 / 120 +
+                   s * (-1.0 / 5040 + s * (1.0 / 362880 + s * (-1.0 / 39916800 +
+                                                               s * (1.0 / 6227020800.0 +
+                                                                    s * (-1.0 / 1307674368000.0 +
+                                                                         s * (1.0 / 355687428096000.0))))))));
 }
 double cosKernel(double r) {
   const double s = r * r;
-  return 1 + s * (-0.5 + s * (1.0 / 24 + s * (-1.0 / 720 + s * (1.0 / 40320 + s * (-1.0 / 3628800 +
-             s * (1.0 / 479001600.0 + s * (-1.0 / 87178291200.0 + s * (1.0 / 20922789888000.0))))))));
+  return 1 + s * (-0.5 +
+                  s * (1.0 / 24 + s * (-1.0 / 720 +
+                                       s * (1.0 / 40320 + s * (-1.0 / 3628800 +
+                                                               s * (1.0 / 479001600.0 +
+                                                                    s * (-1.0 / 87178291200.0 +
+                                                                         s * (1.0 / 20922789888000.0))))))));
 }
 
 // x = q * pi/2 + r with r in about [-pi/4, pi/4]; the quarter q modulo 4.
@@ -74,10 +84,22 @@ void sinCos(double x, double& s, double& c) {
   const Reduced v = reduce(x);
   const double ks = sinKernel(v.r), kc = cosKernel(v.r);
   switch (v.q) {
-    case 0: s = ks; c = kc; break;
-    case 1: s = kc; c = -ks; break;
-    case 2: s = -ks; c = -kc; break;
-    default: s = -kc; c = ks; break;
+    case 0:
+      s = ks;
+      c = kc;
+      break;
+    case 1:
+      s = kc;
+      c = -ks;
+      break;
+    case 2:
+      s = -ks;
+      c = -kc;
+      break;
+    default:
+      s = -kc;
+      c = ks;
+      break;
   }
 }
 
@@ -86,10 +108,22 @@ double expd(double x) {
   const double k = floord(x * kInvLn2 + 0.5);
   const double r = (x - k * kLn2Hi) - k * kLn2Lo;  // |r| <= 0.35
   // Taylor series to r^14: under 1e-17 relative.
-  const double p = 1 + r * (1 + r * (1.0 / 2 + r * (1.0 / 6 + r * (1.0 / 24 + r * (1.0 / 120 + r * (1.0 / 720 +
-                   r * (1.0 / 5040 + r * (1.0 / 40320 + r * (1.0 / 362880 + r * (1.0 / 3628800 +
-                   r * (1.0 / 39916800 + r * (1.0 / 479001600.0 + r * (1.0 / 6227020800.0 +
-                   r * (1.0 / 87178291200.0))))))))))))));
+  const double p =
+      1 +
+      r * (1 +
+           r * (1.0 / 2 +
+                r * (1.0 / 6 +
+                     r * (1.0 / 24 +
+                          r * (1.0 / 120 +
+                               r * (1.0 / 720 +
+                                    r * (1.0 / 5040 +
+                                         r * (1.0 / 40320 +
+                                              r * (1.0 / 362880 +
+                                                   r * (1.0 / 3628800 +
+                                                        r * (1.0 / 39916800 +
+                                                             r * (1.0 / 479001600.0 +
+                                                                  r * (1.0 / 6227020800.0 +
+                                                                       r * (1.0 / 87178291200.0))))))))))))));
   const int ki = static_cast<int>(k);
   // Halves keep 2^k within a double's normal exponents at both ends.
   return p * pow2(ki / 2) * pow2(ki - ki / 2);
@@ -110,8 +144,15 @@ Log logParts(double x) {
   }
   // ln m = 2 atanh f with f = (m - 1) / (m + 1), |f| <= 0.1716: series to f^21.
   const double f = (m - 1) / (m + 1), s = f * f;
-  const double series = 1 + s * (1.0 / 3 + s * (1.0 / 5 + s * (1.0 / 7 + s * (1.0 / 9 + s * (1.0 / 11 + s * (1.0 / 13 +
-                        s * (1.0 / 15 + s * (1.0 / 17 + s * (1.0 / 19 + s * (1.0 / 21))))))))));
+  const double series =
+      1 +
+      s * (1.0 / 3 +
+           s * (1.0 / 5 +
+                s * (1.0 / 7 +
+                     s * (1.0 / 9 +
+                          s * (1.0 / 11 +
+                               s * (1.0 / 13 +
+                                    s * (1.0 / 15 + s * (1.0 / 17 + s * (1.0 / 19 + s * (1.0 / 21))))))))));
   return {static_cast<double>(e), 2 * f * series};
 }
 double logd(double x) {
@@ -126,15 +167,21 @@ double atand(double t) {
   double a = invert ? 1 / t : t;
   for (int i = 0; i < 3; ++i) a = a / (1 + sqrtd(1 + a * a));
   const double s = a * a;
-  const double series = 1 + s * (-1.0 / 3 + s * (1.0 / 5 + s * (-1.0 / 7 + s * (1.0 / 9 + s * (-1.0 / 11 +
-                        s * (1.0 / 13 + s * (-1.0 / 15 + s * (1.0 / 17))))))));
+  const double series =
+      1 +
+      s * (-1.0 / 3 +
+           s * (1.0 / 5 +
+                s * (-1.0 / 7 +
+                     s * (1.0 / 9 + s * (-1.0 / 11 + s * (1.0 / 13 + s * (-1.0 / 15 + s * (1.0 / 17))))))));
   const double r = 8 * a * series;
   return invert ? copySign(kPio2, t) - r : r;
 }
 
 bool isInteger(float y) { return static_cast<double>(y) == floord(y); }
 // An odd integer (floats from 2^24 up are all even).
-bool isOdd(float y) { return isInteger(y) && absd(y) < 16777216.0 && (static_cast<std::int64_t>(y) & 1) != 0; }
+bool isOdd(float y) {
+  return isInteger(y) && absd(y) < 16777216.0 && (static_cast<std::int64_t>(y) & 1) != 0;
+}
 
 }  // namespace
 
@@ -282,15 +329,14 @@ bool portableMathInUse() {
   // One static link: these definitions or a duplicate symbol error.
   return true;
 #else
-  const char* names[] = {"sinf", "cosf", "tanf", "sincosf", "asinf", "acosf", "atanf", "atan2f",
-                         "expf", "exp2f", "logf", "log2f", "powf", "hypotf"};
-  void* const mine[] = {reinterpret_cast<void*>(&sinf), reinterpret_cast<void*>(&cosf),
-                        reinterpret_cast<void*>(&tanf), reinterpret_cast<void*>(&sincosf),
-                        reinterpret_cast<void*>(&asinf), reinterpret_cast<void*>(&acosf),
-                        reinterpret_cast<void*>(&atanf), reinterpret_cast<void*>(&atan2f),
-                        reinterpret_cast<void*>(&expf), reinterpret_cast<void*>(&exp2f),
-                        reinterpret_cast<void*>(&logf), reinterpret_cast<void*>(&log2f),
-                        reinterpret_cast<void*>(&powf), reinterpret_cast<void*>(&hypotf)};
+  const char* names[] = {"sinf",   "cosf", "tanf",  "sincosf", "asinf", "acosf", "atanf",
+                         "atan2f", "expf", "exp2f", "logf",    "log2f", "powf",  "hypotf"};
+  void* const mine[] = {
+      reinterpret_cast<void*>(&sinf),    reinterpret_cast<void*>(&cosf),   reinterpret_cast<void*>(&tanf),
+      reinterpret_cast<void*>(&sincosf), reinterpret_cast<void*>(&asinf),  reinterpret_cast<void*>(&acosf),
+      reinterpret_cast<void*>(&atanf),   reinterpret_cast<void*>(&atan2f), reinterpret_cast<void*>(&expf),
+      reinterpret_cast<void*>(&exp2f),   reinterpret_cast<void*>(&logf),   reinterpret_cast<void*>(&log2f),
+      reinterpret_cast<void*>(&powf),    reinterpret_cast<void*>(&hypotf)};
   for (int i = 0; i < 14; ++i)
     if (dlsym(RTLD_DEFAULT, names[i]) != mine[i]) return false;
   return true;

@@ -1,11 +1,11 @@
 #include "engine/core/Prefab.h"
 
-#include "engine/core/Engine.h"
-#include "engine/core/Log.h"
-
 #include <fmt/format.h>
 
 #include <unordered_map>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 
@@ -126,7 +126,8 @@ bool withinLiveBudget(const Prefab& prefab, Scene& scene) {
   const TemplateSource* t = prefab.templateSource().get();
   scene.engine().reportContentFailure(fmt::format(
       "{}: a copy would pass the budget of {} objects in a scene (a spawner that spawns itself?); not copied",
-      t && !t->path().empty() ? t->path() : std::string(prefab.original() ? prefab.original()->name() : "a copy"),
+      t && !t->path().empty() ? t->path()
+                              : std::string(prefab.original() ? prefab.original()->name() : "a copy"),
       kMaxLiveObjects));
   return false;
 }
@@ -136,17 +137,19 @@ bool withinLiveBudget(const Prefab& prefab, Scene& scene) {
 Object* instantiate(const Prefab& prefab, Transform* parent) {
   Scene& scene = parent ? parent->object().scene() : Engine::current().activeScene();
   if (!withinLiveBudget(prefab, scene)) return nullptr;
-  if (const TemplateSource* t = prefab.templateSource().get()) return ready(*t) ? &t->instantiate(scene, parent) : nullptr;
+  if (const TemplateSource* t = prefab.templateSource().get())
+    return ready(*t) ? &t->instantiate(scene, parent) : nullptr;
   if (Object* o = prefab.original()) return &cloneObject(*o, scene, parent);
   return nullptr;
 }
 
 Object* instantiate(const Prefab& prefab, const Vec3& position, const Quat& rotation, Transform* parent) {
-  return instantiate(prefab, parent ? parent->object().scene() : Engine::current().activeScene(), position, rotation,
-                     parent);
+  return instantiate(prefab, parent ? parent->object().scene() : Engine::current().activeScene(), position,
+                     rotation, parent);
 }
 
-Object* instantiate(const Prefab& prefab, Scene& scene, const Vec3& position, const Quat& rotation, Transform* parent) {
+Object* instantiate(const Prefab& prefab, Scene& scene, const Vec3& position, const Quat& rotation,
+                    Transform* parent) {
   // Placed before onCreated runs, so that components see their real position.
   if (!withinLiveBudget(prefab, scene)) return nullptr;
   ObjectBatch batch(scene.engine());

@@ -2,13 +2,13 @@
 // Templates: descriptions copied to make new objects. A Prefab field names either a
 // template file ("@templates/piece.json") or an object of the scene ("#id") used as the
 // original. Copying remaps references that point inside the original to the copy.
+#include <memory>
+#include <string>
+
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/ValueTraits.h"
-
-#include <memory>
-#include <string>
 
 namespace engine {
 
@@ -52,7 +52,8 @@ class Prefab {
 /// onCreated/onEnabled run before this returns.
 Object* instantiate(const Prefab& prefab, Transform* parent = nullptr);
 /// As above, placed at a world position and rotation.
-Object* instantiate(const Prefab& prefab, const Vec3& position, const Quat& rotation, Transform* parent = nullptr);
+Object* instantiate(const Prefab& prefab, const Vec3& position, const Quat& rotation,
+                    Transform* parent = nullptr);
 /// As above into `scene` (`parent`, when given, is one of its objects).
 Object* instantiate(const Prefab& prefab, Scene& scene, const Vec3& position, const Quat& rotation,
                     Transform* parent = nullptr);

@@ -1,24 +1,24 @@
 #include "engine/core/Prefs.h"
 
-#include "engine/core/BlockPool.h"
-#include "engine/core/Log.h"
-
 #include <fcntl.h>
 #include <malloc.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
-#include <cstring>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <mutex>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
+
+#include "engine/core/BlockPool.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 namespace {
@@ -61,8 +61,12 @@ void useBlockPoolForSqlite() {
           blocks::give(p);
           return q;
         },
-        [](void* p) { return static_cast<int>(blocks::inPool(p) ? blocks::sizeOf(p) : malloc_usable_size(p)); },
-        [](int n) { return static_cast<int>((blocks::blockSize(static_cast<std::size_t>(n)) + 7) & ~std::size_t{7}); },
+        [](void* p) {
+          return static_cast<int>(blocks::inPool(p) ? blocks::sizeOf(p) : malloc_usable_size(p));
+        },
+        [](int n) {
+          return static_cast<int>((blocks::blockSize(static_cast<std::size_t>(n)) + 7) & ~std::size_t{7});
+        },
         [](void*) { return SQLITE_OK; },
         [](void*) {},
         nullptr};
@@ -144,12 +148,15 @@ Inspection inspect(sqlite3* db, const fs::path& path) {
   std::int64_t applicationId = 0, version = 0, objects = 0;
   if (int rc = readInt(db, "PRAGMA application_id", applicationId); rc != SQLITE_OK) return failed(db, rc);
   if (int rc = readInt(db, "PRAGMA user_version", version); rc != SQLITE_OK) return failed(db, rc);
-  if (int rc = readInt(db, "SELECT count(*) FROM sqlite_schema", objects); rc != SQLITE_OK) return failed(db, rc);
+  if (int rc = readInt(db, "SELECT count(*) FROM sqlite_schema", objects); rc != SQLITE_OK)
+    return failed(db, rc);
   if (applicationId == 0 && version == 0 && objects == 0) return {Verdict::Fresh, {}, {}};
   if (applicationId != kApplicationId)
     return setAside(fmt::format("not a saved-progress database (application id {:#010x})", applicationId));
   if (version > kSchemaVersion)
-    return {Verdict::Newer, fmt::format("saved by a newer version (format {}, this one reads {})", version, kSchemaVersion), {}};
+    return {Verdict::Newer,
+            fmt::format("saved by a newer version (format {}, this one reads {})", version, kSchemaVersion),
+            {}};
   if (version != kSchemaVersion)
     return setAside(fmt::format("saved-progress format {} is not the supported {}", version, kSchemaVersion));
 
@@ -179,19 +186,21 @@ Inspection inspect(sqlite3* db, const fs::path& path) {
     const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(rows.get(), 0));
     const std::string_view key_view(key ? key : "", static_cast<size_t>(sqlite3_column_bytes(rows.get(), 0)));
     if (keyType != "text") {
-      log::warning("{}: a key stored as {} (\"{}\") names nothing; ignored", path.string(), keyType, key_view);
+      log::warning("{}: a key stored as {} (\"{}\") names nothing; ignored", path.string(), keyType,
+                   key_view);
       continue;
     }
     if (valueType != "integer") {
-      log::warning("{}: key \"{}\" holds a {}, not a whole number; read as 0", path.string(), key_view, valueType);
+      log::warning("{}: key \"{}\" holds a {}, not a whole number; read as 0", path.string(), key_view,
+                   valueType);
       continue;
     }
     const std::int64_t value = sqlite3_column_int64(rows.get(), 1);
     const std::int64_t clamped = std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
                                                           std::numeric_limits<std::int32_t>::max());
     if (clamped != value)
-      log::warning("{}: key \"{}\" holds {}, past the 32-bit range; read as {}", path.string(), key_view, value,
-                   clamped);
+      log::warning("{}: key \"{}\" holds {}, past the 32-bit range; read as {}", path.string(), key_view,
+                   value, clamped);
     out.values.emplace(std::string(key_view), static_cast<std::int32_t>(clamped));
   }
   if (step != SQLITE_DONE) return failed(db, step);
@@ -252,22 +261,22 @@ struct PrefsStore::Impl {
   // Shared with the writer, under `mutex`. `queued` counts changes handed to the writer,
   // `settled` those whose commit has finished (or failed): flush waits for settled >= queued.
   mutable std::mutex mutex;
-  std::condition_variable wake;     // the writer waits here
-  std::condition_variable settle;   // flush waits here
+  std::condition_variable wake;    // the writer waits here
+  std::condition_variable settle;  // flush waits here
   Batch pending;
   Clock::time_point pendingSince;
   std::uint64_t queued = 0;
   std::uint64_t settled = 0;
   bool flushWanted = false;
   bool stopping = false;
-  std::string writeError;  // the last failed commit, logged by the next flush or close
-  bool failing = false;    // the last commit failed (cleared by one that succeeds)
+  std::string writeError;      // the last failed commit, logged by the next flush or close
+  bool failing = false;        // the last commit failed (cleared by one that succeeds)
   std::uint64_t attempts = 0;  // commits tried
   WriterStats stats;
 
   // Main thread only.
   fs::path dataDir;
-  int lock = -1;  // the open lock file, held while the store is open
+  int lock = -1;                 // the open lock file, held while the store is open
   bool failureReported = false;  // one line per run of failing commits, not one per flush
   void releaseLock() {
     if (lock >= 0) ::close(lock);
@@ -322,10 +331,12 @@ struct PrefsStore::Impl {
 bool PrefsStore::Impl::configure(bool fresh) {
   sqlite3* d = db.get();
   Stmt mode;
-  if (prepare(d, "PRAGMA journal_mode=WAL", mode) != SQLITE_OK || sqlite3_step(mode.get()) != SQLITE_ROW) return false;
+  if (prepare(d, "PRAGMA journal_mode=WAL", mode) != SQLITE_OK || sqlite3_step(mode.get()) != SQLITE_ROW)
+    return false;
   const auto* answer = reinterpret_cast<const char*>(sqlite3_column_text(mode.get(), 0));
   if (!answer || std::string_view(answer) != "wal")
-    log::warning("{}: write-ahead logging unavailable, using journal mode {}", file.string(), answer ? answer : "?");
+    log::warning("{}: write-ahead logging unavailable, using journal mode {}", file.string(),
+                 answer ? answer : "?");
   mode.reset();
   // In WAL mode NORMAL keeps every commit through a process kill; only a power cut may drop
   // the last few, and never damages the file.
@@ -341,7 +352,8 @@ bool PrefsStore::Impl::configure(bool fresh) {
     if (sqlite3_exec(d, schema.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return false;
   }
   const unsigned keep = SQLITE_PREPARE_PERSISTENT;
-  return prepare(d, "BEGIN IMMEDIATE", begin, keep) == SQLITE_OK && prepare(d, "COMMIT", commit, keep) == SQLITE_OK &&
+  return prepare(d, "BEGIN IMMEDIATE", begin, keep) == SQLITE_OK &&
+         prepare(d, "COMMIT", commit, keep) == SQLITE_OK &&
          prepare(d, "ROLLBACK", rollback, keep) == SQLITE_OK &&
          prepare(d,
                  "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
@@ -382,8 +394,8 @@ bool PrefsStore::Impl::moveAside(const fs::path& path, const std::string& reason
     else
       fs::rename(from, target.string() + side, ec);
     if (ec) {
-      log::error("{}: {}; kept as {}, but cannot move {} aside ({}); progress is kept in memory only", path.string(),
-                 reason, target.filename().string(), from.filename().string(), ec.message());
+      log::error("{}: {}; kept as {}, but cannot move {} aside ({}); progress is kept in memory only",
+                 path.string(), reason, target.filename().string(), from.filename().string(), ec.message());
       return false;
     }
   }
@@ -398,8 +410,8 @@ bool PrefsStore::Impl::startDatabase(const fs::path& path) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     sqlite3* raw = nullptr;
     // A link in place of the database would have progress written wherever it points.
-    const int rc =
-        sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
+    const int rc = sqlite3_open_v2(
+        path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
     db.reset(raw);
     if (rc != SQLITE_OK) {
       closeDatabase(false);
@@ -412,7 +424,8 @@ bool PrefsStore::Impl::startDatabase(const fs::path& path) {
       case Verdict::Ours:
       case Verdict::Fresh:
         if (sqlite3_db_readonly(raw, "main") == 1 || !configure(found.verdict == Verdict::Fresh)) {
-          const std::string why = sqlite3_db_readonly(raw, "main") == 1 ? "the file is read-only" : sqlite3_errmsg(raw);
+          const std::string why =
+              sqlite3_db_readonly(raw, "main") == 1 ? "the file is read-only" : sqlite3_errmsg(raw);
           closeDatabase(false);
           return readOnly(path, why);
         }
@@ -428,7 +441,8 @@ bool PrefsStore::Impl::startDatabase(const fs::path& path) {
         if (!moveAside(path, found.reason)) return false;
         break;
       case Verdict::Newer:
-        log::error("{}: {}; the file is left as it is and progress is kept in memory only", path.string(), found.reason);
+        log::error("{}: {}; the file is left as it is and progress is kept in memory only", path.string(),
+                   found.reason);
         closeDatabase(false);
         return false;
       case Verdict::Unusable:
@@ -445,15 +459,16 @@ bool PrefsStore::Impl::readOnly(const fs::path& path, const std::string& why) {
   useBlockPoolForSqlite();
   sqlite3* raw = nullptr;
   const std::string uri = "file:" + path.string() + "?immutable=1";
-  if (sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW, nullptr) ==
-      SQLITE_OK) {
+  if (sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW,
+                      nullptr) == SQLITE_OK) {
     db.reset(raw);
     Inspection found = inspect(raw, path);
     closeDatabase(false);
     if (found.verdict == Verdict::Ours) {
       values = std::move(found.values);
-      log::error("{}: cannot save progress ({}); the saved progress is read and this run's is kept in memory only",
-                 path.string(), why);
+      log::error(
+          "{}: cannot save progress ({}); the saved progress is read and this run's is kept in memory only",
+          path.string(), why);
       return false;
     }
   } else {
@@ -510,7 +525,8 @@ void PrefsStore::Impl::runWriter() {
       ++stats.batches;
       stats.rows += batch.changes.size();
     } else if (stopping) {
-      writeError = fmt::format("{}; {} changes are lost", error, batch.changes.size() + (batch.clearFirst ? 1 : 0));
+      writeError =
+          fmt::format("{}; {} changes are lost", error, batch.changes.size() + (batch.clearFirst ? 1 : 0));
     } else {
       writeError = error;
       // Put the batch back under the newer queued changes; it is tried again next batch. A
@@ -564,8 +580,8 @@ bool PrefsStore::open(const std::filesystem::path& dir) {
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec) {
-    log::error("{}: cannot create the saved-progress folder: {}; progress is kept in memory only", dir.string(),
-               ec.message());
+    log::error("{}: cannot create the saved-progress folder: {}; progress is kept in memory only",
+               dir.string(), ec.message());
     return false;
   }
   m.dataDir = dir;

@@ -1,9 +1,9 @@
 #pragma once
 // The process-wide random generator. Deterministic for a seed on every platform (its own
 // xorshift128 state and float conversions, no standard distributions).
-#include "engine/core/Math.h"
-
 #include <cstdint>
+
+#include "engine/core/Math.h"
 
 namespace engine {
 
@@ -19,8 +19,8 @@ class Random {
   /// A float in [0, 1], both included.
   static float value();
   /// A colour with hue, saturation, value and alpha drawn from the ranges.
-  static Color colorHSV(float hueMin = 0, float hueMax = 1, float satMin = 0, float satMax = 1, float valMin = 0,
-                        float valMax = 1, float alphaMin = 1, float alphaMax = 1);
+  static Color colorHSV(float hueMin = 0, float hueMax = 1, float satMin = 0, float satMax = 1,
+                        float valMin = 0, float valMax = 1, float alphaMin = 1, float alphaMax = 1);
   static Vec3 insideUnitSphere();
   static Vec2 insideUnitCircle();
   /// The raw next 32 bits.

@@ -1,8 +1,8 @@
 #include "engine/core/Reflection.h"
 
-#include "engine/core/Component.h"
-
 #include <algorithm>
+
+#include "engine/core/Component.h"
 
 namespace engine {
 namespace {

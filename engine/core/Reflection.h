@@ -6,8 +6,7 @@
 // timed calls by name, scene bindings ("#object/Component.Operation") and copying objects.
 // A component class declares itself with ORE_COMPONENT(Class) and describes itself in a
 // static `describe(TypeBuilder<Class>&)`; its .cpp says ORE_DEFINE_COMPONENT(Class).
-#include "engine/core/Value.h"
-#include "engine/core/ValueTraits.h"
+#include <fmt/format.h>
 
 #include <functional>
 #include <memory>
@@ -17,7 +16,8 @@
 #include <typeinfo>
 #include <vector>
 
-#include <fmt/format.h>
+#include "engine/core/Value.h"
+#include "engine/core/ValueTraits.h"
 
 namespace engine {
 
@@ -76,8 +76,8 @@ enum ComponentHook : unsigned {
   kHookTriggerStay = 1u << 4,
   kHookTriggerExit = 1u << 5,
   kHookCollisionEnter = 1u << 6,
-  kHookAll = kHookFrame | kHookPhysicsStep | kHookGui | kHookTriggerEnter | kHookTriggerStay | kHookTriggerExit |
-             kHookCollisionEnter,
+  kHookAll = kHookFrame | kHookPhysicsStep | kHookGui | kHookTriggerEnter | kHookTriggerStay |
+             kHookTriggerExit | kHookCollisionEnter,
 };
 
 class TypeInfo {
@@ -115,8 +115,10 @@ class TypeInfo {
   bool isA(const TypeInfo& other) const;
 
  private:
-  template <class T> friend class TypeBuilder;
-  template <class T> friend const TypeInfo& detail::defineType(const char* name);
+  template <class T>
+  friend class TypeBuilder;
+  template <class T>
+  friend const TypeInfo& detail::defineType(const char* name);
   std::string name_;
   int id_ = 0;
   unsigned hooks_ = kHookAll;
@@ -159,24 +161,48 @@ bool argFrom(const std::vector<Value>& args, size_t i, A& out, ValueContext& ctx
 class FieldHintBuilder {
  public:
   explicit FieldHintBuilder(FieldInfo& f) : f_(f) {}
-  FieldHintBuilder& range(float lo, float hi) { f_.hints.hasRange = true; f_.hints.rangeMin = lo; f_.hints.rangeMax = hi; return *this; }
+  FieldHintBuilder& range(float lo, float hi) {
+    f_.hints.hasRange = true;
+    f_.hints.rangeMin = lo;
+    f_.hints.rangeMax = hi;
+    return *this;
+  }
   /// A range the field holds for sure: a number outside [lo, hi] is refused when written
   /// ("expected LO to HI"), so content cannot ask for more than the engine can give.
   FieldHintBuilder& limit(double lo, double hi) {
     range(static_cast<float>(lo), static_cast<float>(hi));
-    f_.set = [set = std::move(f_.set), lo, hi](Component& c, const Value& v, ValueContext& ctx, std::string& err) {
+    f_.set = [set = std::move(f_.set), lo, hi](Component& c, const Value& v, ValueContext& ctx,
+                                               std::string& err) {
       if (v.isNumber() && !(v.asDouble() >= lo && v.asDouble() <= hi))
         return err = fmt::format("expected {} to {}", lo, hi), false;
       return set(c, v, ctx, err);
     };
     return *this;
   }
-  FieldHintBuilder& heading(std::string h) { f_.hints.heading = std::move(h); return *this; }
-  FieldHintBuilder& tooltip(std::string t) { f_.hints.tooltip = std::move(t); return *this; }
-  FieldHintBuilder& hidden() { f_.hints.hidden = true; return *this; }
-  FieldHintBuilder& warning() { f_.hints.warning = true; return *this; }
-  FieldHintBuilder& formerly(std::string n) { f_.hints.formerNames.push_back(std::move(n)); return *this; }
-  FieldHintBuilder& templatesOnFirstUse() { f_.hints.templatesOnFirstUse = true; return *this; }
+  FieldHintBuilder& heading(std::string h) {
+    f_.hints.heading = std::move(h);
+    return *this;
+  }
+  FieldHintBuilder& tooltip(std::string t) {
+    f_.hints.tooltip = std::move(t);
+    return *this;
+  }
+  FieldHintBuilder& hidden() {
+    f_.hints.hidden = true;
+    return *this;
+  }
+  FieldHintBuilder& warning() {
+    f_.hints.warning = true;
+    return *this;
+  }
+  FieldHintBuilder& formerly(std::string n) {
+    f_.hints.formerNames.push_back(std::move(n));
+    return *this;
+  }
+  FieldHintBuilder& templatesOnFirstUse() {
+    f_.hints.templatesOnFirstUse = true;
+    return *this;
+  }
 
  private:
   FieldInfo& f_;
@@ -287,31 +313,41 @@ namespace detail {
 // A hook counts as not overridden only when T's member is visibly Component's own; one that
 // T declares (even privately) counts as overridden.
 template <class T>
-concept InheritsOnFrame = requires { requires std::is_same_v<decltype(&T::onFrame), void (Component::*)()>; };
+concept InheritsOnFrame = requires {
+  requires std::is_same_v<decltype(&T::onFrame), void (Component::*)()>;
+};
 template <class T>
-concept InheritsOnPhysicsStep =
-    requires { requires std::is_same_v<decltype(&T::onPhysicsStep), void (Component::*)()>; };
+concept InheritsOnPhysicsStep = requires {
+  requires std::is_same_v<decltype(&T::onPhysicsStep), void (Component::*)()>;
+};
 template <class T>
-concept InheritsOnGui = requires { requires std::is_same_v<decltype(&T::onGui), void (Component::*)()>; };
+concept InheritsOnGui = requires {
+  requires std::is_same_v<decltype(&T::onGui), void (Component::*)()>;
+};
 
 template <class T>
-concept InheritsOnTriggerEnter =
-    requires { requires std::is_same_v<decltype(&T::onTriggerEnter), void (Component::*)(Collider&)>; };
+concept InheritsOnTriggerEnter = requires {
+  requires std::is_same_v<decltype(&T::onTriggerEnter), void (Component::*)(Collider&)>;
+};
 template <class T>
-concept InheritsOnTriggerStay =
-    requires { requires std::is_same_v<decltype(&T::onTriggerStay), void (Component::*)(Collider&)>; };
+concept InheritsOnTriggerStay = requires {
+  requires std::is_same_v<decltype(&T::onTriggerStay), void (Component::*)(Collider&)>;
+};
 template <class T>
-concept InheritsOnTriggerExit =
-    requires { requires std::is_same_v<decltype(&T::onTriggerExit), void (Component::*)(Collider&)>; };
+concept InheritsOnTriggerExit = requires {
+  requires std::is_same_v<decltype(&T::onTriggerExit), void (Component::*)(Collider&)>;
+};
 template <class T>
-concept InheritsOnCollisionEnter =
-    requires { requires std::is_same_v<decltype(&T::onCollisionEnter), void (Component::*)(const Collision&)>; };
+concept InheritsOnCollisionEnter = requires {
+  requires std::is_same_v<decltype(&T::onCollisionEnter), void (Component::*)(const Collision&)>;
+};
 
 template <class T>
 constexpr unsigned overriddenHooks() {
   return (InheritsOnFrame<T> ? 0u : kHookFrame) | (InheritsOnPhysicsStep<T> ? 0u : kHookPhysicsStep) |
          (InheritsOnGui<T> ? 0u : kHookGui) | (InheritsOnTriggerEnter<T> ? 0u : kHookTriggerEnter) |
-         (InheritsOnTriggerStay<T> ? 0u : kHookTriggerStay) | (InheritsOnTriggerExit<T> ? 0u : kHookTriggerExit) |
+         (InheritsOnTriggerStay<T> ? 0u : kHookTriggerStay) |
+         (InheritsOnTriggerExit<T> ? 0u : kHookTriggerExit) |
          (InheritsOnCollisionEnter<T> ? 0u : kHookCollisionEnter);
 }
 
@@ -325,7 +361,8 @@ void renewInPlace(Component& c) {
 template <class T>
 const TypeInfo& defineType(const char* name) {
   std::function<std::unique_ptr<Component>()> create;
-  if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) create = [] { return std::make_unique<T>(); };
+  if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+    create = [] { return std::make_unique<T>(); };
   auto* info = new TypeInfo(name, std::move(create));  // lives for the process
   if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) info->renew_ = &renewInPlace<T>;
   info->hooks_ = overriddenHooks<T>();
@@ -350,8 +387,8 @@ const TypeInfo& defineType(const char* name) {
  private:
 
 /// In the component's .cpp: defines the descriptor (built once, on first use).
-#define ORE_DEFINE_COMPONENT(Class)                                                  \
-  const ::engine::TypeInfo& Class::staticType() {                                    \
+#define ORE_DEFINE_COMPONENT(Class)                                                      \
+  const ::engine::TypeInfo& Class::staticType() {                                        \
     static const ::engine::TypeInfo& info = ::engine::detail::defineType<Class>(#Class); \
-    return info;                                                                     \
+    return info;                                                                         \
   }

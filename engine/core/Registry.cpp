@@ -1,9 +1,9 @@
 #include "engine/core/Registry.h"
 
+#include <typeinfo>
+
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
-
-#include <typeinfo>
 
 namespace engine {
 
@@ -69,7 +69,8 @@ void Registry::closeUp() {
     nullSlots_ = 0;
   }
   for (ComponentList& list : byType_) listCompact(list, [](Component& c, int i) { c.typeSlot_ = i; });
-  for (int h = 0; h < kHookLists; ++h) listCompact(hookLists_[h], [h](Component& c, int i) { c.hookSlots_[h] = i; });
+  for (int h = 0; h < kHookLists; ++h)
+    listCompact(hookLists_[h], [h](Component& c, int i) { c.hookSlots_[h] = i; });
   deleteRetired(kRetiredDeletedPerFrame);
 }
 
@@ -115,7 +116,8 @@ Object* Registry::find(std::string_view name) const {
 
 void Registry::addTagged(Object& o) {
   auto& list = tagged_[o.tag()];
-  const auto at = std::upper_bound(list.begin(), list.end(), o.uid(), [](std::uint64_t uid, const Object* x) { return uid < x->uid(); });
+  const auto at = std::upper_bound(list.begin(), list.end(), o.uid(),
+                                   [](std::uint64_t uid, const Object* x) { return uid < x->uid(); });
   list.insert(at, &o);
   o.taggedIn_ = this;
 }
@@ -125,7 +127,8 @@ void Registry::untag(Object& o) {
   const auto it = tagged_.find(o.tag());
   if (it == tagged_.end()) return;
   auto& list = it->second;
-  auto at = std::lower_bound(list.begin(), list.end(), o.uid(), [](const Object* x, std::uint64_t uid) { return x->uid() < uid; });
+  auto at = std::lower_bound(list.begin(), list.end(), o.uid(),
+                             [](const Object* x, std::uint64_t uid) { return x->uid() < uid; });
   if (at != list.end() && *at == &o) list.erase(at);
 }
 

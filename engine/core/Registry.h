@@ -12,8 +12,6 @@
 // The engine fills it as objects and components come and go; `findFirstActive<T>` and
 // `findAllActive<T>` visit only the lists of the types that are a T, and the tag look-ups
 // give the answers of a scan of every object.
-#include "engine/core/Component.h"
-
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -21,6 +19,8 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "engine/core/Component.h"
 
 namespace engine {
 
@@ -76,7 +76,8 @@ class Registry {
     });
     if (lists > 1)
       std::sort(out.begin(), out.end(), [](const T* a, const T* b) {
-        return static_cast<const Component*>(a)->registryIndex_ < static_cast<const Component*>(b)->registryIndex_;
+        return static_cast<const Component*>(a)->registryIndex_ <
+               static_cast<const Component*>(b)->registryIndex_;
       });
   }
   /// Every live component in creation order (null slots are removed ones).
@@ -153,8 +154,8 @@ class Registry {
   std::map<std::string, std::vector<Object*>, std::less<>> tagged_;
   std::vector<Component*> components_;
   size_t nullSlots_ = 0;
-  std::vector<ComponentList> byType_;    // by TypeInfo::id()
-  ComponentList hookLists_[kHookLists];  // those that override the hook
+  std::vector<ComponentList> byType_;             // by TypeInfo::id()
+  ComponentList hookLists_[kHookLists];           // those that override the hook
   std::vector<std::unique_ptr<Object>> retired_;  // deleted from retiredHead_ on
   size_t retiredHead_ = 0;
   // Removed template copies by pool key, kept whole (components, their buffers and service

@@ -1,11 +1,11 @@
 #include "engine/core/Resources.h"
 
-#include "engine/core/Assets.h"
-#include "engine/core/Files.h"
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include "engine/core/Assets.h"
+#include "engine/core/Files.h"
 
 namespace engine {
 

@@ -10,10 +10,10 @@
 // frame or the next physics step, and may `co_await` another Routine to run it to its end.
 // Routines of an object stop (their frames are destroyed) when it is deactivated or
 // destroyed, or when stopped by name.
-#include "engine/core/Coroutine.h"
-
 #include <exception>
 #include <utility>
+
+#include "engine/core/Coroutine.h"
 
 namespace engine {
 

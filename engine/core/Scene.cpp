@@ -1,14 +1,13 @@
 #include "engine/core/Scene.h"
 
-#include "engine/core/Engine.h"
-
 #include <algorithm>
+
+#include "engine/core/Engine.h"
 
 namespace engine {
 
 Scene::Scene(Engine& engine, std::string name, int buildIndex, std::string sourcePath)
-    : engine_(&engine),
-      name_(std::move(name)), buildIndex_(buildIndex), sourcePath_(std::move(sourcePath)) {}
+    : engine_(&engine), name_(std::move(name)), buildIndex_(buildIndex), sourcePath_(std::move(sourcePath)) {}
 
 Scene::~Scene() {
   // Objects still here are torn down without hooks (the engine already ran them when it
@@ -57,9 +56,7 @@ Object* Scene::reuseObject(const void* key, Transform* parent, bool (*fits)(cons
   return &ref;
 }
 
-void Scene::notePoolCopy(const void* key) {
-  engine_->registry().notePoolCopy(key);
-}
+void Scene::notePoolCopy(const void* key) { engine_->registry().notePoolCopy(key); }
 
 std::vector<Object*> Scene::roots() const {
   std::vector<Object*> out;

@@ -1,15 +1,15 @@
 #pragma once
 // A scene: the objects of one loaded level (or of the persistent set that survives loads),
 // in creation order, and the scene-wide settings read from its file.
-#include "engine/core/Math.h"
-#include "engine/core/Object.h"
-#include "engine/core/ValueTraits.h"
-
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/core/ValueTraits.h"
 
 namespace engine {
 

@@ -1,10 +1,10 @@
 #include "engine/core/Scheduler.h"
 
+#include <algorithm>
+
 #include "engine/core/Component.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
-
-#include <algorithm>
 
 namespace engine {
 namespace {
@@ -111,11 +111,17 @@ void Scheduler::arm(Entry& e, const Time& time) {
   WaitRequest& w = e.routine.promise().wait;
   e.wait = w.kind;
   switch (w.kind) {
-    case WaitKind::GameSeconds: e.due = time.time() + w.seconds; break;
-    case WaitKind::RealSeconds: e.due = time.realtime() + w.seconds; break;
+    case WaitKind::GameSeconds:
+      e.due = time.time() + w.seconds;
+      break;
+    case WaitKind::RealSeconds:
+      e.due = time.realtime() + w.seconds;
+      break;
     case WaitKind::NextFrame:
     case WaitKind::NextPhysicsStep:
-    case WaitKind::None: e.due = time.time(); break;
+    case WaitKind::None:
+      e.due = time.time();
+      break;
   }
   w = {};
 }
@@ -162,11 +168,19 @@ void Scheduler::run(const Time& time, bool physicsPass) {
       ready = e.wait == WaitKind::NextPhysicsStep;
     } else {
       switch (e.wait) {
-        case WaitKind::GameSeconds: ready = e.due <= time.time() + kEpsilon; break;
-        case WaitKind::RealSeconds: ready = e.due <= time.realtime() + kEpsilon; break;
+        case WaitKind::GameSeconds:
+          ready = e.due <= time.time() + kEpsilon;
+          break;
+        case WaitKind::RealSeconds:
+          ready = e.due <= time.realtime() + kEpsilon;
+          break;
         case WaitKind::NextFrame:
-        case WaitKind::None: ready = true; break;
-        case WaitKind::NextPhysicsStep: ready = false; break;
+        case WaitKind::None:
+          ready = true;
+          break;
+        case WaitKind::NextPhysicsStep:
+          ready = false;
+          break;
       }
     }
     if (ready) due.emplace_back(e.due, e.seq);

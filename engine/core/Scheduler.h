@@ -4,13 +4,13 @@
 //
 // Due entries run in order of due time, then of scheduling. An entry scheduled while the
 // scheduler is running waits for the next pass, so a zero wait resumes in the next frame.
-#include "engine/core/Handle.h"
-#include "engine/core/Routine.h"
-
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/core/Handle.h"
+#include "engine/core/Routine.h"
 
 namespace engine {
 

@@ -2,12 +2,12 @@
 // The run trace: engine and game code report happenings (spawns, channel raises, label
 // changes, contacts...) here; the scenario runner installs the sink that prints them.
 // When no sink is installed a report costs one branch.
-#include "engine/core/Value.h"
-
 #include <functional>
 #include <initializer_list>
 #include <string_view>
 #include <utility>
+
+#include "engine/core/Value.h"
 
 namespace engine::trace {
 

@@ -1,10 +1,9 @@
 #include "engine/core/Transform.h"
 
-#include "engine/core/Object.h"
-
+#include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include <algorithm>
+#include "engine/core/Object.h"
 
 namespace engine {
 
@@ -28,7 +27,8 @@ Quat Transform::rotation() const {
 Vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
 
 Mat4 Transform::localToWorld() const {
-  Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) * glm::scale(Mat4(1), localScale_);
+  Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
+               glm::scale(Mat4(1), localScale_);
   return parent_ ? parent_->localToWorld() * local : local;
 }
 
@@ -43,7 +43,8 @@ Vec3 Transform::inverseTransformPoint(const Vec3& world) const {
   const Vec3 inParent = parent_ ? parent_->inverseTransformPoint(world) : world;
   const Vec3 unrotated = glm::inverse(localRotation_) * (inParent - localPosition_);
   auto safeDiv = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
-  return {safeDiv(unrotated.x, localScale_.x), safeDiv(unrotated.y, localScale_.y), safeDiv(unrotated.z, localScale_.z)};
+  return {safeDiv(unrotated.x, localScale_.x), safeDiv(unrotated.y, localScale_.y),
+          safeDiv(unrotated.z, localScale_.z)};
 }
 
 void Transform::setPosition(const Vec3& world) {

@@ -4,12 +4,12 @@
 //
 // World values are computed from the parent chain on request. Setting a world value
 // changes the local one so that the world value is what was asked.
-#include "engine/core/Component.h"
-#include "engine/core/Math.h"
-
 #include <cstdint>
 #include <string_view>
 #include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
 
 namespace engine {
 
@@ -20,9 +20,18 @@ class Transform final : public Component {
   Vec3 localPosition() const { return localPosition_; }
   Quat localRotation() const { return localRotation_; }
   Vec3 localScale() const { return localScale_; }
-  void setLocalPosition(const Vec3& p) { localPosition_ = p; touch(); }
-  void setLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); touch(); }
-  void setLocalScale(const Vec3& s) { localScale_ = s; touch(); }
+  void setLocalPosition(const Vec3& p) {
+    localPosition_ = p;
+    touch();
+  }
+  void setLocalRotation(const Quat& q) {
+    localRotation_ = glm::normalize(q);
+    touch();
+  }
+  void setLocalScale(const Vec3& s) {
+    localScale_ = s;
+    touch();
+  }
   Vec3 localEulerAngles() const { return math::eulerAngles(localRotation_); }
   void setLocalEulerAngles(const Vec3& degrees) { setLocalRotation(math::euler(degrees)); }
 
@@ -34,7 +43,10 @@ class Transform final : public Component {
   void setRotation(const Quat& world);
   Vec3 eulerAngles() const { return math::eulerAngles(rotation()); }
   void setEulerAngles(const Vec3& degrees) { setRotation(math::euler(degrees)); }
-  void setPositionAndRotation(const Vec3& p, const Quat& q) { setPosition(p); setRotation(q); }
+  void setPositionAndRotation(const Vec3& p, const Quat& q) {
+    setPosition(p);
+    setRotation(q);
+  }
 
   Vec3 forward() const { return rotation() * math::forward(); }
   Vec3 up() const { return rotation() * math::up(); }
@@ -114,7 +126,7 @@ class Transform final : public Component {
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   std::uint64_t changes_ = 0;
-  int watchedBelow_ = 0;         // watch counts of this transform and its descendants
+  int watchedBelow_ = 0;          // watch counts of this transform and its descendants
   std::uint64_t movedEpoch_ = 0;  // the moved list's epoch when this was put on it
 };
 

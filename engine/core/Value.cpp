@@ -32,15 +32,24 @@ const Value* Value::find(std::string_view key) const {
 
 const char* Value::kindName(Kind k) {
   switch (k) {
-    case Kind::Null: return "null";
-    case Kind::Bool: return "bool";
-    case Kind::Int: return "integer";
-    case Kind::Float: return "number";
-    case Kind::String: return "text";
-    case Kind::Array: return "list";
-    case Kind::Map: return "object";
-    case Kind::Object: return "object reference";
-    case Kind::Component: return "component reference";
+    case Kind::Null:
+      return "null";
+    case Kind::Bool:
+      return "bool";
+    case Kind::Int:
+      return "integer";
+    case Kind::Float:
+      return "number";
+    case Kind::String:
+      return "text";
+    case Kind::Array:
+      return "list";
+    case Kind::Map:
+      return "object";
+    case Kind::Object:
+      return "object reference";
+    case Kind::Component:
+      return "component reference";
   }
   return "?";
 }
@@ -52,10 +61,14 @@ bool operator==(const Value& a, const Value& b) {
   }
   if (a.kind() != b.kind()) return false;
   switch (a.kind()) {
-    case Value::Kind::Null: return true;
-    case Value::Kind::Bool: return a.asBool() == b.asBool();
-    case Value::Kind::String: return a.asString() == b.asString();
-    case Value::Kind::Array: return a.asArray() == b.asArray();
+    case Value::Kind::Null:
+      return true;
+    case Value::Kind::Bool:
+      return a.asBool() == b.asBool();
+    case Value::Kind::String:
+      return a.asString() == b.asString();
+    case Value::Kind::Array:
+      return a.asArray() == b.asArray();
     case Value::Kind::Map: {
       const auto& x = a.asMap();
       const auto& y = b.asMap();
@@ -64,9 +77,12 @@ bool operator==(const Value& a, const Value& b) {
         if (x[i].key != y[i].key || !(x[i].value == y[i].value)) return false;
       return true;
     }
-    case Value::Kind::Object: return a.asObject() == b.asObject();
-    case Value::Kind::Component: return a.asComponent() == b.asComponent();
-    default: return false;
+    case Value::Kind::Object:
+      return a.asObject() == b.asObject();
+    case Value::Kind::Component:
+      return a.asComponent() == b.asComponent();
+    default:
+      return false;
   }
 }
 

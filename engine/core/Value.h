@@ -22,8 +22,12 @@ class Value {
   using Array = std::vector<Value>;
   using Map = std::vector<Member>;  // insertion-ordered
   /// A live reference, as produced when copying objects at run time.
-  struct ObjectPtr { Object* ptr = nullptr; };
-  struct ComponentPtr { Component* ptr = nullptr; };
+  struct ObjectPtr {
+    Object* ptr = nullptr;
+  };
+  struct ComponentPtr {
+    Component* ptr = nullptr;
+  };
 
   enum class Kind { Null, Bool, Int, Float, String, Array, Map, Object, Component };
 
@@ -57,8 +61,12 @@ class Value {
   bool isMap() const { return kind() == Kind::Map; }
 
   bool asBool() const { return std::get<bool>(v_); }
-  std::int64_t asInt() const { return isInt() ? std::get<std::int64_t>(v_) : static_cast<std::int64_t>(std::get<double>(v_)); }
-  double asDouble() const { return isInt() ? static_cast<double>(std::get<std::int64_t>(v_)) : std::get<double>(v_); }
+  std::int64_t asInt() const {
+    return isInt() ? std::get<std::int64_t>(v_) : static_cast<std::int64_t>(std::get<double>(v_));
+  }
+  double asDouble() const {
+    return isInt() ? static_cast<double>(std::get<std::int64_t>(v_)) : std::get<double>(v_);
+  }
   const std::string& asString() const { return std::get<std::string>(v_); }
   const Array& asArray() const { return std::get<Array>(v_); }
   Array& asArray() { return std::get<Array>(v_); }
@@ -75,7 +83,8 @@ class Value {
   friend bool operator==(const Value& a, const Value& b);
 
  private:
-  std::variant<std::monostate, bool, std::int64_t, double, std::string, Array, Map, ObjectPtr, ComponentPtr> v_;
+  std::variant<std::monostate, bool, std::int64_t, double, std::string, Array, Map, ObjectPtr, ComponentPtr>
+      v_;
 };
 
 struct Value::Member {

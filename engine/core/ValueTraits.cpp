@@ -1,10 +1,10 @@
 #include "engine/core/ValueTraits.h"
 
+#include <cctype>
+
 #include "engine/core/Assets.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
-
-#include <cctype>
 
 namespace engine {
 
@@ -12,7 +12,8 @@ Object* ValueContext::object(const Value& v, std::string& error) {
   if (v.isNull()) return nullptr;
   if (v.kind() == Value::Kind::Object) return v.asObject();
   if (v.kind() == Value::Kind::Component) return v.asComponent() ? &v.asComponent()->object() : nullptr;
-  error = v.isString() ? "cannot resolve reference \"" + v.asString() + "\" here" : "expected an object reference";
+  error = v.isString() ? "cannot resolve reference \"" + v.asString() + "\" here"
+                       : "expected an object reference";
   return nullptr;
 }
 

@@ -4,9 +4,6 @@
 // ValueTraits<T> has `to(const T&) -> Value`, `from(const Value&, T&, ValueContext&, error) -> bool`
 // and `name()`. Types that live elsewhere (references, assets, curves, event lists)
 // specialise it beside their own definition.
-#include "engine/core/Math.h"
-#include "engine/core/Value.h"
-
 #include <array>
 #include <cmath>
 #include <limits>
@@ -17,6 +14,9 @@
 #include <typeindex>
 #include <utility>
 #include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Value.h"
 
 namespace engine {
 
@@ -73,7 +73,8 @@ struct ValueTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<
     if (!v.isNumber()) return err = "expected an integer", false;
     const double d = v.asDouble();
     if (std::floor(d) != d) return err = "expected an integer", false;
-    if (d < static_cast<double>(std::numeric_limits<T>::min()) || d > static_cast<double>(std::numeric_limits<T>::max()))
+    if (d < static_cast<double>(std::numeric_limits<T>::min()) ||
+        d > static_cast<double>(std::numeric_limits<T>::max()))
       return err = "integer out of range", false;
     out = static_cast<T>(v.asInt());
     return true;

@@ -1,12 +1,13 @@
 #include "engine/editor/CrashRecovery.h"
 
-#include "engine/editor/SafeWrite.h"
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <unistd.h>
+
+#include "engine/editor/SafeWrite.h"
 
 namespace engine::editor::crash {
 namespace {

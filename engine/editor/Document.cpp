@@ -1,5 +1,14 @@
 #include "engine/editor/Document.h"
 
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <unordered_map>
+
 #include "engine/content/JsonValue.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/Assets.h"
@@ -10,16 +19,6 @@
 #include "engine/core/Transform.h"
 #include "engine/editor/SafeWrite.h"
 
-#include <nlohmann/json.hpp>
-
-#include <algorithm>
-#include <cctype>
-#include <functional>
-#include <map>
-#include <set>
-#include <sstream>
-#include <unordered_map>
-
 namespace engine::editor {
 namespace {
 
@@ -28,9 +27,9 @@ using content::floatJson;
 
 // Where a new key goes among an object entry's keys, so that edited files keep the layout
 // people write by hand.
-const std::vector<std::string> kObjectKeyOrder = {"id",       "name",     "tag",      "layer",  "active",
-                                                  "locked",   "template", "position", "rotation", "scale",
-                                                  "fields",   "rect",     "components", "children"};
+const std::vector<std::string> kObjectKeyOrder = {"id",     "name",     "tag",        "layer",    "active",
+                                                  "locked", "template", "position",   "rotation", "scale",
+                                                  "fields", "rect",     "components", "children"};
 
 void setKey(ojson& object, const std::string& key, ojson value, const std::vector<std::string>& order) {
   if (auto it = object.find(key); it != object.end()) {
@@ -74,7 +73,8 @@ bool isRect(const Component& c) { return c.typeInfo().name() == "RectLayout"; }
 // Fields a live component can take in place: plain values that need nothing resolved
 // (references, assets and lists rebuild the scene).
 bool plainKind(const FieldInfo& f) {
-  static const std::set<std::string> kinds = {"bool", "integer", "number", "text", "vector2", "vector3", "vector4", "colour"};
+  static const std::set<std::string> kinds = {"bool",    "integer", "number",  "text",
+                                              "vector2", "vector3", "vector4", "colour"};
   return kinds.count(f.typeName) > 0 || !f.enumNames.empty();
 }
 
@@ -152,7 +152,8 @@ struct Document::Impl {
     const std::vector<Object*> roots = engine.activeScene().roots();
     auto objs = d.find("objects");
     if (objs == d.end()) return;
-    for (size_t i = 0; i < objs->size() && i < roots.size(); ++i) mapEntry((*objs)[i], *roots[i], childPointer("", i));
+    for (size_t i = 0; i < objs->size() && i < roots.size(); ++i)
+      mapEntry((*objs)[i], *roots[i], childPointer("", i));
   }
 
   /// Makes `next` the current document: a new undo step, or (with `merge`, when the last
@@ -168,8 +169,8 @@ struct Document::Impl {
       build(doc(), ignored);  // the live scene goes back to the document
       return false;
     }
-    const bool merging =
-        merge && !key.empty() && history[cursor].mergeKey == key && cursor + 1 == history.size() && cursor > 0;
+    const bool merging = merge && !key.empty() && history[cursor].mergeKey == key &&
+                         cursor + 1 == history.size() && cursor > 0;
     if (merging) {
       history[cursor].doc = std::move(next);
       history[cursor].id = nextId++;
@@ -192,8 +193,10 @@ struct Document::Impl {
 
   bool editableEntry(const Object& o, std::string& ptr, std::string& error) const {
     auto it = pointers.find(&o);
-    if (it == pointers.end()) return error = "\"" + o.name() + "\" is part of a template copy and cannot be edited", false;
-    if (o.editorLocked()) return error = "\"" + o.name() + "\" is locked: the tool that made it owns it", false;
+    if (it == pointers.end())
+      return error = "\"" + o.name() + "\" is part of a template copy and cannot be edited", false;
+    if (o.editorLocked())
+      return error = "\"" + o.name() + "\" is locked: the tool that made it owns it", false;
     ptr = it->second;
     return true;
   }
@@ -209,7 +212,8 @@ struct Document::Impl {
       ObjectBatch batch(engine);
       Scene scratch(engine, "(defaults)", -1);
       Object& o = scratch.createObject();
-      Component& c = type.name() == "Transform" ? static_cast<Component&>(o.transform()) : o.addComponent(type);
+      Component& c =
+          type.name() == "Transform" ? static_cast<Component&>(o.transform()) : o.addComponent(type);
       for (const FieldInfo& f : type.fields())
         if (!f.readOnly) values.emplace_back(f.name, f.get(c));
     }
@@ -220,11 +224,16 @@ struct Document::Impl {
   // for referenced objects that had none.
   ojson valueJson(const Value& v, bool fingerprint) {
     switch (v.kind()) {
-      case Value::Kind::Null: return nullptr;
-      case Value::Kind::Bool: return v.asBool();
-      case Value::Kind::Int: return v.asInt();
-      case Value::Kind::Float: return floatJson(v.asDouble());
-      case Value::Kind::String: return v.asString();
+      case Value::Kind::Null:
+        return nullptr;
+      case Value::Kind::Bool:
+        return v.asBool();
+      case Value::Kind::Int:
+        return v.asInt();
+      case Value::Kind::Float:
+        return floatJson(v.asDouble());
+      case Value::Kind::String:
+        return v.asString();
       case Value::Kind::Array: {
         ojson a = ojson::array();
         for (const Value& e : v.asArray()) a.push_back(valueJson(e, fingerprint));
@@ -235,9 +244,11 @@ struct Document::Impl {
         for (const auto& e : v.asMap()) m[e.key] = valueJson(e.value, fingerprint);
         return m;
       }
-      case Value::Kind::Object: return referenceJson(v.asObject(), "", fingerprint);
+      case Value::Kind::Object:
+        return referenceJson(v.asObject(), "", fingerprint);
       case Value::Kind::Component:
-        return v.asComponent() ? referenceJson(&v.asComponent()->object(), v.asComponent()->typeInfo().name(), fingerprint)
+        return v.asComponent() ? referenceJson(&v.asComponent()->object(), v.asComponent()->typeInfo().name(),
+                                               fingerprint)
                                : ojson(nullptr);
     }
     return nullptr;
@@ -266,11 +277,13 @@ struct Document::Impl {
     if (auto it = ids.find(&o); it != ids.end()) return it->second;
     if (!pointers.count(&o) && !beingWritten.count(&o)) {
       // Inside a template copy: no entry of the file can carry an id for it.
-      log::warning("editor: a reference to \"{}\" (inside a template copy) cannot be saved; it is cleared", o.name());
+      log::warning("editor: a reference to \"{}\" (inside a template copy) cannot be saved; it is cleared",
+                   o.name());
       return {};
     }
     std::string base;
-    for (char ch : o.name()) base += std::isalnum(static_cast<unsigned char>(ch)) ? static_cast<char>(std::tolower(ch)) : '-';
+    for (char ch : o.name())
+      base += std::isalnum(static_cast<unsigned char>(ch)) ? static_cast<char>(std::tolower(ch)) : '-';
     if (base.empty()) base = "object";
     const std::set<std::string> used = usedIds();
     std::string id = base;
@@ -369,7 +382,8 @@ struct Document::Impl {
     std::vector<Object*> referenced;
     std::function<void(const Value&)> collect = [&](const Value& v) {
       if (v.kind() == Value::Kind::Object && v.asObject()) referenced.push_back(v.asObject());
-      if (v.kind() == Value::Kind::Component && v.asComponent()) referenced.push_back(&v.asComponent()->object());
+      if (v.kind() == Value::Kind::Component && v.asComponent())
+        referenced.push_back(&v.asComponent()->object());
       if (v.isArray())
         for (const Value& e : v.asArray()) collect(e);
       if (v.isMap())
@@ -503,7 +517,8 @@ bool Document::open(const std::string& file, std::string& error) {
   // parse below walks it.
   std::string text;
   if (!Assets::readFile(file, file, text, error)) return false;
-  if (nlohmann::json checked; !content::parseJson(text, checked, error)) return error = file + ": /: " + error, false;
+  if (nlohmann::json checked; !content::parseJson(text, checked, error))
+    return error = file + ": /: " + error, false;
   ojson d;
   try {
     d = ojson::parse(text);
@@ -555,7 +570,8 @@ bool Document::save(std::string& error) {
 }
 
 bool Document::saveAs(const std::string& file, std::string& error) {
-  if (readOnly(file)) return error = file + " is read-only: nothing was saved (Save As writes another file)", false;
+  if (readOnly(file))
+    return error = file + " is read-only: nothing was saved (Save As writes another file)", false;
   if (!writeAtomically(file, text(), error)) return false;
   file_ = file;
   impl_->shownName = file;
@@ -621,8 +637,8 @@ bool Document::editable(const Object& object) const {
 std::vector<Object*> Document::roots() const { return impl_->engine.activeScene().roots(); }
 size_t Document::objectCount() const { return impl_->engine.activeScene().objects().size(); }
 
-bool Document::setField(Object& object, size_t componentIndex, const std::string& field, const std::string& jsonText,
-                        bool merge, std::string& error) {
+bool Document::setField(Object& object, size_t componentIndex, const std::string& field,
+                        const std::string& jsonText, bool merge, std::string& error) {
   std::string ptr;
   if (!impl_->editableEntry(object, ptr, error)) return false;
   ojson value;
@@ -655,15 +671,20 @@ bool Document::setField(Object& object, size_t componentIndex, const std::string
     };
   }
   switch (slot) {
-    case Impl::Slot::Component: entry["components"][index][f->name] = std::move(value); break;
-    case Impl::Slot::Rect: entry["rect"][f->name] = std::move(value); break;
+    case Impl::Slot::Component:
+      entry["components"][index][f->name] = std::move(value);
+      break;
+    case Impl::Slot::Rect:
+      entry["rect"][f->name] = std::move(value);
+      break;
     case Impl::Slot::TemplateFields: {
       if (!entry.contains("fields")) setKey(entry, "fields", ojson::object(), kObjectKeyOrder);
       entry["fields"][c.typeInfo().name() + "." + f->name] = std::move(value);
       break;
     }
   }
-  return impl_->commit(std::move(next), ptr + "#" + std::to_string(componentIndex) + "." + field, error, merge, inPlace);
+  return impl_->commit(std::move(next), ptr + "#" + std::to_string(componentIndex) + "." + field, error,
+                       merge, inPlace);
 }
 
 namespace {
@@ -674,7 +695,8 @@ bool Document::setReference(Object& object, size_t componentIndex, const std::st
                             std::string& error) {
   if (!target) return setField(object, componentIndex, field, "null", false, error);
   auto tp = impl_->pointers.find(target);
-  if (tp == impl_->pointers.end()) return error = "\"" + target->name() + "\" is part of a template copy: it has no id to name", false;
+  if (tp == impl_->pointers.end())
+    return error = "\"" + target->name() + "\" is part of a template copy: it has no id to name", false;
   std::string id = idOf(*target);
   ojson withId = impl_->doc();
   if (id.empty()) {
@@ -718,8 +740,8 @@ bool Document::setComponentEnabled(Object& object, size_t componentIndex, bool e
   return impl_->commit(std::move(next), "", error);
 }
 
-bool Document::setTransform(Object& object, const Vec3& position, const Vec3& euler, const Vec3& scale, bool merge,
-                            std::string& error) {
+bool Document::setTransform(Object& object, const Vec3& position, const Vec3& euler, const Vec3& scale,
+                            bool merge, std::string& error) {
   return setTransforms({{&object, position, euler, scale}}, merge, error);
 }
 
@@ -748,7 +770,8 @@ bool Document::destroyObjects(const std::vector<Object*>& objects, std::string& 
   // An object under another of them goes with that one.
   std::vector<std::string> roots;
   for (const std::string& p : ptrs)
-    if (std::none_of(ptrs.begin(), ptrs.end(), [&](const std::string& q) { return p.compare(0, q.size() + 1, q + "/") == 0; }))
+    if (std::none_of(ptrs.begin(), ptrs.end(),
+                     [&](const std::string& q) { return p.compare(0, q.size() + 1, q + "/") == 0; }))
       roots.push_back(p);
   std::sort(roots.begin(), roots.end(), erasesFirst);
   ojson next = impl_->doc();
@@ -805,19 +828,21 @@ bool editEntry(Document::Impl& impl, Object& object, std::string& error, F chang
 
 bool Document::setName(Object& object, const std::string& name, std::string& error) {
   Object* o = &object;
-  return editEntry(*impl_, object, error, [&](ojson& e) { setKey(e, "name", name, kObjectKeyOrder); },
-                   [o, name] {
-                     o->setName(name);
-                     return true;
-                   });
+  return editEntry(
+      *impl_, object, error, [&](ojson& e) { setKey(e, "name", name, kObjectKeyOrder); },
+      [o, name] {
+        o->setName(name);
+        return true;
+      });
 }
 bool Document::setTag(Object& object, const std::string& tag, std::string& error) {
   Object* o = &object;
-  return editEntry(*impl_, object, error, [&](ojson& e) { setKey(e, "tag", tag, kObjectKeyOrder); },
-                   [o, tag] {
-                     o->setTag(tag);
-                     return true;
-                   });
+  return editEntry(
+      *impl_, object, error, [&](ojson& e) { setKey(e, "tag", tag, kObjectKeyOrder); },
+      [o, tag] {
+        o->setTag(tag);
+        return true;
+      });
 }
 bool Document::setLayer(Object& object, int layer, std::string& error) {
   if (layer < 0 || layer > 31) return error = "a layer is 0 to 31", false;
@@ -834,7 +859,8 @@ bool Document::setActive(Object& object, bool active, std::string& error) {
 
 bool Document::setLocked(Object& object, bool locked, std::string& error) {
   auto it = impl_->pointers.find(&object);
-  if (it == impl_->pointers.end()) return error = "\"" + object.name() + "\" is part of a template copy", false;
+  if (it == impl_->pointers.end())
+    return error = "\"" + object.name() + "\" is part of a template copy", false;
   ojson next = impl_->doc();
   ojson& e = *impl_->entryAt(next, it->second);
   if (locked)
@@ -849,7 +875,8 @@ namespace {
 std::string appendEntry(ojson& d, Document::Impl& impl, const std::string& parentPtr, ojson entry) {
   ojson* list = nullptr;
   if (parentPtr.empty()) {
-    if (!d.contains("objects")) setKey(d, "objects", ojson::array(), {"format", "name", "settings", "objects"});
+    if (!d.contains("objects"))
+      setKey(d, "objects", ojson::array(), {"format", "name", "settings", "objects"});
     list = &d["objects"];
   } else {
     ojson& parent = *impl.entryAt(d, parentPtr);
@@ -919,7 +946,8 @@ void renameReferences(ojson& j, const std::map<std::string, std::string>& rename
 
 void renameIds(ojson& entry, const std::map<std::string, std::string>& renamed) {
   if (!entry.is_object()) return;
-  if (auto id = entry.find("id"); id != entry.end() && id->is_string()) *id = renamed.at(id->get<std::string>());
+  if (auto id = entry.find("id"); id != entry.end() && id->is_string())
+    *id = renamed.at(id->get<std::string>());
   if (auto ch = entry.find("children"); ch != entry.end() && ch->is_array())
     for (ojson& c : *ch) renameIds(c, renamed);
 }
@@ -935,7 +963,8 @@ ojson freshCopy(ojson entry, const ojson& doc) {
     std::string base = id;
     if (const size_t dash = base.find_last_of('-');
         dash != std::string::npos && dash + 1 < base.size() &&
-        std::all_of(base.begin() + static_cast<std::ptrdiff_t>(dash) + 1, base.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+        std::all_of(base.begin() + static_cast<std::ptrdiff_t>(dash) + 1, base.end(),
+                    [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
       base = base.substr(0, dash);
     std::string fresh = base;
     for (int n = 2; used.count(fresh); ++n) fresh = base + "-" + std::to_string(n);
@@ -977,7 +1006,8 @@ std::string Document::paste(Object* parent, const std::string& text, std::string
   } catch (const ojson::exception&) {
     return error = "the clipboard holds no object", std::string();
   }
-  if (!entry.is_object() || (!entry.contains("name") && !entry.contains("template") && !entry.contains("components")))
+  if (!entry.is_object() ||
+      (!entry.contains("name") && !entry.contains("template") && !entry.contains("components")))
     return error = "the clipboard holds no object", std::string();
   ojson next = impl_->doc();
   const std::string ptr = appendEntry(next, *impl_, parentPtr, freshCopy(std::move(entry), next));
@@ -1034,7 +1064,8 @@ bool Document::removeComponent(Object& object, size_t componentIndex, std::strin
   return impl_->commit(std::move(next), "", error);
 }
 
-bool Document::callOperation(Object& object, size_t componentIndex, const std::string& op, std::string& error) {
+bool Document::callOperation(Object& object, size_t componentIndex, const std::string& op,
+                             std::string& error) {
   std::string ptr;
   if (!impl_->editableEntry(object, ptr, error)) return false;
   if (componentIndex >= object.components().size()) return error = "no such component", false;
@@ -1089,7 +1120,8 @@ std::string Document::fieldText(const Component& component, const std::string& f
   // Shown, not stored: references read by their ids where they have one.
   std::function<ojson(const Value&)> show = [&](const Value& x) -> ojson {
     if (x.kind() == Value::Kind::Object || x.kind() == Value::Kind::Component) {
-      Object* o = x.kind() == Value::Kind::Object ? x.asObject() : (x.asComponent() ? &x.asComponent()->object() : nullptr);
+      Object* o = x.kind() == Value::Kind::Object ? x.asObject()
+                                                  : (x.asComponent() ? &x.asComponent()->object() : nullptr);
       if (!o) return nullptr;
       auto id = impl_->ids.find(o);
       return "#" + (id != impl_->ids.end() ? id->second : o->name());

@@ -26,19 +26,19 @@
 //   - every edit is one undo step (a run of `merge` edits of the same target is one);
 //     `dirty()` is true when the JSON differs from the last save.
 // The live scene never runs by the document's doing: no start, frame or physics hooks.
-#include "engine/core/Object.h"
-#include "engine/core/Value.h"
-
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/Object.h"
+#include "engine/core/Value.h"
+
 namespace engine {
 class Engine;
 class TypeInfo;
-}
+}  // namespace engine
 
 namespace engine::editor {
 
@@ -90,7 +90,8 @@ class Document {
                 bool merge, std::string& error);
   /// Points a reference field at `target` (null: none) as one edit, giving the target an
   /// id in the document when it has none.
-  bool setReference(Object& object, size_t componentIndex, const std::string& field, Object* target, std::string& error);
+  bool setReference(Object& object, size_t componentIndex, const std::string& field, Object* target,
+                    std::string& error);
   bool setComponentEnabled(Object& object, size_t componentIndex, bool enabled, std::string& error);
   /// Local position, Euler degrees and scale.
   bool setTransform(Object& object, const Vec3& position, const Vec3& euler, const Vec3& scale, bool merge,

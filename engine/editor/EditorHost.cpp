@@ -1,5 +1,8 @@
 #include "engine/editor/EditorHost.h"
 
+#include <SDL.h>
+#include <backends/imgui_impl_opengl3.h>
+
 #include "engine/app/GlContext.h"
 #include "engine/app/Png.h"
 #include "engine/app/Window.h"
@@ -8,9 +11,6 @@
 #include "engine/editor/EditorScript.h"
 #include "engine/gfx/GpuRenderer.h"
 #include "engine/gfx/RenderService.h"
-
-#include <SDL.h>
-#include <backends/imgui_impl_opengl3.h>
 #ifdef __EMSCRIPTEN__
 #include <GLES3/gl3.h>
 #else
@@ -98,8 +98,11 @@ bool translate(const SDL_Event& e, InputEvent& out) {
       out.kind = InputEvent::Kind::Text;
       out.text = e.text.text;
       return true;
-    case SDL_QUIT: out.kind = InputEvent::Kind::Close; return true;
-    default: return false;
+    case SDL_QUIT:
+      out.kind = InputEvent::Kind::Close;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -231,7 +234,8 @@ bool runEditorHost(Engine& engine, EditorUi& ui, const HostOptions& o, std::stri
     }
     takeSignal(input);
     const Uint64 nowCount = SDL_GetPerformanceCounter();
-    const double dt = static_cast<double>(nowCount - last) / static_cast<double>(SDL_GetPerformanceFrequency());
+    const double dt =
+        static_cast<double>(nowCount - last) / static_cast<double>(SDL_GetPerformanceFrequency());
     last = nowCount;
     if (settleFrames <= 0 && input.empty()) {
       ui.advance(dt);

@@ -14,9 +14,9 @@
 //
 // SIGINT, SIGTERM and SIGHUP reach the editor as input (EditorUi::onSignal) once
 // installSignalHandlers has run.
-#include "engine/editor/EditorUi.h"
-
 #include <string>
+
+#include "engine/editor/EditorUi.h"
 
 namespace engine::editor {
 

@@ -7,10 +7,10 @@
 // Each frame `feed` hands ImGui the queued events in order, up to and including the first
 // that presses or releases a button or key: ImGui sees every press and release in a frame
 // of its own, so a click never falls between two frames, whatever the rate of events.
-#include "engine/core/Math.h"
-
 #include <deque>
 #include <string>
+
+#include "engine/core/Math.h"
 
 namespace engine::editor {
 
@@ -19,14 +19,14 @@ class EditorUi;
 struct InputEvent {
   enum class Kind { MouseMove, MouseDown, MouseUp, Wheel, KeyDown, KeyUp, Text, Close, Signal };
   Kind kind = Kind::MouseMove;
-  Vec2 position{0};   // mouse events: pixels from the top left
-  int button = 0;     // 0 left, 1 right, 2 middle
-  int key = 0;        // SDL scancode
+  Vec2 position{0};                               // mouse events: pixels from the top left
+  int button = 0;                                 // 0 left, 1 right, 2 middle
+  int key = 0;                                    // SDL scancode
   bool ctrl = false, shift = false, alt = false;  // the modifiers held with a key event
   bool withModifiers = false;  // a mouse event that says which modifiers are held (a script's)
-  float wheel = 0;    // notches, up positive
-  std::string text;   // UTF-8
-  int signal = 0;     // the signal number
+  float wheel = 0;             // notches, up positive
+  std::string text;            // UTF-8
+  int signal = 0;              // the signal number
 };
 
 /// A key chord in script form ("ctrl+shift+z", "delete", "f2") as its key-down and key-up

@@ -1,5 +1,13 @@
 #include "engine/editor/EditorScript.h"
 
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
 #include "engine/content/JsonValue.h"
 #include "engine/core/Object.h"
 #include "engine/core/Reflection.h"
@@ -8,23 +16,15 @@
 #include "engine/editor/EditorInput.h"
 #include "engine/editor/EditorUi.h"
 
-#include <nlohmann/json.hpp>
-
-#include <cmath>
-#include <csignal>
-#include <cstdio>
-#include <fstream>
-#include <set>
-#include <sstream>
-
 namespace engine::editor {
 namespace {
 
 using json = nlohmann::json;
 using ojson = nlohmann::ordered_json;
 
-const std::set<std::string> kCommands = {"select", "set",  "add-component", "call", "save",   "save-as", "new",
-                                         "open",   "open-template", "undo", "redo", "answer", "get", "unlock", "play", "stop"};
+const std::set<std::string> kCommands = {"select", "set",    "add-component", "call", "save", "save-as",
+                                         "new",    "open",   "open-template", "undo", "redo", "answer",
+                                         "get",    "unlock", "play",          "stop"};
 
 double rounded(double v) { return std::round(v * 1e6) / 1e6; }
 
@@ -34,7 +34,8 @@ struct StepError {
 
 const std::string& stringAt(const json& step, const char* key) {
   auto it = step.find(key);
-  if (it == step.end() || !it->is_string()) throw StepError{std::string("\"") + key + "\": expected a string"};
+  if (it == step.end() || !it->is_string())
+    throw StepError{std::string("\"") + key + "\": expected a string"};
   return it->get_ref<const std::string&>();
 }
 
@@ -63,7 +64,8 @@ int signalOf(const std::string& name) {
 // The names from a root down to the object ("World/Ground").
 std::string namePath(const Object& o) {
   std::string path = o.name();
-  for (const Transform* p = o.transform().parent(); p; p = p->parent()) path = p->object().name() + "/" + path;
+  for (const Transform* p = o.transform().parent(); p; p = p->parent())
+    path = p->object().name() + "/" + path;
   return path;
 }
 
@@ -110,7 +112,8 @@ struct EditorScript::Impl {
     }
     if (!found) throw StepError{"an empty path"};
     const std::string ptr = doc.pointerOf(*found);
-    if (ptr.empty()) throw StepError{"\"" + path + "\" is part of a template copy: open the template to edit it"};
+    if (ptr.empty())
+      throw StepError{"\"" + path + "\" is part of a template copy: open the template to edit it"};
     return ptr;
   }
 
@@ -135,7 +138,8 @@ struct EditorScript::Impl {
       if (!step.contains("value")) throw StepError{"\"value\": missing"};
       const json& value = step["value"];
       if (step.contains("component")) {
-        check(doc.setField(o, componentIndex(o, stringAt(step, "component")), field, value.dump(), false, error));
+        check(doc.setField(o, componentIndex(o, stringAt(step, "component")), field, value.dump(), false,
+                           error));
       } else if (field == "name" && value.is_string()) {
         check(doc.setName(o, value.get<std::string>(), error));
       } else if (field == "tag" && value.is_string()) {
@@ -152,7 +156,8 @@ struct EditorScript::Impl {
         for (int i = 0; i < 3; ++i) v[i] = value[static_cast<size_t>(i)].get<float>();
         check(doc.setTransform(o, p, r, s, false, error));
       } else {
-        throw StepError{"\"" + field + "\": not an object property (name, tag, layer, active, position, "
+        throw StepError{"\"" + field +
+                        "\": not an object property (name, tag, layer, active, position, "
                         "rotation, scale) with a value of its kind; a component field needs \"component\""};
       }
     } else if (cmd == "add-component") {
@@ -163,7 +168,8 @@ struct EditorScript::Impl {
     } else if (cmd == "call") {
       const std::string ptr = pointerOf(step, ui, doc);
       Object& o = *doc.objectAt(ptr);
-      check(ui.runOperation(ptr, componentIndex(o, stringAt(step, "component")), stringAt(step, "operation"), error));
+      check(ui.runOperation(ptr, componentIndex(o, stringAt(step, "component")), stringAt(step, "operation"),
+                            error));
     } else if (cmd == "save") {
       ui.saveFile();
     } else if (cmd == "save-as") {
@@ -188,7 +194,8 @@ struct EditorScript::Impl {
       Object& o = *doc.objectAt(pointerOf(step, ui, doc));
       const Component& c = *o.components()[componentIndex(o, stringAt(step, "component"))];
       const std::string& field = stringAt(step, "field");
-      if (!c.typeInfo().field(field)) throw StepError{c.typeInfo().name() + " has no field \"" + field + "\""};
+      if (!c.typeInfo().field(field))
+        throw StepError{c.typeInfo().name() + " has no field \"" + field + "\""};
       emitValue(o, c, field, doc.fieldText(c, field));
     } else if (cmd == "answer") {
       check(ui.answer(stringAt(step, "button"), error));
@@ -196,8 +203,11 @@ struct EditorScript::Impl {
   }
 
   void emitValue(const Object& o, const Component& c, const std::string& field, const std::string& text) {
-    self.emit(now, "value", {{"path", namePath(o)}, {"component", c.typeInfo().name()}, {"field", field},
-                             {"value", content::toValue(json::parse(text))}});
+    self.emit(now, "value",
+              {{"path", namePath(o)},
+               {"component", c.typeInfo().name()},
+               {"field", field},
+               {"value", content::toValue(json::parse(text))}});
   }
 
   // Raw input into the queue.
@@ -205,8 +215,8 @@ struct EditorScript::Impl {
     InputEvent e;
     if (auto m = step.find("mouse"); m != step.end()) {
       const std::string kind = m->is_string() ? m->get<std::string>() : "";
-      e.kind = kind == "down" ? InputEvent::Kind::MouseDown
-               : kind == "up" ? InputEvent::Kind::MouseUp
+      e.kind = kind == "down"   ? InputEvent::Kind::MouseDown
+               : kind == "up"   ? InputEvent::Kind::MouseUp
                : kind == "move" ? InputEvent::Kind::MouseMove
                                 : throw StepError{"\"mouse\": expected down, move or up"};
       e.position = positionOf(step);
@@ -217,10 +227,14 @@ struct EditorScript::Impl {
       const std::string with = step.value("with", "");
       std::stringstream mods(with);
       for (std::string m; std::getline(mods, m, '+');) {
-        if (m == "ctrl") e.ctrl = true;
-        else if (m == "shift") e.shift = true;
-        else if (m == "alt") e.alt = true;
-        else throw StepError{"\"with\": expected ctrl, shift or alt, got \"" + m + "\""};
+        if (m == "ctrl")
+          e.ctrl = true;
+        else if (m == "shift")
+          e.shift = true;
+        else if (m == "alt")
+          e.alt = true;
+        else
+          throw StepError{"\"with\": expected ctrl, shift or alt, got \"" + m + "\""};
       }
       if (e.kind != InputEvent::Kind::MouseMove) {
         InputEvent move;
@@ -284,13 +298,16 @@ bool EditorScript::load(const std::string& file, std::string& error) {
     const std::string where = file + ": " + base + "/" + std::to_string(i);
     if (!s.is_object()) return error = where + ": expected an object", false;
     if (auto at = s.find("at"); at != s.end()) {
-      if (!at->is_number() || at->get<double>() < last) return error = where + "/at: expected seconds, not before the step before", false;
+      if (!at->is_number() || at->get<double>() < last)
+        return error = where + "/at: expected seconds, not before the step before", false;
       last = at->get<double>();
     }
     int n = 0;
     for (const char* k : kinds) n += s.contains(k);
-    if (n != 1) return error = where + ": expected one of mouse, wheel, key, text, window, signal, command", false;
-    if (s.contains("command") && (!s["command"].is_string() || !kCommands.count(s["command"].get<std::string>())))
+    if (n != 1)
+      return error = where + ": expected one of mouse, wheel, key, text, window, signal, command", false;
+    if (s.contains("command") &&
+        (!s["command"].is_string() || !kCommands.count(s["command"].get<std::string>())))
       return error = where + "/command: unknown command " + s["command"].dump(), false;
   }
   impl_->file = file;
@@ -325,8 +342,10 @@ void EditorScript::run(double now, EditorUi& ui, Document& doc, InputQueue& inpu
 void EditorScript::observe(double now, EditorUi& ui, Document& doc) {
   if (!impl_->observed || doc.revision() != impl_->lastRevision) {
     if (impl_->observed)
-      emit(now, "edit", {{"dirty", doc.dirty()}, {"objects", static_cast<std::int64_t>(doc.objectCount())},
-                         {"file", doc.file()}});
+      emit(now, "edit",
+           {{"dirty", doc.dirty()},
+            {"objects", static_cast<std::int64_t>(doc.objectCount())},
+            {"file", doc.file()}});
     impl_->lastRevision = doc.revision();
   }
   if (!impl_->observed || ui.selection() != impl_->lastSelection || ui.alsoSelected() != impl_->lastOthers) {
@@ -335,7 +354,10 @@ void EditorScript::observe(double now, EditorUi& ui, Document& doc) {
     Object* o = ui.selection().empty() ? nullptr : doc.objectAt(ui.selection());
     Value::Array others;
     for (const std::string& p : ui.alsoSelected()) others.emplace_back(p);
-    emit(now, "selection", {{"pointer", ui.selection()}, {"path", o ? namePath(*o) : std::string()}, {"also", Value(std::move(others))}});
+    emit(now, "selection",
+         {{"pointer", ui.selection()},
+          {"path", o ? namePath(*o) : std::string()},
+          {"also", Value(std::move(others))}});
   }
   impl_->observed = true;
 }

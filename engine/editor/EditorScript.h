@@ -21,12 +21,12 @@
 // The trace (JSON Lines, one event an object, "ev" naming it, "t" the editor time) has
 // "selection", "edit", "prompt", "answer", "saved", "recovery", "status", "value", "error" (a step
 // that failed, with its index) and "exit".
-#include "engine/core/Trace.h"
-
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "engine/core/Trace.h"
 
 namespace engine::editor {
 

@@ -1,11 +1,22 @@
 #include "engine/editor/EditorUi.h"
 
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
 #include "engine/content/JsonValue.h"
 #include "engine/content/SceneLoader.h"
-#include "engine/core/Input.h"
-#include "engine/core/Layers.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Gizmos.h"
+#include "engine/core/Input.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Object.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
@@ -16,21 +27,11 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 
-#include <imgui.h>
-#include <nlohmann/json.hpp>
-
-#include <algorithm>
-#include <cmath>
-#include <csignal>
-#include <filesystem>
-#include <fstream>
-#include <limits>
-#include <sstream>
-
 namespace engine::editor {
 namespace {
 
-const ImU32 kAxisColors[3] = {IM_COL32(230, 70, 60, 255), IM_COL32(90, 200, 80, 255), IM_COL32(70, 120, 240, 255)};
+const ImU32 kAxisColors[3] = {IM_COL32(230, 70, 60, 255), IM_COL32(90, 200, 80, 255),
+                              IM_COL32(70, 120, 240, 255)};
 const ImVec4 kWarning(1.0f, 0.8f, 0.3f, 1.0f);
 
 ImU32 toImColor(const Color& c) {
@@ -79,7 +80,8 @@ bool inputText(const char* label, std::string& text, ImGuiInputTextFlags flags =
   const size_t n = std::min(text.size(), sizeof buffer - 1);
   std::copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(n), buffer);
   buffer[n] = '\0';
-  const bool done = ImGui::InputText(label, buffer, sizeof buffer, flags | ImGuiInputTextFlags_EnterReturnsTrue);
+  const bool done =
+      ImGui::InputText(label, buffer, sizeof buffer, flags | ImGuiInputTextFlags_EnterReturnsTrue);
   text = buffer;
   return done;
 }
@@ -105,7 +107,8 @@ gfx::Camera& EditorUi::camera() const { return *cameraObject_->getComponent<gfx:
 
 Object* EditorUi::selected() const { return selection_.empty() ? nullptr : doc_.objectAt(selection_); }
 
-void EditorUi::edit(const std::string& pointer, std::function<bool(Object&, std::string&)> change, std::string done) {
+void EditorUi::edit(const std::string& pointer, std::function<bool(Object&, std::string&)> change,
+                    std::string done) {
   pending_.push_back([this, pointer, change = std::move(change), done = std::move(done)] {
     Object* o = doc_.objectAt(pointer);
     if (!o) return;
@@ -126,7 +129,8 @@ void EditorUi::emit(std::string_view ev, std::initializer_list<trace::Field> fie
   if (trace_) trace_(ev, fields);
 }
 
-void EditorUi::ask(std::string text, std::vector<std::string> buttons, std::function<void(const std::string&)> answered) {
+void EditorUi::ask(std::string text, std::vector<std::string> buttons,
+                   std::function<void(const std::string&)> answered) {
   prompt_ = {std::move(text), std::move(buttons), std::move(answered)};
   promptOpened_ = false;
   Value::Array names;
@@ -213,19 +217,25 @@ bool EditorUi::runOperation(const std::string& pointer, size_t componentIndex, c
                             std::string& error) {
   Object* o = doc_.objectAt(pointer);
   if (!o) return error = "no object at " + pointer, false;
-  if (componentIndex == 0 || componentIndex >= o->components().size()) return error = "no such component", false;
+  if (componentIndex == 0 || componentIndex >= o->components().size())
+    return error = "no such component", false;
   const std::string type = o->components()[componentIndex]->typeInfo().name();
   for (const Action& a : actions_) {
     if (a.type != type || a.name != name) continue;
     const Progress progress = [this, &type, &name](float fraction, std::string_view step) {
-      status_ = type + "." + name + ": " + std::string(step) + " (" + std::to_string(std::lround(fraction * 100)) + "%)";
-      emit("progress", {{"operation", type + "." + name}, {"fraction", static_cast<double>(fraction)},
+      status_ = type + "." + name + ": " + std::string(step) + " (" +
+                std::to_string(std::lround(fraction * 100)) + "%)";
+      emit("progress", {{"operation", type + "." + name},
+                        {"fraction", static_cast<double>(fraction)},
                         {"step", std::string(step)}});
     };
-    return doc_.apply(*o, [&](std::string& err) {
-      Component& c = *o->components()[componentIndex];
-      return a.run(*o, c, progress, err);
-    }, error);
+    return doc_.apply(
+        *o,
+        [&](std::string& err) {
+          Component& c = *o->components()[componentIndex];
+          return a.run(*o, c, progress, err);
+        },
+        error);
   }
   return doc_.callOperation(*o, componentIndex, name, error);
 }
@@ -234,11 +244,14 @@ void EditorUi::unlock(const std::string& pointer) {
   Object* o = doc_.objectAt(pointer);
   if (!o) return;
   // The tool still counts the object as its own: say so before the designer moves it.
-  ask("Unlock \"" + o->name() + "\"? The tool that made it places it again on its next Generate or UpdateData; "
-      "move it out from under the tool to keep it where you put it.",
+  ask("Unlock \"" + o->name() +
+          "\"? The tool that made it places it again on its next Generate or UpdateData; "
+          "move it out from under the tool to keep it where you put it.",
       {"Unlock", "Cancel"}, [this, pointer](const std::string& b) {
         if (b != "Unlock") return;
-        edit(pointer, [this](Object& x, std::string& err) { return doc_.setLocked(x, false, err); }, "unlocked");
+        edit(
+            pointer, [this](Object& x, std::string& err) { return doc_.setLocked(x, false, err); },
+            "unlocked");
       });
 }
 
@@ -272,7 +285,8 @@ void EditorUi::stop() {
   // What the run put in the persistent scene goes; the editor's own objects stay.
   std::vector<Object*> added;
   for (const auto& o : engine_.persistentScene().objects())
-    if (std::find(persistentBeforePlay_.begin(), persistentBeforePlay_.end(), o->uid()) == persistentBeforePlay_.end())
+    if (std::find(persistentBeforePlay_.begin(), persistentBeforePlay_.end(), o->uid()) ==
+        persistentBeforePlay_.end())
       added.push_back(o.get());
   for (Object* o : added)
     if (!o->isDestroying()) engine_.destroyImmediate(*o);
@@ -306,11 +320,14 @@ void EditorUi::pick(const std::string& pointer) {
 }
 
 void EditorUi::duplicateSelection() {
-  edit(selection_, [this](Object& x, std::string& err) {
-    const std::string p = doc_.duplicate(x, err);
-    if (!p.empty()) selection_ = p;
-    return !p.empty();
-  }, "duplicated");
+  edit(
+      selection_,
+      [this](Object& x, std::string& err) {
+        const std::string p = doc_.duplicate(x, err);
+        if (!p.empty()) selection_ = p;
+        return !p.empty();
+      },
+      "duplicated");
 }
 
 void EditorUi::copySelection() {
@@ -327,7 +344,8 @@ void EditorUi::pasteClipboard() {
   const std::string text = system && *system ? std::string(system) : clipboard_;
   // Beside the selection (under its parent), or at the roots.
   std::string parent;
-  if (Object* o = selected(); o && o->transform().parent()) parent = doc_.pointerOf(o->transform().parent()->object());
+  if (Object* o = selected(); o && o->transform().parent())
+    parent = doc_.pointerOf(o->transform().parent()->object());
   pending_.push_back([this, parent, text] {
     std::string error;
     Object* p = parent.empty() ? nullptr : doc_.objectAt(parent);
@@ -489,14 +507,16 @@ void EditorUi::frame(Vec2 size) {
   const float bottom = ImGui::GetFrameHeight() + 4;
   ImGui::SetNextWindowPos(ImVec2(0, top), ImGuiCond_Always);
   ImGui::SetNextWindowSize(ImVec2(std::min(300.0f, size.x * 0.3f), size.y - top - bottom), ImGuiCond_Always);
-  if (ImGui::Begin("Objects", nullptr, ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse))
+  if (ImGui::Begin("Objects", nullptr,
+                   ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse))
     drawTree();
   ImGui::End();
 
   const float width = std::min(380.0f, size.x * 0.35f);
   ImGui::SetNextWindowPos(ImVec2(size.x - width, top), ImGuiCond_Always);
   ImGui::SetNextWindowSize(ImVec2(width, size.y - top - bottom), ImGuiCond_Always);
-  if (ImGui::Begin("Inspector", nullptr, ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse))
+  if (ImGui::Begin("Inspector", nullptr,
+                   ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse))
     drawInspector();
   ImGui::End();
 
@@ -518,7 +538,9 @@ void EditorUi::frame(Vec2 size) {
                    ImGuiWindowFlags_NoScrollbar);
   ImGui::Text("%s%s  |  %zu objects  |  %s  |  %s", doc_.file().empty() ? "(new scene)" : doc_.file().c_str(),
               doc_.dirty() ? " *" : "", doc_.objectCount(),
-              mode_ == HandleMode::Move ? "move (W)" : mode_ == HandleMode::Rotate ? "rotate (E)" : "scale (R)",
+              mode_ == HandleMode::Move     ? "move (W)"
+              : mode_ == HandleMode::Rotate ? "rotate (E)"
+                                            : "scale (R)",
               status_.c_str());
   ImGui::End();
 
@@ -535,7 +557,8 @@ void EditorUi::frame(Vec2 size) {
 void EditorUi::fingerInput(Vec2 size) {
   const ImGuiIO& io = ImGui::GetIO();
   // The game lays its canvas out for the view it is shown in.
-  engine_.input().setScreenSize(Vec2(size.x * io.DisplayFramebufferScale.x, size.y * io.DisplayFramebufferScale.y));
+  engine_.input().setScreenSize(
+      Vec2(size.x * io.DisplayFramebufferScale.x, size.y * io.DisplayFramebufferScale.y));
   const bool down = ImGui::IsMouseDown(ImGuiMouseButton_Left) && (fingerDown_ || !io.WantCaptureMouse);
   if (!down && !fingerDown_) return;
   engine::InputEvent e;
@@ -543,7 +566,8 @@ void EditorUi::fingerInput(Vec2 size) {
     e.kind = engine::InputEvent::Kind::Pointer;
     e.pointer.id = 1;
     e.pointer.down = true;
-    e.pointer.position = Vec2(io.MousePos.x * io.DisplayFramebufferScale.x, (size.y - io.MousePos.y) * io.DisplayFramebufferScale.y);
+    e.pointer.position = Vec2(io.MousePos.x * io.DisplayFramebufferScale.x,
+                              (size.y - io.MousePos.y) * io.DisplayFramebufferScale.y);
   } else {
     e.kind = engine::InputEvent::Kind::Release;
     e.pointer.id = 1;
@@ -565,7 +589,8 @@ std::vector<std::string> EditorUi::assetChoices(const std::string& current, bool
   std::vector<std::string> out;
   for (const std::string& folder : folders) {
     std::error_code ec;
-    for (fs::recursive_directory_iterator it(engine_.contentRoot() + "/" + folder, ec), end; !ec && it != end; it.increment(ec)) {
+    for (fs::recursive_directory_iterator it(engine_.contentRoot() + "/" + folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
       if (!it->is_regular_file(ec)) continue;
       const std::string ext = it->path().extension().string();
       if (ext != ".json" && ext != ".glb" && ext != ".gltf" && ext != ".png" && ext != ".jpg") continue;
@@ -577,10 +602,13 @@ std::vector<std::string> EditorUi::assetChoices(const std::string& current, bool
 }
 
 void EditorUi::setReference(size_t componentIndex, const std::string& field, const std::string& target) {
-  edit(selection_, [this, componentIndex, field, target](Object& x, std::string& err) {
-    Object* t = target.empty() ? nullptr : doc_.objectAt(target);
-    return doc_.setReference(x, componentIndex, field, t, err);
-  }, "set " + field);
+  edit(
+      selection_,
+      [this, componentIndex, field, target](Object& x, std::string& err) {
+        Object* t = target.empty() ? nullptr : doc_.objectAt(target);
+        return doc_.setReference(x, componentIndex, field, t, err);
+      },
+      "set " + field);
 }
 
 // Menu -------------------------------------------------------------------------------------
@@ -590,7 +618,8 @@ void EditorUi::drawMenu() {
   std::string error;
   if (!io.WantTextInput && io.KeyCtrl && !prompt()) {
     if (letterPressed('Z') && !io.KeyShift) report(doc_.undo(), "nothing to undo", "undone");
-    if (letterPressed('Y') || (letterPressed('Z') && io.KeyShift)) report(doc_.redo(), "nothing to redo", "redone");
+    if (letterPressed('Y') || (letterPressed('Z') && io.KeyShift))
+      report(doc_.redo(), "nothing to redo", "redone");
     if (letterPressed('S')) saveFile();
     if (letterPressed('P')) playing_ ? stop() : play();
     if (!playing_) {
@@ -621,7 +650,8 @@ void EditorUi::drawMenu() {
     if (ImGui::MenuItem("Redo", "Ctrl+Y", false, doc_.canRedo())) report(doc_.redo(), {}, "redone");
     Object* o = selected();
     if (ImGui::MenuItem("Delete", "Del", false, o && doc_.editable(*o))) {
-      edit(selection_, [this](Object& x, std::string& err) { return doc_.destroyObject(x, err); }, "deleted");
+      edit(
+          selection_, [this](Object& x, std::string& err) { return doc_.destroyObject(x, err); }, "deleted");
       selection_.clear();
     }
     ImGui::EndMenu();
@@ -669,8 +699,8 @@ void EditorUi::drawPopups() {
     popup_.clear();
   }
   if (ImGui::BeginPopupModal("##input", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
-    const char* prompt = popupKind_ == "open"     ? "Scene file to open:"
-                         : popupKind_ == "saveas" ? "Save the scene as:"
+    const char* prompt = popupKind_ == "open"       ? "Scene file to open:"
+                         : popupKind_ == "saveas"   ? "Save the scene as:"
                          : popupKind_ == "template" ? "Template to copy into the scene:"
                                                     : "Name of the new asset:";
     ImGui::TextUnformatted(prompt);
@@ -729,7 +759,8 @@ void EditorUi::drawPopups() {
         if (i) ImGui::SameLine();
         if (ImGui::Button(prompt_.buttons[i].c_str())) pressed = prompt_.buttons[i];
       }
-      ImGui::TextDisabled("Enter: %s, Escape: %s", prompt_.buttons.front().c_str(), prompt_.buttons.back().c_str());
+      ImGui::TextDisabled("Enter: %s, Escape: %s", prompt_.buttons.front().c_str(),
+                          prompt_.buttons.back().c_str());
       if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter))) pressed = prompt_.buttons.front();
       if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) pressed = prompt_.buttons.back();
       if (!pressed.empty()) {
@@ -750,7 +781,9 @@ void EditorUi::drawTree() {
   if (ImGui::BeginDragDropTarget()) {
     if (const ImGuiPayload* p = ImGui::AcceptDragDropPayload("ore-object")) {
       const std::string from(static_cast<const char*>(p->Data), static_cast<size_t>(p->DataSize));
-      edit(from, [this](Object& x, std::string& err) { return doc_.reparent(x, nullptr, err); }, "moved to the roots");
+      edit(
+          from, [this](Object& x, std::string& err) { return doc_.reparent(x, nullptr, err); },
+          "moved to the roots");
     }
     ImGui::EndDragDropTarget();
   }
@@ -798,9 +831,11 @@ void EditorUi::drawTreeNode(Object& o, const std::string& id) {
     flags |= ImGuiTreeNodeFlags_Selected;
   const bool editable = doc_.editable(o);
   if (!editable) ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
-  if (reveal_ && !ptr.empty() && selection_.compare(0, ptr.size() + 1, ptr + "/") == 0) ImGui::SetNextItemOpen(true);
+  if (reveal_ && !ptr.empty() && selection_.compare(0, ptr.size() + 1, ptr + "/") == 0)
+    ImGui::SetNextItemOpen(true);
   // Keyed by the place in the document, which a rebuild keeps: what is open stays open.
-  const bool open = ImGui::TreeNodeEx(id.c_str(), flags, "%s%s", o.name().c_str(), o.activeSelf() ? "" : " (off)");
+  const bool open =
+      ImGui::TreeNodeEx(id.c_str(), flags, "%s%s", o.name().c_str(), o.activeSelf() ? "" : " (off)");
   if (!editable) ImGui::PopStyleColor();
   if (ImGui::IsItemClicked() && !ImGui::IsItemToggledOpen()) {
     const Object* pick = &o;
@@ -811,18 +846,23 @@ void EditorUi::drawTreeNode(Object& o, const std::string& id) {
   if (!ptr.empty() && ImGui::BeginPopupContextItem()) {
     selection_ = ptr;
     if (ImGui::MenuItem("Create child", nullptr, false, editable))
-      edit(ptr, [this](Object& x, std::string& err) {
-        const std::string p = doc_.createObject(&x, "GameObject", err);
-        if (!p.empty()) selection_ = p;
-        return !p.empty();
-      }, "created");
+      edit(
+          ptr,
+          [this](Object& x, std::string& err) {
+            const std::string p = doc_.createObject(&x, "GameObject", err);
+            if (!p.empty()) selection_ = p;
+            return !p.empty();
+          },
+          "created");
     if (ImGui::MenuItem("Rename", "F2", false, editable)) focusName_ = true;
     if (ImGui::MenuItem("Duplicate", "Ctrl+D", false, editable)) duplicateSelection();
     if (ImGui::MenuItem("Copy", "Ctrl+C")) copySelection();
     if (ImGui::MenuItem("Paste", "Ctrl+V")) pasteClipboard();
-    if (!doc_.templateOf(o).empty() && ImGui::MenuItem("Open template")) pending_.push_back([this, ptr] { openTemplateOf(ptr); });
+    if (!doc_.templateOf(o).empty() && ImGui::MenuItem("Open template"))
+      pending_.push_back([this, ptr] { openTemplateOf(ptr); });
     if (ImGui::MenuItem("Delete", "Del", false, editable)) {
-      edit(ptr, [this](Object& x, std::string& err) { return doc_.destroyObject(x, err); }, "deleted");
+      edit(
+          ptr, [this](Object& x, std::string& err) { return doc_.destroyObject(x, err); }, "deleted");
       selection_.clear();
     }
     ImGui::EndPopup();
@@ -839,10 +879,13 @@ void EditorUi::drawTreeNode(Object& o, const std::string& id) {
   if (editable && ImGui::BeginDragDropTarget()) {
     if (const ImGuiPayload* p = ImGui::AcceptDragDropPayload("ore-object")) {
       const std::string from(static_cast<const char*>(p->Data), static_cast<size_t>(p->DataSize));
-      edit(from, [this, to = ptr](Object& x, std::string& err) {
-        Object* parent = doc_.objectAt(to);
-        return parent && doc_.reparent(x, parent, err);
-      }, "re-parented");
+      edit(
+          from,
+          [this, to = ptr](Object& x, std::string& err) {
+            Object* parent = doc_.objectAt(to);
+            return parent && doc_.reparent(x, parent, err);
+          },
+          "re-parented");
     }
     ImGui::EndDragDropTarget();
   }
@@ -867,7 +910,9 @@ void EditorUi::drawInspector() {
   }
   const bool editable = doc_.editable(*o) && !playing_;
   if (playing_) ImGui::TextColored(kWarning, "The game is running: Stop (Ctrl+P) to edit.");
-  if (!editable && !playing_) ImGui::TextColored(kWarning, o->editorLocked() ? "Locked: a tool owns this object." : "Part of a template copy.");
+  if (!editable && !playing_)
+    ImGui::TextColored(kWarning,
+                       o->editorLocked() ? "Locked: a tool owns this object." : "Part of a template copy.");
   if (o->editorLocked() && !doc_.pointerOf(*o).empty()) {
     ImGui::SameLine();
     if (ImGui::SmallButton("Unlock")) unlock(selection_);
@@ -880,9 +925,11 @@ void EditorUi::drawInspector() {
     ImGui::SetKeyboardFocusHere();
     focusName_ = false;
   }
-  if (inputText("Name", name)) edit(selection_, [this, name](Object& x, std::string& err) { return doc_.setName(x, name, err); });
+  if (inputText("Name", name))
+    edit(selection_, [this, name](Object& x, std::string& err) { return doc_.setName(x, name, err); });
   std::string tag = o->tag();
-  if (inputText("Tag", tag)) edit(selection_, [this, tag](Object& x, std::string& err) { return doc_.setTag(x, tag, err); });
+  if (inputText("Tag", tag))
+    edit(selection_, [this, tag](Object& x, std::string& err) { return doc_.setTag(x, tag, err); });
   const auto layerName = [](int layer) {
     const std::string& n = Layers::global().name(layer);
     return std::to_string(layer) + ": " + (n.empty() ? "(unnamed)" : n);
@@ -918,12 +965,15 @@ void EditorUi::drawInspector() {
     }
     inputText("Search##addsearch", addFilter_);
     std::vector<const TypeInfo*> types = TypeRegistry::global().all();
-    std::sort(types.begin(), types.end(), [](const TypeInfo* a, const TypeInfo* b) { return a->name() < b->name(); });
+    std::sort(types.begin(), types.end(),
+              [](const TypeInfo* a, const TypeInfo* b) { return a->name() < b->name(); });
     for (const TypeInfo* type : types) {
       if (!type->creatable() || type->name() == "Transform" || !matches(type->name(), addFilter_)) continue;
       if (ImGui::Selectable(type->name().c_str()))
-        edit(selection_, [this, type](Object& x, std::string& err) { return doc_.addComponent(x, *type, err); },
-             "added " + type->name());
+        edit(
+            selection_,
+            [this, type](Object& x, std::string& err) { return doc_.addComponent(x, *type, err); },
+            "added " + type->name());
     }
     ImGui::EndCombo();
   }
@@ -934,7 +984,8 @@ void EditorUi::drawComponent(Object& o, size_t index) {
   Component& c = *o.components()[index];
   const TypeInfo& type = c.typeInfo();
   ImGui::PushID(static_cast<int>(index));
-  const bool open = ImGui::CollapsingHeader(type.name().c_str(), ImGuiTreeNodeFlags_DefaultOpen | ImGuiTreeNodeFlags_AllowItemOverlap);
+  const bool open = ImGui::CollapsingHeader(
+      type.name().c_str(), ImGuiTreeNodeFlags_DefaultOpen | ImGuiTreeNodeFlags_AllowItemOverlap);
   ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - 70);
   bool enabled = c.enabled();
   if (ImGui::Checkbox("##on", &enabled))
@@ -943,8 +994,10 @@ void EditorUi::drawComponent(Object& o, size_t index) {
     });
   ImGui::SameLine();
   if (ImGui::SmallButton("x"))
-    edit(selection_, [this, index](Object& x, std::string& err) { return doc_.removeComponent(x, index, err); },
-         "removed " + type.name());
+    edit(
+        selection_,
+        [this, index](Object& x, std::string& err) { return doc_.removeComponent(x, index, err); },
+        "removed " + type.name());
   if (open) {
     bool hiddenOnes = false;
     for (const FieldInfo& f : type.fields()) {
@@ -963,12 +1016,16 @@ void EditorUi::drawComponent(Object& o, size_t index) {
     for (const OperationInfo& op : type.operations())
       if (op.arity == 0) names.push_back(op.name);
     for (const Action& a : actions_)
-      if (a.type == type.name() && std::find(names.begin(), names.end(), a.name) == names.end()) names.push_back(a.name);
+      if (a.type == type.name() && std::find(names.begin(), names.end(), a.name) == names.end())
+        names.push_back(a.name);
     for (const std::string& name : names) {
       if (ImGui::Button(name.c_str()))
-        edit(selection_, [this, index, name](Object& x, std::string& err) {
-          return runOperation(doc_.pointerOf(x), index, name, err);
-        }, type.name() + "." + name + " done");
+        edit(
+            selection_,
+            [this, index, name](Object& x, std::string& err) {
+              return runOperation(doc_.pointerOf(x), index, name, err);
+            },
+            type.name() + "." + name + " done");
       ImGui::SameLine();
     }
     ImGui::NewLine();
@@ -1002,7 +1059,8 @@ void EditorUi::drawField(Object& o, size_t index, const FieldInfo& f) {
   } else if (f.typeName == "integer" && v.isNumber()) {
     int i = static_cast<int>(v.asInt());
     if (f.hints.hasRange)
-      commit = ImGui::SliderInt(label, &i, static_cast<int>(f.hints.rangeMin), static_cast<int>(f.hints.rangeMax));
+      commit =
+          ImGui::SliderInt(label, &i, static_cast<int>(f.hints.rangeMin), static_cast<int>(f.hints.rangeMax));
     else
       commit = ImGui::InputInt(label, &i);
     merge = commit && !ImGui::IsItemActivated();
@@ -1015,7 +1073,8 @@ void EditorUi::drawField(Object& o, size_t index, const FieldInfo& f) {
       commit = ImGui::DragFloat(label, &x, 0.01f);
     merge = commit && !ImGui::IsItemActivated();
     text = numberText(x);
-  } else if ((f.typeName == "vector2" || f.typeName == "vector3" || f.typeName == "vector4" || f.typeName == "colour") &&
+  } else if ((f.typeName == "vector2" || f.typeName == "vector3" || f.typeName == "vector4" ||
+              f.typeName == "colour") &&
              v.isArray()) {
     const int n = f.typeName == "vector2" ? 2 : f.typeName == "vector3" ? 3 : 4;
     float x[4] = {0, 0, 0, 0};
@@ -1048,7 +1107,8 @@ void EditorUi::drawField(Object& o, size_t index, const FieldInfo& f) {
         }
       ImGui::EndCombo();
     }
-  } else if ((f.typeName == "object reference" || f.typeName == "component reference") && (v.isNull() || v.kind() == Value::Kind::Object || v.kind() == Value::Kind::Component)) {
+  } else if ((f.typeName == "object reference" || f.typeName == "component reference") &&
+             (v.isNull() || v.kind() == Value::Kind::Object || v.kind() == Value::Kind::Component)) {
     // The scene's objects with an id or a place in the document; an object dragged from
     // the tree onto the field sets it too.
     const std::string shown = doc_.fieldText(c, f.name);
@@ -1061,7 +1121,8 @@ void EditorUi::drawField(Object& o, size_t index, const FieldInfo& f) {
       }
       std::function<void(Object&)> list = [&](Object& x) {
         const std::string ptr = doc_.pointerOf(x);
-        if (!ptr.empty() && matches(x.name(), pickFilter_) && ImGui::Selectable((x.name() + "##" + ptr).c_str()))
+        if (!ptr.empty() && matches(x.name(), pickFilter_) &&
+            ImGui::Selectable((x.name() + "##" + ptr).c_str()))
           setReference(index, f.name, ptr);
         for (Transform* ch : x.transform().children()) list(ch->object());
       };
@@ -1084,7 +1145,9 @@ void EditorUi::drawField(Object& o, size_t index, const FieldInfo& f) {
         const std::string& n = Layers::global().name(layer);
         shown += (shown.empty() ? "" : ", ") + (n.empty() ? std::to_string(layer) : n);
       }
-    if (ImGui::BeginCombo(label, shown.empty() ? "Nothing" : bits == 0xffffffffu ? "Everything" : shown.c_str())) {
+    if (ImGui::BeginCombo(label, shown.empty()         ? "Nothing"
+                                 : bits == 0xffffffffu ? "Everything"
+                                                       : shown.c_str())) {
       std::uint32_t next = bits;
       for (int layer = 0; layer < Layers::kCount; ++layer) {
         const std::string& n = Layers::global().name(layer);
@@ -1150,12 +1213,15 @@ void EditorUi::sceneViewInput(Vec2 size) {
   ImGuiIO& io = ImGui::GetIO();
   if (!io.WantTextInput) {
     if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Delete)) && selected()) {
-      edit(selection_, [this, others = others_](Object& x, std::string& err) {
-        std::vector<Object*> all = {&x};
-        for (const std::string& p : others)
-          if (Object* o = doc_.objectAt(p)) all.push_back(o);
-        return doc_.destroyObjects(all, err);
-      }, "deleted");
+      edit(
+          selection_,
+          [this, others = others_](Object& x, std::string& err) {
+            std::vector<Object*> all = {&x};
+            for (const std::string& p : others)
+              if (Object* o = doc_.objectAt(p)) all.push_back(o);
+            return doc_.destroyObjects(all, err);
+          },
+          "deleted");
       selection_.clear();
     }
     if (!io.KeyCtrl) {
@@ -1178,7 +1244,8 @@ void EditorUi::sceneViewInput(Vec2 size) {
   if (drawHandles(size)) return;
   if (io.WantCaptureMouse) return;
   const ImVec2 d = io.MouseDelta;
-  if (ImGui::IsMouseDown(ImGuiMouseButton_Middle) || (ImGui::IsMouseDown(ImGuiMouseButton_Right) && io.KeyShift)) {
+  if (ImGui::IsMouseDown(ImGuiMouseButton_Middle) ||
+      (ImGui::IsMouseDown(ImGuiMouseButton_Right) && io.KeyShift)) {
     const Transform& t = cameraObject_->transform();
     const float k = distance_ * 0.002f;
     target_ += (-t.right() * d.x + t.up() * d.y) * k;
@@ -1250,7 +1317,8 @@ bool EditorUi::drawHandles(Vec2 size) {
     const float thickness = dragAxis_ == i ? 5.0f : 3.0f;
     draw->AddLine(origin, ends[i], kAxisColors[i], thickness);
     if (mode_ == HandleMode::Scale)
-      draw->AddRectFilled(ImVec2(ends[i].x - 4, ends[i].y - 4), ImVec2(ends[i].x + 4, ends[i].y + 4), kAxisColors[i]);
+      draw->AddRectFilled(ImVec2(ends[i].x - 4, ends[i].y - 4), ImVec2(ends[i].x + 4, ends[i].y + 4),
+                          kAxisColors[i]);
     else if (mode_ == HandleMode::Rotate)
       draw->AddCircle(ends[i], 6, kAxisColors[i], 12, 2);
     else
@@ -1285,22 +1353,28 @@ bool EditorUi::drawHandles(Vec2 size) {
       position = t.parent() ? t.parent()->inverseTransformPoint(world) : world;
       break;
     }
-    case HandleMode::Rotate: euler[i] += along * 0.5f; break;
-    case HandleMode::Scale: scale[i] = std::max(0.001f, scale[i] * (1 + along / pixels)); break;
+    case HandleMode::Rotate:
+      euler[i] += along * 0.5f;
+      break;
+    case HandleMode::Scale:
+      scale[i] = std::max(0.001f, scale[i] * (1 + along / pixels));
+      break;
   }
   // The others follow the same move, turn or stretch, each about its own origin.
   const Vec3 worldDelta = mode_ == HandleMode::Move ? axes[i] * (along / pixels * length) : Vec3(0);
   const Vec3 turn = euler - t.localEulerAngles();
   const Vec3 stretch = scale / glm::max(t.localScale(), Vec3(0.001f));
   // By pointer: the objects are looked up again when the edit runs.
-  std::vector<std::pair<std::string, Document::Placement>> moves = {{selection_, {nullptr, position, euler, scale}}};
+  std::vector<std::pair<std::string, Document::Placement>> moves = {
+      {selection_, {nullptr, position, euler, scale}}};
   for (const std::string& ptr : others_) {
     Object* x = doc_.objectAt(ptr);
     if (!x || !doc_.editable(*x)) continue;
     Transform& xt = x->transform();
     const Vec3 world = xt.position() + worldDelta;
-    moves.push_back({ptr, {nullptr, xt.parent() ? xt.parent()->inverseTransformPoint(world) : world,
-                           xt.localEulerAngles() + turn, xt.localScale() * stretch}});
+    moves.push_back({ptr,
+                     {nullptr, xt.parent() ? xt.parent()->inverseTransformPoint(world) : world,
+                      xt.localEulerAngles() + turn, xt.localScale() * stretch}});
   }
   pending_.push_back([this, moves, merge = !dragStarted_] {
     std::string err;
@@ -1353,7 +1427,8 @@ void EditorUi::drawEditorGizmos(Vec2 size) {
       c->appendWorldTriangles(vertices, indices);
       const ImU32 color = c->isTrigger() ? IM_COL32(240, 220, 60, 200) : IM_COL32(90, 230, 110, 200);
       for (size_t i = 0; i + 2 < indices.size() && budget > 0; i += 3)
-        for (int e = 0; e < 3; ++e) line(vertices[indices[i + e]], vertices[indices[i + (e + 1) % 3]], color, 1.0f);
+        for (int e = 0; e < 3; ++e)
+          line(vertices[indices[i + e]], vertices[indices[i + (e + 1) % 3]], color, 1.0f);
     }
   }
   for (const auto& obj : engine_.activeScene().objects()) {
@@ -1361,7 +1436,8 @@ void EditorUi::drawEditorGizmos(Vec2 size) {
     const gfx::Camera* c = obj->getComponent<gfx::Camera>();
     if (!c) continue;
     const Transform& t = obj->transform();
-    const float d = 2, h = d * std::tan(glm::radians(c->fieldOfView) / 2), w = h * size.x / std::max(1.0f, size.y);
+    const float d = 2, h = d * std::tan(glm::radians(c->fieldOfView) / 2),
+                w = h * size.x / std::max(1.0f, size.y);
     const Vec3 eye = t.position();
     Vec3 corner[4];
     for (int k = 0; k < 4; ++k)
@@ -1390,7 +1466,8 @@ void EditorUi::drawGizmos(Vec2 size) {
     const ImU32 color = toImColor(s.color);
     if (s.kind == GizmoShape::Kind::Line) {
       ImVec2 a, b;
-      if (project(cam, world(s.a), size, a) && project(cam, world(s.b), size, b)) draw->AddLine(a, b, color, 1.5f);
+      if (project(cam, world(s.a), size, a) && project(cam, world(s.b), size, b))
+        draw->AddLine(a, b, color, 1.5f);
       continue;
     }
     ImVec2 corner[8];
@@ -1404,7 +1481,8 @@ void EditorUi::drawGizmos(Vec2 size) {
         for (int bit : {1, 2, 4})
           if (!(a & bit) && ok[a] && ok[a | bit]) draw->AddLine(corner[a], corner[a | bit], color, 1.5f);
     } else {
-      static const int faces[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
+      static const int faces[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                      {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
       for (const auto& f : faces) {
         if (!(ok[f[0]] && ok[f[1]] && ok[f[2]] && ok[f[3]])) continue;
         const ImVec2 quad[4] = {corner[f[0]], corner[f[1]], corner[f[2]], corner[f[3]]};

@@ -18,16 +18,16 @@
 // working folder for a scene with no file) is written every 60 s of editor time and on a
 // signal (onSignal) or a crash (CrashRecovery.h); opening a file whose recovery file is
 // newer asks whether to restore it. A save removes the recovery file.
-#include "engine/core/Math.h"
-#include "engine/core/Trace.h"
-#include "engine/editor/Document.h"
-
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Trace.h"
+#include "engine/editor/Document.h"
 
 namespace engine {
 class Engine;
@@ -78,14 +78,16 @@ class EditorUi {
   struct Action {
     std::string type;
     std::string name;
-    std::function<bool(Object& object, Component& component, const Progress& progress, std::string& error)> run;
+    std::function<bool(Object& object, Component& component, const Progress& progress, std::string& error)>
+        run;
   };
 
   void addPanel(Panel panel) { panels_.push_back(std::move(panel)); }
   void addAction(Action action) { actions_.push_back(std::move(action)); }
   /// Runs an operation by name on the index-th component of the object at `pointer`: a
   /// program action of that name, else the type's own operation without arguments.
-  bool runOperation(const std::string& pointer, size_t componentIndex, const std::string& name, std::string& error);
+  bool runOperation(const std::string& pointer, size_t componentIndex, const std::string& name,
+                    std::string& error);
   void addAssetKind(AssetKind kind) { assetKinds_.push_back(std::move(kind)); }
 
   /// Builds this frame's panels for a display of `size` pixels; handles the scene view's
@@ -174,13 +176,15 @@ class EditorUi {
   bool drawHandles(Vec2 size);
   void placeCamera();
   void report(bool ok, const std::string& error, const std::string& done = {});
-  void ask(std::string text, std::vector<std::string> buttons, std::function<void(const std::string&)> answered);
+  void ask(std::string text, std::vector<std::string> buttons,
+           std::function<void(const std::string&)> answered);
   /// Runs `then` once the document's changes are saved or discarded; Cancel drops it.
   void guard(const std::string& what, std::function<void()> then);
   bool saveTo(const std::string& file);
   void emit(std::string_view ev, std::initializer_list<trace::Field> fields);
   /// Queues an edit of the object at `pointer` for the end of the frame.
-  void edit(const std::string& pointer, std::function<bool(Object&, std::string&)> change, std::string done = {});
+  void edit(const std::string& pointer, std::function<bool(Object&, std::string&)> change,
+            std::string done = {});
   Object* selected() const;
 
   Engine& engine_;
@@ -207,15 +211,16 @@ class EditorUi {
   std::vector<std::string> others_;  // the rest of a multiple selection
   std::string lastPrimary_;
   bool multiPick_ = false;
-  bool reveal_ = false;              // open the tree down to the selection this frame           // the selection changed by a Ctrl/Shift click this frame
-  std::uint64_t othersRevision_ = 0; // the document revision others_ point into
+  bool reveal_ = false;  // open the tree down to the selection this frame           // the selection changed
+                         // by a Ctrl/Shift click this frame
+  std::uint64_t othersRevision_ = 0;  // the document revision others_ point into
   /// A click on `pointer`: the selection alone, or with Ctrl/Shift added to or taken from it.
   void pick(const std::string& pointer);  // F2: the inspector's name field takes the keys next frame
-  std::string clipboard_;   // what Copy took, when the system has no clipboard
+  std::string clipboard_;                 // what Copy took, when the system has no clipboard
   std::string treeFilter_, addFilter_, pickFilter_;
   bool fingerDown_ = false;
   std::vector<std::uint64_t> persistentBeforePlay_;  // uids of the persistent scene's objects
-  double dirtyClock_ = 0;             // editor seconds since the last recovery write while dirty
+  double dirtyClock_ = 0;                // editor seconds since the last recovery write while dirty
   std::uint64_t recoveredRevision_ = 0;  // the revision the recovery file holds
   std::uint64_t keptRevision_ = 0;       // the revision the crash handler holds
   std::string popup_;  // the text-input popup being shown: "open", "saveas", "template", "asset:N"

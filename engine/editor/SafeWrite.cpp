@@ -1,10 +1,11 @@
 #include "engine/editor/SafeWrite.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace engine::editor {
 namespace {

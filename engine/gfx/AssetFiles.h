@@ -28,7 +28,8 @@ void registerMeshSource(const std::string& prefix, MeshSource load);
 std::shared_ptr<Mesh> loadGltfMesh(const std::string& file, std::string& error);
 /// The same from a file's bytes (`binary`: a .glb), its external files looked up in
 /// `folder` and read only from inside the content root (or `folder` without one).
-std::shared_ptr<Mesh> loadGltfMeshBytes(std::string bytes, bool binary, const std::string& folder, std::string& error);
+std::shared_ptr<Mesh> loadGltfMeshBytes(std::string bytes, bool binary, const std::string& folder,
+                                        std::string& error);
 std::shared_ptr<Texture> loadTextureAsset(const std::string& path, std::string& error);
 /// A generated texture by kind ("white", "black", "noise", "blob", "beam", "checker").
 std::shared_ptr<Texture> makeBuiltinTexture(const std::string& kind, int width, int height, unsigned seed,

@@ -1,11 +1,10 @@
 #include "engine/gfx/Camera.h"
 
-#include "engine/core/Object.h"
-#include "engine/gfx/ActiveSet.h"
-
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include <cmath>
+#include "engine/core/Object.h"
+#include "engine/gfx/ActiveSet.h"
 
 namespace engine::gfx {
 

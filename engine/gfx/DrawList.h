@@ -4,12 +4,12 @@
 // that index into it. Every batch is one instanced draw of one mesh with one material
 // state; the per-instance colour carries the material colour, so renderers whose
 // materials differ only in colour share a batch.
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/Math.h"
 #include "engine/gfx/Camera.h"
 #include "engine/gfx/Material.h"
-
-#include <cstdint>
-#include <vector>
 
 namespace engine::gfx {
 

@@ -1,5 +1,10 @@
 #include "engine/gfx/FrameBuilder.h"
 
+#include <algorithm>
+#include <chrono>
+#include <glm/gtc/matrix_transform.hpp>
+#include <unordered_map>
+
 #include "engine/core/Engine.h"
 #include "engine/gfx/ActiveSet.h"
 #include "engine/gfx/AssetFiles.h"
@@ -11,12 +16,6 @@
 #include "engine/gfx/ParticleSystem.h"
 #include "engine/gfx/Primitives.h"
 #include "engine/gfx/Texture.h"
-
-#include <glm/gtc/matrix_transform.hpp>
-
-#include <algorithm>
-#include <chrono>
-#include <unordered_map>
 
 namespace engine::gfx {
 namespace {
@@ -224,7 +223,8 @@ struct FrameBuilder::Impl {
       }
       const Mat4 model = worldMatrix(mr->transform());
       const MeshBounds& local = meshBounds(*f->mesh);
-      if (!frustum.visible({Vec3(model * Vec4(local.sphere.center, 1)), local.sphere.radius * maxScale(model)})) {
+      if (!frustum.visible(
+              {Vec3(model * Vec4(local.sphere.center, 1)), local.sphere.radius * maxScale(model)})) {
         ++stats.culled;
         continue;
       }
@@ -245,7 +245,8 @@ struct FrameBuilder::Impl {
       if (sig != g->signature || !g->mesh) {
         std::vector<CombineInstance> parts;
         parts.reserve(g->members.size());
-        for (MeshRenderer* mr : g->members) parts.push_back({mr->filter()->mesh.get(), mr->transform().localToWorld()});
+        for (MeshRenderer* mr : g->members)
+          parts.push_back({mr->filter()->mesh.get(), mr->transform().localToWorld()});
         g->mesh = Mesh::combine(parts);
         const Bounds box = g->mesh->bounds();
         g->sphere = {box.center(), glm::length(box.size()) * 0.5f};
@@ -258,7 +259,8 @@ struct FrameBuilder::Impl {
         ++stats.culled;
         continue;
       }
-      add(batchFor(g->mesh.get(), g->material, true, false), Mat4(1), g->material->color(), g->bottom, g->top);
+      add(batchFor(g->mesh.get(), g->material, true, false), Mat4(1), g->material->color(), g->bottom,
+          g->top);
     }
   }
 
@@ -317,7 +319,8 @@ struct FrameBuilder::Impl {
     for (ParticleSystem* ps : ActiveSet<ParticleSystem>::global().items()) {
       if (ps->particles().empty()) continue;
       const bool cubes = ps->renderMode == ParticleRenderMode::Cube;
-      const Material* m = ps->material ? ps->material.get() : (cubes ? defaultParticleCube.get() : defaultParticle.get());
+      const Material* m =
+          ps->material ? ps->material.get() : (cubes ? defaultParticleCube.get() : defaultParticle.get());
       const int batch = batchFor(cubes ? cube.get() : quad.get(), m, true, false);
       const Mat4 toWorld = ps->simulationToWorld();
       const Mat4 facing = cubes ? Mat4(1) : Mat4(cameraRotation);
@@ -347,9 +350,12 @@ struct FrameBuilder::Impl {
   void forgetStale() {
     if (frame % 60 != 0) return;
     auto stale = [&](std::uint64_t seen) { return seen + kForgetAfterFrames < frame; };
-    for (auto it = bounds.begin(); it != bounds.end();) it = stale(it->second.seen) ? bounds.erase(it) : std::next(it);
-    for (auto it = statics.begin(); it != statics.end();) it = stale(it->second.seen) ? statics.erase(it) : std::next(it);
-    for (auto it = lines.begin(); it != lines.end();) it = it->second.seen != frame ? lines.erase(it) : std::next(it);
+    for (auto it = bounds.begin(); it != bounds.end();)
+      it = stale(it->second.seen) ? bounds.erase(it) : std::next(it);
+    for (auto it = statics.begin(); it != statics.end();)
+      it = stale(it->second.seen) ? statics.erase(it) : std::next(it);
+    for (auto it = lines.begin(); it != lines.end();)
+      it = it->second.seen != frame ? lines.erase(it) : std::next(it);
   }
 
   std::vector<StaticGroup*> touchedGroups;
@@ -460,7 +466,8 @@ void FrameBuilder::build(int width, int height, DrawList& out) {
           return depths[b.firstInstance + x] > depths[b.firstInstance + y];
         });
         std::vector<InstanceData> sorted(b.instanceCount);
-        for (std::uint32_t i = 0; i < b.instanceCount; ++i) sorted[i] = out.instances[b.firstInstance + order[i]];
+        for (std::uint32_t i = 0; i < b.instanceCount; ++i)
+          sorted[i] = out.instances[b.firstInstance + order[i]];
         std::copy(sorted.begin(), sorted.end(), out.instances.begin() + b.firstInstance);
       }
       (isBlended(b.shader) ? out.blended : out.opaque).push_back(b);
@@ -476,7 +483,8 @@ void FrameBuilder::build(int width, int height, DrawList& out) {
     stats.instances = static_cast<int>(out.instances.size());
   }
   s.forgetStale();
-  stats.prepareMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  stats.prepareMs =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 void DrawList::clear() {

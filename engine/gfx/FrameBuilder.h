@@ -11,9 +11,9 @@
 //   - each particle system: one batch of quads facing the camera (or cubes);
 //   - blob shadows: one batch.
 // Opaque batches are ordered by shader; blended ones far to near, their instances too.
-#include "engine/gfx/DrawList.h"
-
 #include <memory>
+
+#include "engine/gfx/DrawList.h"
 
 namespace engine::gfx {
 

@@ -22,15 +22,18 @@ void registerGfxTypes() {
   Camera::staticType();
   ParticleSystem::staticType();
   BlobShadow::staticType();
-  Assets::registerLoader(typeid(Mesh), [](const std::string& path, std::string& error) -> std::shared_ptr<Asset> {
-    return loadMeshAsset(path, error);
-  });
-  Assets::registerLoader(typeid(Texture), [](const std::string& path, std::string& error) -> std::shared_ptr<Asset> {
-    return loadTextureAsset(path, error);
-  });
-  Assets::registerLoader(typeid(Material), [](const std::string& path, std::string& error) -> std::shared_ptr<Asset> {
-    return loadMaterialAsset(path, error);
-  });
+  Assets::registerLoader(typeid(Mesh),
+                         [](const std::string& path, std::string& error) -> std::shared_ptr<Asset> {
+                           return loadMeshAsset(path, error);
+                         });
+  Assets::registerLoader(typeid(Texture),
+                         [](const std::string& path, std::string& error) -> std::shared_ptr<Asset> {
+                           return loadTextureAsset(path, error);
+                         });
+  Assets::registerLoader(typeid(Material),
+                         [](const std::string& path, std::string& error) -> std::shared_ptr<Asset> {
+                           return loadMaterialAsset(path, error);
+                         });
 }
 
 }  // namespace engine::gfx

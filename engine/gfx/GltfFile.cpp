@@ -2,21 +2,20 @@
 // transform, merged into one mesh. glTF is right-handed; the engine is left-handed, so z is
 // mirrored and triangle winding reversed. Texture coordinates already have their origin at
 // the top left, like the engine's.
-#include "engine/content/JsonValue.h"
-#include "engine/core/Assets.h"
-#include "engine/core/Files.h"
-#include "engine/gfx/AssetFiles.h"
-#include "engine/gfx/Mesh.h"
-
 #include <tiny_gltf.h>
-
-#include <glm/gtc/matrix_transform.hpp>
-#include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/content/JsonValue.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Files.h"
+#include "engine/gfx/AssetFiles.h"
+#include "engine/gfx/Mesh.h"
 
 namespace engine::gfx {
 namespace {
@@ -46,7 +45,8 @@ bool viewBytes(const tinygltf::Model& model, const tinygltf::Accessor& a, size_t
   if (a.bufferView < 0 || static_cast<size_t>(a.bufferView) >= model.bufferViews.size())
     return error = "accessor without a buffer view", false;
   const tinygltf::BufferView& view = model.bufferViews[static_cast<size_t>(a.bufferView)];
-  if (view.buffer < 0 || static_cast<size_t>(view.buffer) >= model.buffers.size()) return error = "bad buffer", false;
+  if (view.buffer < 0 || static_cast<size_t>(view.buffer) >= model.buffers.size())
+    return error = "bad buffer", false;
   data = &model.buffers[static_cast<size_t>(view.buffer)].data;
   stride = view.byteStride ? view.byteStride : elementBytes;
   if (!fits(view.byteOffset, 1, view.byteLength, 1, data->size()) ||
@@ -56,29 +56,39 @@ bool viewBytes(const tinygltf::Model& model, const tinygltf::Accessor& a, size_t
   return true;
 }
 
-bool skipImages(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int, void*) {
+bool skipImages(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int,
+                void*) {
   return true;
 }
 
 int componentCount(int type) {
   switch (type) {
-    case TINYGLTF_TYPE_SCALAR: return 1;
-    case TINYGLTF_TYPE_VEC2: return 2;
-    case TINYGLTF_TYPE_VEC3: return 3;
-    case TINYGLTF_TYPE_VEC4: return 4;
-    default: return 0;
+    case TINYGLTF_TYPE_SCALAR:
+      return 1;
+    case TINYGLTF_TYPE_VEC2:
+      return 2;
+    case TINYGLTF_TYPE_VEC3:
+      return 3;
+    case TINYGLTF_TYPE_VEC4:
+      return 4;
+    default:
+      return 0;
   }
 }
 
 int componentSize(int componentType) {
   switch (componentType) {
     case TINYGLTF_COMPONENT_TYPE_BYTE:
-    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return 1;
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+      return 1;
     case TINYGLTF_COMPONENT_TYPE_SHORT:
-    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: return 2;
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
+      return 2;
     case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
-    case TINYGLTF_COMPONENT_TYPE_FLOAT: return 4;
-    default: return 0;
+    case TINYGLTF_COMPONENT_TYPE_FLOAT:
+      return 4;
+    default:
+      return 0;
   }
 }
 
@@ -86,14 +96,16 @@ int componentSize(int componentType) {
 // every offset against the buffer so that a damaged file cannot read out of bounds.
 bool readAccessor(const tinygltf::Model& model, int index, int wantComponents, std::vector<float>& out,
                   std::string& error) {
-  if (index < 0 || static_cast<size_t>(index) >= model.accessors.size()) return error = "bad accessor index", false;
+  if (index < 0 || static_cast<size_t>(index) >= model.accessors.size())
+    return error = "bad accessor index", false;
   const tinygltf::Accessor& a = model.accessors[static_cast<size_t>(index)];
   const int comps = componentCount(a.type), size = componentSize(a.componentType);
   if (comps == 0 || size == 0 || comps < wantComponents) return error = "unsupported accessor type", false;
   size_t stride = 0, start = 0;
   const std::vector<unsigned char>* buffer = nullptr;
   if (!viewBytes(model, a, static_cast<size_t>(comps * size), stride, start, buffer, error)) return false;
-  if (a.count > kMaxGltfVertices) return error = "an accessor holds more than " + std::to_string(kMaxGltfVertices) + " elements", false;
+  if (a.count > kMaxGltfVertices)
+    return error = "an accessor holds more than " + std::to_string(kMaxGltfVertices) + " elements", false;
   const auto& data = *buffer;
   out.resize(a.count * static_cast<size_t>(wantComponents));
   for (size_t i = 0; i < a.count; ++i)
@@ -101,8 +113,12 @@ bool readAccessor(const tinygltf::Model& model, int index, int wantComponents, s
       const unsigned char* p = data.data() + start + stride * i + static_cast<size_t>(c * size);
       float v = 0;
       switch (a.componentType) {
-        case TINYGLTF_COMPONENT_TYPE_FLOAT: std::memcpy(&v, p, 4); break;
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: v = a.normalized ? *p / 255.0f : *p; break;
+        case TINYGLTF_COMPONENT_TYPE_FLOAT:
+          std::memcpy(&v, p, 4);
+          break;
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+          v = a.normalized ? *p / 255.0f : *p;
+          break;
         case TINYGLTF_COMPONENT_TYPE_BYTE: {
           const auto s = static_cast<std::int8_t>(*p);
           v = a.normalized ? std::max(s / 127.0f, -1.0f) : s;
@@ -126,35 +142,44 @@ bool readAccessor(const tinygltf::Model& model, int index, int wantComponents, s
           v = static_cast<float>(s);
           break;
         }
-        default: break;
+        default:
+          break;
       }
       out[i * static_cast<size_t>(wantComponents) + static_cast<size_t>(c)] = v;
     }
   return true;
 }
 
-bool readIndices(const tinygltf::Model& model, int index, std::vector<std::uint32_t>& out, std::string& error) {
-  if (index < 0 || static_cast<size_t>(index) >= model.accessors.size()) return error = "bad index accessor", false;
+bool readIndices(const tinygltf::Model& model, int index, std::vector<std::uint32_t>& out,
+                 std::string& error) {
+  if (index < 0 || static_cast<size_t>(index) >= model.accessors.size())
+    return error = "bad index accessor", false;
   const tinygltf::Accessor& a = model.accessors[static_cast<size_t>(index)];
   if (a.type != TINYGLTF_TYPE_SCALAR) return error = "indices must be scalars", false;
   // Indices are integers below 2^32; floats hold them exactly only below 2^24, so read
   // them directly rather than through readAccessor's float path.
   const int size = componentSize(a.componentType);
-  if (size == 0 || a.componentType == TINYGLTF_COMPONENT_TYPE_FLOAT || a.componentType == TINYGLTF_COMPONENT_TYPE_BYTE ||
-      a.componentType == TINYGLTF_COMPONENT_TYPE_SHORT)
+  if (size == 0 || a.componentType == TINYGLTF_COMPONENT_TYPE_FLOAT ||
+      a.componentType == TINYGLTF_COMPONENT_TYPE_BYTE || a.componentType == TINYGLTF_COMPONENT_TYPE_SHORT)
     return error = "indices must be unsigned integers", false;
   size_t stride = 0, start = 0;
   const std::vector<unsigned char>* buffer = nullptr;
   if (!viewBytes(model, a, static_cast<size_t>(size), stride, start, buffer, error)) return false;
-  if (a.count > kMaxGltfIndices) return error = "an index accessor holds more than " + std::to_string(kMaxGltfIndices) + " indices", false;
+  if (a.count > kMaxGltfIndices)
+    return error = "an index accessor holds more than " + std::to_string(kMaxGltfIndices) + " indices", false;
   const auto& data = *buffer;
   out.resize(a.count);
   for (size_t i = 0; i < a.count; ++i) {
     const unsigned char* p = data.data() + start + stride * i;
     std::uint32_t v = 0;
-    if (size == 1) v = *p;
-    else if (size == 2) { std::uint16_t s; std::memcpy(&s, p, 2); v = s; }
-    else std::memcpy(&v, p, 4);
+    if (size == 1)
+      v = *p;
+    else if (size == 2) {
+      std::uint16_t s;
+      std::memcpy(&s, p, 2);
+      v = s;
+    } else
+      std::memcpy(&v, p, 4);
     out[i] = v;
   }
   return true;
@@ -174,11 +199,13 @@ Mat4 nodeMatrix(const tinygltf::Node& n) {
     m *= glm::mat4_cast(Quat(static_cast<float>(n.rotation[3]), static_cast<float>(n.rotation[0]),
                              static_cast<float>(n.rotation[1]), static_cast<float>(n.rotation[2])));
   if (n.scale.size() == 3)
-    m = glm::scale(m, Vec3(static_cast<float>(n.scale[0]), static_cast<float>(n.scale[1]), static_cast<float>(n.scale[2])));
+    m = glm::scale(m, Vec3(static_cast<float>(n.scale[0]), static_cast<float>(n.scale[1]),
+                           static_cast<float>(n.scale[2])));
   return m;
 }
 
-bool appendPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& prim, Mesh& part, std::string& error) {
+bool appendPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& prim, Mesh& part,
+                     std::string& error) {
   if (prim.mode != TINYGLTF_MODE_TRIANGLES && prim.mode != -1) return true;  // points and lines are not drawn
   auto pos = prim.attributes.find("POSITION");
   if (pos == prim.attributes.end()) return error = "a primitive has no POSITION", false;
@@ -189,10 +216,12 @@ bool appendPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& pr
     auto it = prim.attributes.find(name);
     if (it == prim.attributes.end()) return true;
     if (!readAccessor(model, it->second, comps, out, error)) return false;
-    if (out.size() / static_cast<size_t>(comps) != count) return error = std::string(name) + " count differs", false;
+    if (out.size() / static_cast<size_t>(comps) != count)
+      return error = std::string(name) + " count differs", false;
     return true;
   };
-  if (!readOptional("NORMAL", 3, n) || !readOptional("TEXCOORD_0", 2, t0) || !readOptional("TEXCOORD_1", 2, t1))
+  if (!readOptional("NORMAL", 3, n) || !readOptional("TEXCOORD_0", 2, t0) ||
+      !readOptional("TEXCOORD_1", 2, t1))
     return false;
   auto col = prim.attributes.find("COLOR_0");
   if (col != prim.attributes.end()) {
@@ -224,7 +253,8 @@ bool appendPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& pr
     for (size_t i = 0; i < count; ++i) idx[i] = static_cast<std::uint32_t>(i);
   }
   for (size_t i = 0; i + 2 < idx.size(); i += 3) {
-    if (idx[i] >= count || idx[i + 1] >= count || idx[i + 2] >= count) return error = "an index names no vertex", false;
+    if (idx[i] >= count || idx[i + 1] >= count || idx[i + 2] >= count)
+      return error = "an index names no vertex", false;
     part.indices.insert(part.indices.end(), {base + idx[i], base + idx[i + 1], base + idx[i + 2]});
   }
   return true;
@@ -279,7 +309,8 @@ bool gltfJson(const std::string& bytes, bool binary, std::string_view& json, std
   return true;
 }
 
-std::shared_ptr<Mesh> readGltf(std::string bytes, bool binary, const std::string& folder, std::string& error) {
+std::shared_ptr<Mesh> readGltf(std::string bytes, bool binary, const std::string& folder,
+                               std::string& error) {
   std::string_view jsonText;
   if (!gltfJson(bytes, binary, jsonText, error)) return nullptr;
   {
@@ -294,13 +325,14 @@ std::shared_ptr<Mesh> readGltf(std::string bytes, bool binary, const std::string
   loader.SetFsCallbacks({gltfFileExists, gltfExpandPath, gltfReadFile, gltfWriteFile, &allowed});
   std::string err, warn;
   const bool ok = binary ? loader.LoadBinaryFromMemory(&model, &err, &warn,
-                                                      reinterpret_cast<const unsigned char*>(bytes.data()),
-                                                      static_cast<unsigned int>(bytes.size()), folder)
+                                                       reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                       static_cast<unsigned int>(bytes.size()), folder)
                          : loader.LoadASCIIFromString(&model, &err, &warn, bytes.data(),
                                                       static_cast<unsigned int>(bytes.size()), folder);
   bytes.clear();
   if (!ok) {
-    error = "cannot read the glTF file" + (err.empty() ? std::string() : " (" + err.substr(0, err.find('\n')) + ")");
+    error = "cannot read the glTF file" +
+            (err.empty() ? std::string() : " (" + err.substr(0, err.find('\n')) + ")");
     return nullptr;
   }
   // Parts in right-handed glTF space, each with its node's world matrix.
@@ -370,10 +402,12 @@ std::shared_ptr<Mesh> loadGltfMesh(const std::string& file, std::string& error) 
     return nullptr;
   }
   const bool binary = file.size() >= 4 && file.compare(file.size() - 4, 4, ".glb") == 0;
-  return loadGltfMeshBytes(std::move(bytes), binary, std::filesystem::path(file).parent_path().string(), error);
+  return loadGltfMeshBytes(std::move(bytes), binary, std::filesystem::path(file).parent_path().string(),
+                           error);
 }
 
-std::shared_ptr<Mesh> loadGltfMeshBytes(std::string bytes, bool binary, const std::string& folder, std::string& error) {
+std::shared_ptr<Mesh> loadGltfMeshBytes(std::string bytes, bool binary, const std::string& folder,
+                                        std::string& error) {
   // tinygltf and the containers throw on what no check above foresaw (an allocation
   // refused, a value of the wrong JSON kind): one content error, never an abort.
   try {

@@ -12,11 +12,10 @@
 #include <epoxy/gl.h>
 #endif
 
-#include <glm/gtc/type_ptr.hpp>
-
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <glm/gtc/type_ptr.hpp>
 #include <unordered_map>
 
 namespace engine::gfx {
@@ -79,9 +78,9 @@ GLuint linkProgram(const std::string& vs, const std::string& fs, std::string& er
 
 struct SceneProgram {
   GLuint id = 0;
-  GLint viewProj = -1, time = -1, wave = -1, mainTex = -1, mainTexST = -1, noise = -1, noiseST = -1, depthTex = -1,
-        depthParams = -1, invScreen = -1, lightDir = -1, lightColor = -1, ambient = -1, cameraPos = -1, fog = -1,
-        speed = -1, deepColor = -1, waterParams = -1;
+  GLint viewProj = -1, time = -1, wave = -1, mainTex = -1, mainTexST = -1, noise = -1, noiseST = -1,
+        depthTex = -1, depthParams = -1, invScreen = -1, lightDir = -1, lightColor = -1, ambient = -1,
+        cameraPos = -1, fog = -1, speed = -1, deepColor = -1, waterParams = -1;
   std::uint64_t frameSet = 0;
 
   void locate() {
@@ -118,7 +117,7 @@ struct GpuMesh {
 struct GpuTexture {
   std::uint64_t uid = 0, version = 0;
   GLuint id = 0;
-  bool linear = false;  // uploaded with mipmaps
+  bool linear = false;                          // uploaded with mipmaps
   std::vector<std::vector<std::uint8_t>> mips;  // levels 1 and smaller, kept for edits in parts
   std::uint64_t lastUsed = 0;
 };
@@ -176,7 +175,8 @@ struct GpuRenderer::Impl {
   SceneProgram* depth(std::string* failure = nullptr) {
     if (!depthProgram.id && !depthFailed) {
       std::string error;
-      depthProgram.id = linkProgram(sceneVertexShader(target, ShaderKind::Unlit), depthFragmentShader(target), error);
+      depthProgram.id =
+          linkProgram(sceneVertexShader(target, ShaderKind::Unlit), depthFragmentShader(target), error);
       if (depthProgram.id) {
         depthProgram.locate();
       } else {
@@ -255,7 +255,8 @@ struct GpuRenderer::Impl {
         const Color c = m.colors.empty() ? Color{} : m.colors[i];
         const Vec2 t0 = m.uv0.empty() ? Vec2(0) : m.uv0[i];
         const Vec2 t1 = m.uv1.empty() ? Vec2(0) : m.uv1[i];
-        const float values[kVertexFloats] = {p.x, p.y, p.z, nr.x, nr.y, nr.z, c.r, c.g, c.b, c.a, t0.x, t0.y, t1.x, t1.y};
+        const float values[kVertexFloats] = {p.x, p.y, p.z, nr.x, nr.y, nr.z, c.r,
+                                             c.g, c.b, c.a, t0.x, t0.y, t1.x, t1.y};
         std::memcpy(o, values, sizeof(values));
       }
       const GLenum usage = dynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW;
@@ -290,15 +291,18 @@ struct GpuRenderer::Impl {
       const GLint wrap = t->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-      if (part) uploadPart(g, *t, changed);
-      else uploadWhole(g, *t);
+      if (part)
+        uploadPart(g, *t, changed);
+      else
+        uploadWhole(g, *t);
     }
     return g.id;
   }
 
   void uploadWhole(GpuTexture& g, const Texture& t) {
     g.linear = t.linear;
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t.pixels().data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 t.pixels().data());
     g.mips.clear();
     if (t.linear) {
       // A texture edited in parts keeps its smaller levels, which the next part is made into.
@@ -342,8 +346,10 @@ struct GpuRenderer::Impl {
 
   static void subImage(GLint level, const TexelRect& r, const std::uint8_t* levelPixels, int levelWidth) {
     glPixelStorei(GL_UNPACK_ROW_LENGTH, levelWidth);
-    glTexSubImage2D(GL_TEXTURE_2D, level, r.x, r.y, r.width, r.height, GL_RGBA, GL_UNSIGNED_BYTE,
-                    levelPixels + (static_cast<size_t>(r.y) * static_cast<size_t>(levelWidth) + static_cast<size_t>(r.x)) * 4);
+    glTexSubImage2D(
+        GL_TEXTURE_2D, level, r.x, r.y, r.width, r.height, GL_RGBA, GL_UNSIGNED_BYTE,
+        levelPixels +
+            (static_cast<size_t>(r.y) * static_cast<size_t>(levelWidth) + static_cast<size_t>(r.x)) * 4);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   }
 
@@ -369,11 +375,14 @@ struct GpuRenderer::Impl {
   // each the rounded mean of the 2 x 2 it covers, edges repeated on odd sizes.
   static void halve(const std::uint8_t* src, int w, int h, std::uint8_t* dst, int nw, const TexelRect& r) {
     for (int y = r.y; y < r.y + r.height; ++y) {
-      const std::uint8_t* row0 = src + static_cast<size_t>(std::min(2 * y, h - 1)) * static_cast<size_t>(w) * 4;
-      const std::uint8_t* row1 = src + static_cast<size_t>(std::min(2 * y + 1, h - 1)) * static_cast<size_t>(w) * 4;
+      const std::uint8_t* row0 =
+          src + static_cast<size_t>(std::min(2 * y, h - 1)) * static_cast<size_t>(w) * 4;
+      const std::uint8_t* row1 =
+          src + static_cast<size_t>(std::min(2 * y + 1, h - 1)) * static_cast<size_t>(w) * 4;
       std::uint8_t* out = dst + static_cast<size_t>(y) * static_cast<size_t>(nw) * 4;
       for (int x = r.x; x < r.x + r.width; ++x) {
-        const size_t a = static_cast<size_t>(std::min(2 * x, w - 1)) * 4, b = static_cast<size_t>(std::min(2 * x + 1, w - 1)) * 4;
+        const size_t a = static_cast<size_t>(std::min(2 * x, w - 1)) * 4,
+                     b = static_cast<size_t>(std::min(2 * x + 1, w - 1)) * 4;
         for (size_t c = 0; c < 4; ++c)
           out[static_cast<size_t>(x) * 4 + c] =
               static_cast<std::uint8_t>((row0[a + c] + row0[b + c] + row1[a + c] + row1[b + c] + 2) / 4);
@@ -388,14 +397,17 @@ struct GpuRenderer::Impl {
     const GLenum depthAttachment = framebuffer == 0 ? GL_DEPTH : GL_DEPTH_ATTACHMENT;
     const GLenum stencilAttachment = framebuffer == 0 ? GL_STENCIL : GL_STENCIL_ATTACHMENT;
     GLint type = GL_NONE;
-    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, depthAttachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, depthAttachment,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
     if (type != GL_NONE)
-      glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, depthAttachment, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depth);
+      glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, depthAttachment,
+                                            GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depth);
     type = GL_NONE;
-    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, stencilAttachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, stencilAttachment,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
     if (type != GL_NONE)
-      glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, stencilAttachment, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE,
-                                            &stencil);
+      glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, stencilAttachment,
+                                            GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &stencil);
   }
 
   bool ensureDepthTarget(int w, int h, unsigned framebuffer) {
@@ -408,16 +420,19 @@ struct GpuRenderer::Impl {
     glGenTextures(1, &depthTexture);
     glBindTexture(GL_TEXTURE_2D, depthTexture);
     if (depthWithStencil)
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, w, h, 0, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, nullptr);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, w, h, 0, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8,
+                   nullptr);
     else
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, w, h, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, w, h, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                   nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glGenFramebuffers(1, &depthFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, depthFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, depthWithStencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+    glFramebufferTexture2D(GL_FRAMEBUFFER,
+                           depthWithStencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
                            GL_TEXTURE_2D, depthTexture, 0);
     if (bits != 24) depthCopies[framebuffer] = false;  // another depth format: drawn instead
     const GLenum none = GL_NONE;
@@ -464,7 +479,8 @@ struct GpuRenderer::Impl {
     glUniform4fv(p.mainTexST, 1, glm::value_ptr(main));
     glUniform4fv(p.noiseST, 1, glm::value_ptr(noiseSt));
     glUniform1f(p.speed, m.getFloat("_Speed", 1));
-    glUniform4f(p.wave, m.getFloat("_WaveHeight", 0.05f), m.getFloat("_WaveLength", 4), m.getFloat("_WaveSpeed", 1), 0);
+    glUniform4f(p.wave, m.getFloat("_WaveHeight", 0.05f), m.getFloat("_WaveLength", 4),
+                m.getFloat("_WaveSpeed", 1), 0);
     const Vec4 deep = m.getVector("_DeepColor", Vec4(0.05f, 0.2f, 0.35f, 0.9f));
     glUniform4fv(p.deepColor, 1, glm::value_ptr(deep));
     glUniform4f(p.waterParams, m.getFloat("_DepthFade", 0.6f), m.getFloat("_FoamWidth", 0.3f), 0, 0);
@@ -492,7 +508,8 @@ struct GpuRenderer::Impl {
   int draw(const DrawBatch& b) {
     if (!bindBatch(b)) return 0;
     const GpuMesh& g = meshes[b.mesh];
-    glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.instanceCount));
+    glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(b.instanceCount));
     return 1;
   }
 };
@@ -603,7 +620,10 @@ int GpuRenderer::drawScene(const DrawList& list, unsigned framebuffer) {
     s.use(*depth, list, false);
     for (const DrawBatch& b : list.opaque) {
       if (!b.inDepthPass) continue;
-      if (b.cullBackFaces) glEnable(GL_CULL_FACE); else glDisable(GL_CULL_FACE);
+      if (b.cullBackFaces)
+        glEnable(GL_CULL_FACE);
+      else
+        glDisable(GL_CULL_FACE);
       calls += s.draw(b);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
@@ -617,7 +637,10 @@ int GpuRenderer::drawScene(const DrawList& list, unsigned framebuffer) {
     if (!p) continue;
     s.use(*p, list, depthReady);
     s.setMaterial(*p, *b.material);
-    if (b.cullBackFaces) glEnable(GL_CULL_FACE); else glDisable(GL_CULL_FACE);
+    if (b.cullBackFaces)
+      glEnable(GL_CULL_FACE);
+    else
+      glDisable(GL_CULL_FACE);
     calls += s.draw(b);
   }
   if (copyDepth) {
@@ -628,12 +651,14 @@ int GpuRenderer::drawScene(const DrawList& list, unsigned framebuffer) {
       }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.depthFbo);
-    glBlitFramebuffer(0, 0, list.width, list.height, 0, 0, list.width, list.height, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(0, 0, list.width, list.height, 0, 0, list.width, list.height, GL_DEPTH_BUFFER_BIT,
+                      GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     if (copies == s.depthCopies.end()) {
       const bool worked = glGetError() == GL_NO_ERROR;
       s.depthCopies[framebuffer] = worked;
-      if (!worked) log::warning("renderer: the depth buffer cannot be copied here; the depth texture is drawn");
+      if (!worked)
+        log::warning("renderer: the depth buffer cannot be copied here; the depth texture is drawn");
     }
     depthReady = s.depthCopies[framebuffer];
     glActiveTexture(GL_TEXTURE2);
@@ -650,7 +675,10 @@ int GpuRenderer::drawScene(const DrawList& list, unsigned framebuffer) {
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
     else
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    if (b.cullBackFaces) glEnable(GL_CULL_FACE); else glDisable(GL_CULL_FACE);
+    if (b.cullBackFaces)
+      glEnable(GL_CULL_FACE);
+    else
+      glDisable(GL_CULL_FACE);
     calls += s.draw(b);
   }
   glDepthMask(GL_TRUE);
@@ -681,7 +709,8 @@ int GpuRenderer::drawOverlay(const Overlay& overlay, unsigned framebuffer, int w
   glBindBuffer(GL_ARRAY_BUFFER, s.overlayVbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(overlay.vertices().size() * sizeof(OverlayVertex)),
                overlay.vertices().data(), GL_STREAM_DRAW);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(overlay.indices().size() * sizeof(std::uint32_t)),
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(overlay.indices().size() * sizeof(std::uint32_t)),
                overlay.indices().data(), GL_STREAM_DRAW);
   glActiveTexture(GL_TEXTURE0);
   const float sx = static_cast<float>(width) / screen.x, sy = static_cast<float>(height) / screen.y;
@@ -691,7 +720,8 @@ int GpuRenderer::drawOverlay(const Overlay& overlay, unsigned framebuffer, int w
     glBindTexture(GL_TEXTURE_2D, s.texture(c.texture));
     if (c.clip.z > 0 && c.clip.w > 0) {
       glEnable(GL_SCISSOR_TEST);
-      glScissor(static_cast<GLint>(c.clip.x * sx), static_cast<GLint>(static_cast<float>(height) - (c.clip.y + c.clip.w) * sy),
+      glScissor(static_cast<GLint>(c.clip.x * sx),
+                static_cast<GLint>(static_cast<float>(height) - (c.clip.y + c.clip.w) * sy),
                 static_cast<GLsizei>(c.clip.z * sx), static_cast<GLsizei>(c.clip.w * sy));
     } else {
       glDisable(GL_SCISSOR_TEST);
@@ -789,8 +819,8 @@ std::unique_ptr<RenderTarget> RenderTarget::create(int width, int height, std::s
   GLint maxSize = 0;
   glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
   if (width > maxSize || height > maxSize) {
-    error = "render target " + std::to_string(width) + "x" + std::to_string(height) + " exceeds this GL's limit of " +
-            std::to_string(maxSize);
+    error = "render target " + std::to_string(width) + "x" + std::to_string(height) +
+            " exceeds this GL's limit of " + std::to_string(maxSize);
     return nullptr;
   }
   std::unique_ptr<RenderTarget> t(new RenderTarget());

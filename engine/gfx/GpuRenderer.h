@@ -8,12 +8,12 @@
 // attribute divisors, 32-bit indices, RGBA8 textures, no mapped buffers.
 // Every call needs the context the renderer was made in to be current; destroy the
 // renderer before its context.
-#include "engine/gfx/DrawList.h"
-
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/gfx/DrawList.h"
 
 namespace engine::gfx {
 

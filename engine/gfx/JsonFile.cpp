@@ -12,7 +12,8 @@ bool readJsonFile(const std::string& contentPath, nlohmann::json& out, std::stri
   return false;
 }
 
-bool checkFormat(const nlohmann::json& j, const char* expected, const std::string& shownName, std::string& error) {
+bool checkFormat(const nlohmann::json& j, const char* expected, const std::string& shownName,
+                 std::string& error) {
   if (!j.is_object()) {
     error = shownName + ": /: expected a JSON object";
     return false;

@@ -3,9 +3,9 @@
 // camera. Texture u runs from 0 at the first point to 1 at the last (then the material's
 // per-texture scale and offset apply), v across the ribbon. Points are world positions, or
 // local to the object when `useWorldSpace` is false.
-#include "engine/gfx/Renderer.h"
-
 #include <vector>
+
+#include "engine/gfx/Renderer.h"
 
 namespace engine::gfx {
 

@@ -1,12 +1,12 @@
 #include "engine/gfx/Material.h"
 
-#include "engine/gfx/Texture.h"
-
 #include <array>
 #include <atomic>
 #include <cstring>
 #include <functional>
 #include <utility>
+
+#include "engine/gfx/Texture.h"
 
 namespace engine::gfx {
 namespace {
@@ -101,14 +101,15 @@ void Material::setVector(std::string_view name, const Vec4& value) {
 }
 
 bool Material::hasProperty(std::string_view name) const {
-  return isMainColor(name) || vectors_.find(name) != vectors_.end() || textures_.find(name) != textures_.end();
+  return isMainColor(name) || vectors_.find(name) != vectors_.end() ||
+         textures_.find(name) != textures_.end();
 }
 
 bool Material::sameStateAs(const Material& o) const {
   if (shader_ != o.shader_ || vectors_ != o.vectors_ || textures_.size() != o.textures_.size()) return false;
   for (auto a = textures_.begin(), b = o.textures_.begin(); a != textures_.end(); ++a, ++b)
-    if (a->first != b->first || a->second.texture != b->second.texture || a->second.scale != b->second.scale ||
-        a->second.offset != b->second.offset)
+    if (a->first != b->first || a->second.texture != b->second.texture ||
+        a->second.scale != b->second.scale || a->second.offset != b->second.offset)
       return false;
   return true;
 }

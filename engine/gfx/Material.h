@@ -17,14 +17,14 @@
 //                  camera's depth texture, see Camera::depthTextureMode; else just the colour)
 //   "Particle"     alpha blended: vertex colour x colour x _MainTex, fog, no lighting
 // "_Color" names the main colour in the property calls.
-#include "engine/core/Math.h"
-#include "engine/core/ValueTraits.h"
-
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "engine/core/Math.h"
+#include "engine/core/ValueTraits.h"
 
 namespace engine::gfx {
 
@@ -56,12 +56,18 @@ class Material : public Asset {
   std::shared_ptr<Material> clone() const;
 
   ShaderKind shader() const { return shader_; }
-  void setShader(ShaderKind shader) { shader_ = shader; touch(); }
+  void setShader(ShaderKind shader) {
+    shader_ = shader;
+    touch();
+  }
   /// False (and no change) for an unknown shader name.
   bool setShader(std::string_view name);
 
   Color color() const { return color_; }
-  void setColor(const Color& c) { color_ = c; touch(); }
+  void setColor(const Color& c) {
+    color_ = c;
+    touch();
+  }
 
   // Properties by name ------------------------------------------------------------------
   Color getColor(std::string_view name) const;

@@ -3,15 +3,15 @@
 //     "textures": { "_MainTex": "@textures/a.json",
 //                   "_Noise": { "texture": "texture:noise", "scale": [4, 1], "offset": [0, 0] } },
 //     "properties": { "_Speed": 2, "_DeepColor": [0, 0.2, 0.4, 1] } }
+#include <cmath>
+#include <limits>
+
 #include "engine/core/Assets.h"
 #include "engine/gfx/AssetFiles.h"
 #include "engine/gfx/JsonFile.h"
 #include "engine/gfx/Material.h"
 #include "engine/gfx/Primitives.h"
 #include "engine/gfx/Texture.h"
-
-#include <cmath>
-#include <limits>
 
 namespace engine::gfx {
 namespace {
@@ -20,7 +20,8 @@ namespace {
 // channel would be, not read as infinity.
 bool propertyFloat(const nlohmann::json& j, float& out) {
   const double v = j.get<double>();
-  if (!std::isfinite(v) || std::fabs(v) > static_cast<double>(std::numeric_limits<float>::max())) return false;
+  if (!std::isfinite(v) || std::fabs(v) > static_cast<double>(std::numeric_limits<float>::max()))
+    return false;
   out = static_cast<float>(v);
   return true;
 }
@@ -76,10 +77,12 @@ std::shared_ptr<Material> loadMaterialAsset(const std::string& path, std::string
       }
     } else if (key == "color") {
       Color c;
-      if (!ValueTraits<Color>::from(detail::toValue(*it), c, ctx, error)) return error = where + ": " + error, nullptr;
+      if (!ValueTraits<Color>::from(detail::toValue(*it), c, ctx, error))
+        return error = where + ": " + error, nullptr;
       m->setColor(c);
     } else if (key == "textures") {
-      if (!it->is_object()) return error = where + ": expected an object of textures by property name", nullptr;
+      if (!it->is_object())
+        return error = where + ": expected an object of textures by property name", nullptr;
       for (auto t = it->begin(); t != it->end(); ++t)
         if (!readTextureSlot(*t, *m, t.key(), where + "/" + t.key(), error)) return nullptr;
     } else if (key == "properties") {
@@ -100,7 +103,8 @@ std::shared_ptr<Material> loadMaterialAsset(const std::string& path, std::string
           m->setVector(p.key(), v);
         } else if (p->is_string()) {
           Color c;
-          if (!ValueTraits<Color>::from(detail::toValue(*p), c, ctx, error)) return error = at + ": " + error, nullptr;
+          if (!ValueTraits<Color>::from(detail::toValue(*p), c, ctx, error))
+            return error = at + ": " + error, nullptr;
           m->setColor(p.key(), c);
         } else {
           return error = at + ": expected a number, a list of 2 to 4 numbers or a colour", nullptr;

@@ -80,7 +80,8 @@ bool Mesh::validate(std::string& error) const {
   const size_t n = positions.size();
   auto check = [&](size_t size, const char* what) {
     if (size == 0 || size == n) return true;
-    error = std::string(what) + " has " + std::to_string(size) + " entries for " + std::to_string(n) + " vertices";
+    error = std::string(what) + " has " + std::to_string(size) + " entries for " + std::to_string(n) +
+            " vertices";
     return false;
   };
   if (!check(normals.size(), "normals") || !check(colors.size(), "colors") || !check(uv0.size(), "uv0") ||

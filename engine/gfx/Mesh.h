@@ -4,14 +4,14 @@
 //
 // Conventions: left-handed, clockwise front faces (seen from the side the normal points
 // to); texture coordinate (0, 0) is the top-left corner of an image.
-#include "engine/core/Math.h"
-#include "engine/core/ValueTraits.h"
-
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/ValueTraits.h"
 
 namespace engine::gfx {
 
@@ -39,9 +39,9 @@ class Mesh : public Asset {
 
   std::string name;
   std::vector<Vec3> positions;
-  std::vector<Vec3> normals;   // empty or one per position
-  std::vector<Color> colors;   // empty or one per position
-  std::vector<Vec2> uv0, uv1;  // empty or one per position
+  std::vector<Vec3> normals;           // empty or one per position
+  std::vector<Color> colors;           // empty or one per position
+  std::vector<Vec2> uv0, uv1;          // empty or one per position
   std::vector<std::uint32_t> indices;  // triangle list
 
   size_t vertexCount() const { return positions.size(); }

@@ -3,22 +3,22 @@
 //     "positions": [x, y, z, ...] or [[x, y, z], ...], "normals": ..., "colors": [r, g, b, a, ...]
 //     or [[r, g, b, a], ...] or ["#RRGGBB", ...], "uv0": ..., "uv1": ..., "indices": [0, 1, 2, ...],
 //     "recalculateNormals": false }
+#include <algorithm>
+#include <map>
+
 #include "engine/core/Assets.h"
 #include "engine/gfx/AssetFiles.h"
 #include "engine/gfx/JsonFile.h"
 #include "engine/gfx/Mesh.h"
 #include "engine/gfx/Primitives.h"
 
-#include <algorithm>
-#include <map>
-
 namespace engine::gfx {
 namespace {
 
 // Reads N-float tuples given flat or nested; colours may also be "#RRGGBB" strings.
 template <int N>
-bool readTuples(const nlohmann::json& j, std::vector<glm::vec<N, float, glm::defaultp>>& out, const std::string& where,
-                std::string& error) {
+bool readTuples(const nlohmann::json& j, std::vector<glm::vec<N, float, glm::defaultp>>& out,
+                const std::string& where, std::string& error) {
   if (!j.is_array()) return error = where + ": expected a list", false;
   out.clear();
   ValueContext ctx;
@@ -79,15 +79,17 @@ std::shared_ptr<Mesh> loadMeshJson(const std::string& path, std::string& error) 
       for (size_t i = 0; i < it->size(); ++i) {
         const auto& e = (*it)[i];
         if (!e.is_number_unsigned() || e.get<std::uint64_t>() > UINT32_MAX)
-          return error = where + "/" + std::to_string(i) + ": expected a vertex index (0 to 4294967295)", nullptr;
+          return error = where + "/" + std::to_string(i) + ": expected a vertex index (0 to 4294967295)",
+                 nullptr;
         m->indices.push_back(e.get<std::uint32_t>());
       }
     } else if (key == "recalculateNormals") {
       if (!it->is_boolean()) return error = where + ": expected a bool", nullptr;
       recalc = it->get<bool>();
     } else {
-      error = where + ": unknown key (expected format, name, positions, normals, colors, uv0, uv1, indices, "
-                      "recalculateNormals)";
+      error = where +
+              ": unknown key (expected format, name, positions, normals, colors, uv0, uv1, indices, "
+              "recalculateNormals)";
       return nullptr;
     }
   }
@@ -101,9 +103,9 @@ std::shared_ptr<Mesh> loadMeshJson(const std::string& path, std::string& error) 
 }
 
 bool endsWith(const std::string& s, std::string_view suffix) {
-  return s.size() >= suffix.size() && std::equal(suffix.rbegin(), suffix.rend(), s.rbegin(), [](char a, char b) {
-           return a == std::tolower(static_cast<unsigned char>(b));
-         });
+  return s.size() >= suffix.size() &&
+         std::equal(suffix.rbegin(), suffix.rend(), s.rbegin(),
+                    [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
 }
 
 // Mesh sources by prefix (registerMeshSource).
@@ -114,7 +116,9 @@ std::map<std::string, MeshSource>& meshSources() {
 
 }  // namespace
 
-void registerMeshSource(const std::string& prefix, MeshSource load) { meshSources()[prefix] = std::move(load); }
+void registerMeshSource(const std::string& prefix, MeshSource load) {
+  meshSources()[prefix] = std::move(load);
+}
 
 std::shared_ptr<Mesh> loadMeshAsset(const std::string& path, std::string& error) {
   if (const size_t colon = path.find(':'); colon != std::string::npos)
@@ -136,7 +140,8 @@ std::shared_ptr<Mesh> loadMeshAsset(const std::string& path, std::string& error)
 #else
     std::string file;
     std::uintmax_t size = 0;
-    if (!Assets::contentFile(path, file, error) || !Assets::checkFile(file, path, size, error)) return nullptr;
+    if (!Assets::contentFile(path, file, error) || !Assets::checkFile(file, path, size, error))
+      return nullptr;
     auto m = loadGltfMesh(file, error);
     if (!m) error = path + ": " + error;
     return m;

@@ -40,7 +40,8 @@ void Overlay::drawRect(const Texture* texture, Vec4 r, Vec4 uv, Color color, int
 
 std::vector<OverlayCommand> Overlay::sortedCommands() const {
   std::vector<OverlayCommand> out = commands_;
-  std::stable_sort(out.begin(), out.end(), [](const OverlayCommand& a, const OverlayCommand& b) { return a.layer < b.layer; });
+  std::stable_sort(out.begin(), out.end(),
+                   [](const OverlayCommand& a, const OverlayCommand& b) { return a.layer < b.layer; });
   return out;
 }
 

@@ -6,11 +6,11 @@
 // next frame starts, so after Engine::frame() it still holds that frame's overlay. Headless
 // runs keep the list too, so layout and draw-list building are measurable and testable
 // without GL.
-#include "engine/core/Math.h"
-
 #include <cstdint>
 #include <span>
 #include <vector>
+
+#include "engine/core/Math.h"
 
 namespace engine::gfx {
 

@@ -1,11 +1,11 @@
 #include "engine/gfx/ParticleSystem.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Engine.h"
 #include "engine/gfx/ActiveSet.h"
 #include "engine/gfx/Material.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace engine {
 
@@ -55,13 +55,16 @@ void ParticleSystem::describe(TypeBuilder<ParticleSystem>& t) {
   t.field("looping", &ParticleSystem::looping);
   t.field("playOnStart", &ParticleSystem::playOnStart);
   t.field("duration", &ParticleSystem::duration).tooltip("Seconds per emission cycle");
-  t.field("emissionRate", &ParticleSystem::emissionRate).tooltip("Particles per second").limit(0, kMaxParticles);
+  t.field("emissionRate", &ParticleSystem::emissionRate)
+      .tooltip("Particles per second")
+      .limit(0, kMaxParticles);
   t.field("bursts", &ParticleSystem::bursts);
   t.field("lifetime", &ParticleSystem::lifetime);
   t.field("startSpeed", &ParticleSystem::startSpeed);
   t.field("startSize", &ParticleSystem::startSize);
   t.field("startColor", &ParticleSystem::startColor);
-  t.field("colorOverLifetime", &ParticleSystem::colorOverLifetime).tooltip("Colours evenly spaced over a life");
+  t.field("colorOverLifetime", &ParticleSystem::colorOverLifetime)
+      .tooltip("Colours evenly spaced over a life");
   t.field("gravity", &ParticleSystem::gravity).tooltip("Times the scene's gravity");
   t.field("shape", &ParticleSystem::shape);
   t.field("shapeAngle", &ParticleSystem::shapeAngle).range(0, 89);

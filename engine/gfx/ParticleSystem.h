@@ -18,12 +18,12 @@
 // times the colorOverLifetime gradient (colours evenly spaced over its life).
 // Random draws come from the system's own generator (seeded by randomSeed), so particles do
 // not disturb the game's global random sequence.
-#include "engine/core/Component.h"
-#include "engine/core/Math.h"
-
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
 
 namespace engine::gfx {
 

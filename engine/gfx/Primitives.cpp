@@ -72,7 +72,8 @@ void orientByNormals(Mesh& m) {
   for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
     const auto a = m.indices[t], b = m.indices[t + 1], c = m.indices[t + 2];
     const Vec3 face = glm::cross(m.positions[b] - m.positions[a], m.positions[c] - m.positions[a]);
-    if (glm::dot(face, m.normals[a] + m.normals[b] + m.normals[c]) < 0) std::swap(m.indices[t + 1], m.indices[t + 2]);
+    if (glm::dot(face, m.normals[a] + m.normals[b] + m.normals[c]) < 0)
+      std::swap(m.indices[t + 1], m.indices[t + 2]);
   }
 }
 
@@ -157,12 +158,18 @@ std::shared_ptr<Mesh> quad() {
 
 std::shared_ptr<Mesh> makePrimitive(std::string_view name) {
   std::shared_ptr<Mesh> m;
-  if (name == "cube") m = cube();
-  else if (name == "sphere") m = sphere();
-  else if (name == "plane") m = plane();
-  else if (name == "cylinder") m = cylinder();
-  else if (name == "capsule") m = capsule();
-  else if (name == "quad") m = quad();
+  if (name == "cube")
+    m = cube();
+  else if (name == "sphere")
+    m = sphere();
+  else if (name == "plane")
+    m = plane();
+  else if (name == "cylinder")
+    m = cylinder();
+  else if (name == "capsule")
+    m = capsule();
+  else if (name == "quad")
+    m = quad();
   if (m) m->name = std::string(name);
   return m;
 }

@@ -7,11 +7,11 @@
 //   capsule   height 2 (y -1..1), radius 0.5
 //   quad      1 x 1 on the XY plane facing -Z (seen by a camera looking along +Z)
 // Each has normals and texture coordinates; none has colours (the renderer shows white).
-#include "engine/gfx/Material.h"
-#include "engine/gfx/Mesh.h"
-
 #include <memory>
 #include <string_view>
+
+#include "engine/gfx/Material.h"
+#include "engine/gfx/Mesh.h"
 
 namespace engine::gfx {
 

@@ -73,8 +73,10 @@ void RenderService::drawDebugLines(Overlay& overlay) const {
     const float len = glm::length(d);
     if (len < 0.5f) continue;
     const Vec2 n = Vec2(-d.y, d.x) / len * (1.5f * overlayScale_);
-    const OverlayVertex v[4] = {{pa + n, {0, 0}, line.color}, {pb + n, {1, 0}, line.color},
-                                {pb - n, {1, 1}, line.color}, {pa - n, {0, 1}, line.color}};
+    const OverlayVertex v[4] = {{pa + n, {0, 0}, line.color},
+                                {pb + n, {1, 0}, line.color},
+                                {pb - n, {1, 1}, line.color},
+                                {pa - n, {0, 1}, line.color}};
     const std::uint32_t idx[6] = {0, 1, 2, 0, 2, 3};
     overlay.drawTriangles(nullptr, v, idx, kDebugLineLayer);
   }

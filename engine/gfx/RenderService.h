@@ -5,11 +5,11 @@
 //
 // Without a GPU renderer (headless runs) it still prepares frames when statistics are
 // wanted, so draw calls, triangles and preparation time are known without GL.
+#include <memory>
+
 #include "engine/core/Service.h"
 #include "engine/gfx/DrawList.h"
 #include "engine/gfx/FrameBuilder.h"
-
-#include <memory>
 
 namespace engine::gfx {
 

@@ -12,11 +12,11 @@
 //     renderers may be given the same one).
 // "materials" holds one material per sub-mesh slot; only the first is drawn for meshes
 // with a single triangle list.
-#include "engine/core/Component.h"
-#include "engine/gfx/Material.h"
-
 #include <memory>
 #include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/gfx/Material.h"
 
 namespace engine::gfx {
 

@@ -11,12 +11,18 @@ std::string prefix(GlslTarget target) {
 
 const char* define(ShaderKind kind) {
   switch (kind) {
-    case ShaderKind::Standard: return "#define SHADER_STANDARD 1\n";
-    case ShaderKind::Unlit: return "#define SHADER_UNLIT 1\n";
-    case ShaderKind::Transparent: return "#define SHADER_TRANSPARENT 1\n";
-    case ShaderKind::LaserBeam: return "#define SHADER_LASERBEAM 1\n";
-    case ShaderKind::Water: return "#define SHADER_WATER 1\n";
-    case ShaderKind::Particle: return "#define SHADER_PARTICLE 1\n";
+    case ShaderKind::Standard:
+      return "#define SHADER_STANDARD 1\n";
+    case ShaderKind::Unlit:
+      return "#define SHADER_UNLIT 1\n";
+    case ShaderKind::Transparent:
+      return "#define SHADER_TRANSPARENT 1\n";
+    case ShaderKind::LaserBeam:
+      return "#define SHADER_LASERBEAM 1\n";
+    case ShaderKind::Water:
+      return "#define SHADER_WATER 1\n";
+    case ShaderKind::Particle:
+      return "#define SHADER_PARTICLE 1\n";
   }
   return "";
 }
@@ -162,7 +168,9 @@ void main() { fragColor = vColor * texture(uTexture, vUv); }
 
 }  // namespace
 
-std::string sceneVertexShader(GlslTarget target, ShaderKind kind) { return prefix(target) + define(kind) + kSceneVertex; }
+std::string sceneVertexShader(GlslTarget target, ShaderKind kind) {
+  return prefix(target) + define(kind) + kSceneVertex;
+}
 std::string sceneFragmentShader(GlslTarget target, ShaderKind kind) {
   return prefix(target) + define(kind) + kSceneFragment;
 }

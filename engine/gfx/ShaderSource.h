@@ -2,9 +2,9 @@
 // The renderer's GLSL, written once for OpenGL 3.3 core and OpenGL ES 3.0: a version line
 // (with highp defaults on ES) goes in front, then one "#define SHADER_<KIND>" selecting the
 // variant, then the shared body.
-#include "engine/gfx/Material.h"
-
 #include <string>
+
+#include "engine/gfx/Material.h"
 
 namespace engine::gfx {
 

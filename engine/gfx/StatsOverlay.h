@@ -1,9 +1,9 @@
 #pragma once
 // The frame statistics panel (F3 in a window): a few lines of small text in the top-left
 // corner of the overlay, drawn over everything else.
-#include "engine/gfx/DrawList.h"
-
 #include <string>
+
+#include "engine/gfx/DrawList.h"
 
 namespace engine::gfx {
 

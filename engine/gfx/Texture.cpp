@@ -12,7 +12,10 @@ std::uint64_t nextTextureUid() {
 }  // namespace
 
 Texture::Texture(int width, int height, std::vector<std::uint8_t> rgba)
-    : width_(width < 0 ? 0 : width), height_(height < 0 ? 0 : height), pixels_(std::move(rgba)), uid_(nextTextureUid()) {
+    : width_(width < 0 ? 0 : width),
+      height_(height < 0 ? 0 : height),
+      pixels_(std::move(rgba)),
+      uid_(nextTextureUid()) {
   pixels_.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 255);
 }
 
@@ -68,7 +71,8 @@ std::vector<std::uint8_t>& Texture::editPixels(const TexelRect& changed) {
   if (painter_) paintNow();
   ++version_;
   const int x0 = std::clamp(changed.x, 0, width_), y0 = std::clamp(changed.y, 0, height_);
-  const int x1 = std::clamp(changed.x + changed.width, x0, width_), y1 = std::clamp(changed.y + changed.height, y0, height_);
+  const int x1 = std::clamp(changed.x + changed.width, x0, width_),
+            y1 = std::clamp(changed.y + changed.height, y0, height_);
   if (editCount_ == kEdits) {
     edits_[1].rect = edits_[1].rect.united(edits_[0].rect);
     std::move(edits_.begin() + 1, edits_.end(), edits_.begin());

@@ -3,13 +3,13 @@
 // textures (noise, UI sprites, font atlases) and loaded ones are the same type.
 //
 // Texture coordinate (0, 0) is the top-left pixel (the first row of `pixels()`).
-#include "engine/core/ValueTraits.h"
-
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include "engine/core/ValueTraits.h"
 
 namespace engine::gfx {
 
@@ -59,8 +59,8 @@ class Texture : public Asset {
   /// by address can tell a new texture from a freed one.
   std::uint64_t uid() const { return uid_; }
 
-  bool repeat = true;   // wrap mode: repeat or clamp
-  bool linear = true;   // filtering: linear or nearest
+  bool repeat = true;  // wrap mode: repeat or clamp
+  bool linear = true;  // filtering: linear or nearest
 
  private:
   void paintNow() const;

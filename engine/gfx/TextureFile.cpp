@@ -3,11 +3,6 @@
 //   { "format": "oreisles-texture/1", "image": "beam.png" }            (next to the file)
 //   { "format": "oreisles-texture/1", "generate": "noise", "size": [64, 64], "frequency": 4,
 //     "seed": 1, "repeat": true, "linear": true }
-#include "engine/core/Assets.h"
-#include "engine/gfx/AssetFiles.h"
-#include "engine/gfx/JsonFile.h"
-#include "engine/gfx/Texture.h"
-
 #include <stb_image.h>
 #include <stb_perlin.h>
 
@@ -17,13 +12,19 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/Assets.h"
+#include "engine/gfx/AssetFiles.h"
+#include "engine/gfx/JsonFile.h"
+#include "engine/gfx/Texture.h"
+
 namespace engine::gfx {
 namespace {
 
 bool endsWith(const std::string& s, const char* suffix) {
   const size_t n = std::char_traits<char>::length(suffix);
-  return s.size() >= n && std::equal(s.end() - static_cast<long>(n), s.end(), suffix, suffix + n,
-                                     [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+  return s.size() >= n &&
+         std::equal(s.end() - static_cast<long>(n), s.end(), suffix, suffix + n,
+                    [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
 }
 
 std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
@@ -37,14 +38,15 @@ constexpr std::uint64_t kMaxTextureBytes = std::uint64_t(512) << 20;
 std::atomic<std::uint64_t> g_textureBytes{0};
 
 std::string overBudget(const std::string& contentPath, int w, int h) {
-  return contentPath + ": a " + std::to_string(w) + "x" + std::to_string(h) + " texture passes the budget of " +
-         std::to_string(kMaxTextureBytes >> 20) + " MiB of textures held at once";
+  return contentPath + ": a " + std::to_string(w) + "x" + std::to_string(h) +
+         " texture passes the budget of " + std::to_string(kMaxTextureBytes >> 20) +
+         " MiB of textures held at once";
 }
 
 // A texture whose pixels count against kMaxTextureBytes while it lives; null (with `error`)
 // when they would pass the budget.
-std::shared_ptr<Texture> budgetedTexture(const std::string& contentPath, int w, int h, std::vector<std::uint8_t> px,
-                                         std::string& error) {
+std::shared_ptr<Texture> budgetedTexture(const std::string& contentPath, int w, int h,
+                                         std::vector<std::uint8_t> px, std::string& error) {
   const std::uint64_t bytes = px.size();
   if (g_textureBytes.fetch_add(bytes) + bytes > kMaxTextureBytes) {
     g_textureBytes.fetch_sub(bytes);
@@ -72,7 +74,8 @@ std::shared_ptr<Texture> loadImage(const std::string& contentPath, std::string& 
     return error = overBudget(contentPath, w, h), nullptr;
   stbi_uc* data = stbi_load_from_memory(raw, length, &w, &h, &channels, 4);
   if (!data) {
-    error = contentPath + ": cannot read the image (" + (stbi_failure_reason() ? stbi_failure_reason() : "unknown") + ")";
+    error = contentPath + ": cannot read the image (" +
+            (stbi_failure_reason() ? stbi_failure_reason() : "unknown") + ")";
     return nullptr;
   }
   std::vector<std::uint8_t> px(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
@@ -112,8 +115,9 @@ std::shared_ptr<Texture> makeBuiltinTexture(const std::string& kind, int width, 
         float sum = 0, amp = 0.5f, norm = 0;
         for (int o = 0; o < 3; ++o) {
           const int f = wrap << o;
-          sum += amp * stb_perlin_noise3_wrap_nonpow2(u * static_cast<float>(f), v * static_cast<float>(f), 0.5f, f, f,
-                                                      0, static_cast<unsigned char>(seed + static_cast<unsigned>(o)));
+          sum += amp * stb_perlin_noise3_wrap_nonpow2(
+                           u * static_cast<float>(f), v * static_cast<float>(f), 0.5f, f, f, 0,
+                           static_cast<unsigned char>(seed + static_cast<unsigned>(o)));
           norm += amp;
           amp *= 0.5f;
         }
@@ -134,7 +138,8 @@ std::shared_ptr<Texture> makeBuiltinTexture(const std::string& kind, int width, 
         const bool on = ((x * wrap / width) + (y * wrap / height)) % 2 == 0;
         put(x, y, on ? 1.0f : 0.2f, on ? 1.0f : 0.2f, on ? 1.0f : 0.2f, 1);
       } else {
-        error = "unknown generated texture \"" + kind + "\" (one of: white, black, noise, blob, beam, checker)";
+        error =
+            "unknown generated texture \"" + kind + "\" (one of: white, black, noise, blob, beam, checker)";
         return nullptr;
       }
     }
@@ -166,7 +171,8 @@ std::shared_ptr<Texture> loadTextureAsset(const std::string& path, std::string& 
     return nullptr;
   }
   for (auto it = j.begin(); it != j.end(); ++it) {
-    static const char* known[] = {"format", "image", "generate", "size", "frequency", "seed", "repeat", "linear"};
+    static const char* known[] = {"format",    "image", "generate", "size",
+                                  "frequency", "seed",  "repeat",   "linear"};
     if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return it.key() == k; }) ==
         std::end(known)) {
       error = path + ": /" + it.key() + ": unknown key";

@@ -31,11 +31,14 @@ bool NavMesh::findPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corn
   dtPolyRef startRef = 0, endRef = 0;
   float start[3], end[3];
   dtNavMeshQuery& q = *impl_->query;
-  if (dtStatusFailed(q.findNearestPoly(&from.x, extents, &impl_->filter, &startRef, start)) || !startRef) return false;
-  if (dtStatusFailed(q.findNearestPoly(&to.x, extents, &impl_->filter, &endRef, end)) || !endRef) return false;
+  if (dtStatusFailed(q.findNearestPoly(&from.x, extents, &impl_->filter, &startRef, start)) || !startRef)
+    return false;
+  if (dtStatusFailed(q.findNearestPoly(&to.x, extents, &impl_->filter, &endRef, end)) || !endRef)
+    return false;
   dtPolyRef path[kMaxPathPolys];
   int count = 0;
-  if (dtStatusFailed(q.findPath(startRef, endRef, start, end, &impl_->filter, path, &count, kMaxPathPolys)) || count == 0)
+  if (dtStatusFailed(q.findPath(startRef, endRef, start, end, &impl_->filter, path, &count, kMaxPathPolys)) ||
+      count == 0)
     return false;
   float target[3] = {end[0], end[1], end[2]};
   if (path[count - 1] != endRef) q.closestPointOnPoly(path[count - 1], end, target, nullptr);

@@ -2,11 +2,11 @@
 // A baked navigation mesh: the walkable surface of a level as polygons, with path and
 // position queries. Built by NavMeshBuilder; the navigation service holds the one of the
 // active scene. Immutable once built, so that scenes with the same content share one.
-#include "engine/core/Math.h"
-#include "engine/gfx/Mesh.h"
-
 #include <memory>
 #include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/gfx/Mesh.h"
 
 namespace engine {
 

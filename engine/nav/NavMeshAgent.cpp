@@ -33,7 +33,9 @@ void NavMeshAgent::onDisabled() {
   if (service_) service_->remove(*this);
 }
 
-bool NavMeshAgent::setDestination(const Vec3& target) { return service_ && service_->requestTarget(*this, target); }
+bool NavMeshAgent::setDestination(const Vec3& target) {
+  return service_ && service_->requestTarget(*this, target);
+}
 
 void NavMeshAgent::resetPath() {
   if (service_) service_->resetTarget(*this);

@@ -11,10 +11,10 @@
 //   point); `warp` does the same at once.
 // - Without a navigation mesh (or far from it) the agent stays where it is and
 //   `setDestination` returns false.
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-
-#include <cstdint>
 
 namespace engine {
 
@@ -26,9 +26,9 @@ class NavMeshAgent final : public Component {
  public:
   ~NavMeshAgent() override;
 
-  float speed = 3.5f;         // metres per second
-  float angularSpeed = 120;   // degrees per second
-  float acceleration = 8;     // metres per second squared
+  float speed = 3.5f;        // metres per second
+  float angularSpeed = 120;  // degrees per second
+  float acceleration = 8;    // metres per second squared
   float stoppingDistance = 0;
   float radius = 0.5f;
   float height = 2;

@@ -1,8 +1,5 @@
 #include "engine/nav/NavMeshBuilder.h"
 
-#include "engine/core/Log.h"
-#include "engine/nav/NavMeshImpl.h"
-
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
@@ -12,6 +9,9 @@
 #include <cstring>
 #include <limits>
 #include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/nav/NavMeshImpl.h"
 
 namespace engine {
 namespace {
@@ -23,7 +23,8 @@ class BuildContext final : public rcContext {
 
  protected:
   void doLog(const rcLogCategory category, const char* msg, const int len) override {
-    if (category == RC_LOG_ERROR) log::error("navigation bake: {}", std::string_view(msg, static_cast<size_t>(len)));
+    if (category == RC_LOG_ERROR)
+      log::error("navigation bake: {}", std::string_view(msg, static_cast<size_t>(len)));
   }
 };
 
@@ -53,7 +54,8 @@ constexpr unsigned short kWalkableFlag = 1;
 
 }  // namespace
 
-std::shared_ptr<NavMesh> NavMeshBuilder::build(const std::vector<Vec3>& vertices, const std::vector<std::uint32_t>& indices,
+std::shared_ptr<NavMesh> NavMeshBuilder::build(const std::vector<Vec3>& vertices,
+                                               const std::vector<std::uint32_t>& indices,
                                                const NavBuildSettings& s, std::string& error) {
   std::vector<int> tris;
   tris.reserve(indices.size());
@@ -116,7 +118,8 @@ std::shared_ptr<NavMesh> NavMeshBuilder::build(const std::vector<Vec3>& vertices
   PolyMeshDetail dmesh;
   if (!rcBuildContours(&ctx, *chf.p, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours.p) ||
       !rcBuildPolyMesh(&ctx, *contours.p, cfg.maxVertsPerPoly, *pmesh.p) ||
-      !rcBuildPolyMeshDetail(&ctx, *pmesh.p, *chf.p, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh.p)) {
+      !rcBuildPolyMeshDetail(&ctx, *pmesh.p, *chf.p, cfg.detailSampleDist, cfg.detailSampleMaxError,
+                             *dmesh.p)) {
     error = "cannot build the polygons";
     return nullptr;
   }
@@ -173,10 +176,12 @@ struct SavedHeader {
 std::string NavMeshBuilder::save(const NavMesh& mesh) {
   const NavMesh::Impl& impl = mesh.impl();
   const dtMeshTile* tile = static_cast<const dtNavMesh*>(impl.mesh)->getTile(0);
-  SavedHeader h{impl.polygons, {impl.bounds.min.x, impl.bounds.min.y, impl.bounds.min.z},
+  SavedHeader h{impl.polygons,
+                {impl.bounds.min.x, impl.bounds.min.y, impl.bounds.min.z},
                 {impl.bounds.max.x, impl.bounds.max.y, impl.bounds.max.z}};
   std::string out(reinterpret_cast<const char*>(&h), sizeof(h));
-  if (tile && tile->data) out.append(reinterpret_cast<const char*>(tile->data), static_cast<size_t>(tile->dataSize));
+  if (tile && tile->data)
+    out.append(reinterpret_cast<const char*>(tile->data), static_cast<size_t>(tile->dataSize));
   return out;
 }
 
@@ -192,16 +197,18 @@ bool checkTileData(const unsigned char* data, std::uint64_t size, std::int32_t p
   if (size < sizeof(dtMeshHeader)) return error = "saved navigation data too short", false;
   dtMeshHeader h;
   std::memcpy(&h, data, sizeof(h));
-  if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION) return error = "not navigation data of this version", false;
-  for (int n : {h.polyCount, h.vertCount, h.maxLinkCount, h.detailMeshCount, h.detailVertCount, h.detailTriCount,
-                h.bvNodeCount, h.offMeshConCount, h.offMeshBase})
+  if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION)
+    return error = "not navigation data of this version", false;
+  for (int n : {h.polyCount, h.vertCount, h.maxLinkCount, h.detailMeshCount, h.detailVertCount,
+                h.detailTriCount, h.bvNodeCount, h.offMeshConCount, h.offMeshBase})
     if (n < 0) return error = "saved navigation data with a negative count", false;
   const auto u = [](int n) { return static_cast<std::uint64_t>(n); };
-  const std::uint64_t expected = align4(sizeof(dtMeshHeader)) + align4(12 * u(h.vertCount)) +
-                                 align4(sizeof(dtPoly) * u(h.polyCount)) + align4(sizeof(dtLink) * u(h.maxLinkCount)) +
-                                 align4(sizeof(dtPolyDetail) * u(h.detailMeshCount)) + align4(12 * u(h.detailVertCount)) +
-                                 align4(4 * u(h.detailTriCount)) + align4(sizeof(dtBVNode) * u(h.bvNodeCount)) +
-                                 align4(sizeof(dtOffMeshConnection) * u(h.offMeshConCount));
+  const std::uint64_t expected =
+      align4(sizeof(dtMeshHeader)) + align4(12 * u(h.vertCount)) + align4(sizeof(dtPoly) * u(h.polyCount)) +
+      align4(sizeof(dtLink) * u(h.maxLinkCount)) + align4(sizeof(dtPolyDetail) * u(h.detailMeshCount)) +
+      align4(12 * u(h.detailVertCount)) + align4(4 * u(h.detailTriCount)) +
+      align4(sizeof(dtBVNode) * u(h.bvNodeCount)) +
+      align4(sizeof(dtOffMeshConnection) * u(h.offMeshConCount));
   if (expected != size) return error = "saved navigation data of the wrong size", false;
   if (h.polyCount != polygons || u(h.offMeshBase) + u(h.offMeshConCount) > u(h.polyCount) ||
       h.detailMeshCount < h.offMeshBase)
@@ -218,7 +225,8 @@ bool checkTileData(const unsigned char* data, std::uint64_t size, std::int32_t p
   const auto bad = [&] { return error = "saved navigation data with an index out of range", false; };
   for (size_t ip = 0; ip < polys.size(); ++ip) {
     const dtPoly& p = polys[ip];
-    if (p.vertCount > DT_VERTS_PER_POLYGON || (p.getType() == DT_POLYTYPE_GROUND && p.vertCount < 3)) return bad();
+    if (p.vertCount > DT_VERTS_PER_POLYGON || (p.getType() == DT_POLYTYPE_GROUND && p.vertCount < 3))
+      return bad();
     for (int j = 0; j < p.vertCount; ++j) {
       if (p.verts[j] >= h.vertCount) return bad();
       if (p.neis[j] && !(p.neis[j] & DT_EXT_LINK) && p.neis[j] - 1 >= h.polyCount) return bad();
@@ -226,7 +234,8 @@ bool checkTileData(const unsigned char* data, std::uint64_t size, std::int32_t p
     if (p.getType() != DT_POLYTYPE_GROUND) continue;
     if (ip >= details.size()) return bad();
     const dtPolyDetail& d = details[ip];
-    if (u(d.vertBase) + d.vertCount > u(h.detailVertCount) || u(d.triBase) + d.triCount > u(h.detailTriCount)) return bad();
+    if (u(d.vertBase) + d.vertCount > u(h.detailVertCount) || u(d.triBase) + d.triCount > u(h.detailTriCount))
+      return bad();
     for (unsigned t = 0; t < d.triCount; ++t)
       for (int k = 0; k < 3; ++k) {
         const unsigned char v = tris[(u(d.triBase) + t) * 4 + static_cast<unsigned>(k)];
@@ -256,9 +265,11 @@ std::shared_ptr<NavMesh> NavMeshBuilder::load(std::string_view bytes, std::strin
   if (bytes.size() <= sizeof(h)) return error = "saved navigation data too short", nullptr;
   std::memcpy(&h, bytes.data(), sizeof(h));
   const size_t size = bytes.size() - sizeof(h);
-  if (!checkTileData(reinterpret_cast<const unsigned char*>(bytes.data()) + sizeof(h), size, h.polygons, error))
+  if (!checkTileData(reinterpret_cast<const unsigned char*>(bytes.data()) + sizeof(h), size, h.polygons,
+                     error))
     return nullptr;
-  if (size > static_cast<size_t>(std::numeric_limits<int>::max())) return error = "saved navigation data too large", nullptr;
+  if (size > static_cast<size_t>(std::numeric_limits<int>::max()))
+    return error = "saved navigation data too large", nullptr;
   // Detour keeps (and frees) the tile data it is given.
   auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(size), DT_ALLOC_PERM));
   if (!data) return error = "out of memory", nullptr;
@@ -271,7 +282,8 @@ std::shared_ptr<NavMesh> NavMeshBuilder::load(std::string_view bytes, std::strin
   return open(result, data, static_cast<int>(size), error) ? result : nullptr;
 }
 
-bool NavMeshBuilder::open(const std::shared_ptr<NavMesh>& mesh, unsigned char* data, int size, std::string& error) {
+bool NavMeshBuilder::open(const std::shared_ptr<NavMesh>& mesh, unsigned char* data, int size,
+                          std::string& error) {
   NavMesh::Impl& impl = mesh->impl();
   impl.mesh = dtAllocNavMesh();
   if (!impl.mesh || dtStatusFailed(impl.mesh->init(data, size, DT_TILE_FREE_DATA))) {

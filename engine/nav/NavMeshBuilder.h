@@ -4,14 +4,14 @@
 // Triangles whose face normal, (b - a) x (c - a), points within `maxSlope` degrees of world
 // up are walkable; everything else blocks. Walkable ground keeps `agentRadius` away from
 // walls and needs `agentHeight` of free room above it; steps up to `maxClimb` are walked.
-#include "engine/core/Math.h"
-#include "engine/nav/NavMesh.h"
-
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/nav/NavMesh.h"
 
 namespace engine {
 
@@ -28,7 +28,8 @@ class NavMeshBuilder {
  public:
   /// A mesh for the triangles (indices into `vertices`, three per triangle); null with
   /// `error` set when nothing walkable came out or Recast failed.
-  static std::shared_ptr<NavMesh> build(const std::vector<Vec3>& vertices, const std::vector<std::uint32_t>& indices,
+  static std::shared_ptr<NavMesh> build(const std::vector<Vec3>& vertices,
+                                        const std::vector<std::uint32_t>& indices,
                                         const NavBuildSettings& settings, std::string& error);
   /// A built mesh as bytes (for the disk cache), and back: the same mesh, or null with
   /// `error` when the bytes are not one (the caller then builds it again).

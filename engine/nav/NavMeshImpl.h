@@ -1,9 +1,9 @@
 #pragma once
 // The Detour objects behind a NavMesh (private to the navigation module).
-#include "engine/nav/NavMesh.h"
-
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
+
+#include "engine/nav/NavMesh.h"
 
 namespace engine {
 

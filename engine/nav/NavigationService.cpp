@@ -1,5 +1,10 @@
 #include "engine/nav/NavigationService.h"
 
+#include <DetourCrowd.h>
+
+#include <algorithm>
+#include <cstring>
+
 #include "engine/core/DiskCache.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -10,11 +15,6 @@
 #include "engine/nav/NavMeshImpl.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
-
-#include <DetourCrowd.h>
-
-#include <algorithm>
-#include <cstring>
 
 namespace engine {
 namespace {
@@ -75,7 +75,8 @@ void NavigationService::gatherGeometry(const Scene& scene, LayerMask layers, std
     // around it and push it out at start.
     if (o.getComponentInParent<NavMeshAgent>()) continue;
     for (Collider* c : o.getComponents<Collider>())
-      if (c->isActive() && !c->isTrigger() && !c->attachedRigidbody()) c->appendWorldTriangles(vertices, indices);
+      if (c->isActive() && !c->isTrigger() && !c->attachedRigidbody())
+        c->appendWorldTriangles(vertices, indices);
     const auto* filter = o.getComponent<gfx::MeshFilter>();
     if (!filter || !filter->mesh || o.getComponentInParent<RigidBody>()) continue;
     const gfx::Mesh& mesh = *filter->mesh;
@@ -120,8 +121,8 @@ std::shared_ptr<NavMesh> NavigationService::bake(const Scene& scene) {
   std::shared_ptr<NavMesh> mesh = NavMeshBuilder::build(vertices, indices, settings, error);
   if (mesh) DiskCache::write("navmesh", diskKey, NavMeshBuilder::save(*mesh));
   if (!mesh) {
-    log::error("navigation bake of scene \"{}\": {}", scene.sourcePath().empty() ? scene.name() : scene.sourcePath(),
-               error);
+    log::error("navigation bake of scene \"{}\": {}",
+               scene.sourcePath().empty() ? scene.name() : scene.sourcePath(), error);
     return nullptr;
   }
   cache_[key] = mesh;
@@ -197,7 +198,8 @@ bool NavigationService::requestTarget(NavMeshAgent& a, const Vec3& target) {
   dtPolyRef ref = 0;
   float nearest[3];
   const dtNavMeshQuery* query = crowd.getNavMeshQuery();
-  if (dtStatusFailed(query->findNearestPoly(&target.x, crowd.getQueryHalfExtents(), crowd.getFilter(0), &ref, nearest)) ||
+  if (dtStatusFailed(query->findNearestPoly(&target.x, crowd.getQueryHalfExtents(), crowd.getFilter(0), &ref,
+                                            nearest)) ||
       !ref)
     return false;
   if (!crowd.requestMoveTarget(a.crowdIndex_, ref, nearest)) return false;
@@ -229,7 +231,8 @@ bool NavigationService::onMesh(const NavMeshAgent& a) const {
 bool NavigationService::pathPending(const NavMeshAgent& a) const {
   if (!crowd_ || a.crowdIndex_ < 0) return false;
   const dtCrowdAgent* ag = crowd_->crowd->getAgent(a.crowdIndex_);
-  return ag->targetState == DT_CROWDAGENT_TARGET_REQUESTING || ag->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+  return ag->targetState == DT_CROWDAGENT_TARGET_REQUESTING ||
+         ag->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
          ag->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH || ag->targetReplan;
 }
 
@@ -261,7 +264,8 @@ void NavigationService::onAdvance(float dt) {
     if (a->crowdIndex_ < 0) continue;
     // Moved by code: it stands where it was put. Turning the object (an enemy that faces
     // its target itself) is not a move and keeps the agent walking.
-    if (a->transform().changeCount() != a->writtenChanges_ && a->transform().position() != a->writtenPosition_) {
+    if (a->transform().changeCount() != a->writtenChanges_ &&
+        a->transform().position() != a->writtenPosition_) {
       crowd_->crowd->removeAgent(a->crowdIndex_);
       a->crowdIndex_ = -1;
       place(*a);

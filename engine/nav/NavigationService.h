@@ -10,16 +10,16 @@
 //   input geometry and settings), so loading the same scene again does not bake again.
 // - Every frame (onAdvance) the agents walk: DetourCrowd steers them along their paths
 //   and around each other; then their objects are moved.
-#include "engine/core/Service.h"
-#include "engine/core/ValueTraits.h"
-#include "engine/nav/NavMesh.h"
-#include "engine/nav/NavMeshBuilder.h"
-
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/core/Service.h"
+#include "engine/core/ValueTraits.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshBuilder.h"
 
 namespace engine {
 

@@ -10,13 +10,13 @@
 //   one of the two colliders has a body (see docs/physics.md for the order of callbacks).
 // - While the collider is not active (disabled, or its object inactive) it takes no part
 //   in contacts or queries.
-#include "engine/core/Component.h"
-#include "engine/core/Math.h"
-#include "engine/gfx/Mesh.h"
-
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/gfx/Mesh.h"
 
 namespace engine {
 
@@ -28,10 +28,10 @@ struct ColliderShape {
   enum class Kind { Box, Sphere, Capsule, ConvexMesh, TriangleMesh };
   Kind kind = Kind::Box;
   Vec3 center{0};
-  Vec3 size{1};       // box: full edge lengths
-  float radius = 0.5f;  // sphere, capsule
-  float height = 2;     // capsule: total, caps included
-  int direction = 1;    // capsule axis: 0 = X, 1 = Y, 2 = Z
+  Vec3 size{1};                     // box: full edge lengths
+  float radius = 0.5f;              // sphere, capsule
+  float height = 2;                 // capsule: total, caps included
+  int direction = 1;                // capsule axis: 0 = X, 1 = Y, 2 = Z
   std::shared_ptr<gfx::Mesh> mesh;  // meshes (null: no shape)
 };
 

@@ -1,9 +1,9 @@
 #pragma once
 // What a collision-enter callback receives: the other collider, where the two touch and
 // how fast they met.
-#include "engine/core/Math.h"
-
 #include <vector>
+
+#include "engine/core/Math.h"
 
 namespace engine {
 

@@ -1,6 +1,13 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include <LinearMath/btTransformUtil.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/BlockPool.h"
+#include "engine/core/DebugLines.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -8,7 +15,6 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
-#include "engine/core/DebugLines.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/internal/BulletMath.h"
@@ -19,13 +25,6 @@
 #include "engine/physics/internal/ShapeFactory.h"
 #include "engine/physics/internal/ShapeMath.h"
 #include "engine/physics/internal/StillPairs.h"
-
-#include <LinearMath/btTransformUtil.h>
-
-#include <fmt/format.h>
-
-#include <algorithm>
-#include <cmath>
 
 namespace engine {
 
@@ -58,7 +57,9 @@ bool nearlyEqual(const btTransform& a, const btTransform& b) {
 
 bool isIdentity(const btTransform& t) { return nearlyEqual(t, btTransform::getIdentity()); }
 
-bool isTriggerObject(const btCollisionObject* o) { return (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0; }
+bool isTriggerObject(const btCollisionObject* o) {
+  return (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
+}
 
 /// Overlapping pairs one world may hold: a level has a few thousand. Thousands of objects
 /// piled in one spot (a script spawning 20,000 coins at a point) would make hundreds of
@@ -77,7 +78,8 @@ struct PairFilter final : btOverlapFilterCallback {
       full = true;
       return false;
     }
-    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+        !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
       return false;
     const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
     const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
@@ -111,7 +113,8 @@ struct RayVisitor final : btBroadphaseRayCallback {
     if (o->getUserIndex() == kTagCollider) {
       consider(*static_cast<const ColliderRecord*>(o->getUserPointer()));
     } else {
-      for (const ColliderRecord* r : static_cast<const BodyRecord*>(o->getUserPointer())->solids) consider(*r);
+      for (const ColliderRecord* r : static_cast<const BodyRecord*>(o->getUserPointer())->solids)
+        consider(*r);
     }
     return true;
   }
@@ -148,7 +151,8 @@ struct OverlapCallback final : btBroadphaseAabbCallback {
     if (o->getUserIndex() == kTagCollider) {
       consider(*static_cast<const ColliderRecord*>(o->getUserPointer()));
     } else {
-      for (const ColliderRecord* r : static_cast<const BodyRecord*>(o->getUserPointer())->solids) consider(*r);
+      for (const ColliderRecord* r : static_cast<const BodyRecord*>(o->getUserPointer())->solids)
+        consider(*r);
     }
     return true;
   }
@@ -187,7 +191,8 @@ void unwatch(Ref<Transform>& slot) {
 }
 
 void sortByCreation(std::vector<Collider*>& v) {
-  std::sort(v.begin(), v.end(), [](const Collider* a, const Collider* b) { return a->creationIndex() < b->creationIndex(); });
+  std::sort(v.begin(), v.end(),
+            [](const Collider* a, const Collider* b) { return a->creationIndex() < b->creationIndex(); });
 }
 
 }  // namespace
@@ -288,11 +293,13 @@ struct PhysicsWorld::Impl {
     const bool dynamicBody = r.body && !r.body->kinematic;
     const bool triangles = s.kind == ColliderShape::Kind::TriangleMesh;
     if (triangles && dynamicBody && !r.warnedConcave) {
-      log::warning("MeshCollider on \"{}\": a dynamic body cannot use a non-convex mesh; using its convex hull",
-                   r.collider->object().name());
+      log::warning(
+          "MeshCollider on \"{}\": a dynamic body cannot use a non-convex mesh; using its convex hull",
+          r.collider->object().name());
       r.warnedConcave = true;
     }
-    r.shape = shapes.build(worldShape(s, t.position(), t.rotation(), r.scale), triangles && !dynamicBody, r.shapeData);
+    r.shape = shapes.build(worldShape(s, t.position(), t.rotation(), r.scale), triangles && !dynamicBody,
+                           r.shapeData);
   }
 
   /// Gives the collider its Bullet presence for its current body (or none).
@@ -326,8 +333,9 @@ struct PhysicsWorld::Impl {
       b.riders.push_back(&r);
       return;
     }
-    auto at = std::lower_bound(b.solids.begin(), b.solids.end(), &r,
-                               [](const ColliderRecord* x, const ColliderRecord* y) { return x->id < y->id; });
+    auto at =
+        std::lower_bound(b.solids.begin(), b.solids.end(), &r,
+                         [](const ColliderRecord* x, const ColliderRecord* y) { return x->id < y->id; });
     b.solids.insert(at, &r);
     markBodyDirty(b);
   }
@@ -650,7 +658,9 @@ struct PhysicsWorld::Impl {
       if (!a || !b || a->world_ != &self || b->world_ != &self) continue;
       const bool trigger = e.kind == ContactTracker::Kind::Trigger;
       if (trace::enabled()) {
-        const char* phase = e.phase == ContactTracker::Phase::Enter ? "enter" : e.phase == ContactTracker::Phase::Exit ? "exit" : nullptr;
+        const char* phase = e.phase == ContactTracker::Phase::Enter  ? "enter"
+                            : e.phase == ContactTracker::Phase::Exit ? "exit"
+                                                                     : nullptr;
         if (phase)
           trace::emit("contact", {{"kind", trigger ? "trigger" : "collision"},
                                   {"phase", phase},
@@ -672,7 +682,8 @@ struct PhysicsWorld::Impl {
     if (!me || !other) return;
     Object* first = &me->object();
     Object* second = nullptr;
-    if (ColliderRecord* r = rec(*me); r && r->body && &r->body->rb->object() != first) second = &r->body->rb->object();
+    if (ColliderRecord* r = rec(*me); r && r->body && &r->body->rb->object() != first)
+      second = &r->body->rb->object();
     const Ref<Object> secondRef(second);
     const unsigned hook = e.kind == ContactTracker::Kind::Collision ? kHookCollisionEnter
                           : e.phase == ContactTracker::Phase::Enter ? kHookTriggerEnter
@@ -706,7 +717,9 @@ struct PhysicsWorld::Impl {
 PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<Impl>(*this, engine)) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
-PhysicsWorld* PhysicsWorld::find() { return Engine::exists() ? Engine::current().service<PhysicsWorld>() : nullptr; }
+PhysicsWorld* PhysicsWorld::find() {
+  return Engine::exists() ? Engine::current().service<PhysicsWorld>() : nullptr;
+}
 
 void PhysicsWorld::add(Collider& c) {
   if (c.world_) return;
@@ -887,14 +900,15 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, RaycastHit
   return true;
 }
 
-void PhysicsWorld::overlapSphere(const Vec3& center, float radius, std::vector<Collider*>& out, LayerMask mask,
-                                 QueryTriggers triggers) {
+void PhysicsWorld::overlapSphere(const Vec3& center, float radius, std::vector<Collider*>& out,
+                                 LayerMask mask, QueryTriggers triggers) {
   out.clear();
   if (!(radius >= 0)) return;
   impl_->sync();
   const btVector3 c = toBt(center);
   const btVector3 ext(radius, radius, radius);
-  OverlapCallback cb(mask, triggers, out, [&](const ColliderRecord& r) { return overlapsSphere(r, c, radius); });
+  OverlapCallback cb(mask, triggers, out,
+                     [&](const ColliderRecord& r) { return overlapsSphere(r, c, radius); });
   impl_->broadphase.aabbTest(c - ext, c + ext, cb);
   sortByCreation(out);
 }
@@ -920,8 +934,9 @@ std::vector<Collider*> PhysicsWorld::overlapSphere(const Vec3& center, float rad
   return out;
 }
 
-std::vector<Collider*> PhysicsWorld::overlapBox(const Vec3& center, const Vec3& halfExtents, const Quat& rotation,
-                                                LayerMask mask, std::size_t maxResults, QueryTriggers triggers) {
+std::vector<Collider*> PhysicsWorld::overlapBox(const Vec3& center, const Vec3& halfExtents,
+                                                const Quat& rotation, LayerMask mask, std::size_t maxResults,
+                                                QueryTriggers triggers) {
   std::vector<Collider*> out;
   if (maxResults == 0) return out;
   impl_->sync();
@@ -930,7 +945,8 @@ std::vector<Collider*> PhysicsWorld::overlapBox(const Vec3& center, const Vec3& 
   const btTransform where = toBt(center, glm::normalize(rotation));
   btVector3 lo, hi;
   box.getAabb(where, lo, hi);
-  OverlapCallback cb(mask, triggers, out, [&](const ColliderRecord& r) { return overlapsBox(r, box, where); });
+  OverlapCallback cb(mask, triggers, out,
+                     [&](const ColliderRecord& r) { return overlapsBox(r, box, where); });
   impl_->broadphase.aabbTest(lo, hi, cb);
   sortByCreation(out);
   if (out.size() > maxResults) out.resize(maxResults);

@@ -15,15 +15,15 @@
 //     unless told QueryTriggers::Ignore;
 //   - return results in a fixed order: a ray cast the nearest hit (equal distances: the
 //     earlier-created collider); overlaps every matching collider once, in creation order.
-#include "engine/core/Service.h"
-#include "engine/core/ValueTraits.h"
-#include "engine/core/Layers.h"
-
 #include <cstddef>
 #include <limits>
 #include <memory>
 #include <string_view>
 #include <vector>
+
+#include "engine/core/Layers.h"
+#include "engine/core/Service.h"
+#include "engine/core/ValueTraits.h"
 
 namespace engine {
 
@@ -58,8 +58,8 @@ class PhysicsWorld final : public Service {
   // Queries ----------------------------------------------------------------------------
   /// The nearest hit along the ray within `maxDistance` (a zero direction hits nothing).
   bool raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit,
-               float maxDistance = std::numeric_limits<float>::infinity(), LayerMask mask = kDefaultQueryLayers,
-               QueryTriggers triggers = QueryTriggers::Collide);
+               float maxDistance = std::numeric_limits<float>::infinity(),
+               LayerMask mask = kDefaultQueryLayers, QueryTriggers triggers = QueryTriggers::Collide);
   /// Colliders touching or inside the sphere, in creation order.
   std::vector<Collider*> overlapSphere(const Vec3& center, float radius, LayerMask mask = kDefaultQueryLayers,
                                        QueryTriggers triggers = QueryTriggers::Collide);
@@ -68,11 +68,13 @@ class PhysicsWorld final : public Service {
                      LayerMask mask = kDefaultQueryLayers, QueryTriggers triggers = QueryTriggers::Collide);
   /// As above, only colliders whose object carries `tag`: the same colliders as filtering
   /// the full answer, without testing the shapes of the others.
-  void overlapSphereTagged(const Vec3& center, float radius, std::string_view tag, std::vector<Collider*>& out,
-                           LayerMask mask = kDefaultQueryLayers, QueryTriggers triggers = QueryTriggers::Collide);
+  void overlapSphereTagged(const Vec3& center, float radius, std::string_view tag,
+                           std::vector<Collider*>& out, LayerMask mask = kDefaultQueryLayers,
+                           QueryTriggers triggers = QueryTriggers::Collide);
   /// Colliders touching or inside the box (half extents, rotated), in creation order, at
   /// most `maxResults` of them (the earliest created).
-  std::vector<Collider*> overlapBox(const Vec3& center, const Vec3& halfExtents, const Quat& rotation = Quat(1, 0, 0, 0),
+  std::vector<Collider*> overlapBox(const Vec3& center, const Vec3& halfExtents,
+                                    const Quat& rotation = Quat(1, 0, 0, 0),
                                     LayerMask mask = kDefaultQueryLayers,
                                     std::size_t maxResults = std::numeric_limits<std::size_t>::max(),
                                     QueryTriggers triggers = QueryTriggers::Collide);

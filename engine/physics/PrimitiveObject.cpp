@@ -21,10 +21,14 @@ struct PrimitiveKind {
 
 PrimitiveKind kindOf(PrimitiveType type) {
   switch (type) {
-    case PrimitiveType::Plane: return {"Plane", "primitive:plane"};
-    case PrimitiveType::Cube: return {"Cube", "primitive:cube"};
-    case PrimitiveType::Sphere: return {"Sphere", "primitive:sphere"};
-    case PrimitiveType::Capsule: return {"Capsule", "primitive:capsule"};
+    case PrimitiveType::Plane:
+      return {"Plane", "primitive:plane"};
+    case PrimitiveType::Cube:
+      return {"Cube", "primitive:cube"};
+    case PrimitiveType::Sphere:
+      return {"Sphere", "primitive:sphere"};
+    case PrimitiveType::Capsule:
+      return {"Capsule", "primitive:capsule"};
   }
   return {"Plane", "primitive:plane"};
 }
@@ -42,10 +46,18 @@ Object& createPrimitive(Scene& scene, PrimitiveType type, Transform* parent) {
   object.addComponent<gfx::MeshFilter>().mesh = mesh;
   object.addComponent<gfx::MeshRenderer>().setSharedMaterial(defaultPrimitiveMaterial());
   switch (type) {
-    case PrimitiveType::Plane: object.addComponent<MeshCollider>().setMesh(mesh); break;
-    case PrimitiveType::Cube: object.addComponent<BoxCollider>(); break;
-    case PrimitiveType::Sphere: object.addComponent<SphereCollider>(); break;
-    case PrimitiveType::Capsule: object.addComponent<CapsuleCollider>(); break;
+    case PrimitiveType::Plane:
+      object.addComponent<MeshCollider>().setMesh(mesh);
+      break;
+    case PrimitiveType::Cube:
+      object.addComponent<BoxCollider>();
+      break;
+    case PrimitiveType::Sphere:
+      object.addComponent<SphereCollider>();
+      break;
+    case PrimitiveType::Capsule:
+      object.addComponent<CapsuleCollider>();
+      break;
   }
   return object;
 }

@@ -8,10 +8,10 @@
 //   Sphere   SphereCollider (radius 0.5)
 //   Capsule  CapsuleCollider (radius 0.5, height 2, along Y)
 // The mesh assets need the gfx asset loaders (engine::gfx::registerGfxTypes).
+#include <memory>
+
 #include "engine/core/Scene.h"
 #include "engine/gfx/Material.h"
-
-#include <memory>
 
 namespace engine {
 

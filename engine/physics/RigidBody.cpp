@@ -1,16 +1,18 @@
 #include "engine/physics/RigidBody.h"
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/internal/BulletMath.h"
 #include "engine/physics/internal/Records.h"
 
-#include <algorithm>
-
 namespace engine {
 namespace {
-btRigidBody* bodyOf(void* record) { return record ? static_cast<physics::BodyRecord*>(record)->body.get() : nullptr; }
+btRigidBody* bodyOf(void* record) {
+  return record ? static_cast<physics::BodyRecord*>(record)->body.get() : nullptr;
+}
 }  // namespace
 
 ORE_DEFINE_COMPONENT(RigidBody)
@@ -176,7 +178,9 @@ void RigidBody::applyTorque(const Vec3& torque, ForceMode mode) {
 }
 
 void RigidBody::addForce(const Vec3& force, ForceMode mode) { apply(force, nullptr, mode); }
-void RigidBody::addForceAtPosition(const Vec3& force, const Vec3& point, ForceMode mode) { apply(force, &point, mode); }
+void RigidBody::addForceAtPosition(const Vec3& force, const Vec3& point, ForceMode mode) {
+  apply(force, &point, mode);
+}
 void RigidBody::addTorque(const Vec3& torque, ForceMode mode) { applyTorque(torque, mode); }
 
 void RigidBody::addExplosionForce(float force, const Vec3& center, float radius, float upwardsModifier,

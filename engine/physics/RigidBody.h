@@ -12,12 +12,12 @@
 //   velocity is in radians per second.
 // - While the component is not active the body is out of the world; velocities set and
 //   forces added meanwhile apply when it comes back.
-#include "engine/core/Component.h"
-#include "engine/core/Math.h"
-
 #include <array>
 #include <string_view>
 #include <utility>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
 
 namespace engine {
 

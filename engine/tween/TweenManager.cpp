@@ -1,11 +1,11 @@
 #include "engine/tween/TweenManager.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace engine::tween {
 
@@ -50,7 +50,9 @@ TweenManager::TweenManager(Engine& engine) : engine_(engine), self_(std::make_sh
 
 TweenManager::~TweenManager() = default;
 
-TweenManager* TweenManager::current() { return Engine::exists() ? Engine::current().service<TweenManager>() : nullptr; }
+TweenManager* TweenManager::current() {
+  return Engine::exists() ? Engine::current().service<TweenManager>() : nullptr;
+}
 
 TweenManager::Data* TweenManager::find(const Tween& h) {
   if (h.slot_ >= slots_.size()) return nullptr;
@@ -99,7 +101,9 @@ void TweenManager::release(std::uint32_t slot) {
   Data& d = slots_[slot];
   if (!d.alive) return;
   d.alive = false;
-  const Property p = d.kind == Kind::Scale ? Property::Scale : d.kind == Kind::Color ? Property::Color : Property::Position;
+  const Property p = d.kind == Kind::Scale   ? Property::Scale
+                     : d.kind == Kind::Color ? Property::Color
+                                             : Property::Position;
   auto it = byProperty_.find({d.key, p});
   if (it != byProperty_.end() && it->second == slot) byProperty_.erase(it);
   d.transform.reset();
@@ -120,9 +124,15 @@ bool TweenManager::targetAlive(const Data& d) const {
 void TweenManager::capture(Data& d) {
   switch (d.kind) {
     case Kind::Move:
-    case Kind::Jump: d.from = d.transform->position(); break;
-    case Kind::LocalMove: d.from = d.transform->localPosition(); break;
-    case Kind::Scale: d.from = d.transform->localScale(); break;
+    case Kind::Jump:
+      d.from = d.transform->position();
+      break;
+    case Kind::LocalMove:
+      d.from = d.transform->localPosition();
+      break;
+    case Kind::Scale:
+      d.from = d.transform->localScale();
+      break;
     case Kind::Color:
       if (d.color->target.get) d.color->from = d.color->target.get();
       break;
@@ -131,9 +141,15 @@ void TweenManager::capture(Data& d) {
 
 void TweenManager::apply(Data& d, float p) {
   switch (d.kind) {
-    case Kind::Move: d.transform->setPosition(d.from + (d.to - d.from) * p); break;
-    case Kind::LocalMove: d.transform->setLocalPosition(d.from + (d.to - d.from) * p); break;
-    case Kind::Scale: d.transform->setLocalScale(d.from + (d.to - d.from) * p); break;
+    case Kind::Move:
+      d.transform->setPosition(d.from + (d.to - d.from) * p);
+      break;
+    case Kind::LocalMove:
+      d.transform->setLocalPosition(d.from + (d.to - d.from) * p);
+      break;
+    case Kind::Scale:
+      d.transform->setLocalScale(d.from + (d.to - d.from) * p);
+      break;
     case Kind::Jump: {
       Vec3 pos = d.from + (d.to - d.from) * p;
       const float u = p * static_cast<float>(d.jumps);
@@ -192,8 +208,9 @@ void TweenManager::onAdvance(float dt) {
 }
 
 void TweenManager::compact() {
-  order_.erase(std::remove_if(order_.begin(), order_.end(), [&](std::uint32_t s) { return !slots_[s].alive; }),
-               order_.end());
+  order_.erase(
+      std::remove_if(order_.begin(), order_.end(), [&](std::uint32_t s) { return !slots_[s].alive; }),
+      order_.end());
   free_.insert(free_.end(), pendingFree_.begin(), pendingFree_.end());
   pendingFree_.clear();
 }
@@ -214,7 +231,8 @@ Tween TweenManager::localMove(Transform& target, const Vec3& to, float duration)
   return start(Kind::LocalMove, &target, Property::Position, transformData(target, to, duration));
 }
 
-Tween TweenManager::jump(Transform& target, const Vec3& to, float height, int jumps, float duration, bool snapping) {
+Tween TweenManager::jump(Transform& target, const Vec3& to, float height, int jumps, float duration,
+                         bool snapping) {
   Data d = transformData(target, to, duration);
   d.height = height;
   d.jumps = std::max(1, jumps);
@@ -292,7 +310,8 @@ Tween color(ColorTarget target, const Color& to, float duration) {
 }
 // The way back starts from the first part's completion, which runs only while the target
 // is there (a tween dies with its target), so the pointer it holds is good.
-Tween punchScale(Transform& target, const Vec3& rest, float factor, float duration, std::function<void()> done) {
+Tween punchScale(Transform& target, const Vec3& rest, float factor, float duration,
+                 std::function<void()> done) {
   Transform* t = &target;
   return scale(target, rest * factor, duration / 3).ease(Ease::OutQuad).onComplete([t, rest, duration, done] {
     Tween back = scale(*t, rest, duration * 2 / 3).ease(Ease::InOutQuad);

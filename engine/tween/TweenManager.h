@@ -17,16 +17,16 @@
 // - Completions run in the order the tweens were started, after the final value is set.
 //   A tween started from a completion gets its first update in the next tween step.
 // - The default ease is OutQuad.
-#include "engine/core/Handle.h"
-#include "engine/core/Service.h"
-#include "engine/core/Math.h"
-#include "engine/tween/Ease.h"
-
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
+
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/core/Service.h"
+#include "engine/tween/Ease.h"
 
 namespace engine {
 class Transform;
@@ -88,7 +88,8 @@ class TweenManager final : public Service {
   /// straight line: at eased progress p the position is lerp(from, to, p) raised by
   /// height · 4f(1 − f), f being the fractional part of p · jumps. With `snapping` every
   /// coordinate is rounded to a whole number.
-  Tween jump(Transform& target, const Vec3& to, float height, int jumps, float duration, bool snapping = false);
+  Tween jump(Transform& target, const Vec3& to, float height, int jumps, float duration,
+             bool snapping = false);
   /// The local scale.
   Tween scale(Transform& target, const Vec3& to, float duration);
   Tween color(ColorTarget target, const Color& to, float duration);

@@ -8,10 +8,12 @@ namespace engine::ui {
 ORE_DEFINE_COMPONENT(Canvas)
 
 void Canvas::describe(TypeBuilder<Canvas>& t) {
-  t.field("referenceResolution", &Canvas::referenceResolution).tooltip("The screen size the layout is made for");
+  t.field("referenceResolution", &Canvas::referenceResolution)
+      .tooltip("The screen size the layout is made for");
   t.field("sortOrder", &Canvas::sortOrder).tooltip("Canvases with a higher order draw on top");
   t.field("screenMatchMode", &Canvas::screenMatchMode)
-      .tooltip("Blend between fitting the width and the height, or fit the whole reference inside the screen");
+      .tooltip(
+          "Blend between fitting the width and the height, or fit the whole reference inside the screen");
   t.field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
       .range(0, 1)
       .tooltip("Scale to fit the width (0), the height (1) or between");

@@ -12,12 +12,12 @@
 // draw depth first, each parent before its children, siblings in order. The layout pass
 // owns the canvas object's Transform: it sits at the screen's centre in pixels, scaled by
 // the scale factor.
-#include "engine/core/Component.h"
-
 #include <array>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "engine/core/Component.h"
 
 namespace engine::ui {
 

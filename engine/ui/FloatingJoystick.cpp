@@ -1,18 +1,19 @@
 #include "engine/ui/FloatingJoystick.h"
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/RectLayout.h"
-
-#include <algorithm>
 
 namespace engine::ui {
 
 ORE_DEFINE_COMPONENT(FloatingJoystick)
 
 void FloatingJoystick::describe(TypeBuilder<FloatingJoystick>& t) {
-  t.field("handleRange", &FloatingJoystick::handleRange).tooltip("How far the handle travels, in background radii");
+  t.field("handleRange", &FloatingJoystick::handleRange)
+      .tooltip("How far the handle travels, in background radii");
   t.field("deadZone", &FloatingJoystick::deadZone).range(0, 1).tooltip("Shorter deflections read as 0");
   t.field("background", &FloatingJoystick::background).tooltip("Default: the first child");
   t.field("handle", &FloatingJoystick::handle).tooltip("Default: the background's first child");

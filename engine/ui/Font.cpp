@@ -1,16 +1,16 @@
 #include "engine/ui/Font.h"
 
-#include "engine/core/Assets.h"
-#include "engine/core/DiskCache.h"
-#include "engine/core/Log.h"
-#include "engine/gfx/Texture.h"
-#include "engine/ui/FontCheck.h"
-
 #include <stb_truetype.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+
+#include "engine/core/Assets.h"
+#include "engine/core/DiskCache.h"
+#include "engine/core/Log.h"
+#include "engine/gfx/Texture.h"
+#include "engine/ui/FontCheck.h"
 
 namespace engine::ui {
 namespace {
@@ -20,8 +20,8 @@ std::vector<int> atlasCodepoints() {
   std::vector<int> cps;
   for (int c = 32; c < 127; ++c) cps.push_back(c);
   for (int c = 160; c < 256; ++c) cps.push_back(c);
-  for (int c : {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC, 0x2190, 0x2191, 0x2192,
-                0x2193, 0x2605, 0x2713, 0x2715, 0xFFFD})
+  for (int c : {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC, 0x2190, 0x2191,
+                0x2192, 0x2193, 0x2605, 0x2713, 0x2715, 0xFFFD})
     cps.push_back(c);
   return cps;
 }
@@ -120,7 +120,10 @@ const GlyphAtlas& FontFace::bakedAtlas(float pixels) {
   int w = 256, h = 256;
   // Start near the glyphs' total area and grow until everything fits.
   while (static_cast<float>(w) * static_cast<float>(h) < static_cast<float>(cps.size()) * px * px * 0.9f) {
-    if (w <= h) w *= 2; else h *= 2;
+    if (w <= h)
+      w *= 2;
+    else
+      h *= 2;
   }
   // The packing is the same for the same font file, size and glyphs: later runs take it
   // from the disk cache (some milliseconds per size on the first frame).
@@ -138,7 +141,8 @@ const GlyphAtlas& FontFace::bakedAtlas(float pixels) {
     if (saved.size() >= sizeof(size) + glyphBytes) {
       std::memcpy(size, saved.data(), sizeof(size));
       const size_t pixels = saved.size() - sizeof(size) - glyphBytes;
-      if (size[0] > 0 && size[1] > 0 && static_cast<size_t>(size[0]) * static_cast<size_t>(size[1]) == pixels) {
+      if (size[0] > 0 && size[1] > 0 &&
+          static_cast<size_t>(size[0]) * static_cast<size_t>(size[1]) == pixels) {
         w = size[0];
         h = size[1];
         std::memcpy(packed.data(), saved.data() + sizeof(size), glyphBytes);

@@ -7,9 +7,6 @@
 // size at or above the size on screen, so glyphs are only ever scaled down a little.
 // Italic is a slant of the upright face. When a font file is missing, one error line is
 // logged and text measures empty and draws nothing.
-#include "engine/core/Math.h"
-#include "engine/core/ValueTraits.h"
-
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -18,6 +15,9 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/ValueTraits.h"
 
 namespace engine::gfx {
 class Texture;

@@ -15,11 +15,14 @@ struct Bytes {
   const unsigned char* data;
   std::uint64_t size;
 
-  bool has(std::uint64_t offset, std::uint64_t length) const { return offset <= size && length <= size - offset; }
+  bool has(std::uint64_t offset, std::uint64_t length) const {
+    return offset <= size && length <= size - offset;
+  }
   std::uint16_t u16(std::uint64_t o) const { return static_cast<std::uint16_t>(data[o] << 8 | data[o + 1]); }
   std::int16_t s16(std::uint64_t o) const { return static_cast<std::int16_t>(u16(o)); }
   std::uint32_t u32(std::uint64_t o) const {
-    return std::uint32_t(data[o]) << 24 | std::uint32_t(data[o + 1]) << 16 | std::uint32_t(data[o + 2]) << 8 | data[o + 3];
+    return std::uint32_t(data[o]) << 24 | std::uint32_t(data[o + 1]) << 16 | std::uint32_t(data[o + 2]) << 8 |
+           data[o + 3];
   }
 };
 
@@ -37,7 +40,9 @@ constexpr int kMaxGlyphEms = 30;
 // An outline without points has the empty (inverted) extent.
 struct Extent {
   double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
-  bool inside(const Extent& box) const { return x0 >= box.x0 && y0 >= box.y0 && x1 <= box.x1 && y1 <= box.y1; }
+  bool inside(const Extent& box) const {
+    return x0 >= box.x0 && y0 >= box.y0 && x1 <= box.x1 && y1 <= box.y1;
+  }
 };
 
 class Checker {
@@ -79,7 +84,8 @@ class Checker {
   }
 
   bool metrics() {
-    const Table head = tables_["head"], hhea = tables_["hhea"], maxp = tables_["maxp"], hmtx = tables_["hmtx"];
+    const Table head = tables_["head"], hhea = tables_["hhea"], maxp = tables_["maxp"],
+                hmtx = tables_["hmtx"];
     if (head.length < 54 || hhea.length < 36 || maxp.length < 6) return fail("a header table is too short");
     unitsPerEm_ = b_.u16(head.offset + 18);
     if (unitsPerEm_ < 16 || unitsPerEm_ > 16384) return fail("units per em outside 16 to 16384");
@@ -87,14 +93,17 @@ class Checker {
     if (locFormat_ != 0 && locFormat_ != 1) return fail("unknown glyph location format");
     glyphCount_ = b_.u16(maxp.offset + 4);
     const std::uint16_t longMetrics = b_.u16(hhea.offset + 34);
-    if (glyphCount_ == 0 || longMetrics == 0 || longMetrics > glyphCount_) return fail("bad glyph or metric counts");
-    if (hmtx.length < 4ull * longMetrics + 2ull * (glyphCount_ - longMetrics)) return fail("the metrics table is short");
+    if (glyphCount_ == 0 || longMetrics == 0 || longMetrics > glyphCount_)
+      return fail("bad glyph or metric counts");
+    if (hmtx.length < 4ull * longMetrics + 2ull * (glyphCount_ - longMetrics))
+      return fail("the metrics table is short");
     return true;
   }
 
   bool glyphIndex(std::uint64_t glyph) {
     if (glyph < glyphCount_) return true;
-    return fail("the character map names glyph " + std::to_string(glyph) + " of " + std::to_string(glyphCount_));
+    return fail("the character map names glyph " + std::to_string(glyph) + " of " +
+                std::to_string(glyphCount_));
   }
 
   // The subtable the reader picks: the last Unicode one (platform 0, or Windows with a
@@ -120,7 +129,8 @@ class Checker {
         for (int c = 0; c < 256; ++c)
           if (!glyphIndex(b_.data[at + 6 + static_cast<unsigned>(c)])) return false;
         return true;
-      case 4: return format4(at, room);
+      case 4:
+        return format4(at, room);
       case 6: {
         if (room < 10) return fail("a short format 6 character map");
         const std::uint16_t entries = b_.u16(at + 8);
@@ -142,7 +152,8 @@ class Checker {
         }
         return true;
       }
-      default: return fail("an unsupported character map format");
+      default:
+        return fail("an unsupported character map format");
     }
   }
 
@@ -159,8 +170,10 @@ class Checker {
     while (power * 2 <= segments) power *= 2, ++log;
     if (b_.u16(at + 8) != 2 * power || b_.u16(at + 10) != log || b_.u16(at + 12) != segX2 - 2 * power)
       return fail("format 4 search fields that do not match its segments");
-    const std::uint64_t ends = at + 14, starts = ends + segX2 + 2, deltas = starts + segX2, ranges = deltas + segX2;
-    if (b_.u16(ends + 2ull * (segments - 1)) != 0xFFFF) return fail("a format 4 character map not ending at U+FFFF");
+    const std::uint64_t ends = at + 14, starts = ends + segX2 + 2, deltas = starts + segX2,
+                        ranges = deltas + segX2;
+    if (b_.u16(ends + 2ull * (segments - 1)) != 0xFFFF)
+      return fail("a format 4 character map not ending at U+FFFF");
     for (std::uint32_t s = 0; s < segments; ++s) {
       const std::uint32_t start = b_.u16(starts + 2ull * s), end = b_.u16(ends + 2ull * s);
       const std::uint16_t range = b_.u16(ranges + 2ull * s);
@@ -172,7 +185,8 @@ class Checker {
         continue;
       }
       const std::uint64_t first = ranges + 2ull * s + range;
-      if (first + 2ull * (end - start) + 2 > at + length) return fail("a format 4 glyph list reaches past its table");
+      if (first + 2ull * (end - start) + 2 > at + length)
+        return fail("a format 4 glyph list reaches past its table");
       for (std::uint32_t c = start; c <= end; ++c)
         if (!glyphIndex(b_.u16(first + 2ull * (c - start)))) return false;
     }
@@ -187,7 +201,8 @@ class Checker {
     for (std::uint32_t g = 0; g <= glyphCount_; ++g) {
       const std::uint64_t at = loca.offset + entry * g;
       starts_[g] = locFormat_ == 0 ? 2ull * b_.u16(at) : b_.u32(at);
-      if (starts_[g] > glyf.length || (g > 0 && starts_[g] < starts_[g - 1])) return fail("a glyph location out of order");
+      if (starts_[g] > glyf.length || (g > 0 && starts_[g] < starts_[g - 1]))
+        return fail("a glyph location out of order");
     }
     glyf_ = glyf.offset;
     depth_.assign(glyphCount_, -1);
@@ -200,13 +215,14 @@ class Checker {
   // Whether glyph `g` reads inside its bytes, and (compound) every glyph it names too.
   bool outline(std::uint32_t g, int depth) {
     if (depth > kMaxCompoundDepth) return fail("compound glyphs nested too deep or in a cycle");
-    if (depth_[g] == -2) return true;       // checked
+    if (depth_[g] == -2) return true;  // checked
     if (depth_[g] >= 0) return fail("compound glyphs in a cycle");
     const std::uint64_t at = glyf_ + starts_[g], length = starts_[g + 1] - starts_[g];
     if (length == 0) return depth_[g] = -2, true;  // an empty glyph is not read
     if (length < 10) return fail("glyph " + std::to_string(g) + " is too short");
     const int xMin = b_.s16(at + 2), yMin = b_.s16(at + 4), xMax = b_.s16(at + 6), yMax = b_.s16(at + 8);
-    if (xMin > xMax || yMin > yMax || xMax - xMin > kMaxGlyphEms * unitsPerEm_ || yMax - yMin > kMaxGlyphEms * unitsPerEm_)
+    if (xMin > xMax || yMin > yMax || xMax - xMin > kMaxGlyphEms * unitsPerEm_ ||
+        yMax - yMin > kMaxGlyphEms * unitsPerEm_)
       return fail("glyph " + std::to_string(g) + " has a box that is inside out or too large");
     const Extent box{static_cast<double>(xMin), static_cast<double>(yMin), static_cast<double>(xMax),
                      static_cast<double>(yMax)};
@@ -237,7 +253,8 @@ class Checker {
         for (std::uint64_t k = 0; k <= repeat && flags.size() < points; ++k) flags.push_back(f);
       }
       std::uint64_t need = p;
-      for (const unsigned char f : flags) need += ((f & 2) ? 1 : (f & 16) ? 0 : 2) + ((f & 4) ? 1 : (f & 32) ? 0 : 2);
+      for (const unsigned char f : flags)
+        need += ((f & 2) ? 1 : (f & 16) ? 0 : 2) + ((f & 4) ? 1 : (f & 32) ? 0 : 2);
       if (need > length) return fail("glyph " + std::to_string(g) + "'s points reach past it");
       // The points themselves: deltas in one byte (its sign in the flag) or two.
       Extent reached;
@@ -305,7 +322,8 @@ class Checker {
           for (const double y : {q.y0, q.y1}) {
             if (!placesPoints) break;
             const double px = m * (a * x + c * y + e), py = n * (bb * x + d * y + f);
-            parts = {std::min(parts.x0, px), std::min(parts.y0, py), std::max(parts.x1, px), std::max(parts.y1, py)};
+            parts = {std::min(parts.x0, px), std::min(parts.y0, py), std::max(parts.x1, px),
+                     std::max(parts.y1, py)};
           }
         if (!parts.inside(box)) return fail("glyph " + std::to_string(g) + " has parts outside its box");
         more = (flags & 32) != 0;
@@ -324,7 +342,7 @@ class Checker {
   std::uint32_t glyphCount_ = 0;
   std::uint64_t glyf_ = 0;
   std::vector<std::uint64_t> starts_;
-  std::vector<int> depth_;  // -1 unseen, -2 checked, else the depth it is being checked at
+  std::vector<int> depth_;      // -1 unseen, -2 checked, else the depth it is being checked at
   std::vector<Extent> extent_;  // where a checked glyph's points lie, parts placed
 };
 

@@ -9,15 +9,15 @@
 //   measures a text in a style (padding included).
 // - `button` returns true in the frame a press that started inside it is released inside.
 // - The GUI pass is drawn over every canvas. Headless runs build the same triangles.
+#include <memory>
+#include <string_view>
+#include <vector>
+
 #include "engine/core/Math.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/TextLayout.h"
-
-#include <memory>
-#include <string_view>
-#include <vector>
 
 namespace engine::gfx {
 class Texture;

@@ -1,27 +1,26 @@
 #include "engine/ui/Image.h"
 
-#include "engine/core/Math.h"
-#include "engine/ui/UiDraw.h"
-
 #include <algorithm>
 #include <cmath>
 #include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/ui/UiDraw.h"
 
 namespace engine::ui {
 
 ORE_DEFINE_COMPONENT(Image)
 
 void Image::describe(TypeBuilder<Image>& t) {
-  t.field("sprite", &Image::sprite).tooltip("\"sprite:Name\" or \"@sprites/x.json\"; none draws a plain rectangle");
+  t.field("sprite", &Image::sprite)
+      .tooltip("\"sprite:Name\" or \"@sprites/x.json\"; none draws a plain rectangle");
   t.field("color", &Image::color);
   t.property("fillAmount", &Image::fillAmount, &Image::setFillAmount).range(0, 1);
   t.field("fillMethod", &Image::fillMethod);
   t.field("raycastTarget", &Image::raycastTarget).tooltip("Stops presses reaching what lies below");
 }
 
-void Image::setFillAmount(float amount) {
-  fillAmount_ = std::isnan(amount) ? 0 : math::clamp01(amount);
-}
+void Image::setFillAmount(float amount) { fillAmount_ = std::isnan(amount) ? 0 : math::clamp01(amount); }
 
 namespace {
 

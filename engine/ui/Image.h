@@ -6,14 +6,14 @@
 // horizontal fills from the left, vertical from the bottom, radial clockwise from the top
 // (a radial fill maps the sprite without slicing). An image stops presses reaching what
 // lies under it while `raycastTarget` is on.
-#include "engine/core/Component.h"
-#include "engine/ui/Rect.h"
-#include "engine/ui/Sprite.h"
-
 #include <array>
 #include <memory>
 #include <string_view>
 #include <utility>
+
+#include "engine/core/Component.h"
+#include "engine/ui/Rect.h"
+#include "engine/ui/Sprite.h"
 
 namespace engine::ui {
 
@@ -45,8 +45,8 @@ class Image final : public Component {
 
 /// The geometry of an image: `sprite` (null: a plain rectangle) over `r`, filled to
 /// `fillAmount` (0..1) by `method`.
-void drawImage(DrawBatch& batch, const Affine2& toScreen, const Rect& r, const Sprite* sprite, const Color& color,
-               float fillAmount = 1, FillMethod method = FillMethod::Horizontal);
+void drawImage(DrawBatch& batch, const Affine2& toScreen, const Rect& r, const Sprite* sprite,
+               const Color& color, float fillAmount = 1, FillMethod method = FillMethod::Horizontal);
 
 }  // namespace engine::ui
 

@@ -2,10 +2,10 @@
 // An axis-aligned rectangle: position of its minimum corner and its size. In canvas space
 // the minimum corner is the lower left (y up); in the immediate-mode GUI it is the upper
 // left (y down, pixels).
+#include <string>
+
 #include "engine/core/Math.h"
 #include "engine/core/ValueTraits.h"
-
-#include <string>
 
 namespace engine::ui {
 

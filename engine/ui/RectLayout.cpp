@@ -5,8 +5,10 @@ namespace engine::ui {
 ORE_DEFINE_COMPONENT(RectLayout)
 
 void RectLayout::describe(TypeBuilder<RectLayout>& t) {
-  t.field("anchorMin", &RectLayout::anchorMin).tooltip("Lower left anchor, as fractions of the parent rectangle");
-  t.field("anchorMax", &RectLayout::anchorMax).tooltip("Upper right anchor, as fractions of the parent rectangle");
+  t.field("anchorMin", &RectLayout::anchorMin)
+      .tooltip("Lower left anchor, as fractions of the parent rectangle");
+  t.field("anchorMax", &RectLayout::anchorMax)
+      .tooltip("Upper right anchor, as fractions of the parent rectangle");
   t.field("pivot", &RectLayout::pivot).tooltip("The point placed by position, as fractions of the size");
   t.field("position", &RectLayout::position).tooltip("Offset of the pivot from the anchors, in canvas units");
   t.field("size", &RectLayout::size).tooltip("Size beyond the anchor box, in canvas units");

@@ -13,10 +13,10 @@
 // tweens may move or scale UI objects like any other. Moving the Transform moves
 // `position` by as much; writing `position` wins over a Transform change in the same frame.
 // A parent layout group places its children itself.
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "engine/ui/Rect.h"
-
-#include <cstdint>
 
 namespace engine::ui {
 

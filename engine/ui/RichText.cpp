@@ -89,11 +89,16 @@ std::vector<TextRun> parseRichText(std::string_view text) {
     if (!body.empty() && body[0] == '/') {
       const std::string_view name = body.substr(1);
       Tag tag;
-      if (name == "b") tag = Tag::Bold;
-      else if (name == "i") tag = Tag::Italic;
-      else if (name == "color") tag = Tag::Color;
-      else if (name == "size") tag = Tag::Size;
-      else return false;
+      if (name == "b")
+        tag = Tag::Bold;
+      else if (name == "i")
+        tag = Tag::Italic;
+      else if (name == "color")
+        tag = Tag::Color;
+      else if (name == "size")
+        tag = Tag::Size;
+      else
+        return false;
       for (auto it = open.rbegin(); it != open.rend(); ++it)
         if (it->tag == tag) {
           flush();

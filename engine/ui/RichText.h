@@ -3,12 +3,12 @@
 // and <size=N> (canvas units), nested freely. A closing tag ends the innermost open tag
 // of its kind. Anything that is not one of these tags, and a closing tag with nothing of
 // its kind open, stays as literal text; tags left open run to the end.
-#include "engine/core/Math.h"
-
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/core/Math.h"
 
 namespace engine::ui {
 

@@ -1,13 +1,12 @@
 #include "engine/ui/Sprite.h"
 
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
 #include "engine/content/JsonValue.h"
 #include "engine/core/Assets.h"
 #include "engine/gfx/Texture.h"
 #include "engine/ui/SpriteLibrary.h"
-
-#include <nlohmann/json.hpp>
-
-#include <algorithm>
 
 namespace engine::ui {
 
@@ -39,7 +38,8 @@ std::shared_ptr<Sprite> Sprite::parse(const std::string& text, std::string& erro
   json doc;
   if (!content::parseJson(text, doc, error)) return error = "/: " + error, nullptr;
   if (!doc.is_object()) return error = "/: expected an object", nullptr;
-  if (doc.value("format", "") != "oreisles-sprite/1") return error = "/format: expected \"oreisles-sprite/1\"", nullptr;
+  if (doc.value("format", "") != "oreisles-sprite/1")
+    return error = "/format: expected \"oreisles-sprite/1\"", nullptr;
   std::shared_ptr<gfx::Texture> texture;
   Vec4 rect{-1};
   Vec4 border{0};

@@ -1,12 +1,12 @@
 #include "engine/ui/SpriteLibrary.h"
 
-#include "engine/gfx/Texture.h"
-
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <thread>
 #include <vector>
+
+#include "engine/gfx/Texture.h"
 
 namespace engine::ui {
 namespace {
@@ -56,9 +56,7 @@ Painter buttonFace(Color base) {
 }
 
 Painter disc(float cx, float cy, float r, Color inner) {
-  return [=](float x, float y) {
-    return std::hypot(x - cx, y - cy) <= r ? inner : Color(0, 0, 0, 0);
-  };
+  return [=](float x, float y) { return std::hypot(x - cx, y - cy) <= r ? inner : Color(0, 0, 0, 0); };
 }
 
 std::vector<Shape> shapes() {
@@ -93,23 +91,28 @@ std::vector<Shape> shapes() {
                     if (d > 26) return Color(0.86f, 0.56f, 0.08f, 1);
                     if (d > 20 && d < 23) return Color(0.93f, 0.68f, 0.12f, 1);
                     // A light spot toward the top left reads as a shiny coin.
-                    return std::hypot(x - 24, y - 22) < 6 ? Color(1, 0.95f, 0.6f, 1) : Color(1, 0.80f, 0.20f, 1);
+                    return std::hypot(x - 24, y - 22) < 6 ? Color(1, 0.95f, 0.6f, 1)
+                                                          : Color(1, 0.80f, 0.20f, 1);
                   }});
   list.push_back({"Heart", 64, 64, Vec4(0), [](float x, float y) {
                     const float u = (x - 32) / 24.0f, v = (36 - y) / 24.0f;
                     const float a = u * u + v * v - 1;
-                    return a * a * a - u * u * v * v * v <= 0 ? Color(0.92f, 0.20f, 0.25f, 1) : Color(0, 0, 0, 0);
+                    return a * a * a - u * u * v * v * v <= 0 ? Color(0.92f, 0.20f, 0.25f, 1)
+                                                              : Color(0, 0, 0, 0);
                   }});
   list.push_back({"Bolt", 64, 64, Vec4(0), [](float x, float y) {
-                    static const std::vector<Vec2> bolt{{38, 2}, {12, 36}, {29, 36}, {22, 62}, {52, 24}, {34, 24}, {44, 2}};
+                    static const std::vector<Vec2> bolt{{38, 2},  {12, 36}, {29, 36}, {22, 62},
+                                                        {52, 24}, {34, 24}, {44, 2}};
                     return insidePolygon({x, y}, bolt) ? Color(1, 0.85f, 0.15f, 1) : Color(0, 0, 0, 0);
                   }});
   list.push_back({"Cross", 64, 64, Vec4(0), [](float x, float y) {
-                    const float d = std::min(segmentDistance({x, y}, {14, 14}, {50, 50}), segmentDistance({x, y}, {50, 14}, {14, 50}));
+                    const float d = std::min(segmentDistance({x, y}, {14, 14}, {50, 50}),
+                                             segmentDistance({x, y}, {50, 14}, {14, 50}));
                     return d <= 6 ? Color(1, 1, 1, 1) : Color(0, 0, 0, 0);
                   }});
   list.push_back({"Check", 64, 64, Vec4(0), [](float x, float y) {
-                    const float d = std::min(segmentDistance({x, y}, {10, 34}, {26, 50}), segmentDistance({x, y}, {26, 50}, {54, 16}));
+                    const float d = std::min(segmentDistance({x, y}, {10, 34}, {26, 50}),
+                                             segmentDistance({x, y}, {26, 50}, {54, 16}));
                     return d <= 6 ? Color(1, 1, 1, 1) : Color(0, 0, 0, 0);
                   }});
   return list;
@@ -135,8 +138,11 @@ void paint(std::vector<std::uint8_t>& px, int atlasWidth, int ox, int oy, const 
           b += c.b * c.a;
           a += c.a;
         }
-      const size_t i = (static_cast<size_t>(oy + y) * static_cast<size_t>(atlasWidth) + static_cast<size_t>(ox + x)) * 4;
-      auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+      const size_t i =
+          (static_cast<size_t>(oy + y) * static_cast<size_t>(atlasWidth) + static_cast<size_t>(ox + x)) * 4;
+      auto byte = [](float v) {
+        return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+      };
       px[i] = byte(a > 0 ? r / a : 1);
       px[i + 1] = byte(a > 0 ? g / a : 1);
       px[i + 2] = byte(a > 0 ? b / a : 1);
@@ -192,8 +198,8 @@ const Library& library() {
     for (const Placed& p : placed) {
       const Shape& s = list[p.shape];
       auto sprite = Sprite::region(l.texture,
-                                   {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(s.width),
-                                    static_cast<float>(s.height)},
+                                   {static_cast<float>(p.x), static_cast<float>(p.y),
+                                    static_cast<float>(s.width), static_cast<float>(s.height)},
                                    s.border);
       sprite->setPath(std::string("sprite:") + s.name);
       l.sprites.emplace_back(s.name, std::move(sprite));

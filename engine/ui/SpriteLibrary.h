@@ -7,11 +7,11 @@
 //   ButtonBlue, ButtonRed                  coloured button faces (nine-slice)
 //   Circle, Ring, Knob                     discs; Ring and Knob make a joystick
 //   Coin, Heart, Bolt, Cross, Check        icons
-#include "engine/ui/Sprite.h"
-
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "engine/ui/Sprite.h"
 
 namespace engine::ui {
 

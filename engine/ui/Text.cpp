@@ -24,7 +24,9 @@ void Text::setText(std::string text) {
   if (text == text_) return;
   text_ = std::move(text);
   if (created_ && trace::enabled())
-    trace::emit("text", {{"uid", static_cast<std::int64_t>(object().uid())}, {"name", object().name()}, {"text", text_}});
+    trace::emit(
+        "text",
+        {{"uid", static_cast<std::int64_t>(object().uid())}, {"name", object().name()}, {"text", text_}});
 }
 
 TextSettings Text::settings() const {
@@ -43,8 +45,9 @@ Vec2 Text::preferredSize(float maxWidth) const { return TextLayout::measure(text
 
 namespace {
 bool sameSettings(const TextSettings& a, const TextSettings& b) {
-  return a.fontSize == b.fontSize && a.fontStyle == b.fontStyle && a.color == b.color && a.alignment == b.alignment &&
-         a.richText == b.richText && a.wordWrap == b.wordWrap && a.lineSpacing == b.lineSpacing;
+  return a.fontSize == b.fontSize && a.fontStyle == b.fontStyle && a.color == b.color &&
+         a.alignment == b.alignment && a.richText == b.richText && a.wordWrap == b.wordWrap &&
+         a.lineSpacing == b.lineSpacing;
 }
 }  // namespace
 

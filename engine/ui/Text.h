@@ -5,11 +5,11 @@
 // Every change of the label's content (through setText, or a field write by a script) is
 // reported as a "text" trace event with the object's uid and name; what a scene file sets
 // before the label is created is its initial content, not a change.
+#include <string>
+
 #include "engine/core/Component.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/TextLayout.h"
-
-#include <string>
 
 namespace engine::ui {
 

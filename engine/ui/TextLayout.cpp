@@ -1,8 +1,8 @@
 #include "engine/ui/TextLayout.h"
 
-#include "engine/ui/RichText.h"
-
 #include <algorithm>
+
+#include "engine/ui/RichText.h"
 
 namespace engine::ui {
 
@@ -42,7 +42,8 @@ std::vector<Char> shape(std::string_view text, const TextSettings& s) {
     return chars;
   }
   for (const TextRun& r : parseRichText(text))
-    add(r.text, bold || r.bold, italic || r.italic, r.color.value_or(s.color), r.size > 0 ? r.size : s.fontSize);
+    add(r.text, bold || r.bold, italic || r.italic, r.color.value_or(s.color),
+        r.size > 0 ? r.size : s.fontSize);
   return chars;
 }
 
@@ -119,7 +120,8 @@ void TextLayout::build(std::string_view text, const TextSettings& s, const Rect&
     float x = box.x + (box.width - l.width) * f.x;
     for (size_t i = l.begin; i < l.end; ++i) {
       const Char& c = chars[i];
-      if (c.cp != ' ' && c.cp != '\t') glyphs.push_back({c.cp, {x, baseline}, c.size, c.bold, c.italic, c.color});
+      if (c.cp != ' ' && c.cp != '\t')
+        glyphs.push_back({c.cp, {x, baseline}, c.size, c.bold, c.italic, c.color});
       x += c.advance;
     }
     top -= l.height;

@@ -6,10 +6,6 @@
 // sizes in the same units. Lines break at "\n" and, with word wrap, at the last space that
 // keeps the line inside the box (a single word wider than the box breaks between letters).
 // Spaces at the end of a line do not count toward its width.
-#include "engine/core/Math.h"
-#include "engine/ui/Font.h"
-#include "engine/ui/Rect.h"
-
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -17,9 +13,23 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Math.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/Rect.h"
+
 namespace engine::ui {
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight
+};
 
 /// Horizontal (0 left, 0.5 centre, 1 right) and vertical (0 bottom, 0.5 middle, 1 top) factors.
 Vec2 anchorFactors(TextAnchor a);
@@ -60,8 +70,14 @@ template <>
 struct engine::EnumNames<engine::ui::TextAnchor> {
   using E = engine::ui::TextAnchor;
   static constexpr std::array<std::pair<std::string_view, E>, 9> values{{
-      {"UpperLeft", E::UpperLeft}, {"UpperCenter", E::UpperCenter}, {"UpperRight", E::UpperRight},
-      {"MiddleLeft", E::MiddleLeft}, {"MiddleCenter", E::MiddleCenter}, {"MiddleRight", E::MiddleRight},
-      {"LowerLeft", E::LowerLeft}, {"LowerCenter", E::LowerCenter}, {"LowerRight", E::LowerRight},
+      {"UpperLeft", E::UpperLeft},
+      {"UpperCenter", E::UpperCenter},
+      {"UpperRight", E::UpperRight},
+      {"MiddleLeft", E::MiddleLeft},
+      {"MiddleCenter", E::MiddleCenter},
+      {"MiddleRight", E::MiddleRight},
+      {"LowerLeft", E::LowerLeft},
+      {"LowerCenter", E::LowerCenter},
+      {"LowerRight", E::LowerRight},
   }};
 };

@@ -1,10 +1,10 @@
 #include "engine/ui/UiAtlas.h"
 
-#include "engine/gfx/Texture.h"
-
 #include <algorithm>
 #include <cstring>
 #include <vector>
+
+#include "engine/gfx/Texture.h"
 
 namespace engine::ui {
 namespace {
@@ -30,8 +30,8 @@ UiAtlas& UiAtlas::current() {
 }
 
 UiAtlas::UiAtlas() {
-  texture_ = std::make_shared<gfx::Texture>(kWidth, kHeight,
-                                            std::vector<std::uint8_t>(static_cast<size_t>(kWidth) * kHeight * 4, 0));
+  texture_ = std::make_shared<gfx::Texture>(
+      kWidth, kHeight, std::vector<std::uint8_t>(static_cast<size_t>(kWidth) * kHeight * 4, 0));
   texture_->repeat = false;
   std::vector<std::uint8_t>& px = texture_->editPixels();
   for (int y = 0; y < kWhite; ++y) std::memset(&px[static_cast<size_t>(y) * kWidth * 4], 255, kWhite * 4);
@@ -67,8 +67,10 @@ void UiAtlas::copy(const gfx::Texture& source, const Slot& slot) {
     std::uint8_t* row = &to[(static_cast<size_t>(slot.y + y) * kWidth + static_cast<size_t>(slot.x)) * 4];
     const std::uint8_t* fromRow = &from[static_cast<size_t>(sy) * static_cast<size_t>(w) * 4];
     std::memcpy(row, fromRow, static_cast<size_t>(w) * 4);
-    for (int x = -kGutter; x < 0; ++x) std::memcpy(row + x * 4, fromRow + wrapped(x, w, source.repeat) * 4, 4);
-    for (int x = w; x < w + kGutter; ++x) std::memcpy(row + x * 4, fromRow + wrapped(x, w, source.repeat) * 4, 4);
+    for (int x = -kGutter; x < 0; ++x)
+      std::memcpy(row + x * 4, fromRow + wrapped(x, w, source.repeat) * 4, 4);
+    for (int x = w; x < w + kGutter; ++x)
+      std::memcpy(row + x * 4, fromRow + wrapped(x, w, source.repeat) * 4, 4);
   }
 }
 
@@ -82,7 +84,8 @@ AtlasPlace UiAtlas::placeOf(const gfx::Texture* source, const Slot& slot) const 
 AtlasPlace UiAtlas::place(const gfx::Texture* source, bool uvsInside) {
   if (!source) return {texture_.get(), white_, Vec2(0)};
   if (source == texture_.get() || !source->linear || !uvsInside) return {source, Vec2(0), Vec2(1)};
-  if (source == lastSource_ && source->uid() == lastUid_ && source->version() == lastVersion_) return lastPlace_;
+  if (source == lastSource_ && source->uid() == lastUid_ && source->version() == lastVersion_)
+    return lastPlace_;
   Slot& slot = slots_[source->uid()];
   const int w = source->width(), h = source->height();
   if (slot.version == 0) {

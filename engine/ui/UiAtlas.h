@@ -9,11 +9,11 @@
 // reads what it read before. A source is drawn from its own texture when the atlas cannot
 // stand in for it: nearest filtering, coordinates outside 0..1, larger than the atlas is
 // high, or no room left. A source whose pixels change (a new version) is copied again.
-#include "engine/core/Math.h"
-
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+
+#include "engine/core/Math.h"
 
 namespace engine::gfx {
 class Texture;

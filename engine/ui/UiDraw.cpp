@@ -20,7 +20,8 @@ Scratch& scratch() {
 bool inside(Vec2 uv) { return uv.x >= 0 && uv.y >= 0 && uv.x <= 1 && uv.y <= 1; }
 }  // namespace
 
-DrawBatch::DrawBatch(gfx::Overlay& overlay, float screenHeight) : overlay_(overlay), screenHeight_(screenHeight) {
+DrawBatch::DrawBatch(gfx::Overlay& overlay, float screenHeight)
+    : overlay_(overlay), screenHeight_(screenHeight) {
   vertices_.swap(scratch().vertices);
   indices_.swap(scratch().indices);
 }
@@ -67,12 +68,14 @@ void DrawBatch::quad(const Vec2 (&p)[4], const Vec2 (&uv)[4], const Color& c) {
   idx[0] = base, idx[1] = base + 1, idx[2] = base + 2, idx[3] = base, idx[4] = base + 2, idx[5] = base + 3;
 }
 
-void DrawBatch::rect(const gfx::Texture* texture, const Affine2& m, const Rect& r, Vec4 uv, const Color& color) {
+void DrawBatch::rect(const gfx::Texture* texture, const Affine2& m, const Rect& r, Vec4 uv,
+                     const Color& color) {
   if (r.width <= 0 || r.height <= 0 || color.a <= 0) return;
   const AtlasPlace at = use(texture, inside({uv.x, uv.y}) && inside({uv.z, uv.w}));
   quad({m.apply({r.x, r.y}), m.apply({r.x + r.width, r.y}), m.apply({r.x + r.width, r.y + r.height}),
         m.apply({r.x, r.y + r.height})},
-       {at.apply({uv.x, uv.w}), at.apply({uv.z, uv.w}), at.apply({uv.z, uv.y}), at.apply({uv.x, uv.y})}, color);
+       {at.apply({uv.x, uv.w}), at.apply({uv.z, uv.w}), at.apply({uv.z, uv.y}), at.apply({uv.x, uv.y})},
+       color);
 }
 
 void DrawBatch::polygon(const gfx::Texture* texture, const Affine2& m, std::span<const Vec2> points,
@@ -90,7 +93,8 @@ void DrawBatch::polygon(const gfx::Texture* texture, const Affine2& m, std::span
   }
 }
 
-void DrawBatch::glyphs(const Affine2& m, const std::vector<PlacedGlyph>& glyphs, float pixelScale, const Color& tint) {
+void DrawBatch::glyphs(const Affine2& m, const std::vector<PlacedGlyph>& glyphs, float pixelScale,
+                       const Color& tint) {
   constexpr float kSlant = 0.2f;  // italic: x moves by this much per unit above the baseline
   for (const PlacedGlyph& g : glyphs) {
     const Color c = g.color * tint;
@@ -105,10 +109,12 @@ void DrawBatch::glyphs(const Affine2& m, const std::vector<PlacedGlyph>& glyphs,
     const float top = g.pen.y - b.box.y * k, bottom = g.pen.y - b.box.w * k;
     if (x1 <= x0 || top <= bottom) continue;
     const AtlasPlace at = use(atlas.texture(), true);
-    const float sTop = g.italic ? (top - g.pen.y) * kSlant : 0, sBottom = g.italic ? (bottom - g.pen.y) * kSlant : 0;
+    const float sTop = g.italic ? (top - g.pen.y) * kSlant : 0,
+                sBottom = g.italic ? (bottom - g.pen.y) * kSlant : 0;
     quad({m.apply({x0 + sBottom, bottom}), m.apply({x1 + sBottom, bottom}), m.apply({x1 + sTop, top}),
           m.apply({x0 + sTop, top})},
-         {at.apply({b.uv.x, b.uv.w}), at.apply({b.uv.z, b.uv.w}), at.apply({b.uv.z, b.uv.y}), at.apply({b.uv.x, b.uv.y})},
+         {at.apply({b.uv.x, b.uv.w}), at.apply({b.uv.z, b.uv.w}), at.apply({b.uv.z, b.uv.y}),
+          at.apply({b.uv.x, b.uv.y})},
          c);
   }
 }

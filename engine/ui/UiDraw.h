@@ -3,13 +3,13 @@
 // positions in canvas pixel space (origin bottom left, y up); the batch flips them into
 // the overlay's space (origin top left, y down), maps texture coordinates into the UI atlas
 // (UiAtlas.h) and groups consecutive triangles that share a texture into one submission.
-#include "engine/core/Math.h"
-#include "engine/ui/Rect.h"
-#include "engine/ui/TextLayout.h"
-
 #include <cstdint>
 #include <span>
 #include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/ui/Rect.h"
+#include "engine/ui/TextLayout.h"
 
 namespace engine::gfx {
 class Overlay;
@@ -42,8 +42,8 @@ class DrawBatch {
   /// the bottom right).
   void rect(const gfx::Texture* texture, const Affine2& m, const Rect& r, Vec4 uv, const Color& color);
   /// A convex polygon in local space, as a fan around its first point.
-  void polygon(const gfx::Texture* texture, const Affine2& m, std::span<const Vec2> points, std::span<const Vec2> uvs,
-               const Color& color);
+  void polygon(const gfx::Texture* texture, const Affine2& m, std::span<const Vec2> points,
+               std::span<const Vec2> uvs, const Color& color);
   /// Laid-out glyphs; `tint` multiplies their colours; `pixelScale` picks the atlas.
   void glyphs(const Affine2& m, const std::vector<PlacedGlyph>& glyphs, float pixelScale, const Color& tint);
   void flush();
@@ -61,6 +61,8 @@ class DrawBatch {
   std::vector<std::uint32_t> indices_;
 };
 
-inline Color operator*(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+inline Color operator*(const Color& a, const Color& b) {
+  return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
 }  // namespace engine::ui

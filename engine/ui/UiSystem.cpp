@@ -1,5 +1,9 @@
 #include "engine/ui/UiSystem.h"
 
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
@@ -15,11 +19,6 @@
 #include "engine/ui/RectLayout.h"
 #include "engine/ui/SpriteLibrary.h"
 #include "engine/ui/Text.h"
-
-#include <glm/gtc/matrix_transform.hpp>
-
-#include <algorithm>
-#include <cmath>
 
 namespace engine::ui {
 namespace {
@@ -60,12 +59,18 @@ RectLayout* classify(Object& o, Image*& image, Text*& text, Button*& button, Flo
     if (!c->isActive()) continue;
     const TypeInfo* t = &c->typeInfo();
     Component* p = c.get();
-    if (t == kRect && !rect) rect = static_cast<RectLayout*>(p);
-    else if (t == kImage && !image) image = static_cast<Image*>(p);
-    else if (t == kText && !text) text = static_cast<Text*>(p);
-    else if (t == kButton && !button) button = static_cast<Button*>(p);
-    else if (t == kJoystick && !joystick) joystick = static_cast<FloatingJoystick*>(p);
-    else if (t == kGroup && !group) group = static_cast<HorizontalLayoutGroup*>(p);
+    if (t == kRect && !rect)
+      rect = static_cast<RectLayout*>(p);
+    else if (t == kImage && !image)
+      image = static_cast<Image*>(p);
+    else if (t == kText && !text)
+      text = static_cast<Text*>(p);
+    else if (t == kButton && !button)
+      button = static_cast<Button*>(p);
+    else if (t == kJoystick && !joystick)
+      joystick = static_cast<FloatingJoystick*>(p);
+    else if (t == kGroup && !group)
+      group = static_cast<HorizontalLayoutGroup*>(p);
   }
   return rect;
 }
@@ -158,9 +163,9 @@ void UiSystem::checkSkip() {
     const Node& b = nodes_[i];
     // The screen mapping is made from `world`.
     same = a.object == b.object && a.parent == b.parent && a.layer == b.layer && a.world == b.world &&
-           a.rect.x == b.rect.x && a.rect.y == b.rect.y &&
-           a.rect.width == b.rect.width && a.rect.height == b.rect.height && a.image == b.image && a.text == b.text &&
-           a.button == b.button && a.joystick == b.joystick && a.group == b.group;
+           a.rect.x == b.rect.x && a.rect.y == b.rect.y && a.rect.width == b.rect.width &&
+           a.rect.height == b.rect.height && a.image == b.image && a.text == b.text && a.button == b.button &&
+           a.joystick == b.joystick && a.group == b.group;
   }
   if (!same) ++skipMismatches_;
 }
@@ -180,7 +185,8 @@ void UiSystem::visitChildren(int parentIndex) {
     n.layer = parent.layer;
     RectLayout* rl = classify(o, n.image, n.text, n.button, n.joystick, n.group);
     const Vec3 lp = t.localPosition();
-    auto placed = std::find_if(placements.begin(), placements.end(), [&](const Placement& p) { return p.child == &t; });
+    auto placed =
+        std::find_if(placements.begin(), placements.end(), [&](const Placement& p) { return p.child == &t; });
     if (rl && placed != placements.end()) {
       if (Vec2(lp) != placed->pivotPosition) t.setLocalPosition({placed->pivotPosition, lp.z});
       n.rect = placed->rect;
@@ -247,7 +253,9 @@ void UiSystem::placeGroup(const Node& node, std::vector<Placement>& out) const {
   for (const Item& it : items) {
     const float y = inner.y + (inner.height - it.size.y) * f.y;
     const Vec2 p = it.rl->pivot;
-    out.push_back({it.t, {x + p.x * it.size.x, y + p.y * it.size.y}, {-p.x * it.size.x, -p.y * it.size.y, it.size.x, it.size.y}});
+    out.push_back({it.t,
+                   {x + p.x * it.size.x, y + p.y * it.size.y},
+                   {-p.x * it.size.x, -p.y * it.size.y, it.size.x, it.size.y}});
     x += it.size.x + g.spacing;
   }
 }
@@ -289,7 +297,8 @@ void UiSystem::onRender() {
 int UiSystem::hitIndex(Vec2 p) const {
   for (int i = static_cast<int>(nodes_.size()) - 1; i >= 0; --i) {
     const Node& n = nodes_[static_cast<size_t>(i)];
-    const bool target = (n.image && n.image->raycastTarget) || (n.text && n.text->raycastTarget) || n.button || n.joystick;
+    const bool target =
+        (n.image && n.image->raycastTarget) || (n.text && n.text->raycastTarget) || n.button || n.joystick;
     if (!target) continue;
     const auto local = toLocal(n.screen, p);
     if (local && n.rect.contains(*local)) return i;
@@ -359,13 +368,17 @@ void UiSystem::routePointers() {
   };
   const float screenHeight = engine_.input().screenSize().y;
   auto gui = [&](const PointerState& s, bool released) {
-    guiPointers_.push_back({s.id, {s.position.x, screenHeight - s.position.y},
-                            {s.pressPosition.x, screenHeight - s.pressPosition.y}, s.down, released});
+    guiPointers_.push_back({s.id,
+                            {s.position.x, screenHeight - s.position.y},
+                            {s.pressPosition.x, screenHeight - s.pressPosition.y},
+                            s.down,
+                            released});
   };
   guiPointers_.clear();
   for (PointerState& s : pointers_) s.seen = false;
   for (const Pointer& p : engine_.input().pointers()) {
-    auto it = std::find_if(pointers_.begin(), pointers_.end(), [&](const PointerState& s) { return s.id == p.id; });
+    auto it =
+        std::find_if(pointers_.begin(), pointers_.end(), [&](const PointerState& s) { return s.id == p.id; });
     if (it == pointers_.end()) {
       pointers_.push_back({});
       it = pointers_.end() - 1;
@@ -399,8 +412,9 @@ void UiSystem::routePointers() {
       s.down = false;
       gui(s, true);
     }
-  pointers_.erase(std::remove_if(pointers_.begin(), pointers_.end(), [](const PointerState& s) { return !s.seen; }),
-                  pointers_.end());
+  pointers_.erase(
+      std::remove_if(pointers_.begin(), pointers_.end(), [](const PointerState& s) { return !s.seen; }),
+      pointers_.end());
 }
 
 void UiSystem::press(PointerState& s) {

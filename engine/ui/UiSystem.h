@@ -19,15 +19,15 @@
 //   applied again either way. `layoutPasses` and `skippedPasses` count them.
 // A layout pass also runs when a scene has loaded, before any start step, so start steps
 // read laid-out UI world positions. Screen size: engine::Input::screenSize().
+#include <optional>
+#include <vector>
+
 #include "engine/core/Handle.h"
 #include "engine/core/Service.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Gui.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/UiDraw.h"
-
-#include <optional>
-#include <vector>
 
 namespace engine::gfx {
 class Overlay;

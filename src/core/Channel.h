@@ -16,9 +16,6 @@
 //   retrying from the list now installed when another change came first, so changes from
 //   other threads are safe too. Raising happens on the main thread only, and replaced
 //   lists are freed there, once no raise and no change can still be reading them.
-#include "engine/core/Trace.h"
-#include "engine/core/ValueTraits.h"
-
 #include <atomic>
 #include <cstddef>
 #include <cstring>
@@ -26,6 +23,9 @@
 #include <thread>
 #include <type_traits>
 #include <vector>
+
+#include "engine/core/Trace.h"
+#include "engine/core/ValueTraits.h"
 
 namespace game {
 
@@ -105,7 +105,9 @@ class Channel {
     });
   }
   template <auto Method, class C>
-  void subscribe(C* target) { subscribe(ListenerType::template of<Method>(target)); }
+  void subscribe(C* target) {
+    subscribe(ListenerType::template of<Method>(target));
+  }
 
   void unsubscribe(const ListenerType& l) {
     change([&](const List* cur) {
@@ -121,7 +123,9 @@ class Channel {
     });
   }
   template <auto Method, class C>
-  void unsubscribe(C* target) { unsubscribe(ListenerType::template of<Method>(target)); }
+  void unsubscribe(C* target) {
+    unsubscribe(ListenerType::template of<Method>(target));
+  }
 
   void raise(Args... args) const {
     if (engine::trace::enabled()) report(args...);
@@ -232,14 +236,17 @@ class Channel {
   void report() const { engine::trace::emit("channel", {{"owner", owner_}, {"name", name_}}); }
   template <class T>
   void report(const T& v) const {
-    engine::trace::emit("channel", {{"owner", owner_}, {"name", name_}, {"value", engine::ValueTraits<T>::to(v)}});
+    engine::trace::emit("channel",
+                        {{"owner", owner_}, {"name", name_}, {"value", engine::ValueTraits<T>::to(v)}});
   }
   // Two values are reported as a list.
   template <class T, class U>
   void report(const T& a, const U& b) const {
-    engine::trace::emit("channel", {{"owner", owner_}, {"name", name_},
-                                    {"value", engine::Value(engine::Value::Array{engine::ValueTraits<T>::to(a),
-                                                                                 engine::ValueTraits<U>::to(b)})}});
+    engine::trace::emit("channel",
+                        {{"owner", owner_},
+                         {"name", name_},
+                         {"value", engine::Value(engine::Value::Array{engine::ValueTraits<T>::to(a),
+                                                                      engine::ValueTraits<U>::to(b)})}});
   }
 
   const char* owner_;

@@ -1,11 +1,11 @@
 #include "src/core/GamePrefs.h"
 
-#include "engine/core/Log.h"
-#include "engine/core/Prefs.h"
-
 #include <algorithm>
 #include <set>
 #include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
 
 namespace game {
 

@@ -1,14 +1,14 @@
 #pragma once
 // Seeds the saved-progress defaults when its object is created: every fixed key that
 // reads 0 is written with its default, in a fixed order; other values are left alone.
-#include "engine/core/Component.h"
-#include "src/core/Progress.h"
-
 #include <array>
 #include <climits>
 #include <cstdint>
 #include <string_view>
 #include <utility>
+
+#include "engine/core/Component.h"
+#include "src/core/Progress.h"
 
 namespace game {
 

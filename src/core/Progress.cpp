@@ -43,9 +43,7 @@ void setCarriedThisLevel(std::int32_t count) { write(kCarriedThisLevel, count); 
 std::int32_t stat(std::string_view key) { return read(key); }
 void raiseStat(std::string_view key, std::int32_t by) { write(key, GamePrefs::SaturatingAdd(read(key), by)); }
 
-std::string purchaseCountKey(std::string_view buttonName) {
-  return std::string(buttonName) + "_PRICE_CAUNT";
-}
+std::string purchaseCountKey(std::string_view buttonName) { return std::string(buttonName) + "_PRICE_CAUNT"; }
 std::int32_t purchaseCount(std::string_view buttonName) { return read(purchaseCountKey(buttonName)); }
 void setPurchaseCount(std::string_view buttonName, std::int32_t count) {
   write(purchaseCountKey(buttonName), count);

@@ -10,12 +10,12 @@
 //   an error thrown by the search leaves the lock and reaches the caller.
 // The type argument is the type looked up, not necessarily the deriving class: a component
 // may derive from `Singleton<Other>` without ever being returned by it.
+#include <mutex>
+
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
 #include "engine/core/Registry.h"
-
-#include <mutex>
 
 namespace game {
 

@@ -2,10 +2,10 @@
 // Plays "ChestIdle" on its object's animator at start; ChangeAnimation switches to another
 // state unless that state is the one this component played last (so repeated calls do not
 // restart it).
+#include <string>
+
 #include "engine/anim/Animator.h"
 #include "engine/core/Component.h"
-
-#include <string>
 
 namespace game {
 

@@ -28,9 +28,10 @@ void ChangeColor::TweenTo(bool toSecond) {
   auto target = engine::tween::ColorTarget::of(
       *renderer, m.get(), [m] { return m->color(); }, [m](const engine::Color& c) { m->setColor(c); });
   engine::Ref<ChangeColor> self(this);
-  engine::tween::color(std::move(target), toSecond ? color2 : color1, kHalfCycle).onComplete([self, toSecond] {
-    if (ChangeColor* c = self.get()) c->TweenTo(!toSecond);
-  });
+  engine::tween::color(std::move(target), toSecond ? color2 : color1, kHalfCycle)
+      .onComplete([self, toSecond] {
+        if (ChangeColor* c = self.get()) c->TweenTo(!toSecond);
+      });
 }
 
 }  // namespace game

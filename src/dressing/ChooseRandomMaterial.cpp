@@ -9,7 +9,8 @@ namespace game {
 ORE_DEFINE_COMPONENT(ChooseRandomMaterial)
 
 void ChooseRandomMaterial::describe(engine::TypeBuilder<ChooseRandomMaterial>& t) {
-  t.field("materialsToChooseFrom", &ChooseRandomMaterial::materialsToChooseFrom).tooltip("Candidate materials");
+  t.field("materialsToChooseFrom", &ChooseRandomMaterial::materialsToChooseFrom)
+      .tooltip("Candidate materials");
   t.field("thisRenderer", &ChooseRandomMaterial::thisRenderer).tooltip("Renderer that receives the choice");
 }
 

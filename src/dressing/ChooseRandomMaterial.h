@@ -1,12 +1,12 @@
 #pragma once
 // Gives a renderer one material picked at random from a list when its object starts. An
 // empty list changes nothing and logs one warning naming the object.
+#include <memory>
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/gfx/Material.h"
 #include "engine/gfx/Renderer.h"
-
-#include <memory>
-#include <vector>
 
 namespace game {
 

@@ -14,15 +14,32 @@ engine::Color ColorConvert::HSVToRGB(float h, float s, float v) {
   const float p = (1 - s) * v, q = (1 - f * s) * v, t = (1 - (1 - f) * s) * v;
   float r = 0, g = 0, b = 0;
   switch (i) {
-    case -1: r = v, g = p, b = q; break;
-    case 0: r = v, g = t, b = p; break;
-    case 1: r = q, g = v, b = p; break;
-    case 2: r = p, g = v, b = t; break;
-    case 3: r = p, g = q, b = v; break;
-    case 4: r = t, g = p, b = v; break;
-    case 5: r = v, g = p, b = q; break;
-    case 6: r = v, g = t, b = p; break;
-    default: break;
+    case -1:
+      r = v, g = p, b = q;
+      break;
+    case 0:
+      r = v, g = t, b = p;
+      break;
+    case 1:
+      r = q, g = v, b = p;
+      break;
+    case 2:
+      r = p, g = v, b = t;
+      break;
+    case 3:
+      r = p, g = q, b = v;
+      break;
+    case 4:
+      r = t, g = p, b = v;
+      break;
+    case 5:
+      r = v, g = p, b = q;
+      break;
+    case 6:
+      r = v, g = t, b = p;
+      break;
+    default:
+      break;
   }
   return {std::clamp(r, 0.0f, 1.0f), std::clamp(g, 0.0f, 1.0f), std::clamp(b, 0.0f, 1.0f), 1};
 }
@@ -36,7 +53,8 @@ void ColorConvert::RGBToHSV(const engine::Color& c, float& h, float& s, float& v
     RGBToHSVHelper(0, c.r, c.g, c.b, h, s, v);
 }
 
-void ColorConvert::RGBToHSVHelper(float offset, float dominant, float one, float two, float& h, float& s, float& v) {
+void ColorConvert::RGBToHSVHelper(float offset, float dominant, float one, float two, float& h, float& s,
+                                  float& v) {
   v = dominant;
   if (dominant == 0) {
     s = 0;

@@ -19,7 +19,8 @@ struct ColorConvert {
   static void RGBToHSV(const engine::Color& color, float& h, float& s, float& v);
   /// The shared tail of RGBToHSV: `offset` is 0, 2 or 4 for red, green or blue dominant,
   /// `one` and `two` the other two channels in hue order.
-  static void RGBToHSVHelper(float offset, float dominant, float one, float two, float& h, float& s, float& v);
+  static void RGBToHSVHelper(float offset, float dominant, float one, float two, float& h, float& s,
+                             float& v);
 };
 
 }  // namespace game

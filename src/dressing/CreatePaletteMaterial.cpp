@@ -10,8 +10,10 @@ namespace game {
 ORE_DEFINE_COMPONENT(CreatePaletteMaterial)
 
 void CreatePaletteMaterial::describe(engine::TypeBuilder<CreatePaletteMaterial>& t) {
-  t.field("colorPalette", &CreatePaletteMaterial::colorPalette).tooltip("Palette asset (\"@palettes/x.json\")");
-  t.field("renderers", &CreatePaletteMaterial::renderers).tooltip("Renderers painted with one palette colour");
+  t.field("colorPalette", &CreatePaletteMaterial::colorPalette)
+      .tooltip("Palette asset (\"@palettes/x.json\")");
+  t.field("renderers", &CreatePaletteMaterial::renderers)
+      .tooltip("Renderers painted with one palette colour");
   t.field("targetIndexToColor", &CreatePaletteMaterial::targetIndexToColor);
 }
 
@@ -31,7 +33,8 @@ void CreatePaletteMaterial::Paint(const std::vector<engine::Ref<engine::gfx::Mes
 bool CreatePaletteMaterial::PickColor(const MultiColorPalette* palette, const engine::Object& who,
                                       const char* component, engine::Color& out) {
   if (!palette || palette->outputColors.empty()) {
-    engine::log::warning("{} on \"{}\": the palette has no output colours to pick from", component, who.name());
+    engine::log::warning("{} on \"{}\": the palette has no output colours to pick from", component,
+                         who.name());
     return false;
   }
   const auto& colors = palette->outputColors;

@@ -8,7 +8,9 @@ namespace game {
 ORE_DEFINE_COMPONENT(DemoTicker)
 
 void DemoTicker::describe(engine::TypeBuilder<DemoTicker>& t) {
-  t.field("announceDelay", &DemoTicker::announceDelay).range(0, 60).tooltip("Seconds before the announcement");
+  t.field("announceDelay", &DemoTicker::announceDelay)
+      .range(0, 60)
+      .tooltip("Seconds before the announcement");
   t.field("interval", &DemoTicker::interval).range(0.01f, 10).tooltip("Seconds between blinks");
   t.field("ticks", &DemoTicker::ticks).tooltip("Blinks before the routine ends (0: forever)");
   t.field("message", &DemoTicker::message);

@@ -1,9 +1,9 @@
 #pragma once
 // A small component for the demo scene: it announces itself once through a timed call and
 // then blinks its first child on and off from a timed routine, logging each tick.
-#include "engine/core/Component.h"
-
 #include <string>
+
+#include "engine/core/Component.h"
 
 namespace game {
 

@@ -2,10 +2,10 @@
 // At start, copies `itemToSpread` `numItemsToSpawn` times at random offsets in a box of
 // half-size (itemXSpread, itemYSpread, itemZSpread) around its own world position; each copy
 // keeps the template's own rotation. Offsets are drawn x, y, z per copy.
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "engine/core/Prefab.h"
-
-#include <cstdint>
 
 namespace game {
 

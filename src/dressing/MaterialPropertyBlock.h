@@ -2,11 +2,11 @@
 // A set of named shader values (colours and numbers) to lay over a material, so that one
 // object's look can differ from the material asset it was given (its water colours, its
 // wave speed) without editing that asset.
-#include "engine/core/Math.h"
-
 #include <map>
 #include <string>
 #include <string_view>
+
+#include "engine/core/Math.h"
 
 namespace engine::gfx {
 class Material;

@@ -1,13 +1,12 @@
 #include "src/dressing/MultiColorPalette.h"
 
+#include <cmath>
+#include <nlohmann/json.hpp>
+
 #include "engine/content/JsonValue.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Random.h"
 #include "src/dressing/ColorConvert.h"
-
-#include <nlohmann/json.hpp>
-
-#include <cmath>
 
 namespace game {
 
@@ -24,7 +23,8 @@ void MultiColorPalette::GenerateRandomSublist(std::int32_t count) {
   std::vector<Color> picked;
   if (!outputColors.empty())
     for (std::int32_t i = 0; i < count; ++i)
-      picked.push_back(outputColors[static_cast<size_t>(Random::index(static_cast<int>(outputColors.size())))]);
+      picked.push_back(
+          outputColors[static_cast<size_t>(Random::index(static_cast<int>(outputColors.size())))]);
   outputColors = std::move(picked);
 }
 
@@ -37,11 +37,13 @@ void MultiColorPalette::BuildListOfColorVariations(const ProceduralColor& input)
   // With no value variation there is nothing to invert: no colour is added (and nothing
   // is drawn), rather than inverting a colour that does not exist.
   if (addInvertedColor && !value.empty())
-    outputColors.push_back(InvertColor(value[static_cast<size_t>(Random::index(static_cast<int>(value.size())))]));
+    outputColors.push_back(
+        InvertColor(value[static_cast<size_t>(Random::index(static_cast<int>(value.size())))]));
   if (addGoldenRatioColor) outputColors.push_back(GoldenRatioColor(input.color));
 }
 
-std::vector<Color> MultiColorPalette::GenerateSaturationVariations(const ProceduralColor& input, std::int32_t n) const {
+std::vector<Color> MultiColorPalette::GenerateSaturationVariations(const ProceduralColor& input,
+                                                                   std::int32_t n) const {
   const float k = Random::range(input.minSaturation, input.maxSaturation);
   std::vector<Color> out;
   if (n <= 0) return out;
@@ -50,7 +52,8 @@ std::vector<Color> MultiColorPalette::GenerateSaturationVariations(const Procedu
   return out;
 }
 
-std::vector<Color> MultiColorPalette::GenerateValueVariations(const ProceduralColor& input, std::int32_t n) const {
+std::vector<Color> MultiColorPalette::GenerateValueVariations(const ProceduralColor& input,
+                                                              std::int32_t n) const {
   const float k = Random::range(input.minBrightnessValue, input.maxBrightnessValue);
   std::vector<Color> out;
   if (n <= 0) return out;
@@ -74,7 +77,9 @@ Color MultiColorPalette::GoldenRatioColor(const Color& color) {
   return ColorConvert::HSVToRGB(std::fmod(h + 0.618034f, 1.0f), s, v);
 }
 
-Color MultiColorPalette::InvertColor(const Color& color) { return {1 - color.r, 1 - color.g, 1 - color.b, 1}; }
+Color MultiColorPalette::InvertColor(const Color& color) {
+  return {1 - color.r, 1 - color.g, 1 - color.b, 1};
+}
 
 Color MultiColorPalette::SetLevel(const Color& color, float level) {
   return {color.r * level, color.g * level, color.b * level, 1};
@@ -117,18 +122,20 @@ Color readColor(const json& j, const std::string& ptr) {
   Color c;
   if (!engine::ValueTraits<Color>::from(engine::content::toValue(j), c, ctx, err)) throw FileError{ptr, err};
   for (float channel : {c.r, c.g, c.b, c.a})
-    if (!(std::fabs(channel) <= kMaxChannel)) throw FileError{ptr, "expected colour channels from -1000000 to 1000000"};
+    if (!(std::fabs(channel) <= kMaxChannel))
+      throw FileError{ptr, "expected colour channels from -1000000 to 1000000"};
   return c;
 }
 
 // A whole number from `lo` to `hi`: a value past the type (4294967304) is refused, never
 // wrapped into range.
-void readCount(const json& object, const char* key, std::int32_t& out, const std::string& ptr, std::int32_t lo,
-               std::int32_t hi) {
+void readCount(const json& object, const char* key, std::int32_t& out, const std::string& ptr,
+               std::int32_t lo, std::int32_t hi) {
   auto it = object.find(key);
   if (it == object.end()) return;
   const std::string where = ptr + "/" + key;
-  const std::string range = "expected a whole number from " + std::to_string(lo) + " to " + std::to_string(hi);
+  const std::string range =
+      "expected a whole number from " + std::to_string(lo) + " to " + std::to_string(hi);
   if (!it->is_number_integer()) throw FileError{where, range};
   if (it->is_number_unsigned() ? it->get<std::uint64_t>() > static_cast<std::uint64_t>(hi)
                                : it->get<std::int64_t>() < lo || it->get<std::int64_t>() > hi)
@@ -165,9 +172,11 @@ void checkKeys(const json& object, const std::string& ptr, std::initializer_list
 void readPalette(const json& root, MultiColorPalette& p) {
   if (!root.is_object()) throw FileError{"", "a palette file holds one object"};
   auto format = root.find("format");
-  if (format == root.end() || *format != kFormat) throw FileError{"/format", std::string("expected \"") + kFormat + "\""};
-  checkKeys(root, "", {"format", "inputColors", "addInvertedColor", "addGoldenRatioColor", "outputColors",
-                       "pickReducedSublistOfColors", "sublistLength"});
+  if (format == root.end() || *format != kFormat)
+    throw FileError{"/format", std::string("expected \"") + kFormat + "\""};
+  checkKeys(root, "",
+            {"format", "inputColors", "addInvertedColor", "addGoldenRatioColor", "outputColors",
+             "pickReducedSublistOfColors", "sublistLength"});
   if (auto in = root.find("inputColors"); in != root.end()) {
     if (!in->is_array()) throw FileError{"/inputColors", "expected a list of input colours"};
     if (in->size() > kMaxInputColors)
@@ -176,8 +185,9 @@ void readPalette(const json& root, MultiColorPalette& p) {
       const json& e = (*in)[i];
       const std::string ptr = "/inputColors/" + std::to_string(i);
       if (!e.is_object()) throw FileError{ptr, "expected { \"color\": [r, g, b, a], ... }"};
-      checkKeys(e, ptr, {"color", "maxSaturation", "minSaturation", "maxBrightnessValue", "minBrightnessValue",
-                         "variationsToGenerate"});
+      checkKeys(e, ptr,
+                {"color", "maxSaturation", "minSaturation", "maxBrightnessValue", "minBrightnessValue",
+                 "variationsToGenerate"});
       ProceduralColor c;
       if (auto col = e.find("color"); col != e.end()) c.color = readColor(*col, ptr + "/color");
       readFactor(e, "maxSaturation", c.maxSaturation, ptr);
@@ -274,25 +284,28 @@ std::vector<std::uint8_t> swatchPixels(const std::vector<Color>& colors, int cel
   for (size_t i = 0; i < colors.size(); ++i) {
     const int cx = static_cast<int>(i) % columns * cell, cy = static_cast<int>(i) / columns * cell;
     // Swatches are shown opaque: a palette's alpha is carried but not what one looks at.
-    const std::uint8_t rgba[4] = {channelByte(colors[i].r), channelByte(colors[i].g), channelByte(colors[i].b), 255};
+    const std::uint8_t rgba[4] = {channelByte(colors[i].r), channelByte(colors[i].g),
+                                  channelByte(colors[i].b), 255};
     for (int y = cy; y < cy + cell; ++y)
       for (int x = cx; x < cx + cell; ++x)
         for (int k = 0; k < 4; ++k)
-          px[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4 + static_cast<size_t>(k)] = rgba[k];
+          px[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4 +
+             static_cast<size_t>(k)] = rgba[k];
   }
   return px;
 }
 
 void registerPaletteAssets() {
-  engine::Assets::registerLoader(typeid(MultiColorPalette),
-                                 [](const std::string& path, std::string& error) -> std::shared_ptr<engine::Asset> {
-                                   // Through readText: a palette path cannot leave the content root.
-                                   std::string text;
-                                   if (!engine::Assets::readText(path, text, error)) return nullptr;
-                                   auto p = parsePaletteText(text, path, error);
-                                   if (p) p->setPath("@" + path);
-                                   return p;
-                                 });
+  engine::Assets::registerLoader(
+      typeid(MultiColorPalette),
+      [](const std::string& path, std::string& error) -> std::shared_ptr<engine::Asset> {
+        // Through readText: a palette path cannot leave the content root.
+        std::string text;
+        if (!engine::Assets::readText(path, text, error)) return nullptr;
+        auto p = parsePaletteText(text, path, error);
+        if (p) p->setPath("@" + path);
+        return p;
+      });
 }
 
 }  // namespace game

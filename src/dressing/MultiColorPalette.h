@@ -7,13 +7,13 @@
 // docs/content-format.md) and named by components as "@palettes/x.json". `Generate` runs
 // in the editor or from `oreisles palette`; the stored `outputColors` are what components
 // read at run time. Every random draw goes through the global random generator.
-#include "engine/core/Math.h"
-#include "engine/core/ValueTraits.h"
-
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/ValueTraits.h"
 
 namespace game {
 
@@ -71,8 +71,8 @@ std::string paletteText(const MultiColorPalette& palette);
 bool writePaletteFile(const MultiColorPalette& palette, const std::string& file, std::string& error);
 /// A swatch picture of colours: squares of `cell` pixels, `perRow` to a row, RGBA8 rows
 /// from the top. An empty list gives one empty cell.
-std::vector<std::uint8_t> swatchPixels(const std::vector<engine::Color>& colors, int cell, int perRow, int& width,
-                                       int& height);
+std::vector<std::uint8_t> swatchPixels(const std::vector<engine::Color>& colors, int cell, int perRow,
+                                       int& width, int& height);
 /// Registers the loader of "@palettes/x.json" assets.
 void registerPaletteAssets();
 

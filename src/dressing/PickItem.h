@@ -1,10 +1,10 @@
 #pragma once
 // At start, copies one randomly chosen template of `itemsToPickFrom` at its own world
 // position and rotation.
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Prefab.h"
-
-#include <vector>
 
 namespace game {
 

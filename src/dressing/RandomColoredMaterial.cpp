@@ -8,7 +8,8 @@ namespace game {
 ORE_DEFINE_COMPONENT(RandomColoredMaterial)
 
 void RandomColoredMaterial::describe(engine::TypeBuilder<RandomColoredMaterial>& t) {
-  t.field("renderers", &RandomColoredMaterial::renderers).tooltip("Renderers painted with one random warm colour");
+  t.field("renderers", &RandomColoredMaterial::renderers)
+      .tooltip("Renderers painted with one random warm colour");
 }
 
 void RandomColoredMaterial::onStarted() {

@@ -8,7 +8,8 @@ namespace game {
 ORE_DEFINE_COMPONENT(RandomizeRotation)
 
 void RandomizeRotation::describe(engine::TypeBuilder<RandomizeRotation>& t) {
-  t.field("randomRotationRange", &RandomizeRotation::randomRotationRange).tooltip("Largest turn per axis, degrees");
+  t.field("randomRotationRange", &RandomizeRotation::randomRotationRange)
+      .tooltip("Largest turn per axis, degrees");
 }
 
 void RandomizeRotation::onStarted() { RandomizeByAxis(randomRotationRange); }

@@ -4,11 +4,11 @@
 // the surface, and copies a random template of `itemsToPickFrom` there only when the spot is
 // free. It logs what it found: "number of colliders found N", then either "name of collider
 // 0 found NAME" (and stops) or "spawned robot".
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/ValueTraits.h"
-
-#include <vector>
 
 namespace game {
 

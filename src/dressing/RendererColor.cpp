@@ -10,7 +10,8 @@ namespace game {
 ORE_DEFINE_COMPONENT(RendererColor)
 
 void RendererColor::describe(engine::TypeBuilder<RendererColor>& t) {
-  t.field("startRand", &RendererColor::startRand).tooltip("Offset added to the level number to pick the colours");
+  t.field("startRand", &RendererColor::startRand)
+      .tooltip("Offset added to the level number to pick the colours");
   t.field("colorsPlane", &RendererColor::colorsPlane);
   t.field("materialPlane", &RendererColor::materialPlane);
   t.field("colorsHill", &RendererColor::colorsHill);
@@ -25,12 +26,14 @@ void RendererColor::onStarted() {
     return i >= 0 && i < static_cast<std::int64_t>(list.size());
   };
   if (!fits(colorsPlane) || !fits(colorsHill)) {
-    engine::log::warning("RendererColor on \"{}\": no colour entry {} (colorsPlane has {}, colorsHill has {})",
-                         object().name(), i, colorsPlane.size(), colorsHill.size());
+    engine::log::warning(
+        "RendererColor on \"{}\": no colour entry {} (colorsPlane has {}, colorsHill has {})",
+        object().name(), i, colorsPlane.size(), colorsHill.size());
     return;
   }
   if (!materialPlane || !materialHill) {
-    engine::log::warning("RendererColor on \"{}\": materialPlane and materialHill must both be set", object().name());
+    engine::log::warning("RendererColor on \"{}\": materialPlane and materialHill must both be set",
+                         object().name());
     return;
   }
   materialPlane->setColor(colorsPlane[static_cast<size_t>(i)]);

@@ -3,13 +3,13 @@
 // "LEVEL" + `startRand` of each colour list. Every object drawn with those materials
 // changes colour. Both lists need `startRand` + 17 entries (levels 1 to 16); with a shorter
 // list, or no material, it logs one warning naming its object and changes nothing.
-#include "engine/core/Component.h"
-#include "engine/core/Math.h"
-#include "engine/gfx/Material.h"
-
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/gfx/Material.h"
 
 namespace game {
 

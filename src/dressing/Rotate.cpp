@@ -8,11 +8,10 @@ ORE_DEFINE_COMPONENT(Rotate)
 
 void Rotate::describe(engine::TypeBuilder<Rotate>& t) {
   t.field("speed", &Rotate::speed);
-  t.field("eulerAngles", &Rotate::eulerAngles).tooltip("Degrees per second per axis, before the speed factor");
+  t.field("eulerAngles", &Rotate::eulerAngles)
+      .tooltip("Degrees per second per axis, before the speed factor");
 }
 
-void Rotate::onFrame() {
-  transform().rotate(eulerAngles * speed * engine().time().deltaTime());
-}
+void Rotate::onFrame() { transform().rotate(eulerAngles * speed * engine().time().deltaTime()); }
 
 }  // namespace game

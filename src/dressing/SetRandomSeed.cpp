@@ -7,7 +7,8 @@ namespace game {
 ORE_DEFINE_COMPONENT(SetRandomSeed)
 
 void SetRandomSeed::describe(engine::TypeBuilder<SetRandomSeed>& t) {
-  t.field("stringSeed", &SetRandomSeed::stringSeed).tooltip("Text turned into the seed when useStringSeed is set");
+  t.field("stringSeed", &SetRandomSeed::stringSeed)
+      .tooltip("Text turned into the seed when useStringSeed is set");
   t.field("useStringSeed", &SetRandomSeed::useStringSeed);
   t.field("seed", &SetRandomSeed::seed).tooltip("The seed used; overwritten when derived or drawn");
   t.field("randomizeSeed", &SetRandomSeed::randomizeSeed).tooltip("Draw a fresh seed (wins over the text)");

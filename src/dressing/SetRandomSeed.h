@@ -7,11 +7,11 @@
 // is written back into `seed`. The text hash is 32-bit FNV-1a over the text's UTF-8 bytes
 // (offset basis 2166136261, prime 16777619), read as a signed 32-bit number, so the same
 // text gives the same seed on every platform.
-#include "engine/core/Component.h"
-
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "engine/core/Component.h"
 
 namespace game {
 

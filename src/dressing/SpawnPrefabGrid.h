@@ -2,12 +2,12 @@
 // At start, fills a world-space grid of gridX × gridZ cells with randomly chosen templates,
 // x outer, z inner: cell (x, z) is at gridOrigin + (gridSpacingOffset·x, 0,
 // gridSpacingOffset·z), with no rotation. The component's own position does not matter.
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Prefab.h"
-
-#include <cstdint>
-#include <vector>
 
 namespace game {
 

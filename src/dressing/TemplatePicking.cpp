@@ -1,9 +1,9 @@
 #include "src/dressing/TemplatePicking.h"
 
+#include <cmath>
+
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
-
-#include <cmath>
 
 namespace game {
 

@@ -1,9 +1,9 @@
 #pragma once
 // Shared by the placement components: the one warning they log instead of acting when
 // their template list is empty (they pick from it with ListExtend::SelectRandom).
-#include "engine/core/Prefab.h"
-
 #include <vector>
+
+#include "engine/core/Prefab.h"
 
 namespace engine {
 class Component;

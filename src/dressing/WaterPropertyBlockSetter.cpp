@@ -10,11 +10,19 @@ ORE_DEFINE_COMPONENT(WaterPropertyBlockSetter)
 void WaterPropertyBlockSetter::describe(engine::TypeBuilder<WaterPropertyBlockSetter>& t) {
   t.field("shallowColor", &WaterPropertyBlockSetter::shallowColor);
   t.field("deepColor", &WaterPropertyBlockSetter::deepColor);
-  t.field("waveHeight", &WaterPropertyBlockSetter::waveHeight).range(0, 2).tooltip("World units from rest to crest");
-  t.field("waveLength", &WaterPropertyBlockSetter::waveLength).range(0.1f, 50).tooltip("World units from crest to crest");
+  t.field("waveHeight", &WaterPropertyBlockSetter::waveHeight)
+      .range(0, 2)
+      .tooltip("World units from rest to crest");
+  t.field("waveLength", &WaterPropertyBlockSetter::waveLength)
+      .range(0.1f, 50)
+      .tooltip("World units from crest to crest");
   t.field("waveSpeed", &WaterPropertyBlockSetter::waveSpeed).range(0, 10).tooltip("Wave phase per second");
-  t.field("depthFade", &WaterPropertyBlockSetter::depthFade).range(0.01f, 20).tooltip("Depth over which the colour turns deep");
-  t.field("foamWidth", &WaterPropertyBlockSetter::foamWidth).range(0, 5).tooltip("Depth of the foam band at the shore");
+  t.field("depthFade", &WaterPropertyBlockSetter::depthFade)
+      .range(0.01f, 20)
+      .tooltip("Depth over which the colour turns deep");
+  t.field("foamWidth", &WaterPropertyBlockSetter::foamWidth)
+      .range(0, 5)
+      .tooltip("Depth of the foam band at the shore");
   t.op("Apply", &WaterPropertyBlockSetter::Apply);
 }
 

@@ -1,10 +1,10 @@
 #include "src/dressing/WorldColors.h"
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "src/dressing/CreatePaletteMaterial.h"
-
-#include <algorithm>
 
 namespace game {
 

@@ -2,11 +2,11 @@
 // Gives the camera background and the scene's fog one random palette colour, and the fog
 // a random density between `fogMin` and `fogMax` (either may be the larger), when its
 // object starts. A missing or empty palette changes nothing and logs one warning.
+#include <memory>
+
 #include "engine/core/Component.h"
 #include "engine/gfx/Camera.h"
 #include "src/dressing/MultiColorPalette.h"
-
-#include <memory>
 
 namespace game {
 

@@ -1,5 +1,8 @@
 #include "src/game/GameManager.h"
 
+#include <string>
+#include <string_view>
+
 #include "engine/core/BlockPool.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -21,9 +24,6 @@
 #include "src/sdk/PellwickIntegration.h"
 #include "src/world/CoinCounter.h"
 
-#include <string>
-#include <string_view>
-
 namespace game {
 
 ORE_DEFINE_COMPONENT(GameManager)
@@ -35,7 +35,8 @@ void GameManager::describe(engine::TypeBuilder<GameManager>& t) {
       .templatesOnFirstUse();
   t.field("_buildPoint", &GameManager::_buildPoint).tooltip("Where the layout is placed, and its parent");
   t.field("joystick", &GameManager::joystick).tooltip("Hidden while an upgrade panel is open");
-  t.field("tutorial", &GameManager::tutorial).tooltip("Hint panels: 0 and 3 at the start, 1 energy empty, 2 basket full");
+  t.field("tutorial", &GameManager::tutorial)
+      .tooltip("Hint panels: 0 and 3 at the start, 1 energy empty, 2 basket full");
   t.field("basketText", &GameManager::basketText);
   t.field("basketBarFilling", &GameManager::basketBarFilling);
   t.field("basketFull", &GameManager::basketFull);
@@ -101,7 +102,8 @@ float fraction(std::int32_t v, std::int32_t max) { return static_cast<float>(v) 
 std::string ratio(std::int32_t v, std::int32_t max) { return std::to_string(v) + "/" + std::to_string(max); }
 
 engine::Object* at(const std::vector<engine::Ref<engine::Object>>& list, std::int32_t i) {
-  return i >= 0 && static_cast<std::size_t>(i) < list.size() ? list[static_cast<std::size_t>(i)].get() : nullptr;
+  return i >= 0 && static_cast<std::size_t>(i) < list.size() ? list[static_cast<std::size_t>(i)].get()
+                                                             : nullptr;
 }
 
 }  // namespace
@@ -135,9 +137,7 @@ void GameManager::onEnabled() {
   subs_.add<&GameManager::OnBuildHealth>(PlayerMoveEvents::OnBilHealth, this);
 }
 
-void GameManager::onDisabled() {
-  subs_.clear();
-}
+void GameManager::onDisabled() { subs_.clear(); }
 
 void GameManager::onStarted() {
   BildLevel();
@@ -157,18 +157,20 @@ void GameManager::onStarted() {
   priceHealth = progress::healthStationOwed();
 
   m_canvas = nullptr;
-  if (engine::Object* canvas = engine().find("CanvasGame")) m_canvas = canvas->getComponent<engine::ui::Canvas>();
+  if (engine::Object* canvas = engine().find("CanvasGame"))
+    m_canvas = canvas->getComponent<engine::ui::Canvas>();
 
   PellwickIntegration::RaiseLevelStartEvent(std::to_string(progress::level()), true, "skinName", "runner");
 }
 
 void GameManager::BildLevel() {
   const std::int32_t level = progress::level();
-  const engine::Prefab* layout =
-      level >= 0 && static_cast<std::size_t>(level) < _level.size() ? &_level[static_cast<std::size_t>(level)] : nullptr;
+  const engine::Prefab* layout = level >= 0 && static_cast<std::size_t>(level) < _level.size()
+                                     ? &_level[static_cast<std::size_t>(level)]
+                                     : nullptr;
   if (!layout || !layout->valid()) {
-    engine::log::error("{}: GameManager: no level layout for level {} in _level ({} entries)", object().name(), level,
-                       _level.size());
+    engine::log::error("{}: GameManager: no level layout for level {} in _level ({} entries)",
+                       object().name(), level, _level.size());
     return;
   }
   engine::Transform* point = _buildPoint.get();
@@ -358,11 +360,13 @@ void GameManager::OnBuildHealth() {
 }
 
 void GameManager::onPhysicsStep() {
-  static const Spot upgrade{&GameManager::stateUpgrade, &GameManager::priceUpgrade, &GameManager::upgradeEntered_,
-                            &GameManager::dollarUpgradeTXT, &GameManager::BuildUpgrade,
-                            progress::kBuiltUpgrade, progress::kOwedUpgrade};
-  static const Spot health{&GameManager::stateHealth, &GameManager::priceHealth, &GameManager::healthEntered_,
-                           &GameManager::dollarHealthTXT, &GameManager::BuildHealth, progress::kBuiltHealth,
+  static const Spot upgrade{&GameManager::stateUpgrade,    &GameManager::priceUpgrade,
+                            &GameManager::upgradeEntered_, &GameManager::dollarUpgradeTXT,
+                            &GameManager::BuildUpgrade,    progress::kBuiltUpgrade,
+                            progress::kOwedUpgrade};
+  static const Spot health{&GameManager::stateHealth,    &GameManager::priceHealth,
+                           &GameManager::healthEntered_, &GameManager::dollarHealthTXT,
+                           &GameManager::BuildHealth,    progress::kBuiltHealth,
                            progress::kOwedHealth};
   payIn(upgrade);
   payIn(health);

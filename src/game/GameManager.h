@@ -14,13 +14,13 @@
 // stored balance (so coins credited or spent meanwhile count) and one unit of price. When
 // the balance is empty the pay-in idles until the spot is entered again. Two running
 // pay-ins take two coins per step.
-#include "engine/core/Component.h"
-#include "engine/core/Handle.h"
-#include "src/core/Channel.h"
-#include "engine/core/Prefab.h"
-
 #include <cstdint>
 #include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Prefab.h"
+#include "src/core/Channel.h"
 
 namespace engine {
 class Object;

@@ -3,10 +3,10 @@
 // laser, and LaserHit, a laser that fires on its own) so that the beam code in LaserBeam.h
 // works on one set of names. Each component still lists them in its own reflection, by the
 // same names.
+#include <vector>
+
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
-
-#include <vector>
 
 namespace engine {
 class Object;

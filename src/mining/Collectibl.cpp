@@ -1,13 +1,13 @@
 #include "src/mining/Collectibl.h"
 
+#include <glm/geometric.hpp>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/gfx/Renderer.h"
 #include "engine/physics/Collider.h"
 #include "engine/tween/TweenManager.h"
 #include "src/core/events/PlayerMoveEvents.h"
-
-#include <glm/geometric.hpp>
 
 namespace game {
 
@@ -57,8 +57,8 @@ void Collectibl::onPhysicsStep() {
   std::shared_ptr<engine::gfx::Material> material = renderer->material();
   engine::gfx::Material* m = material.get();
   engine::tween::color(engine::tween::ColorTarget::of(
-                           *renderer, m, [m] { return m->color(); }, [m](const engine::Color& c) { m->setColor(c); },
-                           std::move(material)),
+                           *renderer, m, [m] { return m->color(); },
+                           [m](const engine::Color& c) { m->setColor(c); }, std::move(material)),
                        color1, 0.5f);
 }
 

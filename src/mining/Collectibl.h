@@ -11,11 +11,11 @@
 // - Entering a trigger tagged "Empty" (the delivery area) switches the piece off and pays
 //   `priceCoins` through `OnCoinCollect`, picked up or not.
 // The piece's tag is the number of the level it belongs to, in decimal.
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "src/core/events/CollectiblEvents.h"
-
-#include <cstdint>
 
 namespace engine {
 class Collider;

@@ -35,10 +35,12 @@ void ContainerResource::RemoveContainer() {
   --damageCollect;
   const auto index = static_cast<size_t>(damageCollect);
   if (index >= _colorEffect.size()) {
-    engine::log::error("ContainerResource on \"{}\": no _colorEffect entry {}", object().name(), damageCollect);
+    engine::log::error("ContainerResource on \"{}\": no _colorEffect entry {}", object().name(),
+                       damageCollect);
     return;
   }
-  if (auto* renderer = getComponent<engine::gfx::Renderer>()) renderer->material()->setColor(_colorEffect[index]);
+  if (auto* renderer = getComponent<engine::gfx::Renderer>())
+    renderer->material()->setColor(_colorEffect[index]);
 }
 
 void ContainerResource::breakApart() {

@@ -7,14 +7,14 @@
 // The deposit's object carries the tag "Container" (the targeting looks for it), a collider
 // on a layer the laser hits and a renderer whose material colour shows the damage. At
 // start one of the looks in `_ruda` is switched on, drawn at random.
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"  // Prefab needs the complete Object
 #include "engine/core/Prefab.h"
 #include "src/core/events/ContainerResourceEvents.h"
-
-#include <cstdint>
-#include <vector>
 
 namespace game {
 

@@ -1,5 +1,7 @@
 #include "src/mining/CubExplosion.h"
 
+#include <vector>
+
 #include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -11,8 +13,6 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "src/mining/Debris.h"
-
-#include <vector>
 
 namespace game {
 
@@ -68,7 +68,8 @@ void CubExplosion::createPiece(int x, int y, int z) {
   piece.addComponent<engine::gfx::MeshFilter>().mesh = cube;
   auto& renderer = piece.addComponent<engine::gfx::MeshRenderer>();
   // The cubes look like what broke.
-  if (auto* own = getComponent<engine::gfx::MeshRenderer>()) renderer.setSharedMaterials(own->sharedMaterials());
+  if (auto* own = getComponent<engine::gfx::MeshRenderer>())
+    renderer.setSharedMaterials(own->sharedMaterials());
   piece.addComponent<engine::BoxCollider>();
   piece.addComponent<engine::RigidBody>().setMass(cubeSize);
   piece.addComponent<Debris>();

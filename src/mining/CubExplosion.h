@@ -6,10 +6,10 @@
 // The shatter runs as soon as the component starts (which switches the object off), and
 // again whenever a collider of an object named exactly "Floor" enters the object's trigger.
 // The cubes clear themselves away once they come to rest or after a few seconds (Debris).
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-
-#include <cstdint>
 
 namespace engine {
 class Collider;

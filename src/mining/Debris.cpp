@@ -1,11 +1,11 @@
 #include "src/mining/Debris.h"
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
-
-#include <algorithm>
 
 namespace game {
 

@@ -3,12 +3,12 @@
 // switches itself off, leaves a copy of `_destroyEffect` at height 2 above its x and z,
 // pays `dollarValue` through `OnDollarCollect` and is destroyed half a second later. It
 // pays at most once.
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"  // Prefab needs the complete Object
 #include "engine/core/Prefab.h"
 #include "src/core/events/DollarCoinEvents.h"
-
-#include <cstdint>
 
 namespace engine {
 class Collider;

@@ -4,6 +4,8 @@
 // impact effect, and the retirement. Included only by those two components' sources.
 //
 // `L` is one of them: a component that holds the `Beam` fields.
+#include <glm/geometric.hpp>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/gfx/LineRenderer.h"
@@ -12,8 +14,6 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "src/mining/ContainerResource.h"
-
-#include <glm/geometric.hpp>
 
 namespace game::beam {
 
@@ -25,7 +25,8 @@ void findParts(L& l) {
   // The beam is a two-point line; give it its two points if the scene left them out.
   if (l.Laser && l.Laser->positionCount() < 2) l.Laser->setPositionCount(2);
   l.Effects.clear();
-  for (auto* ps : l.object().template getComponentsInChildren<engine::gfx::ParticleSystem>()) l.Effects.push_back(ps);
+  for (auto* ps : l.object().template getComponentsInChildren<engine::gfx::ParticleSystem>())
+    l.Effects.push_back(ps);
   l.Hit.clear();
   if (engine::Object* hit = l.HitEffect.get())
     for (auto* ps : hit->getComponentsInChildren<engine::gfx::ParticleSystem>()) l.Hit.push_back(ps);
@@ -62,7 +63,8 @@ void cast(L& l, OnShot&& onShot) {
     const float now = static_cast<float>(l.engine().time().time());
     if (now > l.nextFire) {
       l.nextFire = now + l.fireRate;
-      if (auto* container = hit.collider->object().template getComponent<ContainerResource>()) onShot(*container);
+      if (auto* container = hit.collider->object().template getComponent<ContainerResource>())
+        onShot(*container);
     }
     if ((effect = l.HitEffect.get())) effect->transform().setRotation(engine::Quat(1, 0, 0, 0));
     for (const auto& ref : l.Effects)

@@ -48,9 +48,7 @@ void LazerCollision::onEnabled() {
   subs_.add<&LazerCollision::PlayLazer>(PlayerMoveEvents::OnPlayLazer, this);
 }
 
-void LazerCollision::onDisabled() {
-  subs_.clear();
-}
+void LazerCollision::onDisabled() { subs_.clear(); }
 
 void LazerCollision::onStarted() {
   beam::findParts(*this);

@@ -16,11 +16,11 @@
 //   beam length, written one frame late (the values of the previous frame).
 // - `DisablePrepare` retires the beam for good: the line is no longer moved and no shot
 //   lands; fire orders still switch the line and the two particle systems.
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "src/core/events/LazerCollisionEvents.h"
 #include "src/mining/Beam.h"
-
-#include <cstdint>
 
 namespace engine::gfx {
 class ParticleSystem;

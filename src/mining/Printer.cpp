@@ -40,7 +40,8 @@ engine::Routine Printer::PrintPaper(float Time) {
       engine::Object* sheet = engine::instantiate(paper, {at.x, -3, at.z}, engine::Quat(1, 0, 0, 0), parent);
       engine::Transform* place = index < PapersPlace.size() ? PapersPlace[index].get() : nullptr;
       if (sheet && place)
-        engine::tween::jump(sheet->transform(), place->position() + engine::Vec3(0, YAxis, 0), 2, 1, 0.5f, false)
+        engine::tween::jump(sheet->transform(), place->position() + engine::Vec3(0, YAxis, 0), 2, 1, 0.5f,
+                            false)
             .ease(engine::tween::Ease::OutQuad)
             .unscaled();
       if (index + 1 < PapersPlace.size()) {

@@ -12,12 +12,12 @@
 //   the printer.
 // - At most kMaxLiveSheets sheets live under the sheet parent; while that many are there the
 //   printer skips its turns (the tray place does not advance) until some are taken away.
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"  // Prefab needs the complete Object
 #include "engine/core/Prefab.h"
-
-#include <cstdint>
-#include <vector>
 
 namespace game {
 

@@ -9,13 +9,13 @@
 // - Any collider leaving the area's trigger stops a running hand-over; the remaining
 //   pieces stay.
 // - Received pieces are stacked at the area's centre, 1/5 apart.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/core/Prefab.h"
-#include "engine/core/Component.h"
-
-#include <cstdint>
-#include <vector>
 
 namespace engine {
 class Collider;

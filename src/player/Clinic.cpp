@@ -1,15 +1,15 @@
 #include "src/player/Clinic.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "engine/gfx/MeshRenderer.h"
 #include "engine/ui/Text.h"
 #include "src/player/PlayerMove.h"
-
-#include <algorithm>
-#include <cmath>
-#include <string>
 
 namespace game {
 

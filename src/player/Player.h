@@ -7,12 +7,12 @@
 // - One hand-over at a time (`isInTrigger`); leaving any zone, or standing in a pile that
 //   is down to its last piece, allows the next one.
 // - The pile's Area finds the collector through `Singleton<Player>::Instance(registry)`.
+#include <string>
+#include <vector>
+
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "src/core/Singleton.h"
-
-#include <string>
-#include <vector>
 
 namespace engine {
 class Collider;

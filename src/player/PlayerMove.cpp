@@ -31,7 +31,8 @@ void PlayerMove::describe(engine::TypeBuilder<PlayerMove>& t) {
   t.field("joystickPlayer", &PlayerMove::joystickPlayer);
   t.field("collectibles", &PlayerMove::collectibles).heading("Basket");
   t.field("collecRemove", &PlayerMove::collecRemove);
-  t.field("PapersPlace", &PlayerMove::PapersPlace).tooltip("Basket slots: 0, 1 and 2 are the stack's columns");
+  t.field("PapersPlace", &PlayerMove::PapersPlace)
+      .tooltip("Basket slots: 0, 1 and 2 are the stack's columns");
   t.field("_laserCannon", &PlayerMove::_laserCannon).heading("Lasers").tooltip("Gun models by laser number");
   t.field("_laserRYA", &PlayerMove::_laserRYA).tooltip("Beam objects (with LazerCollision) by laser number");
   t.field("distance", &PlayerMove::distance).tooltip("Targeting radius");
@@ -92,7 +93,8 @@ void PlayerMove::onCreated() {
   ActiveLaser();
   if (engine::Transform* coin = targetCoin.get()) targetPositionCoin = coin->position();
   m_canvas = nullptr;
-  if (engine::Object* canvas = engine().find("CanvasGame")) m_canvas = canvas->getComponent<engine::ui::Canvas>();
+  if (engine::Object* canvas = engine().find("CanvasGame"))
+    m_canvas = canvas->getComponent<engine::ui::Canvas>();
   fullBasket = false;
 }
 
@@ -105,9 +107,7 @@ void PlayerMove::onEnabled() {
   if (dead_) startRoutine(StandUp(), "StandUp");
 }
 
-void PlayerMove::onDisabled() {
-  subs_.clear();
-}
+void PlayerMove::onDisabled() { subs_.clear(); }
 
 void PlayerMove::onStarted() {
   _rigidbody = getComponent<engine::RigidBody>();

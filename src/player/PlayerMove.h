@@ -20,15 +20,15 @@
 // - At the jump to the boat the carry-over counts start again from 0 and count the pieces
 //   carried, by their level tag; a tag that is not a decimal number counts with the
 //   pieces of other levels.
-#include "engine/core/Handle.h"
-#include "engine/core/Math.h"
-#include "engine/core/Prefab.h"
-#include "src/core/events/PlayerMoveEvents.h"
-#include "src/core/Singleton.h"
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/core/Prefab.h"
+#include "src/core/Singleton.h"
+#include "src/core/events/PlayerMoveEvents.h"
 
 namespace engine {
 class Collider;

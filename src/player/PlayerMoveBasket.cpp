@@ -1,6 +1,7 @@
 // The player controller's basket, pickups, delivery, carried pieces between levels and
 // its reactions to the trigger zones.
-#include "src/player/PlayerMove.h"
+#include <charconv>
+#include <string_view>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -14,11 +15,9 @@
 #include "src/core/GamePrefs.h"
 #include "src/core/Progress.h"
 #include "src/mining/Collectibl.h"
+#include "src/player/PlayerMove.h"
 #include "src/world/BoatFinish.h"
 #include "src/world/CameraControl.h"
-
-#include <charconv>
-#include <string_view>
 
 namespace game {
 namespace {
@@ -77,7 +76,8 @@ void PlayerMove::onTriggerEnter(engine::Collider& other) {
     progress::setCarriedThisLevel(0);
   }
   if (!alive) return;
-  if (Collectibl* piece = zone.getComponent<Collectibl>(); piece && !piece->isCollectibleTrigger && !fullBasket) {
+  if (Collectibl* piece = zone.getComponent<Collectibl>();
+      piece && !piece->isCollectibleTrigger && !fullBasket) {
     isInTrigger = false;
     RemoveCollect();
     CollectObj(&zone.transform());
@@ -85,7 +85,8 @@ void PlayerMove::onTriggerEnter(engine::Collider& other) {
   }
   if (zone.compareTag("Energy")) {
     EnergyRestart.raise();
-    engine::instantiate(_energyEffect, transform().position() + engine::Vec3(0, 1, 0), engine::Quat(1, 0, 0, 0));
+    engine::instantiate(_energyEffect, transform().position() + engine::Vec3(0, 1, 0),
+                        engine::Quat(1, 0, 0, 0));
   }
   if (zone.compareTag("Health")) {
     HealthRegeneration.raise();
@@ -141,7 +142,8 @@ void PlayerMove::CollectObj(engine::Ref<engine::Transform> obj) {
   setColliderOn(piece->object(), false);
   engine::Vec3 slot(0);
   if (PP_index >= 0 && static_cast<std::size_t>(PP_index) < PapersPlace.size())
-    if (engine::Transform* place = PapersPlace[static_cast<std::size_t>(PP_index)].get()) slot = place->localPosition();
+    if (engine::Transform* place = PapersPlace[static_cast<std::size_t>(PP_index)].get())
+      slot = place->localPosition();
   slot.y += YAxis;
   engine::tween::localMove(*piece, slot, 0);
   piece->setLocalRotation(engine::Quat(1, 0, 0, 0));
@@ -185,13 +187,15 @@ engine::Routine PlayerMove::RemoveObjAreal(engine::Ref<engine::Transform> objAre
   for (;;) {
     i -= 1;
     // Another delivery may have emptied the basket meanwhile.
-    if (i >= static_cast<std::ptrdiff_t>(collectibles.size())) i = static_cast<std::ptrdiff_t>(collectibles.size()) - 1;
+    if (i >= static_cast<std::ptrdiff_t>(collectibles.size()))
+      i = static_cast<std::ptrdiff_t>(collectibles.size()) - 1;
     if (i < 0) co_return;
     const engine::Ref<engine::Object> carried = collectibles[static_cast<std::size_t>(i)];
     engine::Object* piece = carried.get();
     if (piece)
       if (engine::Transform* area = objAreal.get())
-        engine::tween::jump(piece->transform(), area->position(), 3, 1, 0.3f).ease(engine::tween::Ease::OutQuad);
+        engine::tween::jump(piece->transform(), area->position(), 3, 1, 0.3f)
+            .ease(engine::tween::Ease::OutQuad);
     CoinMove();
     if (piece) {
       piece->transform().setParent(nullptr, true);

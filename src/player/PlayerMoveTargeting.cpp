@@ -1,5 +1,5 @@
 // The player controller's targeting, fire order and laser models.
-#include "src/player/PlayerMove.h"
+#include <limits>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
@@ -7,8 +7,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "src/core/Progress.h"
-
-#include <limits>
+#include "src/player/PlayerMove.h"
 
 namespace game {
 namespace {
@@ -18,7 +17,8 @@ const std::string kRunForward = "RunForward";
 const std::string kIdleAttack = "IdleAttack";
 
 engine::Object* at(const std::vector<engine::Ref<engine::Object>>& list, std::int32_t i) {
-  return i >= 0 && static_cast<std::size_t>(i) < list.size() ? list[static_cast<std::size_t>(i)].get() : nullptr;
+  return i >= 0 && static_cast<std::size_t>(i) < list.size() ? list[static_cast<std::size_t>(i)].get()
+                                                             : nullptr;
 }
 
 void setActive(engine::Object* o, bool on) {
@@ -73,9 +73,7 @@ void PlayerMove::SegmentHitDetect() {
   ChangeAnimation(*state);
 }
 
-engine::Object* PlayerMove::activeGun() const {
-  return at(_laserCannon, progress::activeLaser());
-}
+engine::Object* PlayerMove::activeGun() const { return at(_laserCannon, progress::activeLaser()); }
 
 void PlayerMove::ActiveLaser() {
   const std::int32_t active = progress::activeLaser();

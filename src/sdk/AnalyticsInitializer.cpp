@@ -1,9 +1,9 @@
 #include "src/sdk/AnalyticsInitializer.h"
 
+#include <exception>
+
 #include "src/sdk/CrashReporter.h"
 #include "src/sdk/PellwickLogger.h"
-
-#include <exception>
 
 namespace game {
 
@@ -15,22 +15,24 @@ engine::Routine AnalyticsInitializer::Initilize(std::string uuid) {
 
 engine::Routine AnalyticsInitializer::AnalyticsInit(std::string uuid, std::string& error) {
   const std::string_view name = AnalyticsSdk::kName;
-  PellwickLogger::LogMessage(PellwickLogger::Banner(name, "_INIT"), PellwickLogLevel::Suppress, H_LogType::Message);
-  auto check = AnalyticsSdk::CheckAndFixDependenciesAsync([uuid, name](AnalyticsSdk::DependencyStatus status) {
-    if (status == AnalyticsSdk::DependencyStatus::Available) {
-      AnalyticsSdk::SetUserId(uuid);
-      AnalyticsSdk::SetSessionTimeoutDuration(SESSION_TIMEOUT_DURATION);
-      CrashReporter::SetUserId(uuid);
-      AnalyticsSdk::SetAnalyticsCollectionEnabled(true);
-      PellwickLogger::LogMessage(PellwickLogger::Banner(name, "_DEPENDENCIES_CHECK_COMPLETE"), PellwickLogLevel::Debug,
-                                 H_LogType::Message);
-      AnalyticsSdk::SetLogLevel(AnalyticsSdk::LogLevel::Assert);
-    } else {
-      PellwickLogger::LogMessage(std::string("Could not resolve all ") + AnalyticsSdk::kName +
-                                     " dependencies: " + dependencyStatusName(status),
-                                 PellwickLogLevel::Suppress, H_LogType::Error);
-    }
-  });
+  PellwickLogger::LogMessage(PellwickLogger::Banner(name, "_INIT"), PellwickLogLevel::Suppress,
+                             H_LogType::Message);
+  auto check =
+      AnalyticsSdk::CheckAndFixDependenciesAsync([uuid, name](AnalyticsSdk::DependencyStatus status) {
+        if (status == AnalyticsSdk::DependencyStatus::Available) {
+          AnalyticsSdk::SetUserId(uuid);
+          AnalyticsSdk::SetSessionTimeoutDuration(SESSION_TIMEOUT_DURATION);
+          CrashReporter::SetUserId(uuid);
+          AnalyticsSdk::SetAnalyticsCollectionEnabled(true);
+          PellwickLogger::LogMessage(PellwickLogger::Banner(name, "_DEPENDENCIES_CHECK_COMPLETE"),
+                                     PellwickLogLevel::Debug, H_LogType::Message);
+          AnalyticsSdk::SetLogLevel(AnalyticsSdk::LogLevel::Assert);
+        } else {
+          PellwickLogger::LogMessage(std::string("Could not resolve all ") + AnalyticsSdk::kName +
+                                         " dependencies: " + dependencyStatusName(status),
+                                     PellwickLogLevel::Suppress, H_LogType::Error);
+        }
+      });
   // The handler's work is done by the next frame or soon after; the sequence goes on there.
   co_await engine::nextFrame();
   try {
@@ -41,7 +43,8 @@ engine::Routine AnalyticsInitializer::AnalyticsInit(std::string uuid, std::strin
   PellwickLogger::FlushPending();
   if (!error.empty()) co_return;
   AnalyticsSdk::SetUserProperty("idfv", DevicePlatform::DeviceUniqueIdentifier());
-  PellwickLogger::LogMessage(PellwickLogger::Banner(name, "_INIT_COMPLETE"), PellwickLogLevel::Suppress, H_LogType::Message);
+  PellwickLogger::LogMessage(PellwickLogger::Banner(name, "_INIT_COMPLETE"), PellwickLogLevel::Suppress,
+                             H_LogType::Message);
 }
 
 }  // namespace game

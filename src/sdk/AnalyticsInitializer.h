@@ -4,10 +4,10 @@
 // and the logger, whose lines are held until the main thread writes them); the routine
 // resumes on the main thread in the next frame, once the handler has finished. It never
 // fails: an error inside is logged and the routine completes.
-#include "src/sdk/Initializers.h"
-
 #include <cstdint>
 #include <string>
+
+#include "src/sdk/Initializers.h"
 
 namespace game {
 

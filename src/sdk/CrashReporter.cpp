@@ -42,7 +42,8 @@ struct Out {
     char digits[24];
     int n = 0;
     const bool negative = v < 0;
-    unsigned long long u = negative ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+    unsigned long long u =
+        negative ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
     do {
       digits[n++] = static_cast<char>('0' + u % 10);
       u /= 10;
@@ -106,12 +107,13 @@ void CrashReporter::SetUserId(const std::string& id) {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (ec) {
-    engine::log::warning("CrashReporter: cannot create {}: {}; crashes are not reported", folder.string(), ec.message());
+    engine::log::warning("CrashReporter: cannot create {}: {}; crashes are not reported", folder.string(),
+                         ec.message());
     return;
   }
   copyCut(g_folder, sizeof g_folder, folder.string());
   if (g_started) return;
-  // The first backtrace loads the unwinder, which may allocate: do it here, not in the handler.
+    // The first backtrace loads the unwinder, which may allocate: do it here, not in the handler.
 #ifndef __EMSCRIPTEN__
   void* warm[4];
   backtrace(warm, 4);

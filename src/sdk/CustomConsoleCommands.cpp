@@ -1,12 +1,12 @@
 #include "src/sdk/CustomConsoleCommands.h"
 
+#include <fmt/format.h>
+
 #include "engine/core/Log.h"
 #include "src/sdk/ExternalData.h"
 #include "src/sdk/PellwickLogger.h"
 #include "src/sdk/PellwickSettings.h"
 #include "src/sdk/PlatformSdks.h"
-
-#include <fmt/format.h>
 
 namespace game {
 namespace {
@@ -16,8 +16,9 @@ void print(const std::string& text, H_LogType type = H_LogType::Message) {
 }
 
 std::string userText(const AnonymusUserData& d) {
-  return fmt::format("==================\n User_id is saveFile: {}\n\nUser consent in file: {} \n==================",
-                     d.m_uuid, enumName(d.m_consentSatus));
+  return fmt::format(
+      "==================\n User_id is saveFile: {}\n\nUser consent in file: {} \n==================",
+      d.m_uuid, enumName(d.m_consentSatus));
 }
 
 }  // namespace
@@ -36,16 +37,18 @@ void CustomConsoleCommands::LogUserIdFomFile() {
 
 void CustomConsoleCommands::LogCurrentStatsFromClass() {
   const AnonStatisticsData& s = ExternalData::StatsData();
-  print(fmt::format("==================\nLevel count: {} \nInter count: {} \nReward count: {}\n==================",
-                    s.m_levelCount, s.m_interCount, s.m_rewardCount));
+  print(fmt::format(
+      "==================\nLevel count: {} \nInter count: {} \nReward count: {}\n==================",
+      s.m_levelCount, s.m_interCount, s.m_rewardCount));
 }
 
 void CustomConsoleCommands::LogCurrentStatsFromFile() {
   if (!ExternalData::IsStatsFileExist()) return print("File with stats not found!", H_LogType::Error);
   const AnonStatisticsData s = ExternalData::ReadStatsDataFromFile();
-  print(fmt::format("==================\nLevel count in file: {} \n\nInter count in file: {} \n\nReward count in file: "
-                    "{}\n==================",
-                    s.m_levelCount, s.m_interCount, s.m_rewardCount));
+  print(fmt::format(
+      "==================\nLevel count in file: {} \n\nInter count in file: {} \n\nReward count in file: "
+      "{}\n==================",
+      s.m_levelCount, s.m_interCount, s.m_rewardCount));
 }
 
 void CustomConsoleCommands::SwitchLogLevelMode(int logLevelInt) {
@@ -59,14 +62,22 @@ void CustomConsoleCommands::SwitchLogLevelMode(int logLevelInt) {
 
 void CustomConsoleCommands::Declare(std::vector<DebugConsole::Command>& commands) {
   using Args = const std::vector<int>&;
-  commands.push_back({"Debug.Mediation", std::string("Opens the ") + MediationSdk::kName + " mediation debugger", {}, 0,
+  commands.push_back({"Debug.Mediation",
+                      std::string("Opens the ") + MediationSdk::kName + " mediation debugger",
+                      {},
+                      0,
                       [](Args) { OpenMediationDebugger(); }});
   commands.push_back({"Debug.UserInfo", "Log loaded user ID", {}, 0, [](Args) { LogUserId(); }});
-  commands.push_back({"Debug.UserInfoFile", "Read file and log stored user id", {}, 0, [](Args) { LogUserIdFomFile(); }});
-  commands.push_back({"Debug.Stats", "Log stats from loaded class", {}, 0, [](Args) { LogCurrentStatsFromClass(); }});
-  commands.push_back({"Debug.StatsFile", "Log stats from file", {}, 0, [](Args) { LogCurrentStatsFromFile(); }});
-  commands.push_back({"Debug.LogLevel", "Switch log level", {"0 = Supress", "1 = Debug", "2 =  Verbose"}, 1,
-                      [](Args a) { SwitchLogLevelMode(a[0]); }});
+  commands.push_back(
+      {"Debug.UserInfoFile", "Read file and log stored user id", {}, 0, [](Args) { LogUserIdFomFile(); }});
+  commands.push_back(
+      {"Debug.Stats", "Log stats from loaded class", {}, 0, [](Args) { LogCurrentStatsFromClass(); }});
+  commands.push_back(
+      {"Debug.StatsFile", "Log stats from file", {}, 0, [](Args) { LogCurrentStatsFromFile(); }});
+  commands.push_back(
+      {"Debug.LogLevel", "Switch log level", {"0 = Supress", "1 = Debug", "2 =  Verbose"}, 1, [](Args a) {
+         SwitchLogLevelMode(a[0]);
+       }});
 }
 
 }  // namespace game

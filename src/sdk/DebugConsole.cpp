@@ -38,10 +38,13 @@ bool parseInt(const std::string& word, int& out) {
 #ifndef ORE_NO_IMGUI
 ImVec4 colourOf(int level) {
   switch (static_cast<engine::log::Level>(level)) {
-    case engine::log::Level::Warning: return ImVec4(1.0f, 0.85f, 0.3f, 1);
-    case engine::log::Level::Error: return ImVec4(1.0f, 0.4f, 0.4f, 1);
+    case engine::log::Level::Warning:
+      return ImVec4(1.0f, 0.85f, 0.3f, 1);
+    case engine::log::Level::Error:
+      return ImVec4(1.0f, 0.4f, 0.4f, 1);
     case engine::log::Level::Debug:
-    case engine::log::Level::Info: break;
+    case engine::log::Level::Info:
+      break;
   }
   return ImVec4(0.9f, 0.9f, 0.9f, 1);
 }
@@ -139,7 +142,8 @@ void DebugConsole::onGui() {
     return 0;
   };
   if (ImGui::InputText("##line", input_, sizeof input_,
-                       ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_CallbackHistory, history, this)) {
+                       ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_CallbackHistory, history,
+                       this)) {
     submit();
     ImGui::SetKeyboardFocusHere(-1);
   }

@@ -11,12 +11,12 @@
 //
 // Headless runs have no Dear ImGui context: the window is then not drawn, everything else
 // works the same.
-#include "engine/core/Component.h"
-
 #include <deque>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "engine/core/Component.h"
 
 namespace game {
 

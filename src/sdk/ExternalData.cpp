@@ -1,14 +1,14 @@
 #include "src/sdk/ExternalData.h"
 
-#include "engine/core/Log.h"
-#include "src/sdk/PellwickEventQueue.h"
-#include "src/sdk/SdkStorage.h"
-
 #include <sys/random.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+
+#include "engine/core/Log.h"
+#include "src/sdk/PellwickEventQueue.h"
+#include "src/sdk/SdkStorage.h"
 
 namespace game {
 namespace {
@@ -32,7 +32,8 @@ std::optional<AnonymusUserData> userFrom(const json& j) {
   d.m_uuid = j["m_uuid"].get<std::string>();
   // An answer of another kind or out of range is no answer (asked again), never a throw.
   const auto consent = j.find("m_consentSatus");
-  const std::int64_t c = consent != j.end() && consent->is_number_integer() ? consent->get<std::int64_t>() : 0;
+  const std::int64_t c =
+      consent != j.end() && consent->is_number_integer() ? consent->get<std::int64_t>() : 0;
   if (c >= 0 && c <= 2) d.m_consentSatus = static_cast<ConsentValue>(c);
   return d;
 }
@@ -70,7 +71,8 @@ Loaded& loaded() {
   l = Loaded{folder, std::nullopt, {}, false};
   if (auto j = sdk::readJsonFile(userFile(), "SDK user record")) {
     l.user = userFrom(*j);
-    if (!l.user) engine::log::error("{}: the SDK user record has no \"m_uuid\"; a new one is made", userFile().string());
+    if (!l.user)
+      engine::log::error("{}: the SDK user record has no \"m_uuid\"; a new one is made", userFile().string());
   }
   if (l.user && l.user->m_uuid.empty()) {
     // A stored decline keeps no id: this run gets one that is never written.
@@ -88,7 +90,8 @@ Loaded& loaded() {
 
 void save(const fs::path& file, const json& j, const char* what) {
   std::string err;
-  if (!sdk::writeFileAtomically(file, j.dump(1) + "\n", err)) engine::log::error("ExternalData: the {} is not saved: {}", what, err);
+  if (!sdk::writeFileAtomically(file, j.dump(1) + "\n", err))
+    engine::log::error("ExternalData: the {} is not saved: {}", what, err);
 }
 
 }  // namespace
@@ -120,8 +123,9 @@ std::optional<std::string> ExternalData::NewUuid() {
   b[6] = static_cast<unsigned char>((b[6] & 0x0f) | 0x40);
   b[8] = static_cast<unsigned char>((b[8] & 0x3f) | 0x80);
   char out[37];
-  std::snprintf(out, sizeof out, "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x", b[0], b[1],
-                b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
+  std::snprintf(out, sizeof out, "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x", b[0],
+                b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14],
+                b[15]);
   return std::string(out);
 }
 
@@ -145,14 +149,19 @@ void ExternalData::SaveAnonUserData() {
   const AnonymusUserData* d = AnonUserData();
   if (!d) return;
   const bool keepId = d->m_consentSatus != ConsentValue::declined;
-  save(userFile(), {{"m_uuid", keepId ? d->m_uuid : std::string()}, {"m_consentSatus", static_cast<int>(d->m_consentSatus)}},
+  save(userFile(),
+       {{"m_uuid", keepId ? d->m_uuid : std::string()},
+        {"m_consentSatus", static_cast<int>(d->m_consentSatus)}},
        "user record");
 }
 
 void ExternalData::SaveStatsData() {
   if (PellwickEventQueue::CurrentMode() != PellwickEventQueue::Mode::Sending) return;
   const AnonStatisticsData& s = StatsData();
-  save(statsFile(), {{"m_levelCount", s.m_levelCount}, {"m_interCount", s.m_interCount}, {"m_rewardCount", s.m_rewardCount}},
+  save(statsFile(),
+       {{"m_levelCount", s.m_levelCount},
+        {"m_interCount", s.m_interCount},
+        {"m_rewardCount", s.m_rewardCount}},
        "statistics");
 }
 

@@ -12,12 +12,12 @@
 //   then keeps only the answer (an empty `m_uuid`, so the consent screen is not shown
 //   again); the id of the run stays in memory. The statistics reach the disk only while
 //   the event queue sends (consent given or not needed), never before consent is settled.
-#include "src/sdk/PellwickTypes.h"
-
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+
+#include "src/sdk/PellwickTypes.h"
 
 namespace game {
 

@@ -5,7 +5,8 @@ namespace game {
 ORE_DEFINE_COMPONENT(GDPR_screen_handler)
 
 void GDPR_screen_handler::describe(engine::TypeBuilder<GDPR_screen_handler>& t) {
-  t.field("m_currentConsent", &GDPR_screen_handler::m_currentConsent).tooltip("The answer; none until a button is tapped");
+  t.field("m_currentConsent", &GDPR_screen_handler::m_currentConsent)
+      .tooltip("The answer; none until a button is tapped");
   t.op("Accept", &GDPR_screen_handler::Accept);
   t.op("Decline", &GDPR_screen_handler::Decline);
 }

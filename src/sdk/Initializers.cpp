@@ -7,7 +7,8 @@ engine::Routine MediationInitializer::Initilize(std::string, MediationSdkConfigu
   co_return;
 }
 
-engine::Routine RemoteConfigInitializer::Initilize(std::string, std::optional<RemoteConfigInitResult>& result) {
+engine::Routine RemoteConfigInitializer::Initilize(std::string,
+                                                   std::optional<RemoteConfigInitResult>& result) {
   result = RemoteConfigSdk::Fetch();
   co_return;
 }

@@ -2,12 +2,12 @@
 // The launcher's initialisers: each brings up one platform SDK for a user id as a timed
 // routine the launcher awaits. `IInitilizable<>` completes with no value; `IInitilizable<T>`
 // fills a result the launcher reads once the routine has ended.
+#include <optional>
+#include <string>
+
 #include "engine/core/Routine.h"
 #include "src/sdk/PellwickTypes.h"
 #include "src/sdk/PlatformSdks.h"
-
-#include <optional>
-#include <string>
 
 namespace game {
 

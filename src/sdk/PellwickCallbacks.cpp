@@ -1,8 +1,8 @@
 #include "src/sdk/PellwickCallbacks.h"
 
-#include "src/sdk/ExternalData.h"
-
 #include <memory>
+
+#include "src/sdk/ExternalData.h"
 
 namespace game {
 namespace {

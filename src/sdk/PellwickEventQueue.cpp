@@ -1,11 +1,11 @@
 #include "src/sdk/PellwickEventQueue.h"
 
-#include "engine/core/Log.h"
-#include "src/sdk/PlatformSdks.h"
-
 #include <chrono>
 #include <ctime>
 #include <vector>
+
+#include "engine/core/Log.h"
+#include "src/sdk/PlatformSdks.h"
 
 namespace game {
 namespace {
@@ -44,12 +44,16 @@ void PellwickEventQueue::InitilizeEventQueue() {
 
 void PellwickEventQueue::Push(const std::string& name, nlohmann::json fields) {
   switch (g_mode) {
-    case Mode::Dropping: return;
-    case Mode::Sending: AnalyticsSdk::LogEvent(name, fields, utcNow()); return;
+    case Mode::Dropping:
+      return;
+    case Mode::Sending:
+      AnalyticsSdk::LogEvent(name, fields, utcNow());
+      return;
     case Mode::Holding:
       if (g_held.size() >= kMaxHeldEvents) {
         if (!g_overflowReported)
-          engine::log::warning("PellwickEventQueue: {} events wait for consent; later ones are dropped", kMaxHeldEvents);
+          engine::log::warning("PellwickEventQueue: {} events wait for consent; later ones are dropped",
+                               kMaxHeldEvents);
         g_overflowReported = true;
         return;
       }

@@ -7,9 +7,8 @@
 // `Drop` discards them and every later one: after a decline nothing about the user is
 // written. Without a launcher (a scene started on its own) events stay held.
 // Main thread only.
-#include <nlohmann/json.hpp>
-
 #include <cstddef>
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace game {

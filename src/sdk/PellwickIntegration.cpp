@@ -9,10 +9,11 @@ namespace game {
 
 std::filesystem::path PellwickIntegration::eventsFile() { return AnalyticsSdk::EventsFile(); }
 
-void PellwickIntegration::RaiseLevelStartEvent(const std::string& level_id, bool measureFPS, const std::string& skin,
-                                               const std::string& gameType) {
-  PellwickEventQueue::Push("level_start", {{"level_id", level_id},
-                                           {"args", {{"measureFPS", measureFPS}, {"skin", skin}, {"gameType", gameType}}}});
+void PellwickIntegration::RaiseLevelStartEvent(const std::string& level_id, bool measureFPS,
+                                               const std::string& skin, const std::string& gameType) {
+  PellwickEventQueue::Push("level_start",
+                           {{"level_id", level_id},
+                            {"args", {{"measureFPS", measureFPS}, {"skin", skin}, {"gameType", gameType}}}});
   engine::log::info("PellwickIntegration: level {} started", level_id);
 }
 
@@ -20,9 +21,10 @@ void PellwickIntegration::RaiseLevelFinishedEvent(const std::string& level_id, L
                                                   const std::string& reason, const std::string& enemy,
                                                   const std::string& gameType) {
   const std::string resultName = enumName(result);
-  PellwickEventQueue::Push("level_finished", {{"level_id", level_id},
-                                              {"args", {{"result", resultName}, {"reason", reason}, {"enemy", enemy},
-                                                        {"gameType", gameType}}}});
+  PellwickEventQueue::Push(
+      "level_finished",
+      {{"level_id", level_id},
+       {"args", {{"result", resultName}, {"reason", reason}, {"enemy", enemy}, {"gameType", gameType}}}});
   ExternalData::CountLevelFinished();
   engine::log::info("PellwickIntegration: level {} finished ({})", level_id, resultName);
 }

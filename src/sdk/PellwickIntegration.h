@@ -7,10 +7,10 @@
 // allows it they reach analytics/events.jsonl in the data folder, one JSON line each
 // ({ "event", "level_id", "args", "time", "user_id" }). A finished level also counts in the
 // SDK's statistics. The game never depends on the outcome.
-#include "src/sdk/PellwickTypes.h"
-
 #include <filesystem>
 #include <string>
+
+#include "src/sdk/PellwickTypes.h"
 
 namespace game {
 

@@ -24,12 +24,14 @@ PellwickGeneralSettings& general() { return PellwickSettings::Get().m_generalSet
 ORE_DEFINE_COMPONENT(PellwickLauncher)
 
 void PellwickLauncher::describe(engine::TypeBuilder<PellwickLauncher>& t) {
-  t.field("m_consoleTemplate", &PellwickLauncher::m_consoleTemplate).tooltip("The debug console's template; may be empty");
+  t.field("m_consoleTemplate", &PellwickLauncher::m_consoleTemplate)
+      .tooltip("The debug console's template; may be empty");
   t.readOnly("m_initSequenceComplete", &PellwickLauncher::InitSequenceComplete);
   t.readOnly("UUID", &PellwickLauncher::UUID);
   t.readOnly("IsFirstLaunch", &PellwickLauncher::IsFirstLaunch);
   t.op("StartSDK", static_cast<void (PellwickLauncher::*)()>(&PellwickLauncher::StartSDK));
-  t.op("StartSDKWithId", static_cast<void (PellwickLauncher::*)(const std::string&)>(&PellwickLauncher::StartSDK));
+  t.op("StartSDKWithId",
+       static_cast<void (PellwickLauncher::*)(const std::string&)>(&PellwickLauncher::StartSDK));
   t.op("OnApplicationPause", &PellwickLauncher::OnApplicationPause);
 }
 
@@ -77,7 +79,8 @@ bool PellwickLauncher::CreateInstance() {
 }
 
 void PellwickLauncher::InitiDebugConsole() {
-  if (general().m_enableIngameConsole && m_consoleTemplate) engine::instantiate(m_consoleTemplate, &transform());
+  if (general().m_enableIngameConsole && m_consoleTemplate)
+    engine::instantiate(m_consoleTemplate, &transform());
 }
 
 engine::Routine PellwickLauncher::CreationRoutine() {
@@ -101,7 +104,8 @@ engine::Routine PellwickLauncher::AutoSDKStart(std::string uuid) {
 void PellwickLauncher::LogSequenceEnd(const std::string& uuid) {
   log("Current custom user_id: " + uuid, PellwickLogLevel::Verbose);
   const AnonymusUserData* user = ExternalData::AnonUserData();
-  log("Current consent status: " + enumName(user ? user->m_consentSatus : ConsentValue::none), PellwickLogLevel::Verbose);
+  log("Current consent status: " + enumName(user ? user->m_consentSatus : ConsentValue::none),
+      PellwickLogLevel::Verbose);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -197,8 +201,9 @@ engine::Routine PellwickLauncher::GDRP_ConsentDialogue(ConsentValue& result) {
   engine::Object* screen = engine::instantiate(preset->RelativeTemplate(), &transform());
   auto* handler = screen ? screen->transform().getComponentInChildren<GDPR_screen_handler>() : nullptr;
   if (!handler) {
-    engine::log::error("PellwickLauncher: the consent screen template has no GDPR_screen_handler; the start-up "
-                       "sequence stops");
+    engine::log::error(
+        "PellwickLauncher: the consent screen template has no GDPR_screen_handler; the start-up "
+        "sequence stops");
     if (screen) engine().destroy(*screen);
     if (pause) time.setTimeScale(1);
     sequenceFailed_ = true;
@@ -231,7 +236,8 @@ engine::Routine PellwickLauncher::InitAnalitics(std::string uuid) {
     general().UpdateRemoteConfigVariables(*config);
     m_OnRemoteConfigRecived.raise(general().m_AB_group, general().m_AB_test);
   }
-  if (PellwickSettings::Get().m_attributionSettings.m_useAttribution) co_await attributionInit->Initilize(uuid);
+  if (PellwickSettings::Get().m_attributionSettings.m_useAttribution)
+    co_await attributionInit->Initilize(uuid);
   InitSocialSDK();
   AdNetworkSdk::Initialize();
 }

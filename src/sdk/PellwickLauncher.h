@@ -18,17 +18,17 @@
 //
 // The static callbacks are channels: each raise is in the run trace (owner
 // "PellwickLauncher"), and firing one nobody subscribed to is harmless.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
 #include "engine/core/Component.h"
 #include "engine/core/Prefab.h"
 #include "src/core/Channel.h"
 #include "src/sdk/AnalyticsInitializer.h"
 #include "src/sdk/Initializers.h"
 #include "src/sdk/PellwickTypes.h"
-
-#include <functional>
-#include <memory>
-#include <optional>
-#include <string>
 
 namespace game {
 

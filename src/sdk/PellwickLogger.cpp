@@ -1,12 +1,12 @@
 #include "src/sdk/PellwickLogger.h"
 
-#include "engine/core/Log.h"
-#include "src/sdk/PellwickSettings.h"
-
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "engine/core/Log.h"
+#include "src/sdk/PellwickSettings.h"
 
 namespace game {
 namespace {
@@ -23,16 +23,23 @@ std::vector<Held> g_held;
 
 void write(std::string_view text, H_LogType type) {
   switch (type) {
-    case H_LogType::Message: engine::log::info(text); break;
-    case H_LogType::Warning: engine::log::warning(text); break;
-    case H_LogType::Error: engine::log::error(text); break;
+    case H_LogType::Message:
+      engine::log::info(text);
+      break;
+    case H_LogType::Warning:
+      engine::log::warning(text);
+      break;
+    case H_LogType::Error:
+      engine::log::error(text);
+      break;
   }
 }
 
 }  // namespace
 
 void PellwickLogger::LogMessage(std::string_view message, PellwickLogLevel level, H_LogType type) {
-  if (static_cast<int>(PellwickSettings::Get().m_generalSettings.m_pellwickEventsLogLevel) < static_cast<int>(level))
+  if (static_cast<int>(PellwickSettings::Get().m_generalSettings.m_pellwickEventsLogLevel) <
+      static_cast<int>(level))
     return;
   if (std::this_thread::get_id() != g_mainThread) {
     std::lock_guard<std::mutex> lock(g_heldMutex);

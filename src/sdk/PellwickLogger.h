@@ -7,10 +7,10 @@
 // Lines logged off the main thread (the analytics dependency check's handler) are held
 // and written, in their order, by the next `FlushPending` on the main thread, so the log
 // and its listeners are only ever touched from the main thread.
-#include "src/sdk/PellwickTypes.h"
-
 #include <string>
 #include <string_view>
+
+#include "src/sdk/PellwickTypes.h"
 
 namespace game {
 

@@ -1,11 +1,11 @@
 #include "src/sdk/PellwickSettings.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/content/JsonValue.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
-
-#include <nlohmann/json.hpp>
 
 namespace game {
 namespace {
@@ -16,7 +16,8 @@ using json = nlohmann::json;
 // silent or wrong.
 class PartReader {
  public:
-  PartReader(const json& root, const char* part, const std::string& file) : file_(file), pointer_(std::string("/") + part) {
+  PartReader(const json& root, const char* part, const std::string& file)
+      : file_(file), pointer_(std::string("/") + part) {
     auto it = root.find(part);
     if (it == root.end()) return;
     if (!it->is_object()) {
@@ -32,9 +33,9 @@ class PartReader {
     const json* v = find(key);
     if (!v) return;
     // A whole number past 32 bits is refused, not wrapped into range.
-    if (!v->is_number_integer() || (v->is_number_unsigned() ? v->get<std::uint64_t>() > INT32_MAX
-                                                             : v->get<std::int64_t>() < INT32_MIN ||
-                                                                   v->get<std::int64_t>() > INT32_MAX))
+    if (!v->is_number_integer() ||
+        (v->is_number_unsigned() ? v->get<std::uint64_t>() > INT32_MAX
+                                 : v->get<std::int64_t>() < INT32_MIN || v->get<std::int64_t>() > INT32_MAX))
       return error(pointer_ + "/" + key, "expected a 32-bit whole number");
     out = static_cast<std::int32_t>(v->get<std::int64_t>());
   }
@@ -58,7 +59,7 @@ class PartReader {
     if (!v) return;
     engine::ValueContext ctx;
     std::string err;
-    const engine::Value value = v->is_string() ? engine::Value(v->get<std::string>())
+    const engine::Value value = v->is_string()           ? engine::Value(v->get<std::string>())
                                 : v->is_number_integer() ? engine::Value(v->get<std::int64_t>())
                                                          : engine::Value();
     if (!engine::ValueTraits<PellwickLogLevel>::from(value, out, ctx, err)) error(pointer_ + "/" + key, err);
@@ -68,7 +69,8 @@ class PartReader {
     const json* v = find(key);
     if (!v) return;
     if (v->is_null()) return out.clear();
-    if (!v->is_string()) return error(pointer_ + "/" + key, "expected a content path (\"@sdk/x.json\") or null");
+    if (!v->is_string())
+      return error(pointer_ + "/" + key, "expected a content path (\"@sdk/x.json\") or null");
     out = v->get<std::string>();
   }
 
@@ -103,7 +105,8 @@ std::shared_ptr<GDPR_presetObject> GDPR_presetObject::Load(const std::string& co
     return std::shared_ptr<GDPR_presetObject>();
   };
   std::string text, err;
-  if (!engine::Assets::readText(contentPath, text, err)) return fail("cannot read the consent preset (" + err + ")");
+  if (!engine::Assets::readText(contentPath, text, err))
+    return fail("cannot read the consent preset (" + err + ")");
   json root;
   if (!engine::content::parseJson(text, root, err) || !root.is_object())
     return fail("/: the consent preset is not a JSON object");

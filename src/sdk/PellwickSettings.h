@@ -3,7 +3,8 @@
 // loaded once by that name on first use and cached for the rest of the run.
 //
 // The file holds three parts by their field names:
-//   { "m_generalSettings": { "m_startSdkManually": false, ..., "m_defaultGDPR_Preset": "@sdk/gdprDefault.json" },
+//   { "m_generalSettings": { "m_startSdkManually": false, ..., "m_defaultGDPR_Preset":
+//   "@sdk/gdprDefault.json" },
 //     "m_mediationSettings": { "GDPR_REGION_CODES": ["AT", ...], "m_countryCode": null },
 //     "m_attributionSettings": { "m_useAttribution": true } }
 // A field left out keeps its default. A missing file, a file that is not JSON, or a field
@@ -13,14 +14,14 @@
 // Consent presets are files of their own ({ "format": "oreisles-gdpr-preset/1",
 // "m_screenTemplate": "@templates/gdprScreen.json" }), named in the settings by content
 // path and loaded when first asked for.
-#include "engine/core/Prefab.h"
-#include "src/sdk/PellwickTypes.h"
-
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/core/Prefab.h"
+#include "src/sdk/PellwickTypes.h"
 
 namespace game {
 

@@ -2,13 +2,13 @@
 // The publisher SDK's public enumerations and small records, with their names for content
 // files, traces and log lines. Every enumeration is 32-bit and keeps its numbers: they
 // reach saved files and the game's calls.
-#include "engine/core/ValueTraits.h"
-
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
+
+#include "engine/core/ValueTraits.h"
 
 namespace game {
 
@@ -23,9 +23,30 @@ enum class PellwickLogLevel : std::int32_t { Suppress = 0, Debug = 1, Verbose = 
 enum class InterstitialTypes : std::int32_t { game = 0, menu = 1 };
 enum class ChangeCondition : std::int32_t { milestone = 0, buy = 1, ad_watch = 2 };
 enum class AdRewardType : std::int32_t {
-  revive, multiply, skin, skin_1, skin_2, skin_3, coins_1, coins_2, coins_3, bonus_level, upgrade_attack,
-  upgrade_def, upgrade_speed, upgrade_spawn, upgrade_hp, upgrade_income, other, win_screen_coinsx2, lab_upgrade,
-  win_screen_getSkin, daily_claimx3, daily_restore, daily, milestone
+  revive,
+  multiply,
+  skin,
+  skin_1,
+  skin_2,
+  skin_3,
+  coins_1,
+  coins_2,
+  coins_3,
+  bonus_level,
+  upgrade_attack,
+  upgrade_def,
+  upgrade_speed,
+  upgrade_spawn,
+  upgrade_hp,
+  upgrade_income,
+  other,
+  win_screen_coinsx2,
+  lab_upgrade,
+  win_screen_getSkin,
+  daily_claimx3,
+  daily_restore,
+  daily,
+  milestone
 };
 
 /// What the remote configuration delivers: the A/B group and test the user is in.
@@ -71,7 +92,8 @@ struct engine::EnumNames<game::PellwickLogLevel> {
 template <>
 struct engine::EnumNames<game::InterstitialTypes> {
   using E = game::InterstitialTypes;
-  static constexpr std::array<std::pair<std::string_view, E>, 2> values{{{"game", E::game}, {"menu", E::menu}}};
+  static constexpr std::array<std::pair<std::string_view, E>, 2> values{
+      {{"game", E::game}, {"menu", E::menu}}};
 };
 template <>
 struct engine::EnumNames<game::ChangeCondition> {
@@ -83,13 +105,29 @@ template <>
 struct engine::EnumNames<game::AdRewardType> {
   using E = game::AdRewardType;
   static constexpr std::array<std::pair<std::string_view, E>, 24> values{{
-      {"revive", E::revive}, {"multiply", E::multiply}, {"skin", E::skin}, {"skin_1", E::skin_1},
-      {"skin_2", E::skin_2}, {"skin_3", E::skin_3}, {"coins_1", E::coins_1}, {"coins_2", E::coins_2},
-      {"coins_3", E::coins_3}, {"bonus_level", E::bonus_level}, {"upgrade_attack", E::upgrade_attack},
-      {"upgrade_def", E::upgrade_def}, {"upgrade_speed", E::upgrade_speed}, {"upgrade_spawn", E::upgrade_spawn},
-      {"upgrade_hp", E::upgrade_hp}, {"upgrade_income", E::upgrade_income}, {"other", E::other},
-      {"win_screen_coinsx2", E::win_screen_coinsx2}, {"lab_upgrade", E::lab_upgrade},
-      {"win_screen_getSkin", E::win_screen_getSkin}, {"daily_claimx3", E::daily_claimx3},
-      {"daily_restore", E::daily_restore}, {"daily", E::daily}, {"milestone", E::milestone},
+      {"revive", E::revive},
+      {"multiply", E::multiply},
+      {"skin", E::skin},
+      {"skin_1", E::skin_1},
+      {"skin_2", E::skin_2},
+      {"skin_3", E::skin_3},
+      {"coins_1", E::coins_1},
+      {"coins_2", E::coins_2},
+      {"coins_3", E::coins_3},
+      {"bonus_level", E::bonus_level},
+      {"upgrade_attack", E::upgrade_attack},
+      {"upgrade_def", E::upgrade_def},
+      {"upgrade_speed", E::upgrade_speed},
+      {"upgrade_spawn", E::upgrade_spawn},
+      {"upgrade_hp", E::upgrade_hp},
+      {"upgrade_income", E::upgrade_income},
+      {"other", E::other},
+      {"win_screen_coinsx2", E::win_screen_coinsx2},
+      {"lab_upgrade", E::lab_upgrade},
+      {"win_screen_getSkin", E::win_screen_getSkin},
+      {"daily_claimx3", E::daily_claimx3},
+      {"daily_restore", E::daily_restore},
+      {"daily", E::daily},
+      {"milestone", E::milestone},
   }};
 };

@@ -78,7 +78,8 @@ std::optional<std::string> DevicePlatform::LocaleRegion() {
     const size_t us = locale.find('_');
     if (us == std::string::npos) return std::nullopt;
     const size_t end = locale.find_first_of(".@", us);
-    const std::string region = locale.substr(us + 1, end == std::string::npos ? std::string::npos : end - us - 1);
+    const std::string region =
+        locale.substr(us + 1, end == std::string::npos ? std::string::npos : end - us - 1);
     if (region.empty()) return std::nullopt;
     return region;
   }
@@ -98,7 +99,8 @@ MediationSdkConfiguration MediationSdk::Initialize() {
     c.countryCode = DevicePlatform::LocaleRegion();
   g_mediation.initialized = true;
   g_mediation.config = c;
-  engine::log::info("{}: initialised; country {}", kName, c.countryCode ? "\"" + *c.countryCode + "\"" : "unknown");
+  engine::log::info("{}: initialised; country {}", kName,
+                    c.countryCode ? "\"" + *c.countryCode + "\"" : "unknown");
   return c;
 }
 
@@ -138,9 +140,12 @@ void MediationSdk::DrawDebugger() {
 
 const char* dependencyStatusName(AnalyticsSdk::DependencyStatus s) {
   switch (s) {
-    case AnalyticsSdk::DependencyStatus::Available: return "Available";
-    case AnalyticsSdk::DependencyStatus::UnavailablePermission: return "UnavailablePermission";
-    case AnalyticsSdk::DependencyStatus::UnavailableOther: return "UnavailableOther";
+    case AnalyticsSdk::DependencyStatus::Available:
+      return "Available";
+    case AnalyticsSdk::DependencyStatus::UnavailablePermission:
+      return "UnavailablePermission";
+    case AnalyticsSdk::DependencyStatus::UnavailableOther:
+      return "UnavailableOther";
   }
   return "UnavailableOther";
 }
@@ -159,8 +164,10 @@ std::future<void> AnalyticsSdk::CheckAndFixDependenciesAsync(std::function<void(
     std::error_code ec;
     fs::create_directories(folder, ec);
     DependencyStatus status = DependencyStatus::Available;
-    if (ec) status = DependencyStatus::UnavailableOther;
-    else if (::access(folder.c_str(), W_OK) != 0) status = DependencyStatus::UnavailablePermission;
+    if (ec)
+      status = DependencyStatus::UnavailableOther;
+    else if (::access(folder.c_str(), W_OK) != 0)
+      status = DependencyStatus::UnavailablePermission;
     handler(status);
   });
 }
@@ -213,7 +220,9 @@ void AnalyticsSdk::LogEvent(const std::string& name, const nlohmann::json& field
   std::string error;
   if (!ec && !engine::files::insideFolder(file.string(), sdk::dataFolder().string()))
     error = "it lies outside the data folder through a link";
-  if (ec || !error.empty() || !engine::files::appendFile(file.string(), line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n", error))
+  if (ec || !error.empty() ||
+      !engine::files::appendFile(
+          file.string(), line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n", error))
     engine::log::warning("{}: cannot write {}: the {} event is dropped{}", kName, file.string(), name,
                          error.empty() ? "" : " (" + error + ")");
 }
@@ -227,25 +236,31 @@ std::optional<RemoteConfigInitResult> RemoteConfigSdk::Fetch() {
   if (!fs::exists(fs::symlink_status(file, ec))) return std::nullopt;
   std::string text, error;
   nlohmann::json j;
-  if (!engine::Assets::readFile(file.string(), file.string(), text, error, engine::Assets::kMaxSettingsBytes) ||
+  if (!engine::Assets::readFile(file.string(), file.string(), text, error,
+                                engine::Assets::kMaxSettingsBytes) ||
       !engine::content::parseJson(text, j, error)) {
-    engine::log::error("{}; no remote configuration", error.rfind(file.string(), 0) == 0 ? error : file.string() + ": /: " + error);
+    engine::log::error("{}; no remote configuration",
+                       error.rfind(file.string(), 0) == 0 ? error : file.string() + ": /: " + error);
     return std::nullopt;
   }
-  const bool ok = j.is_object() && j.contains("ab_group") && j["ab_group"].is_string() && j.contains("ab_test") &&
-                  j["ab_test"].is_number_integer();
+  const bool ok = j.is_object() && j.contains("ab_group") && j["ab_group"].is_string() &&
+                  j.contains("ab_test") && j["ab_test"].is_number_integer();
   if (!ok) {
-    engine::log::error("{}: /: expected {{ \"ab_group\": text, \"ab_test\": whole number }}; no remote configuration",
-                       file.string());
+    engine::log::error(
+        "{}: /: expected {{ \"ab_group\": text, \"ab_test\": whole number }}; no remote configuration",
+        file.string());
     return std::nullopt;
   }
   const nlohmann::json& test = j["ab_test"];
-  if (test.is_number_unsigned() ? test.get<std::uint64_t>() > static_cast<std::uint64_t>(INT32_MAX)
-                                : test.get<std::int64_t>() < INT32_MIN || test.get<std::int64_t>() > INT32_MAX) {
-    engine::log::error("{}: /ab_test: expected a 32-bit whole number; no remote configuration", file.string());
+  if (test.is_number_unsigned()
+          ? test.get<std::uint64_t>() > static_cast<std::uint64_t>(INT32_MAX)
+          : test.get<std::int64_t>() < INT32_MIN || test.get<std::int64_t>() > INT32_MAX) {
+    engine::log::error("{}: /ab_test: expected a 32-bit whole number; no remote configuration",
+                       file.string());
     return std::nullopt;
   }
-  return RemoteConfigInitResult{j["ab_group"].get<std::string>(), static_cast<std::int32_t>(test.get<std::int64_t>())};
+  return RemoteConfigInitResult{j["ab_group"].get<std::string>(),
+                                static_cast<std::int32_t>(test.get<std::int64_t>())};
 }
 
 // ---------------------------------------------------------------------------------------

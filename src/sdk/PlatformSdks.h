@@ -8,17 +8,16 @@
 // Threads: everything here is called on the main thread, except the analytics dependency
 // check's handler (AnalyticsSdk::CheckAndFixDependenciesAsync), which runs on a worker
 // thread; the analytics state is therefore guarded by a lock.
-#include "src/sdk/PellwickTypes.h"
-
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <future>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+
+#include "src/sdk/PellwickTypes.h"
 
 namespace game {
 

@@ -6,7 +6,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 
-
 namespace game::sdk {
 
 namespace fs = std::filesystem;
@@ -33,7 +32,8 @@ std::optional<nlohmann::json> readJsonFile(const fs::path& path, std::string_vie
   // is damaged like one that does not parse; nesting is bounded like any content.
   std::string text, error;
   nlohmann::json value;
-  if (engine::Assets::readFile(path.string(), path.string(), text, error, engine::Assets::kMaxSettingsBytes) &&
+  if (engine::Assets::readFile(path.string(), path.string(), text, error,
+                               engine::Assets::kMaxSettingsBytes) &&
       engine::content::parseJson(text, value, error))
     return value;
   if (error.rfind(path.string() + ": ", 0) == 0) error.erase(0, path.string().size() + 2);
@@ -42,8 +42,8 @@ std::optional<nlohmann::json> readJsonFile(const fs::path& path, std::string_vie
   const fs::path aside = path.string() + ".damaged-" + std::to_string(n);
   fs::rename(path, aside, ec);
   if (ec)
-    engine::log::error("{}: the {} is damaged and cannot be moved aside ({}; {}); starting afresh", path.string(), what,
-                       error, ec.message());
+    engine::log::error("{}: the {} is damaged and cannot be moved aside ({}; {}); starting afresh",
+                       path.string(), what, error, ec.message());
   else
     engine::log::error("{}: the {} is damaged ({}); kept as {}, starting afresh", path.string(), what, error,
                        aside.filename().string());

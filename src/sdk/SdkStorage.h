@@ -8,9 +8,8 @@
 // - A read of a file that is missing gives nothing; a file that is not valid JSON is moved
 //   aside as FILE.damaged-N (N after every one already there) with one log line, and also
 //   gives nothing, so the caller starts afresh beside it.
-#include <nlohmann/json.hpp>
-
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>

@@ -1,10 +1,10 @@
 #include "src/tools/Extensions.h"
 
+#include <cmath>
+
 #include "engine/core/Object.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
-
-#include <cmath>
 
 namespace game {
 

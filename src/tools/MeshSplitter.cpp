@@ -10,15 +10,17 @@ using engine::Vec3;
 std::string MeshSplitter::CheckContract(const engine::gfx::Mesh& mesh) {
   const size_t n = mesh.positions.size();
   if (mesh.indices.size() != n)
-    return "not in separated-triangle layout: " + std::to_string(mesh.indices.size()) + " triangle indices for " +
-           std::to_string(n) + " vertices";
-  if (n % 3 != 0) return "not in separated-triangle layout: " + std::to_string(n) + " vertices is not a multiple of 3";
+    return "not in separated-triangle layout: " + std::to_string(mesh.indices.size()) +
+           " triangle indices for " + std::to_string(n) + " vertices";
+  if (n % 3 != 0)
+    return "not in separated-triangle layout: " + std::to_string(n) + " vertices is not a multiple of 3";
   for (size_t i = 0; i < n; ++i)
     if (mesh.indices[i] != i)
       return "not in separated-triangle layout: triangle index " + std::to_string(i) + " is " +
              std::to_string(mesh.indices[i]);
   if (mesh.colors.size() < n)
-    return "fewer colours (" + std::to_string(mesh.colors.size()) + ") than vertices (" + std::to_string(n) + ")";
+    return "fewer colours (" + std::to_string(mesh.colors.size()) + ") than vertices (" + std::to_string(n) +
+           ")";
   return {};
 }
 
@@ -39,9 +41,8 @@ std::shared_ptr<engine::gfx::Mesh> MeshSplitter::Split(const engine::gfx::Mesh& 
     const Color &cA = col[3 * t], &cB = col[3 * t + 1], &cC = col[3 * t + 2];
     const bool sA = plane.keeps(A), sB = plane.keeps(B), sC = plane.keeps(C);
     Color cAB, cAC, cBC, cCA;
-    auto add = [&](const Vec3& p1, const Vec3& p2, const Vec3& p3, const Color& c1, const Color& c2, const Color& c3) {
-      AddVertices(p1, p2, p3, vertices, triangles, colors, c1, c2, c3);
-    };
+    auto add = [&](const Vec3& p1, const Vec3& p2, const Vec3& p3, const Color& c1, const Color& c2,
+                   const Color& c3) { AddVertices(p1, p2, p3, vertices, triangles, colors, c1, c2, c3); };
     if (sA && sB && sC) {
       add(A, B, C, cA, cB, cC);
     } else if (!sA && !sB && !sC) {
@@ -82,8 +83,8 @@ std::shared_ptr<engine::gfx::Mesh> MeshSplitter::Split(const engine::gfx::Mesh& 
   return out;
 }
 
-Vec3 MeshSplitter::GetPointOfIntersection(const Vec3& p1, const Vec3& p2, const SplitPlane& plane, const Color& a,
-                                          const Color& b, Color& c) {
+Vec3 MeshSplitter::GetPointOfIntersection(const Vec3& p1, const Vec3& p2, const SplitPlane& plane,
+                                          const Color& a, const Color& b, Color& c) {
   const Vec3 delta = p2 - p1;
   const float length = glm::length(delta);
   const Vec3 dir = length > 0 ? delta / length : Vec3(0);
@@ -95,8 +96,8 @@ Vec3 MeshSplitter::GetPointOfIntersection(const Vec3& p1, const Vec3& p2, const 
 }
 
 void MeshSplitter::AddVertices(const Vec3& p1, const Vec3& p2, const Vec3& p3, std::vector<Vec3>& vertices,
-                               std::vector<std::uint32_t>& triangles, std::vector<Color>& colors, const Color& col1,
-                               const Color& col2, const Color& col3) {
+                               std::vector<std::uint32_t>& triangles, std::vector<Color>& colors,
+                               const Color& col1, const Color& col2, const Color& col3) {
   const auto k = static_cast<std::uint32_t>(vertices.size());
   vertices.insert(vertices.end(), {p1, p2, p3});
   colors.insert(colors.end(), {col1, col2, col3});

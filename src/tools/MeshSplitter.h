@@ -8,12 +8,12 @@
 // Output: a new mesh in separated-triangle layout (indices 0, 1, 2, ...), one colour per
 // vertex, no normals and no texture coordinates. Every output triangle keeps the winding of
 // the input triangle it came from. A point exactly on the plane counts as cut away.
-#include "engine/core/Math.h"
-#include "engine/gfx/Mesh.h"
-
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/gfx/Mesh.h"
 
 namespace game {
 
@@ -38,14 +38,15 @@ class MeshSplitter {
   /// Where the ray from p1 toward p2 meets the plane (p1 itself when the ray runs parallel
   /// to it). `c` gets the colour between `a` and `b` at that point; only the colour factor is
   /// clamped to [0, 1], not the point.
-  static engine::Vec3 GetPointOfIntersection(const engine::Vec3& p1, const engine::Vec3& p2, const SplitPlane& plane,
-                                             const engine::Color& a, const engine::Color& b, engine::Color& c);
+  static engine::Vec3 GetPointOfIntersection(const engine::Vec3& p1, const engine::Vec3& p2,
+                                             const SplitPlane& plane, const engine::Color& a,
+                                             const engine::Color& b, engine::Color& c);
 
   /// Appends one triangle (p1, p2, p3) with its colours and the next three indices.
   static void AddVertices(const engine::Vec3& p1, const engine::Vec3& p2, const engine::Vec3& p3,
                           std::vector<engine::Vec3>& vertices, std::vector<std::uint32_t>& triangles,
-                          std::vector<engine::Color>& colors, const engine::Color& col1, const engine::Color& col2,
-                          const engine::Color& col3);
+                          std::vector<engine::Color>& colors, const engine::Color& col1,
+                          const engine::Color& col2, const engine::Color& col3);
 
   /// Empty when `mesh` is in separated-triangle layout with one colour per vertex; else why
   /// it is not.

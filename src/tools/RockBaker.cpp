@@ -1,5 +1,7 @@
 #include "src/tools/RockBaker.h"
 
+#include <meshoptimizer.h>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Files.h"
 #include "engine/core/Object.h"
@@ -7,8 +9,6 @@
 #include "engine/gfx/MeshFilter.h"
 #include "engine/physics/Collider.h"
 #include "src/tools/MeshSplitter.h"
-
-#include <meshoptimizer.h>
 #ifndef ORE_NO_GLTF
 #include <tiny_gltf.h>
 #endif
@@ -61,9 +61,9 @@ void phaseTwo(BakeState& s) {
   engine::Transform& root = *s.root;
   engine::gfx::MeshFilter& holder = *s.holder;
   s.report(0.2f, "clearing buried faces");
-  std::shared_ptr<Mesh> combined = RockBaker::CleanInsidePolygons(root, *s.combined, [&](float f, std::string_view) {
-    s.report(0.2f + 0.5f * f, "clearing buried faces");
-  });
+  std::shared_ptr<Mesh> combined = RockBaker::CleanInsidePolygons(
+      root, *s.combined,
+      [&](float f, std::string_view) { s.report(0.2f + 0.5f * f, "clearing buried faces"); });
   RockBaker::ResizeChildren(root, RockBaker::kRestoreFactor);
   s.shrunk.clear();
   if (s.optimize) {
@@ -136,7 +136,8 @@ bool RockBaker::Bake(engine::Transform& root, engine::gfx::MeshFilter& meshFilte
   s->holderPosition = meshFilter.transform().position();
   s->report(0, "combining");
 
-  if (root.childCount() == 0) return s->fail("there is no rock under \"" + root.object().name() + "\""), false;
+  if (root.childCount() == 0)
+    return s->fail("there is no rock under \"" + root.object().name() + "\""), false;
   meshFilter.transform().setPosition(Vec3(0));
   root.setPosition(Vec3(0));
   std::shared_ptr<Mesh> combined = CombineAllMeshes(root);
@@ -205,8 +206,10 @@ std::shared_ptr<Mesh> RockBaker::CleanInsidePolygons(const engine::Transform& ro
   if (tri.size() >= 3) {
     const size_t count = tri.size() / 3;
     for (size_t k = count; k-- > 0;) {
-      if (progress && (count - k) % 512 == 0) progress(static_cast<float>(count - k) / static_cast<float>(count), {});
-      removed[k] = inside(mesh.positions[tri[3 * k]] + origin) && inside(mesh.positions[tri[3 * k + 1]] + origin) &&
+      if (progress && (count - k) % 512 == 0)
+        progress(static_cast<float>(count - k) / static_cast<float>(count), {});
+      removed[k] = inside(mesh.positions[tri[3 * k]] + origin) &&
+                   inside(mesh.positions[tri[3 * k + 1]] + origin) &&
                    inside(mesh.positions[tri[3 * k + 2]] + origin);
     }
   }
@@ -313,7 +316,8 @@ class PositionTable {
     return k;
   }
   static std::uint64_t hash(const Key& k) {
-    return mix((static_cast<std::uint64_t>(k.x) << 32 | k.y) ^ static_cast<std::uint64_t>(k.z) * 0x9E3779B97F4A7C15ULL);
+    return mix((static_cast<std::uint64_t>(k.x) << 32 | k.y) ^
+               static_cast<std::uint64_t>(k.z) * 0x9E3779B97F4A7C15ULL);
   }
   void grow() {
     std::vector<Slot> old(slots_.size() * 2);
@@ -354,7 +358,8 @@ struct Place {
 class CellGrid {
  public:
   explicit CellGrid(float precision)
-      : cell_(4.004 * static_cast<double>(precision)), reach_(1.001 * static_cast<double>(precision)),
+      : cell_(4.004 * static_cast<double>(precision)),
+        reach_(1.001 * static_cast<double>(precision)),
         perCell_(1.0 / cell_) {}
   Place locate(const Vec3& p) const {
     std::int32_t h[3];
@@ -415,7 +420,8 @@ class DenseCells {
 class SparseCells {
  public:
   static constexpr std::uint32_t kNone = UINT32_MAX;
-  explicit SparseCells(std::size_t n) : slots_(tableSize(n)), mask_(slots_.size() - 1), present_(slots_.size()) {}
+  explicit SparseCells(std::size_t n)
+      : slots_(tableSize(n)), mask_(slots_.size() - 1), present_(slots_.size()) {}
   /// How many numbers there may be.
   std::size_t size() const { return slots_.size() / 2; }
   /// The cell's number, or kNone.
@@ -457,7 +463,8 @@ class SparseCells {
     return size;
   }
   static std::uint64_t hash(const Cell& c) {
-    return mix((static_cast<std::uint64_t>(static_cast<std::uint32_t>(c.x)) << 32 | static_cast<std::uint32_t>(c.y)) ^
+    return mix((static_cast<std::uint64_t>(static_cast<std::uint32_t>(c.x)) << 32 |
+                static_cast<std::uint32_t>(c.y)) ^
                static_cast<std::uint64_t>(static_cast<std::uint32_t>(c.z)) * 0x9E3779B97F4A7C15ULL);
   }
   std::vector<Slot> slots_;
@@ -567,7 +574,8 @@ std::shared_ptr<Mesh> RockBaker::MeshCleanup(const Mesh& mesh, float precision) 
   // lies beyond the processor's caches. The hashes wait in a ring.
   constexpr size_t kAhead = 16;
   std::uint64_t ahead[kAhead];
-  for (size_t c = 0; c < std::min(kAhead, whole); ++c) ahead[c] = PositionTable::hash(mesh.positions[mesh.indices[c]]);
+  for (size_t c = 0; c < std::min(kAhead, whole); ++c)
+    ahead[c] = PositionTable::hash(mesh.positions[mesh.indices[c]]);
   for (size_t c = 0; c < whole; ++c) {
     const std::uint64_t h = ahead[c % kAhead];
     if (c + kAhead < whole) {
@@ -695,7 +703,8 @@ int appendAccessor(tinygltf::Model& model, int view, int componentType, int type
 }  // namespace
 #endif
 
-bool RockBaker::SaveMesh(const engine::gfx::MeshFilter& meshFilter, const std::string& path, std::string& error) {
+bool RockBaker::SaveMesh(const engine::gfx::MeshFilter& meshFilter, const std::string& path,
+                         std::string& error) {
   if (!meshFilter.mesh) return error = path + ": the mesh holder has no mesh to store", false;
 #ifdef ORE_NO_GLTF
   // The page only plays: baking a rock is the editor's (its glTF writer stays out of the page).
@@ -729,11 +738,13 @@ bool RockBaker::SaveMesh(const engine::gfx::MeshFilter& meshFilter, const std::s
   }
   prim.attributes["POSITION"] = pos;
   if (normals.size() == positions.size() && !normals.empty())
-    prim.attributes["NORMAL"] = appendAccessor(model, appendView(model, normals, TINYGLTF_TARGET_ARRAY_BUFFER),
-                                               TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, normals.size());
+    prim.attributes["NORMAL"] =
+        appendAccessor(model, appendView(model, normals, TINYGLTF_TARGET_ARRAY_BUFFER),
+                       TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, normals.size());
   if (colors.size() == positions.size() && !colors.empty())
-    prim.attributes["COLOR_0"] = appendAccessor(model, appendView(model, colors, TINYGLTF_TARGET_ARRAY_BUFFER),
-                                                TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC4, colors.size());
+    prim.attributes["COLOR_0"] =
+        appendAccessor(model, appendView(model, colors, TINYGLTF_TARGET_ARRAY_BUFFER),
+                       TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC4, colors.size());
   prim.indices = appendAccessor(model, appendView(model, indices, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER),
                                 TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TYPE_SCALAR, indices.size());
   tinygltf::Mesh m;
@@ -751,7 +762,8 @@ bool RockBaker::SaveMesh(const engine::gfx::MeshFilter& meshFilter, const std::s
 
   std::ostringstream glb;
   tinygltf::TinyGLTF writer;
-  if (!writer.WriteGltfSceneToStream(&model, glb, false, true)) return error = path + ": cannot encode the mesh", false;
+  if (!writer.WriteGltfSceneToStream(&model, glb, false, true))
+    return error = path + ": cannot encode the mesh", false;
   if (engine::files::replaceFile(path, glb.str(), error, false)) return true;
   const size_t why = error.find(" (");
   error = path + ": cannot be written" + (why == std::string::npos ? std::string() : error.substr(why));

@@ -11,14 +11,14 @@
 // 1.010101. A bake that fails, at any step or because the holder or root went away during
 // the pause, restores what it changed (the rocks' scales, the root's and the holder's
 // positions), leaves the holder's old mesh in place and reports the failure to `done`.
-#include "engine/core/Math.h"
-#include "engine/gfx/Mesh.h"
-
 #include <functional>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "engine/core/Math.h"
+#include "engine/gfx/Mesh.h"
 
 namespace engine {
 class Collider;
@@ -53,7 +53,8 @@ class RockBaker {
   /// date themselves). Returns false (after restoring and reporting to `done`) when phase 1
   /// failed; `done` hears the end of phase 2 otherwise.
   static bool Bake(engine::Transform& root, engine::gfx::MeshFilter& meshFilter, std::string path,
-                   float optimizePrecision, bool optimize, Done done = {}, Progress progress = {}, bool now = false);
+                   float optimizePrecision, bool optimize, Done done = {}, Progress progress = {},
+                   bool now = false);
 
   /// The meshes of every shown rock (children of `root` whose own active flag is set, and
   /// holders with a mesh on active objects at and below them), each moved by its object's
@@ -78,7 +79,8 @@ class RockBaker {
   static std::shared_ptr<engine::gfx::Mesh> SeparateTriangles(const engine::gfx::Mesh& mesh);
   /// Stores the holder's mesh as binary glTF (positions, normals, vertex colours, one
   /// triangle list). False with `error` naming the path when it cannot.
-  static bool SaveMesh(const engine::gfx::MeshFilter& meshFilter, const std::string& path, std::string& error);
+  static bool SaveMesh(const engine::gfx::MeshFilter& meshFilter, const std::string& path,
+                       std::string& error);
 };
 
 }  // namespace game

@@ -1,12 +1,12 @@
 #include "src/tools/RockBinary.h"
 
+#include <charconv>
+
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
 #include "engine/gfx/AssetFiles.h"
 #include "src/tools/RockPackFormat.h"
-
-#include <charconv>
 
 namespace game {
 
@@ -48,8 +48,8 @@ void RockBinary::Initialize() {
       path ? engine::Resources::loadBytes(kResourceName) : std::nullopt;
   if (!bytes) {
     engine::log::error(kLoadError);
-    engine::log::debug("{}: no resource \"{}\" in the resources folder", path.value_or("Resources/RockBinary.bytes"),
-                       kResourceName);
+    engine::log::debug("{}: no resource \"{}\" in the resources folder",
+                       path.value_or("Resources/RockBinary.bytes"), kResourceName);
     return;
   }
   InitializeFrom(*bytes, *path);
@@ -69,15 +69,16 @@ std::shared_ptr<engine::gfx::Mesh> RockBinary::GetRandomMesh() {
 void RockBinary::Unload() { meshes().reset(); }
 
 void RockBinary::RegisterMeshSource() {
-  engine::gfx::registerMeshSource(kMeshPrefix, [](std::string_view name, std::string& error) -> std::shared_ptr<engine::gfx::Mesh> {
-    if (!meshes()) Initialize();
-    if (!meshes()) return error = "the rock mesh pack cannot be loaded", nullptr;
-    size_t index = 0;
-    const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), index);
-    if (ec != std::errc() || end != name.data() + name.size() || index >= meshes()->size())
-      return error = "the rock pack has meshes 0 to " + std::to_string(meshes()->size() - 1), nullptr;
-    return std::make_shared<engine::gfx::Mesh>(*(*meshes())[index]);
-  });
+  engine::gfx::registerMeshSource(
+      kMeshPrefix, [](std::string_view name, std::string& error) -> std::shared_ptr<engine::gfx::Mesh> {
+        if (!meshes()) Initialize();
+        if (!meshes()) return error = "the rock mesh pack cannot be loaded", nullptr;
+        size_t index = 0;
+        const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), index);
+        if (ec != std::errc() || end != name.data() + name.size() || index >= meshes()->size())
+          return error = "the rock pack has meshes 0 to " + std::to_string(meshes()->size() - 1), nullptr;
+        return std::make_shared<engine::gfx::Mesh>(*(*meshes())[index]);
+      });
 }
 
 }  // namespace game

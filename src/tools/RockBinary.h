@@ -7,14 +7,14 @@
 // the error "RockBinary file not found! [RockBinary.bytes] should exists inside [Resources]
 // folder", plus one debug line naming the file, the cause and the byte offset, and leaves
 // the meshes as they were. Main thread only.
-#include "engine/gfx/Mesh.h"
-
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "engine/gfx/Mesh.h"
 
 namespace game {
 

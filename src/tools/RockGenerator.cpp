@@ -1,5 +1,10 @@
 #include "src/tools/RockGenerator.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Random.h"
@@ -10,10 +15,6 @@
 #include "engine/physics/PrimitiveObject.h"
 #include "src/tools/Extensions.h"
 #include "src/tools/RockBinary.h"
-
-#include <algorithm>
-#include <cmath>
-#include <fmt/format.h>
 
 namespace game {
 
@@ -82,7 +83,9 @@ void RockGenerator::onEditorReset() {
 }
 
 void RockGenerator::Randomize() {
-  if (!root) return void(engine::log::error("RockGenerator on \"{}\": no \"root\" to build rocks under", object().name()));
+  if (!root)
+    return void(
+        engine::log::error("RockGenerator on \"{}\": no \"root\" to build rocks under", object().name()));
   Prepare();
   UpdatePositions();
   UpdateRotations();
@@ -179,12 +182,15 @@ void RockGenerator::UpdateScales() {
     if (r > 0.3f) {
       const float waveX = lerp01(radius, -radius, wave);
       const float band = radius * 0.25f;
-      const float f = band == 0 ? 0.0f : std::clamp((std::fabs(t.localPosition().x - waveX) - band) / (0 - band), 0.0f, 1.0f);
+      const float f =
+          band == 0 ? 0.0f
+                    : std::clamp((std::fabs(t.localPosition().x - waveX) - band) / (0 - band), 0.0f, 1.0f);
       w = 4 * outer * f;
     }
     const float s = inner * scaleLocal + (inner * scaleLocal) * w;
     const float width = lerp01(1, 4, outer * wideness);
-    const float height = std::clamp(lerp01(1, 3, inner * tallness) - lerp01(0, 3, outer * flatness), 0.1f, 4.0f);
+    const float height =
+        std::clamp(lerp01(1, 3, inner * tallness) - lerp01(0, 3, outer * flatness), 0.1f, 4.0f);
     t.setLocalScale({s * width, s * height, s * width});
     activeByScale[k] = s > largestScale_ * MIN_SCALE_VISIBLE;
     showIfActive(i);
@@ -268,7 +274,8 @@ void RockGenerator::Bake(std::string path) {
   });
 }
 
-void RockGenerator::BakeWith(const std::string& path, RockBaker::Done done, RockBaker::Progress progress, bool now) {
+void RockGenerator::BakeWith(const std::string& path, RockBaker::Done done, RockBaker::Progress progress,
+                             bool now) {
   if (!root || root->childCount() == 0) {
     if (done) done({false, "there is no rock under \"root\" to bake", nullptr});
     return;

@@ -8,16 +8,16 @@
 // step is a plain function of those draws and the parameters, so moving a slider reshapes
 // the same cluster. Update steps need a prepared generator (150 rocks, full lists); on one
 // that is not, they log one error naming the object and change nothing.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Curve.h"
 #include "engine/core/Math.h"
 #include "engine/gfx/Material.h"
 #include "src/tools/RockBaker.h"
-
-#include <memory>
-#include <string>
-#include <string_view>
-#include <vector>
 
 namespace engine {
 class Transform;
@@ -86,7 +86,8 @@ class RockGenerator final : public engine::Component {
   void Bake(std::string path);
   /// As Bake, telling `done` how it ended and `progress` how far it is.
   /// With `now` the whole bake runs before it returns (RockBaker::Bake).
-  void BakeWith(const std::string& path, RockBaker::Done done, RockBaker::Progress progress = {}, bool now = false);
+  void BakeWith(const std::string& path, RockBaker::Done done, RockBaker::Progress progress = {},
+                bool now = false);
 
   /// Runs the update steps that follow a change of the named parameter, as the inspector
   /// does when its control moves: `density` UpdateDensities; `radius` UpdateRadius and

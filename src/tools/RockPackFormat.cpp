@@ -117,16 +117,21 @@ static_assert(sizeof(sVector3) == 12 && sizeof(sColor) == 16 && std::is_triviall
                   std::is_trivially_copyable_v<sColor>,
               "records are copied as packed floats");
 // The format stores little-endian values; they are copied as they lie.
-static_assert(std::endian::native == std::endian::little, "the pack reader and writer assume a little-endian host");
+static_assert(std::endian::native == std::endian::little,
+              "the pack reader and writer assume a little-endian host");
 
 enum class Layout : std::uint8_t { List, Mesh, Vector3, Color };
 
 const char* layoutName(Layout l) {
   switch (l) {
-    case Layout::List: return "list";
-    case Layout::Mesh: return "mesh";
-    case Layout::Vector3: return "vector";
-    case Layout::Color: return "colour";
+    case Layout::List:
+      return "list";
+    case Layout::Mesh:
+      return "mesh";
+    case Layout::Vector3:
+      return "vector";
+    case Layout::Color:
+      return "colour";
   }
   return "?";
 }
@@ -189,8 +194,9 @@ class Reader {
   }
   bool need(std::size_t n) { return left() >= n || endsEarly(n); }
   [[gnu::noinline]] bool endsEarly(std::size_t n) {
-    return fail("the data ends early (" + std::to_string(n) + " bytes needed, " + std::to_string(left()) + " left)",
-                offset());
+    return fail(
+        "the data ends early (" + std::to_string(n) + " bytes needed, " + std::to_string(left()) + " left)",
+        offset());
   }
   bool u8(std::uint8_t& v) {
     if (!need(1)) return false;
@@ -283,23 +289,29 @@ struct MemberSpec {
   std::uint8_t type;
   std::uint8_t primitive;  // for Primitive and PrimitiveArray
 };
-constexpr MemberSpec kListMembers[] = {{"_items", kTypeClass, 0}, {"_size", kTypePrimitive, kInt32},
-                                       {"_version", kTypePrimitive, kInt32}};
+constexpr MemberSpec kListMembers[] = {
+    {"_items", kTypeClass, 0}, {"_size", kTypePrimitive, kInt32}, {"_version", kTypePrimitive, kInt32}};
 constexpr MemberSpec kMeshMembers[] = {{"vertices", kTypeClass, 0},
                                        {"triangles", kTypePrimitiveArray, kInt32},
                                        {"colors", kTypeClass, 0},
                                        {"normals", kTypeClass, 0}};
-constexpr MemberSpec kVectorMembers[] = {{"x", kTypePrimitive, kSingle}, {"y", kTypePrimitive, kSingle},
-                                         {"z", kTypePrimitive, kSingle}};
-constexpr MemberSpec kColorMembers[] = {{"r", kTypePrimitive, kSingle}, {"g", kTypePrimitive, kSingle},
-                                        {"b", kTypePrimitive, kSingle}, {"a", kTypePrimitive, kSingle}};
+constexpr MemberSpec kVectorMembers[] = {
+    {"x", kTypePrimitive, kSingle}, {"y", kTypePrimitive, kSingle}, {"z", kTypePrimitive, kSingle}};
+constexpr MemberSpec kColorMembers[] = {{"r", kTypePrimitive, kSingle},
+                                        {"g", kTypePrimitive, kSingle},
+                                        {"b", kTypePrimitive, kSingle},
+                                        {"a", kTypePrimitive, kSingle}};
 
 std::span<const MemberSpec> membersOf(Layout l) {
   switch (l) {
-    case Layout::List: return kListMembers;
-    case Layout::Mesh: return kMeshMembers;
-    case Layout::Vector3: return kVectorMembers;
-    case Layout::Color: return kColorMembers;
+    case Layout::List:
+      return kListMembers;
+    case Layout::Mesh:
+      return kMeshMembers;
+    case Layout::Vector3:
+      return kVectorMembers;
+    case Layout::Color:
+      return kColorMembers;
   }
   return {};
 }
@@ -335,8 +347,8 @@ bool Reader::classWithMembers(bool hasLibrary, Layout& layout, std::int32_t& id)
     if (!u8(types[i])) return false;
   for (int i = 0; i < count; ++i) {
     if (types[i] != spec[static_cast<std::size_t>(i)].type)
-      return fail(std::string("member ") + spec[static_cast<std::size_t>(i)].name + " of the " + layoutName(layout) +
-                  " has member type " + std::to_string(types[i]) + ", not " +
+      return fail(std::string("member ") + spec[static_cast<std::size_t>(i)].name + " of the " +
+                  layoutName(layout) + " has member type " + std::to_string(types[i]) + ", not " +
                   std::to_string(spec[static_cast<std::size_t>(i)].type));
   }
   for (int i = 0; i < count; ++i) {
@@ -348,8 +360,8 @@ bool Reader::classWithMembers(bool hasLibrary, Layout& layout, std::int32_t& id)
       std::uint8_t prim;
       if (!u8(prim)) return false;
       if (prim != m.primitive)
-        return fail(std::string("member ") + m.name + " of the " + layoutName(layout) + " has primitive type " +
-                    std::to_string(prim) + ", not " + std::to_string(m.primitive));
+        return fail(std::string("member ") + m.name + " of the " + layoutName(layout) +
+                    " has primitive type " + std::to_string(prim) + ", not " + std::to_string(m.primitive));
     }
   }
   if (hasLibrary) {
@@ -419,7 +431,8 @@ bool Reader::binaryArray() {
   if (!i32(length)) return false;
   if (length < 0) return fail("an array of length " + std::to_string(length));
   if (!u8(elementType)) return false;
-  if (elementType != kTypeClass) return fail("an array of element type " + std::to_string(elementType) + ", not class");
+  if (elementType != kTypeClass)
+    return fail("an array of element type " + std::to_string(elementType) + ", not class");
   std::int32_t lib;
   if (!skipString() || !i32(lib) || !libraryKnown(lib)) return false;
 
@@ -439,7 +452,8 @@ bool Reader::binaryArray() {
       if (kind == kClassWithId ? !classWithId(layout, elementId) : !classWithMembers(true, layout, elementId))
         return false;
       if (layout != Layout::Vector3 && layout != Layout::Color)
-        return fail(std::string("a ") + layoutName(layout) + " written inside an array (only vectors and colours are)",
+        return fail(std::string("a ") + layoutName(layout) +
+                        " written inside an array (only vectors and colours are)",
                     at);
       const bool vector = layout == Layout::Vector3;
       elementKind = vector ? ElementKind::Vectors : ElementKind::Colors;
@@ -517,7 +531,8 @@ bool Reader::binaryArray() {
         if (item.nulls == 0) return fail("a run of 0 nulls", at);
         elements = item.nulls;
       }
-      if (a.kind == ElementKind::None) a.items.reserve(std::min<std::size_t>(a.length - done, left() / kMinItem + 1));
+      if (a.kind == ElementKind::None)
+        a.items.reserve(std::min<std::size_t>(a.length - done, left() / kMinItem + 1));
       a.items.push_back(item);
     } else if (kind == kBinaryLibrary) {
       if (!library()) return false;
@@ -547,7 +562,8 @@ bool Reader::primitiveArray() {
   a.length = static_cast<std::uint32_t>(length);
   a.ints.resize(a.length);
   if (a.length) std::memcpy(a.ints.data(), p_, bytes);
-  for (const std::int32_t index : a.ints) a.topIndex = std::max(a.topIndex, static_cast<std::uint32_t>(index));
+  for (const std::int32_t index : a.ints)
+    a.topIndex = std::max(a.topIndex, static_cast<std::uint32_t>(index));
   p_ += bytes;
   return defineObject(id, Object::Kind::Array, arrays_.size() - 1);
 }
@@ -620,12 +636,13 @@ bool Reader::resolve(RockPackContents& out) {
     const std::uint32_t nv = parts[0]->length;
     for (int i : {2, 3})
       if (parts[i] && parts[i]->length != 0 && parts[i]->length != nv)
-        return fail(std::string("a mesh has ") + std::to_string(parts[i]->length) + " " + kRoles[i] + " for " +
-                        std::to_string(nv) + " vertices",
+        return fail(std::string("a mesh has ") + std::to_string(parts[i]->length) + " " + kRoles[i] +
+                        " for " + std::to_string(nv) + " vertices",
                     at);
     if (parts[1]->length % 3 != 0)
-      return fail("a mesh's triangle list has " + std::to_string(parts[1]->length) + " entries, not a multiple of 3",
-                  at);
+      return fail(
+          "a mesh's triangle list has " + std::to_string(parts[1]->length) + " entries, not a multiple of 3",
+          at);
     if (parts[1]->topIndex >= nv)
       for (const std::int32_t index : parts[1]->ints)
         if (index < 0 || static_cast<std::uint32_t>(index) >= nv)
@@ -665,8 +682,8 @@ bool Reader::read(RockPackContents& out) {
   std::uint8_t kind;
   if (p_ == end_) return fail("the data is empty", 0);
   if (!u8(kind)) return false;
-  if (kind != kHeader) return fail("the data does not start with a stream header (first byte " +
-                                   std::to_string(kind) + ")", 0);
+  if (kind != kHeader)
+    return fail("the data does not start with a stream header (first byte " + std::to_string(kind) + ")", 0);
   std::int32_t headerId, major, minor;
   if (!i32(rootId_) || !i32(headerId) || !i32(major) || !i32(minor)) return false;
   if (major != 1 || minor != 0)
@@ -745,8 +762,8 @@ class Writer {
       i32(static_cast<std::int32_t>(n));
     }
   }
-  void classHeader(std::uint8_t record, std::int32_t id, std::string_view name, std::span<const MemberSpec> members,
-                   std::span<const std::string> classNames) {
+  void classHeader(std::uint8_t record, std::int32_t id, std::string_view name,
+                   std::span<const MemberSpec> members, std::span<const std::string> classNames) {
     u8(record);
     i32(id);
     string(name);
@@ -883,20 +900,22 @@ std::vector<std::uint8_t> Writer::write(std::span<const sMesh* const> meshes) {
     if (!options_.shareEqualArrays) return 0;
     for (const ArrayRef& a : arrays) {
       if (!a.first) continue;
-      const bool same =
-          (member == 1) == (a.member == 1) && (member == 2) == (a.member == 2) &&
-          [&] {
-            auto bytesOf = [](int mem, const sMesh& s) -> std::pair<const void*, std::size_t> {
-              switch (mem) {
-                case 0: return {s.vertices.data(), s.vertices.size() * sizeof(sVector3)};
-                case 1: return {s.triangles.data(), s.triangles.size() * 4};
-                case 2: return {s.colors.data(), s.colors.size() * sizeof(sColor)};
-                default: return {s.normals.data(), s.normals.size() * sizeof(sVector3)};
-              }
-            };
-            const auto x = bytesOf(member, m), y = bytesOf(a.member, *a.mesh);
-            return x.second == y.second && (x.second == 0 || std::memcmp(x.first, y.first, x.second) == 0);
-          }();
+      const bool same = (member == 1) == (a.member == 1) && (member == 2) == (a.member == 2) && [&] {
+        auto bytesOf = [](int mem, const sMesh& s) -> std::pair<const void*, std::size_t> {
+          switch (mem) {
+            case 0:
+              return {s.vertices.data(), s.vertices.size() * sizeof(sVector3)};
+            case 1:
+              return {s.triangles.data(), s.triangles.size() * 4};
+            case 2:
+              return {s.colors.data(), s.colors.size() * sizeof(sColor)};
+            default:
+              return {s.normals.data(), s.normals.size() * sizeof(sVector3)};
+          }
+        };
+        const auto x = bytesOf(member, m), y = bytesOf(a.member, *a.mesh);
+        return x.second == y.second && (x.second == 0 || std::memcmp(x.first, y.first, x.second) == 0);
+      }();
       if (same) return a.id;
     }
     return 0;
@@ -932,10 +951,18 @@ std::vector<std::uint8_t> Writer::write(std::span<const sMesh* const> meshes) {
   for (const ArrayRef& a : arrays) {
     if (!a.first) continue;
     switch (a.member) {
-      case 0: structArray(a.id, a.mesh->vertices); break;
-      case 1: intArray(a.id, a.mesh->triangles); break;
-      case 2: structArray(a.id, a.mesh->colors); break;
-      default: structArray(a.id, a.mesh->normals); break;
+      case 0:
+        structArray(a.id, a.mesh->vertices);
+        break;
+      case 1:
+        intArray(a.id, a.mesh->triangles);
+        break;
+      case 2:
+        structArray(a.id, a.mesh->colors);
+        break;
+      default:
+        structArray(a.id, a.mesh->normals);
+        break;
     }
   }
   u8(kMessageEnd);
@@ -968,12 +995,14 @@ bool ReadRockPack(std::span<const std::uint8_t> bytes, RockPackContents& out, Ro
   return false;
 }
 
-std::vector<std::uint8_t> WriteRockPack(std::span<const sMesh* const> meshes, const RockPackWriteOptions& options) {
+std::vector<std::uint8_t> WriteRockPack(std::span<const sMesh* const> meshes,
+                                        const RockPackWriteOptions& options) {
   Writer writer(options);
   return writer.write(meshes);
 }
 
-std::vector<std::uint8_t> WriteRockPack(const std::vector<sMesh>& meshes, const RockPackWriteOptions& options) {
+std::vector<std::uint8_t> WriteRockPack(const std::vector<sMesh>& meshes,
+                                        const RockPackWriteOptions& options) {
   std::vector<const sMesh*> pointers;
   pointers.reserve(meshes.size());
   for (const sMesh& m : meshes) pointers.push_back(&m);

@@ -16,14 +16,14 @@
 // small multiple of the input's size. Anything else (other record kinds, another root,
 // extra or missing members, no end marker, truncation, dangling ids, wrong roles, an empty
 // list, indices outside the vertices) is a failure naming the cause and the byte offset.
-#include "src/tools/RockRecords.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "src/tools/RockRecords.h"
 
 namespace game {
 
@@ -68,7 +68,9 @@ struct RockPackWriteOptions {
 /// Encodes a list of meshes as a writer of the format does: header, library, the list, its
 /// item array (null runs for unused slots), every mesh, their arrays, the end marker. The
 /// same record given twice is written once and referenced twice.
-std::vector<std::uint8_t> WriteRockPack(std::span<const sMesh* const> meshes, const RockPackWriteOptions& options = {});
-std::vector<std::uint8_t> WriteRockPack(const std::vector<sMesh>& meshes, const RockPackWriteOptions& options = {});
+std::vector<std::uint8_t> WriteRockPack(std::span<const sMesh* const> meshes,
+                                        const RockPackWriteOptions& options = {});
+std::vector<std::uint8_t> WriteRockPack(const std::vector<sMesh>& meshes,
+                                        const RockPackWriteOptions& options = {});
 
 }  // namespace game

@@ -2,12 +2,12 @@
 // The serialisable records of the rock mesh pack and their conversions to and from meshes.
 // The pack stores a list of sMesh; every array keeps its stored order, and floats convert
 // bit for bit.
-#include "engine/core/Math.h"
-#include "engine/gfx/Mesh.h"
-
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/gfx/Mesh.h"
 
 namespace game {
 

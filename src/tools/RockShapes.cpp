@@ -36,12 +36,12 @@ struct Shape {
 Shape icosahedron() {
   const float t = (1.0f + std::sqrt(5.0f)) / 2;
   Shape s;
-  s.points = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
-              {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
+  s.points = {{-1, t, 0},  {1, t, 0},  {-1, -t, 0}, {1, -t, 0}, {0, -1, t},  {0, 1, t},
+              {0, -1, -t}, {0, 1, -t}, {t, 0, -1},  {t, 0, 1},  {-t, 0, -1}, {-t, 0, 1}};
   for (Vec3& p : s.points) p = glm::normalize(p);
-  s.faces = {{0, 5, 11}, {0, 1, 5}, {0, 7, 1}, {0, 10, 7}, {0, 11, 10}, {1, 9, 5}, {5, 4, 11},
-             {11, 2, 10}, {10, 6, 7}, {7, 8, 1}, {3, 4, 9}, {3, 2, 4}, {3, 6, 2}, {3, 8, 6},
-             {3, 9, 8}, {4, 5, 9}, {2, 11, 4}, {6, 10, 2}, {8, 7, 6}, {9, 1, 8}};
+  s.faces = {{0, 5, 11},  {0, 1, 5},  {0, 7, 1},  {0, 10, 7}, {0, 11, 10}, {1, 9, 5}, {5, 4, 11},
+             {11, 2, 10}, {10, 6, 7}, {7, 8, 1},  {3, 4, 9},  {3, 2, 4},   {3, 6, 2}, {3, 8, 6},
+             {3, 9, 8},   {4, 5, 9},  {2, 11, 4}, {6, 10, 2}, {8, 7, 6},   {9, 1, 8}};
   return s;
 }
 
@@ -76,7 +76,8 @@ sMesh rock(std::uint64_t seed) {
   std::vector<std::pair<Vec3, float>> cuts;
   const int cutCount = static_cast<int>(draw.next(2, 5));
   for (int i = 0; i < cutCount; ++i) {
-    const Vec3 n = glm::normalize(Vec3(draw.next(-1, 1), draw.next(-0.3f, 1), draw.next(-1, 1)) + Vec3(1e-3f));
+    const Vec3 n =
+        glm::normalize(Vec3(draw.next(-1, 1), draw.next(-0.3f, 1), draw.next(-1, 1)) + Vec3(1e-3f));
     cuts.emplace_back(n, draw.next(0.65f, 0.9f));
   }
   std::vector<Vec3> points;
@@ -116,7 +117,8 @@ sMesh rock(std::uint64_t seed) {
 std::vector<sMesh> GenerateRockMeshes(int count, std::uint32_t seed) {
   std::vector<sMesh> meshes;
   meshes.reserve(static_cast<size_t>(std::max(0, count)));
-  for (int i = 0; i < count; ++i) meshes.push_back(rock((static_cast<std::uint64_t>(seed) << 32) | static_cast<std::uint32_t>(i)));
+  for (int i = 0; i < count; ++i)
+    meshes.push_back(rock((static_cast<std::uint64_t>(seed) << 32) | static_cast<std::uint32_t>(i)));
   return meshes;
 }
 

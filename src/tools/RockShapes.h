@@ -2,10 +2,10 @@
 // Low-poly rock meshes for the rock mesh pack: noisy, squashed geodesic spheres about 1
 // unit across, centred on the origin, in separated-triangle layout with flat normals and a
 // stone colour per face. Deterministic for a seed; the global random generator is untouched.
-#include "src/tools/RockRecords.h"
-
 #include <cstdint>
 #include <vector>
+
+#include "src/tools/RockRecords.h"
 
 namespace game {
 

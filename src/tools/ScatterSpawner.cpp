@@ -1,5 +1,11 @@
 #include "src/tools/ScatterSpawner.h"
 
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <limits>
+#include <unordered_set>
+
 #include "engine/core/Editor.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Gizmos.h"
@@ -11,12 +17,6 @@
 #include "src/util/EnumExtend.h"
 #include "src/util/ListExtend.h"
 #include "src/util/SceneUtil.h"
-
-#include <algorithm>
-#include <cmath>
-#include <deque>
-#include <limits>
-#include <unordered_set>
 
 namespace game {
 
@@ -41,14 +41,20 @@ void ScatterSpawner::describe(engine::TypeBuilder<ScatterSpawner>& t) {
       .heading("Generation Settings")
       .tooltip("Number of points (an upper bound for EqualSpread)")
       .formerly("population");
-  t.field("seed", &ScatterSpawner::seed).tooltip("Seed of the layout (0: go on from the running random generator)");
-  t.field("dimensions", &ScatterSpawner::dimensions).tooltip("Size of the area: x along right, y along forward");
-  t.field("scaleVariation", &ScatterSpawner::scaleVariation).tooltip("Range (min, max) of the random uniform scale");
-  t.field("rotationVariation", &ScatterSpawner::rotationVariation).tooltip("Range (min, max) of the random turn, degrees");
+  t.field("seed", &ScatterSpawner::seed)
+      .tooltip("Seed of the layout (0: go on from the running random generator)");
+  t.field("dimensions", &ScatterSpawner::dimensions)
+      .tooltip("Size of the area: x along right, y along forward");
+  t.field("scaleVariation", &ScatterSpawner::scaleVariation)
+      .tooltip("Range (min, max) of the random uniform scale");
+  t.field("rotationVariation", &ScatterSpawner::rotationVariation)
+      .tooltip("Range (min, max) of the random turn, degrees");
   t.field("scatterMode", &ScatterSpawner::scatterMode).hidden().tooltip("Layout of the points");
   t.field("fixedGridScale", &ScatterSpawner::fixedGridScale).hidden().tooltip("Cell size of FixedGrid");
   t.field("positioningParams", &ScatterSpawner::positioningParams).hidden();
-  t.field("prefabs", &ScatterSpawner::prefabs).hidden().tooltip("Templates to copy; missing entries are skipped");
+  t.field("prefabs", &ScatterSpawner::prefabs)
+      .hidden()
+      .tooltip("Templates to copy; missing entries are skipped");
   t.readOnly("layoutProblem", &ScatterSpawner::layoutProblem).warning();
   t.op("Generate", &ScatterSpawner::Generate);
   t.op("MassInstantiateNew", &ScatterSpawner::MassInstantiateNew);
@@ -100,7 +106,8 @@ Vec2 ScatterSpawner::GenerateRandomRaycastPositioning() const {
 
 std::string ScatterSpawner::layoutProblem() const {
   if (scatterMode == ScatterMode::FixedGrid) {
-    if (!(dimensions.x > 0) || !(dimensions.y > 0)) return "FixedGrid lays out no points: both dimensions must be above 0";
+    if (!(dimensions.x > 0) || !(dimensions.y > 0))
+      return "FixedGrid lays out no points: both dimensions must be above 0";
     if (!(fixedGridScale > 0)) return "FixedGrid lays out no points: the cell size must be above 0";
   }
   return {};
@@ -127,7 +134,8 @@ void ScatterSpawner::GenerateRaycastPositionings() {
       const float wx = dx / static_cast<float>(c), wy = dy / static_cast<float>(r);
       for (std::int64_t i = 0; i < c; ++i)
         for (std::int64_t j = 0; j < r; ++j)
-          add({wx * static_cast<float>(i) - (dx / 2 - wx / 2), wy * static_cast<float>(j) - (dy / 2 - wy / 2)});
+          add({wx * static_cast<float>(i) - (dx / 2 - wx / 2),
+               wy * static_cast<float>(j) - (dy / 2 - wy / 2)});
       break;
     }
     case ScatterMode::FixedGrid: {
@@ -174,7 +182,8 @@ void ScatterSpawner::ValidatePositioningInstances() {
   const std::unordered_set<engine::Object*> childSet(children.begin(), children.end());
   const auto isChild = [&childSet](engine::Object* o) { return o && childSet.count(o) > 0; };
   bool allBound = true;
-  for (const PositioningParams& p : positioningParams) allBound = allBound && isChild(p.gameObjectBinding.get());
+  for (const PositioningParams& p : positioningParams)
+    allBound = allBound && isChild(p.gameObjectBinding.get());
   if (children.size() == positioningParams.size() && allBound) return;
   // Every child a record keeps is taken out of the spare list before any record is given a
   // spare one. Taken record by record, a record early in the list could be handed a child
@@ -265,9 +274,10 @@ Value ValueTraits<game::PositioningParams>::to(const game::PositioningParams& p)
   return m;
 }
 
-bool ValueTraits<game::PositioningParams>::from(const Value& v, game::PositioningParams& out, ValueContext& ctx,
-                                                std::string& err) {
-  if (!v.isMap()) return err = "expected { \"point\": [x, y], \"rotationAngle\", \"scale\", \"gameObjectBinding\" }", false;
+bool ValueTraits<game::PositioningParams>::from(const Value& v, game::PositioningParams& out,
+                                                ValueContext& ctx, std::string& err) {
+  if (!v.isMap())
+    return err = "expected { \"point\": [x, y], \"rotationAngle\", \"scale\", \"gameObjectBinding\" }", false;
   game::PositioningParams p;
   for (const Value::Member& m : v.asMap()) {
     bool ok = false;

@@ -23,17 +23,17 @@
 //   - while rays are cast every instance is inactive, so instances never land on another;
 //   - `FixedGrid` with a dimension or a cell size of 0 or less lays out no points, and
 //     `layoutProblem` says why (the editor shows it).
-#include "engine/core/Component.h"
-#include "engine/core/Math.h"
-#include "engine/core/Prefab.h"
-#include "engine/core/ValueTraits.h"
-
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Prefab.h"
+#include "engine/core/ValueTraits.h"
 
 namespace game {
 

@@ -12,7 +12,8 @@ void showButtonFace(engine::Component& button, engine::ui::Button* press,
   if (press) press->interactable = clickable;
   if (auto* image = button.getComponent<engine::ui::Image>()) image->sprite = face;
   if (button.transform().childCount() > 0)
-    if (auto* text = button.transform().child(0)->object().getComponent<engine::ui::Text>()) text->setText(label);
+    if (auto* text = button.transform().child(0)->object().getComponent<engine::ui::Text>())
+      text->setText(label);
 }
 
 }  // namespace game

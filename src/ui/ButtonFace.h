@@ -2,9 +2,9 @@
 // The face of a purchase button, shared by the upgrade and the laser buttons: whether its
 // Button takes presses, the sprite of the Image on its object and the label of the Text on
 // its first child. A part the button does not have is left out.
-#include "engine/core/Component.h"
-
 #include <memory>
+
+#include "engine/core/Component.h"
 
 namespace engine::ui {
 class Button;

@@ -1,5 +1,7 @@
 #include "src/ui/ButtonLaserUpgrade.h"
 
+#include <string>
+
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Button.h"
@@ -9,8 +11,6 @@
 #include "src/core/Progress.h"
 #include "src/ui/ButtonFace.h"
 #include "src/world/Workshop.h"
-
-#include <string>
 
 namespace game {
 
@@ -31,9 +31,7 @@ void ButtonLaserUpgrade::describe(engine::TypeBuilder<ButtonLaserUpgrade>& t) {
 void ButtonLaserUpgrade::onEnabled() {
   subs_.add<&ButtonLaserUpgrade::DisableCoinButton>(ButtonLaserUpgradeEvents::OnButtonLaserRestart, this);
 }
-void ButtonLaserUpgrade::onDisabled() {
-  subs_.clear();
-}
+void ButtonLaserUpgrade::onDisabled() { subs_.clear(); }
 
 void ButtonLaserUpgrade::onStarted() {
   buyBtn = getComponent<engine::ui::Button>();

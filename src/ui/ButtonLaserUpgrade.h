@@ -9,11 +9,11 @@
 //   `OnUpgradeLaser` 0.05 s later.
 // - A bought laser shows PURCHASED even when the balance is below its price.
 // - A built workshop (`Workshop`) lowers the price shown and charged.
-#include "engine/core/Component.h"
-#include "src/core/events/ButtonLaserUpgradeEvents.h"
-
 #include <cstdint>
 #include <memory>
+
+#include "engine/core/Component.h"
+#include "src/core/events/ButtonLaserUpgradeEvents.h"
 
 namespace engine::ui {
 class Button;

@@ -1,5 +1,8 @@
 #include "src/ui/ButtonUpgrade.h"
 
+#include <algorithm>
+#include <string>
+
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Button.h"
@@ -7,12 +10,9 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "src/core/Progress.h"
+#include "src/mining/LazerCollision.h"
 #include "src/ui/ButtonFace.h"
 #include "src/world/Workshop.h"
-#include "src/mining/LazerCollision.h"
-
-#include <algorithm>
-#include <string>
 
 namespace game {
 
@@ -47,7 +47,8 @@ void ButtonUpgrade::onStarted() {
   buyBtn = getComponent<engine::ui::Button>();
   const std::string& name = object().name();
   // The saved count indexes the prices: one past them (every purchase made) at most.
-  if (progress::purchaseCount(name) != 0) priceCaunt = std::clamp(progress::purchaseCount(name), 0, length());
+  if (progress::purchaseCount(name) != 0)
+    priceCaunt = std::clamp(progress::purchaseCount(name), 0, length());
   else
     progress::setPurchaseCount(name, priceCaunt);
   if (hasNextPrice())
@@ -103,7 +104,8 @@ void ButtonUpgrade::showStat() {
     bar->setFillAmount(static_cast<float>(stat - priceValue) / maxPrice);
 }
 
-void ButtonUpgrade::setFace(const std::shared_ptr<engine::ui::Sprite>& face, const char* label, bool clickable) {
+void ButtonUpgrade::setFace(const std::shared_ptr<engine::ui::Sprite>& face, const char* label,
+                            bool clickable) {
   showButtonFace(*this, buyBtn.get(), face, label, clickable);
 }
 

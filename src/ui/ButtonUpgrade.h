@@ -14,13 +14,13 @@
 //   clickable again when its panel is created anew.
 // - The fill bar shows (stat − priceValue) / (priceValue × L).
 // - A built workshop (`Workshop`) lowers the price shown and charged.
-#include "engine/core/Component.h"
-#include "src/core/events/ButtonUpgradeEvents.h"
-
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/core/Component.h"
+#include "src/core/events/ButtonUpgradeEvents.h"
 
 namespace engine::ui {
 class Button;

@@ -1,5 +1,8 @@
 #include "src/ui/GoalPointer.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -11,9 +14,6 @@
 #include "src/core/events/PlayerMoveEvents.h"
 #include "src/mining/ContainerResource.h"
 
-#include <algorithm>
-#include <cmath>
-
 namespace game {
 
 ORE_DEFINE_COMPONENT(GoalPointer)
@@ -21,7 +21,8 @@ ORE_DEFINE_COMPONENT(GoalPointer)
 void GoalPointer::describe(engine::TypeBuilder<GoalPointer>& t) {
   t.field("arrow", &GoalPointer::arrow).tooltip("Flat arrow on the ground at the miner's feet");
   t.field("arrowDistance", &GoalPointer::arrowDistance);
-  t.field("edgeMarker", &GoalPointer::edgeMarker).tooltip("HUD label at the screen edge when the goal is off screen");
+  t.field("edgeMarker", &GoalPointer::edgeMarker)
+      .tooltip("HUD label at the screen edge when the goal is off screen");
   t.field("edgeText", &GoalPointer::edgeText);
   t.field("edgeMargin", &GoalPointer::edgeMargin);
   t.field("depositsText", &GoalPointer::depositsText).tooltip("Shows ORE LEFT n");
@@ -39,11 +40,16 @@ GoalPointer::Goal GoalPointer::choose(bool basketFull, bool energyOut, bool heal
 
 const char* GoalPointer::label(Goal g) {
   switch (g) {
-    case Goal::Crate: return "CRATE";
-    case Goal::Energy: return "ENERGY";
-    case Goal::Health: return "HEALTH";
-    case Goal::Jump: return "JUMP";
-    case Goal::None: break;
+    case Goal::Crate:
+      return "CRATE";
+    case Goal::Energy:
+      return "ENERGY";
+    case Goal::Health:
+      return "HEALTH";
+    case Goal::Jump:
+      return "JUMP";
+    case Goal::None:
+      break;
   }
   return "";
 }
@@ -122,7 +128,8 @@ void GoalPointer::place(engine::Object& target) {
   if (p.z <= 0) dir = -dir;
   if (std::abs(dir.x) < 1e-3f && std::abs(dir.y) < 1e-3f) dir = {0, -1};
   const engine::Vec2 half(screen.x * 0.5f - edgeMargin, screen.y * 0.5f - edgeMargin);
-  const float scale = std::min(half.x / std::max(std::abs(dir.x), 1e-3f), half.y / std::max(std::abs(dir.y), 1e-3f));
+  const float scale =
+      std::min(half.x / std::max(std::abs(dir.x), 1e-3f), half.y / std::max(std::abs(dir.y), 1e-3f));
   const engine::Vec2 at = engine::Vec2(screen.x * 0.5f, screen.y * 0.5f) + dir * scale;
   marker->transform().setPosition({at.x, at.y, 0});
   if (labelled_ != goal)

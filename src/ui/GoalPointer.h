@@ -4,20 +4,20 @@
 // The goal, by priority: the delivery crate (tag "Empty") while the basket is full, the
 // energy pad ("Energy") while the laser is out of energy, the health pad ("Health") while
 // health is at 40 % or less, the jump cube ("JumpCube") once the island is mined out;
-// otherwise, and from the jump to the boat on, there is none. While there is one, `arrow` (a flat arrow in the world) lies on
-// the ground `arrowDistance` from the miner's feet, turned toward the goal, and when the
+// otherwise, and from the jump to the boat on, there is none. While there is one, `arrow` (a flat arrow in
+// the world) lies on the ground `arrowDistance` from the miner's feet, turned toward the goal, and when the
 // goal is off the screen `edgeMarker` (a HUD label naming it) sits at the screen's edge on
 // the way to it. `depositsText` always shows "ORE LEFT n".
 //
 // The state comes from the basket, energy and health channels and from the progress
 // store's maxima; the deposits are counted every frame into kept storage.
-#include "engine/core/Component.h"
-#include "engine/core/Handle.h"
-#include "src/core/Channel.h"
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "src/core/Channel.h"
 
 namespace engine::ui {
 class Text;

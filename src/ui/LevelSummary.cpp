@@ -1,5 +1,8 @@
 #include "src/ui/LevelSummary.h"
 
+#include <cmath>
+#include <cstdio>
+
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
@@ -11,9 +14,6 @@
 #include "src/core/events/DollarCoinEvents.h"
 #include "src/core/events/PlayerMoveEvents.h"
 #include "src/mining/ContainerResource.h"
-
-#include <cmath>
-#include <cstdio>
 
 namespace game {
 
@@ -83,8 +83,8 @@ void LevelSummary::Show() {
   say(coinsText, "COINS EARNED  +" + std::to_string(coinsEarned));
   say(piecesText, "PIECES DELIVERED  " + std::to_string(piecesDelivered));
   say(timeText, "TIME  " + clock(startedAt >= 0 ? jumpedAt - startedAt : 0));
-  say(depositsText, depositsLeft == 0 ? std::string("ISLAND MINED OUT")
-                                      : "DEPOSITS LEFT  " + std::to_string(depositsLeft));
+  say(depositsText,
+      depositsLeft == 0 ? std::string("ISLAND MINED OUT") : "DEPOSITS LEFT  " + std::to_string(depositsLeft));
   if (engine::Object* box = panel.get()) box->setActive(true);
   burst();
   if (auto* audio = e.service<engine::audio::AudioService>()) audio->play("levelEnd", 0.8f);
@@ -99,7 +99,8 @@ void LevelSummary::burst() {
     coin->setActive(true);
     coin->transform().setLocalPosition(engine::Vec3(0));
     const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(burstCount);
-    engine::tween::localMove(coin->transform(), engine::Vec3(std::cos(a), std::sin(a), 0) * burstRadius, 0.9f);
+    engine::tween::localMove(coin->transform(), engine::Vec3(std::cos(a), std::sin(a), 0) * burstRadius,
+                             0.9f);
     engine::tween::scale(coin->transform(), engine::Vec3(0), 1.6f);
   }
 }

@@ -9,13 +9,13 @@
 // the channels while enabled; `panel` is the box it switches on (the object "LevelSummary"
 // under the HUD canvas, inactive until the jump). A level reloaded by RETRY starts again
 // from nothing.
+#include <cstdint>
+#include <string>
+
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Prefab.h"
 #include "src/core/Channel.h"
-
-#include <cstdint>
-#include <string>
 
 namespace engine::ui {
 class Text;

@@ -1,10 +1,10 @@
 #include "src/ui/LevelUp.h"
 
+#include <string>
+
 #include "engine/core/Object.h"
 #include "engine/ui/Text.h"
 #include "src/core/Progress.h"
-
-#include <string>
 
 namespace game {
 

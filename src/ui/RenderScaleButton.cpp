@@ -1,10 +1,10 @@
 #include "src/ui/RenderScaleButton.h"
 
+#include <iterator>
+
 #include "engine/app/Window.h"
 #include "engine/core/Prefs.h"
 #include "engine/ui/Text.h"
-
-#include <iterator>
 
 namespace game {
 namespace {
@@ -29,7 +29,8 @@ void RenderScaleButton::describe(engine::TypeBuilder<RenderScaleButton>& t) {
 void RenderScaleButton::onStarted() { show(); }
 
 void RenderScaleButton::Next() {
-  const std::size_t next = (stepOf(engine::prefs().getInt(engine::app::kRenderScaleKey)) + 1) % std::size(kSteps);
+  const std::size_t next =
+      (stepOf(engine::prefs().getInt(engine::app::kRenderScaleKey)) + 1) % std::size(kSteps);
   engine::prefs().setInt(engine::app::kRenderScaleKey, kSteps[next].percent);
   show();
 }

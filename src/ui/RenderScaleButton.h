@@ -4,10 +4,10 @@
 // at two), SHARP (every pixel the screen has) and FAST (one pixel a point), and `label`
 // shows the step. The page reads the setting every frame; the desktop window draws at its
 // display's pixels whatever the setting.
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
-
-#include <cstdint>
 
 namespace engine::ui {
 class Text;

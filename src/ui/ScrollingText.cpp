@@ -1,9 +1,9 @@
 #include "src/ui/ScrollingText.h"
 
+#include <algorithm>
+
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-
-#include <algorithm>
 
 namespace game {
 
@@ -21,7 +21,8 @@ void ScrollingText::describe(engine::TypeBuilder<ScrollingText>& t) {
 }
 
 std::int32_t ScrollingText::lastFirst() const {
-  return std::max<std::int32_t>(0, static_cast<std::int32_t>(paragraphs.size()) - std::max<std::int32_t>(1, shown));
+  return std::max<std::int32_t>(
+      0, static_cast<std::int32_t>(paragraphs.size()) - std::max<std::int32_t>(1, shown));
 }
 
 void ScrollingText::onStarted() {

@@ -3,12 +3,12 @@
 // `first` on, and `ScrollDown` / `ScrollUp` (bound to buttons) move that window by one
 // paragraph, never past either end; `downButton` and `upButton` can be pressed only while
 // there is more that way. It starts at the top.
-#include "engine/core/Component.h"
-#include "engine/core/Handle.h"
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
 
 namespace engine::ui {
 class Button;

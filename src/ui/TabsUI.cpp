@@ -1,5 +1,8 @@
 #include "src/ui/TabsUI.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Button.h"
@@ -8,9 +11,6 @@
 #include "engine/ui/LayoutElement.h"
 #include "src/ui/TabButtonUI.h"
 
-#include <algorithm>
-#include <cmath>
-
 namespace game {
 
 ORE_DEFINE_COMPONENT(TabsUI)
@@ -18,7 +18,8 @@ ORE_DEFINE_COMPONENT(TabsUI)
 void TabsUI::describe(engine::TypeBuilder<TabsUI>& t) {
   t.field("themeColor", &TabsUI::themeColor);
   t.field("tabSpacing", &TabsUI::tabSpacing);
-  t.field("OnTabChange", &TabsUI::OnTabChange).tooltip("Called with the new tab's index when the tab changes");
+  t.field("OnTabChange", &TabsUI::OnTabChange)
+      .tooltip("Called with the new tab's index when the tab changes");
   t.field("tabBtns", &TabsUI::tabBtns);
   t.field("tabContent", &TabsUI::tabContent);
   t.field("tabsBtnsHorizontalLayoutGroup", &TabsUI::tabsBtnsHorizontalLayoutGroup);
@@ -51,8 +52,9 @@ void TabsUI::GetTabBtns() {
   tabBtnsNum = buttons->childCount();
   tabContentNum = pages->childCount();
   if (tabBtnsNum != tabContentNum) {
-    engine::log::error("!!Number of <b>[Buttons]</b> is not the same as <b>[Contents]</b> ({} buttons & {} Contents)",
-                       tabBtnsNum, tabContentNum);
+    engine::log::error(
+        "!!Number of <b>[Buttons]</b> is not the same as <b>[Contents]</b> ({} buttons & {} Contents)",
+        tabBtnsNum, tabContentNum);
     return;
   }
   tabBtns.assign(static_cast<size_t>(tabBtnsNum), nullptr);

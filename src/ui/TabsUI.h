@@ -12,12 +12,12 @@
 // - UpdateThemeColor paints tab 0 and the content background in a colour and the other
 //   tabs in a darker shade of it; the next switch repaints the two tabs it touches with the
 //   colours taken at start.
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Events.h"
 #include "engine/core/Math.h"
-
-#include <cstdint>
-#include <vector>
 
 namespace engine::ui {
 class HorizontalLayoutGroup;

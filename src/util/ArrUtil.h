@@ -4,14 +4,14 @@
 // `EditorUtil::Debug` (preference Message) instead of failing; the array is then left as
 // it was. An absent array is an empty `std::optional<std::vector<T>>`; only `Resize`
 // accepts one (it becomes an empty array first).
-#include "src/util/EditorUtil.h"
-
 #include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "src/util/EditorUtil.h"
 
 namespace game {
 

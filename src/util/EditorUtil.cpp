@@ -1,9 +1,9 @@
 #include "src/util/EditorUtil.h"
 
+#include <vector>
+
 #include "engine/core/Log.h"
 #include "src/util/iGUIElement.h"
-
-#include <vector>
 
 namespace game {
 

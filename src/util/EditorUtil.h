@@ -11,15 +11,15 @@
 // only filled, aged and cleared. The editor registers one for its scene view with
 // `SubGUIDelegate`, calls `DrawSceneGUI()` in that view's pass and ages the queue once per
 // frame.
-#include "engine/core/Math.h"
-#include "engine/ui/Rect.h"
-#include "src/util/ManagedList.h"
-
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "engine/core/Math.h"
+#include "engine/ui/Rect.h"
+#include "src/util/ManagedList.h"
 
 namespace game {
 

@@ -1,9 +1,9 @@
 #pragma once
 // Flag tests on bit masks: flag enumerations, plain integers and layer masks.
-#include "engine/core/ValueTraits.h"
-
 #include <cstdint>
 #include <type_traits>
+
+#include "engine/core/ValueTraits.h"
 
 namespace game {
 

@@ -1,11 +1,11 @@
 #include "src/util/FileUtil.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "engine/core/Assets.h"
 #include "engine/core/Files.h"
 #include "src/util/EditorUtil.h"
-
-#include <filesystem>
-#include <system_error>
 
 namespace game {
 

@@ -1,9 +1,9 @@
 #pragma once
 // A clickable button: a drawing routine calls `onClick` when the button is pressed. It is
 // drawn in the skin's button style.
-#include "src/util/BaseGUIElement.h"
-
 #include <functional>
+
+#include "src/util/BaseGUIElement.h"
 
 namespace game {
 

@@ -1,9 +1,9 @@
 #pragma once
 // An image: a 2D texture drawn over the element's rectangle (or at its position). It has
 // no text; its style is the base one.
-#include "src/util/BaseGUIElement.h"
-
 #include <memory>
+
+#include "src/util/BaseGUIElement.h"
 
 namespace engine::gfx {
 class Texture;

@@ -1,11 +1,10 @@
 #pragma once
 // Searching a list, and picking one of its elements at random.
-#include "src/util/ArrayExtend.h"
-#include "src/util/EditorUtil.h"
+#include <vector>
 
 #include "engine/core/Random.h"
-
-#include <vector>
+#include "src/util/ArrayExtend.h"
+#include "src/util/EditorUtil.h"
 
 namespace game {
 

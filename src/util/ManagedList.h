@@ -6,13 +6,13 @@
 // `T` is the handle type the list holds and compares by identity (the address it points
 // to): a raw pointer, std::shared_ptr, std::weak_ptr or engine::Ref. An empty reference is
 // a null one, or an expired weak handle.
-#include "engine/core/Handle.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
+
+#include "engine/core/Handle.h"
 
 namespace game {
 

@@ -1,11 +1,11 @@
 #include "src/util/MathUtil.h"
 
-#include "engine/core/Transform.h"
-
 #include <stb_perlin.h>
 
 #include <cmath>
 #include <limits>
+
+#include "engine/core/Transform.h"
 
 namespace game {
 

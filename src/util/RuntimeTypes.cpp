@@ -1,8 +1,8 @@
 #include "src/util/RuntimeTypes.h"
 
-#include "engine/core/Reflection.h"
-
 #include <algorithm>
+
+#include "engine/core/Reflection.h"
 
 namespace game {
 

@@ -9,13 +9,14 @@ namespace {
 constexpr const char* kNullInstance = "[SmartDestroy ERROR] Target instance is NULL.";
 }
 
-engine::Object& SceneUtil::CreateCopy(engine::Scene& scene, const engine::Prefab& templ, const engine::Vec3& position,
-                                      const engine::Quat& rotation) {
+engine::Object& SceneUtil::CreateCopy(engine::Scene& scene, const engine::Prefab& templ,
+                                      const engine::Vec3& position, const engine::Quat& rotation) {
   if (engine::Object* copy = engine::instantiate(templ, scene, position, rotation)) return *copy;
   return scene.createObject();
 }
 
-engine::Object& SceneUtil::CreateCopy(engine::Scene& scene, const engine::Prefab& templ, const engine::Vec3& position) {
+engine::Object& SceneUtil::CreateCopy(engine::Scene& scene, const engine::Prefab& templ,
+                                      const engine::Vec3& position) {
   return CreateCopy(scene, templ, position, engine::Quat(1, 0, 0, 0));
 }
 

@@ -7,7 +7,7 @@
 namespace engine {
 class Object;
 class Scene;
-}
+}  // namespace engine
 
 namespace game {
 
@@ -16,13 +16,14 @@ class SceneUtil {
   SceneUtil() = delete;
 
   /// A copy of `templ` in `scene` (the active one, for the game's callers), a root (no
-  /// parent) at `position` with `rotation`. An empty template (or a template object that is gone) gives a new empty
-  /// object named "GameObject" at the origin instead: position and rotation are not
-  /// applied then. Never null.
-  static engine::Object& CreateCopy(engine::Scene& scene, const engine::Prefab& templ, const engine::Vec3& position,
-                                    const engine::Quat& rotation);
+  /// parent) at `position` with `rotation`. An empty template (or a template object that is gone) gives a new
+  /// empty object named "GameObject" at the origin instead: position and rotation are not applied then. Never
+  /// null.
+  static engine::Object& CreateCopy(engine::Scene& scene, const engine::Prefab& templ,
+                                    const engine::Vec3& position, const engine::Quat& rotation);
   /// As above with no rotation.
-  static engine::Object& CreateCopy(engine::Scene& scene, const engine::Prefab& templ, const engine::Vec3& position);
+  static engine::Object& CreateCopy(engine::Scene& scene, const engine::Prefab& templ,
+                                    const engine::Vec3& position);
   /// As above at the world origin with no rotation.
   static engine::Object& CreateCopy(engine::Scene& scene, const engine::Prefab& templ);
 

@@ -1,9 +1,9 @@
 #pragma once
 // A reference to a run-time type that is stored as two texts (full type name and module
 // name) and resolved through RuntimeTypes again when first read in a later run.
-#include "src/util/RuntimeTypes.h"
-
 #include <string>
+
+#include "src/util/RuntimeTypes.h"
 
 namespace game {
 

@@ -1,10 +1,10 @@
 #pragma once
 // Small text helpers used where a text is built for display.
-#include "src/util/StringUtil.h"
-
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "src/util/StringUtil.h"
 
 namespace game {
 

@@ -1,9 +1,9 @@
 #include "src/util/TransformData.h"
 
+#include <fmt/format.h>
+
 #include "engine/core/Transform.h"
 #include "src/util/EditorUtil.h"
-
-#include <fmt/format.h>
 
 namespace game {
 

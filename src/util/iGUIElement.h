@@ -3,13 +3,13 @@
 // an optional screen rectangle (GUI pixels, origin top left), a font style and a colour.
 // Elements are retained descriptions; a drawing routine registered with EditorUtil draws
 // the queued ones.
+#include <optional>
+#include <string>
+
 #include "engine/core/Math.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Gui.h"
 #include "engine/ui/Rect.h"
-
-#include <optional>
-#include <string>
 
 namespace game {
 

@@ -27,7 +27,8 @@ void BasketPunch::OnBasket(std::int32_t count) {
   const bool grew = count > last_;
   last_ = count;
   if (!grew || time <= 0) return;
-  if (engine().service<engine::tween::TweenManager>()) engine::tween::punchScale(transform(), rest_, punch, time);
+  if (engine().service<engine::tween::TweenManager>())
+    engine::tween::punchScale(transform(), rest_, punch, time);
 }
 
 }  // namespace game

@@ -3,11 +3,11 @@
 // the part to `punch` times its size and settles it back within `time` seconds each time
 // the basket count grows (BasketChanqed above the last count). It scales only its own
 // object, which holds no collider, so nothing of the game's physics sees it.
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "src/core/Channel.h"
-
-#include <cstdint>
 
 namespace game {
 

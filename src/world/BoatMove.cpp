@@ -44,7 +44,8 @@ void BoatMove::onFrame() {
     engine::tween::jump(c->transform(), endPosition, jumpPower, 1, duration)
         .ease(engine::tween::Ease::OutQuad)
         .onComplete([animator] {
-          if (engine::anim::Animator* a = animator.get(); a && a->currentState() == "FallLoop") a->play("Idle");
+          if (engine::anim::Animator* a = animator.get(); a && a->currentState() == "FallLoop")
+            a->play("Idle");
         });
   }
 }

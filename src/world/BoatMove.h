@@ -6,8 +6,8 @@
 // landing the character plays "Idle" if it still shows "FallLoop".
 #include "engine/anim/Animator.h"
 #include "engine/core/Component.h"
-#include "engine/core/Object.h"
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
 
 namespace game {
 

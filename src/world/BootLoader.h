@@ -2,9 +2,9 @@
 // The boot scene's one job: once everything that must outlive scene loads has been set up
 // (objects kept with keepAcrossLoads, services), load the game scene. It asks for the load
 // when it starts, so the boot scene is seen for one frame at most.
-#include "engine/core/Component.h"
-
 #include <cstdint>
+
+#include "engine/core/Component.h"
 
 namespace game {
 

@@ -11,7 +11,8 @@ ORE_DEFINE_COMPONENT(CameraControl)
 void CameraControl::describe(engine::TypeBuilder<CameraControl>& t) {
   t.field("loaderPlayer", &CameraControl::loaderPlayer).tooltip("Found by the tag \"Player\" at start");
   t.field("offset", &CameraControl::offset).tooltip("Camera position relative to the character");
-  t.field("camPositionSpeed", &CameraControl::camPositionSpeed).tooltip("Share of the remaining way per second");
+  t.field("camPositionSpeed", &CameraControl::camPositionSpeed)
+      .tooltip("Share of the remaining way per second");
   t.field("loaderPlayerPosition", &CameraControl::loaderPlayerPosition);
   t.field("moveUpgrade", &CameraControl::moveUpgrade);
   t.field("startMove", &CameraControl::startMove);
@@ -26,9 +27,7 @@ void CameraControl::onEnabled() {
   subs_.add<&CameraControl::MoveUpgrade>(UpgradeGunEvents::UpgradeOpenGun, this);
 }
 
-void CameraControl::onDisabled() {
-  subs_.clear();
-}
+void CameraControl::onDisabled() { subs_.clear(); }
 
 void CameraControl::onStarted() {
   loaderPlayer = engine().findWithTag("Player");

@@ -8,8 +8,8 @@
 // the far framing (offset y 17, z -17, x kept; speed 12); in between the last framing stays.
 // The upgrade zones' channels set `moveUpgrade`; the player controller sets `startMove`.
 #include "engine/core/Component.h"
-#include "engine/core/Object.h"
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
 #include "src/core/Channel.h"
 
 namespace game {

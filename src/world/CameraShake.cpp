@@ -1,10 +1,10 @@
 #include "src/world/CameraShake.h"
 
+#include <cmath>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "src/core/events/ContainerResourceEvents.h"
-
-#include <cmath>
 
 namespace game {
 

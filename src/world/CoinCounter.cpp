@@ -1,12 +1,12 @@
 #include "src/world/CoinCounter.h"
 
+#include <cmath>
+#include <string>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Text.h"
-
-#include <cmath>
-#include <string>
 
 namespace game {
 

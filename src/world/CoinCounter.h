@@ -4,10 +4,10 @@
 // `bumpTime`); a balance that shrinks (a purchase, a pay-in) is shown at once. What the
 // text shows is only a look: the balance itself is the saved "COIN", which the game and
 // the bot read.
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-
-#include <cstdint>
 
 namespace game {
 

@@ -1,16 +1,18 @@
 #include "src/world/CrabLook.h"
 
+#include <algorithm>
+
 #include "engine/anim/Animator.h"
 #include "src/world/LookPlayer.h"
-
-#include <algorithm>
 
 namespace game {
 
 ORE_DEFINE_COMPONENT(CrabLook)
 
 void CrabLook::describe(engine::TypeBuilder<CrabLook>& t) {
-  t.field("lead", &CrabLook::lead).range(0, LookPlayer::kJumpDelay).tooltip("Seconds the claws go up before the lunge");
+  t.field("lead", &CrabLook::lead)
+      .range(0, LookPlayer::kJumpDelay)
+      .tooltip("Seconds the claws go up before the lunge");
   t.op("Lunge", &CrabLook::Lunge);
 }
 

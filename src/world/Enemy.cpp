@@ -1,8 +1,8 @@
 #include "src/world/Enemy.h"
 
+#include "engine/core/DebugLines.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
-#include "engine/core/DebugLines.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace game {
@@ -10,9 +10,12 @@ namespace game {
 ORE_DEFINE_COMPONENT(Enemy)
 
 void Enemy::describe(engine::TypeBuilder<Enemy>& t) {
-  t.field("ViewAngle", &Enemy::ViewAngle).range(0, 360).tooltip("Full opening angle of the view cone, degrees");
+  t.field("ViewAngle", &Enemy::ViewAngle)
+      .range(0, 360)
+      .tooltip("Full opening angle of the view cone, degrees");
   t.field("ViewDistance", &Enemy::ViewDistance).tooltip("Reach of the view cone and the line of sight");
-  t.field("DetectionDistance", &Enemy::DetectionDistance).tooltip("Noticed within this distance whatever the view");
+  t.field("DetectionDistance", &Enemy::DetectionDistance)
+      .tooltip("Noticed within this distance whatever the view");
   t.field("EnemyEye", &Enemy::EnemyEye).tooltip("Origin and forward of the view cone");
   t.field("Target", &Enemy::Target);
   t.field("agent", &Enemy::agent).tooltip("Found on the object at start");
@@ -63,7 +66,8 @@ void Enemy::RotateToTarget(float dt) {
   dir.y = 0;
   if (dir == engine::Vec3(0)) return;
   const engine::Quat look = engine::math::lookRotation(dir, {0, 1, 0});
-  agentTransform->setRotation(engine::math::rotateTowards(agentTransform->rotation(), look, rotationSpeed * dt));
+  agentTransform->setRotation(
+      engine::math::rotateTowards(agentTransform->rotation(), look, rotationSpeed * dt));
 }
 
 void Enemy::MoveToTarget() {

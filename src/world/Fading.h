@@ -4,11 +4,11 @@
 // `fadeOutTexture` over the whole screen with that opacity at GUI depth `drawDepth`.
 // A scene starts covered (alpha 1) and fading in: after every scene load `fadeDir` is -1.
 // The level finish sets `fadeDir` to 1 to cover the screen again.
-#include "engine/core/Component.h"
-#include "engine/gfx/Texture.h"
-
 #include <cstdint>
 #include <memory>
+
+#include "engine/core/Component.h"
+#include "engine/gfx/Texture.h"
 
 namespace game {
 

@@ -1,5 +1,7 @@
 #include "src/world/FinishLevel.h"
 
+#include <string>
+
 #include "engine/core/Engine.h"
 #include "engine/gfx/Camera.h"
 #include "engine/physics/Collider.h"
@@ -8,13 +10,13 @@
 #include "src/world/BoatFinish.h"
 #include "src/world/Fading.h"
 
-#include <string>
-
 namespace game {
 
 ORE_DEFINE_COMPONENT(FinishLevel)
 
-void FinishLevel::describe(engine::TypeBuilder<FinishLevel>& t) { t.op("LevelLoading", &FinishLevel::LevelLoading); }
+void FinishLevel::describe(engine::TypeBuilder<FinishLevel>& t) {
+  t.op("LevelLoading", &FinishLevel::LevelLoading);
+}
 
 void FinishLevel::onTriggerEnter(engine::Collider& other) {
   if (!other.object().getComponent<BoatFinish>()) return;

@@ -57,9 +57,7 @@ void GameSounds::onEnabled() {
   subs_.add<&GameSounds::OnBreak>(ContainerResourceEvents::OnBreak, this);
 }
 
-void GameSounds::onDisabled() {
-  subs_.clear();
-}
+void GameSounds::onDisabled() { subs_.clear(); }
 
 // A refill reports -1; only a shot leaves a real energy value.
 void GameSounds::OnShot(std::int32_t energy) {

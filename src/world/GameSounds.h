@@ -14,11 +14,11 @@
 // `ToggleMute` (bound to the HUD's sound button) switches the service's saved mute setting,
 // which silences the vibration too, and shows the state in `muteLabel` and by the colour of
 // `muteImage` (`soundOnColor` or `soundOffColor`).
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "src/core/Channel.h"
-
-#include <cstdint>
 
 namespace engine::ui {
 class Image;

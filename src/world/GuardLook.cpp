@@ -1,5 +1,8 @@
 #include "src/world/GuardLook.h"
 
+#include <cmath>
+#include <cstring>
+
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
@@ -10,9 +13,6 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "src/world/Enemy.h"
 
-#include <cmath>
-#include <cstring>
-
 namespace game {
 
 ORE_DEFINE_COMPONENT(GuardLook)
@@ -21,7 +21,8 @@ void GuardLook::describe(engine::TypeBuilder<GuardLook>& t) {
   t.field("sight", &GuardLook::sight).tooltip("The renderer that shows the fan on the ground");
   t.field("calmColor", &GuardLook::calmColor).tooltip("The fan while the guard does not notice the miner");
   t.field("alarmColor", &GuardLook::alarmColor).tooltip("The fan while it does");
-  t.field("alertTime", &GuardLook::alertTime).tooltip("Seconds of the Alert state when the guard starts noticing");
+  t.field("alertTime", &GuardLook::alertTime)
+      .tooltip("Seconds of the Alert state when the guard starts noticing");
   t.field("walkSpeed", &GuardLook::walkSpeed).tooltip("Agent speed above which the figure walks");
   t.field("sightHeight", &GuardLook::sightHeight).tooltip("Height of the fan above the figure's feet");
 }
@@ -75,14 +76,17 @@ void GuardLook::onFrame() {
   if (!enemy) return;
   const bool noticing = enemy->noticing();
   if (noticing != noticed_)
-    if (engine::gfx::MeshRenderer* fan = sight.get()) fan->material()->setColor(noticing ? alarmColor : calmColor);
+    if (engine::gfx::MeshRenderer* fan = sight.get())
+      fan->material()->setColor(noticing ? alarmColor : calmColor);
   if (noticing && !noticed_) alertLeft_ = alertTime;
   noticed_ = noticing;
   alertLeft_ -= engine().time().deltaTime();
   const engine::NavMeshAgent* agent = enemy->agent.get();
   const bool moving = agent && glm::length(agent->velocity()) > walkSpeed;
-  if (noticing) show(alertLeft_ > 0 ? "Alert" : "Chase");
-  else show(moving ? "Walk" : "Idle");
+  if (noticing)
+    show(alertLeft_ > 0 ? "Alert" : "Chase");
+  else
+    show(moving ? "Walk" : "Idle");
 }
 
 void GuardLook::show(const char* state) {

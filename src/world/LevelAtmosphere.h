@@ -4,11 +4,11 @@
 // the level's values over them when it starts: entry "LEVEL" of each list (index 0 is
 // unused, levels 1 to 16 follow). A list shorter than that leaves its setting as the scene
 // file has it, so a list may be left empty.
-#include "engine/core/Math.h"
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
-
-#include <vector>
+#include "engine/core/Math.h"
 
 namespace engine::gfx {
 class Camera;

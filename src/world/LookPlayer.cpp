@@ -8,7 +8,8 @@ ORE_DEFINE_COMPONENT(LookPlayer)
 
 void LookPlayer::describe(engine::TypeBuilder<LookPlayer>& t) {
   t.field("_speedMove", &LookPlayer::_speedMove);
-  t.field("_destroyEffect", &LookPlayer::_destroyEffect).tooltip("Effect left behind when the mob disappears");
+  t.field("_destroyEffect", &LookPlayer::_destroyEffect)
+      .tooltip("Effect left behind when the mob disappears");
   t.field("_player", &LookPlayer::_player).tooltip("Found by the tag \"Player\" at start");
   t.op("JumpMobs", &LookPlayer::JumpMobs);
   t.op("DestroyMobs", &LookPlayer::DestroyMobs);

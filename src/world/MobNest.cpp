@@ -1,10 +1,10 @@
 #include "src/world/MobNest.h"
 
+#include <cmath>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/physics/PhysicsWorld.h"
-
-#include <cmath>
 
 namespace game {
 
@@ -57,8 +57,9 @@ bool MobNest::PopMob() {
   for (float turn : kTurns) {
     const engine::Vec3 dir = engine::math::angleAxis(turn, {0, 1, 0}) * side;
     const engine::Vec3 p = at + dir * popDistance;
-    if (world && !world->overlapBox(p + engine::Vec3(0, kRoomHeight, 0), kRoom, engine::Quat(1, 0, 0, 0),
-                                    engine::kDefaultQueryLayers, 1, engine::QueryTriggers::Ignore)
+    if (world && !world
+                      ->overlapBox(p + engine::Vec3(0, kRoomHeight, 0), kRoom, engine::Quat(1, 0, 0, 0),
+                                   engine::kDefaultQueryLayers, 1, engine::QueryTriggers::Ignore)
                       .empty())
       continue;
     return engine::instantiate(mob, p, engine::math::lookRotation(-dir, {0, 1, 0})) != nullptr;

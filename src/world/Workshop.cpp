@@ -1,17 +1,19 @@
 #include "src/world/Workshop.h"
 
-#include "engine/core/Engine.h"
-#include "engine/ui/Text.h"
-
 #include <algorithm>
 #include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/ui/Text.h"
 
 namespace game {
 
 ORE_DEFINE_COMPONENT(Workshop)
 
 void Workshop::describe(engine::TypeBuilder<Workshop>& t) {
-  t.field("discountPercent", &Workshop::discountPercent).range(0, 90).tooltip("Lower prices by this much while built");
+  t.field("discountPercent", &Workshop::discountPercent)
+      .range(0, 90)
+      .tooltip("Lower prices by this much while built");
   t.field("sign", &Workshop::sign).tooltip("The label that tells the discount");
 }
 
@@ -28,7 +30,8 @@ std::int32_t Workshop::price(const engine::Engine& e, std::int32_t base) {
 }
 
 void Workshop::onStarted() {
-  if (engine::ui::Text* text = sign.get()) text->setText("UPGRADES -" + std::to_string(discountPercent) + "%");
+  if (engine::ui::Text* text = sign.get())
+    text->setText("UPGRADES -" + std::to_string(discountPercent) + "%");
 }
 
 }  // namespace game

@@ -4,9 +4,9 @@
 // upgrade and laser costs `discountPercent` less, rounded up to a whole coin; the panels
 // show and charge the lowered price (`price`). What it does is told on the station's label
 // (`sign`, set at start to "UPGRADES -N%").
-#include "engine/core/Component.h"
-
 #include <cstdint>
+
+#include "engine/core/Component.h"
 
 namespace engine::ui {
 class Text;

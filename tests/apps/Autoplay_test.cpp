@@ -1,8 +1,14 @@
 // oreisles play --autoplay --headless as CI runs it: the bot plays levels from an empty
 // store and the saved progress afterwards is the progress of a real run.
-#include "support/Process.h"
-
 #include "apps/oreisles/Autoplay.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <regex>
+
 #include "apps/oreisles/Commands.h"
 #include "apps/oreisles/SceneRun.h"
 #include "engine/content/SceneLoader.h"
@@ -10,13 +16,7 @@
 #include "engine/core/Prefs.h"
 #include "engine/core/Random.h"
 #include "engine/ui/UiSystem.h"
-
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <map>
-#include <regex>
-#include <unistd.h>
+#include "support/Process.h"
 
 using testing_support::oreislesBinary;
 using testing_support::projectRoot;
@@ -25,7 +25,8 @@ using testing_support::runProcess;
 namespace {
 
 std::string freshDataDir(const std::string& name) {
-  const std::string dir = ::testing::TempDir() + "/oreisles-autoplay-" + name + "-" + std::to_string(::getpid());
+  const std::string dir =
+      ::testing::TempDir() + "/oreisles-autoplay-" + name + "-" + std::to_string(::getpid());
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir;
@@ -77,8 +78,8 @@ TEST(AutoplayCommand, PlaysThreeLevelsFromAnEmptyStore) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string dir = freshDataDir(c.name);
-    const auto r = runProcess({oreislesBinary(), "play", "--headless", "--autoplay", "--input", c.input, "--levels",
-                               "3", "--content", c.content, "--data-dir", dir});
+    const auto r = runProcess({oreislesBinary(), "play", "--headless", "--autoplay", "--input", c.input,
+                               "--levels", "3", "--content", c.content, "--data-dir", dir});
     ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
 
     // One line per level, in order, then the summary.
@@ -112,10 +113,12 @@ TEST(AutoplayCommand, PlaysThreeLevelsFromAnEmptyStore) {
 TEST(AutoplayCommand, GivesUpWithTheReasonWhenNothingMoves) {
   // A jump cube without a trigger: the bot stands on it and nothing ever happens.
   const std::string dir = freshDataDir("stuck");
-  const auto r = runProcess({oreislesBinary(), "play", "--headless", "--autoplay", "--levels", "1", "--content",
-                             projectRoot() + "/tests/fixtures/autoplay_stuck", "--data-dir", dir});
+  const auto r =
+      runProcess({oreislesBinary(), "play", "--headless", "--autoplay", "--levels", "1", "--content",
+                  projectRoot() + "/tests/fixtures/autoplay_stuck", "--data-dir", dir});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.err.find("autoplay: stuck on level 1: no progress for 120 s; goal Sail"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("autoplay: stuck on level 1: no progress for 120 s; goal Sail"), std::string::npos)
+      << r.err;
   EXPECT_EQ(r.out.find("level 1  time"), std::string::npos) << r.out;
   std::filesystem::remove_all(dir);
 }

@@ -1,12 +1,10 @@
 // oreisles balance: the percentiles and the merge of its report library, and small sweeps of
 // the real program whose report is checked against what each run printed itself.
-#include "support/Process.h"
-
-#include "apps/oreisles/AutoplayFigures.h"
-#include "apps/oreisles/AutoplayView.h"
-#include "apps/oreisles/BalanceReport.h"
-
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -15,10 +13,10 @@
 #include <regex>
 #include <sstream>
 
-#include <fcntl.h>
-#include <pty.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "apps/oreisles/AutoplayFigures.h"
+#include "apps/oreisles/AutoplayView.h"
+#include "apps/oreisles/BalanceReport.h"
+#include "support/Process.h"
 
 using nlohmann::json;
 using testing_support::oreislesBinary;

@@ -1,7 +1,4 @@
-#include "support/Process.h"
-
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include "support/Process.h"
 
 using testing_support::oreislesBinary;
 using testing_support::runProcess;
@@ -28,14 +27,18 @@ TEST(Cli, HelpAndBadArguments) {
       {{"sim", "0", "--seconds", "-1"}, 2, "error:"},
       {{"sim", "0", "--set-prefs", "COIN"}, 2, "expected KEY=VALUE"},
       {{"sim", "0", "--set-prefs", "COIN=99999999999"}, 2, "32-bit integer"},
-      {{"sim", "0", "--script", "/nonexistent/script.json"}, 2, "/nonexistent/script.json: cannot open the file"},
+      {{"sim", "0", "--script", "/nonexistent/script.json"},
+       2,
+       "/nonexistent/script.json: cannot open the file"},
       {{"screenshot", "0", "--out", "x.png", "--size", "wide"}, 2, "expected WxH"},
       {{"sim", "99999999999"}, 2, "error: SCENE: no build index 99999999999"},
       {{"sim", "0", "--seconds", "NaN"}, 2, "expected a finite number, got \"NaN\""},
       {{"sim", "0", "--frame-dt", "nan"}, 2, "expected a finite number, got \"nan\""},
       {{"sim", "0", "--seconds", "1e308", "--frame-dt", "inf"}, 2, "expected a finite number"},
       {{"sim", "0", "--frame-dt", "0"}, 2, "expected a number above 0, got \"0\""},
-      {{"sim", "0", "--seconds", "1e308", "--frame-dt", "1e-300"}, 2, "error: --seconds 1e+308 at --frame-dt 1e-300 is more than 1e+08 frames"},
+      {{"sim", "0", "--seconds", "1e308", "--frame-dt", "1e-300"},
+       2,
+       "error: --seconds 1e+308 at --frame-dt 1e-300 is more than 1e+08 frames"},
       {{"play", "--levels", "0"}, 2, "error: --levels: Value 0 not in range 1 to 1000"},
       {{"play", "--levels", "1000000"}, 2, "not in range 1 to 1000"},
   };
@@ -59,7 +62,8 @@ TEST(Cli, BadScriptsAreOneLine) {
   };
   const Case cases[] = {
       {R"({ "steps": [{ "at": 0, "key": "Jump", "down": "yes" }] })", "/steps/0: down: expected a bool"},
-      {R"({ "steps": [{ "at": 0, "spawn": "@templates/dollar.json", "id": 7 }] })", "/steps/0: id: expected a reference text"},
+      {R"({ "steps": [{ "at": 0, "spawn": "@templates/dollar.json", "id": 7 }] })",
+       "/steps/0: id: expected a reference text"},
       {R"({ "steps": [{ "at": 0, "call": "#x/T.Op", "args": 1 }] })", "/steps/0: "},
       {"{ \"steps\": " + std::string(100000, '[') + std::string(100000, ']') + " }",
        "/: nested deeper than 200 levels (line 1, column "},
@@ -90,7 +94,8 @@ TEST(Cli, BrokenContentEndsTheRun) {
     argv.insert(argv.end(), args.begin(), args.end());
     const auto r = runProcess(argv);
     EXPECT_EQ(r.exitCode, 3) << args[0] << ": " << r.err;
-    EXPECT_NE(r.err.find("error: " + content + "/scenes/game.json: /objects/0/position: expected [x, y, z]: number out of range"),
+    EXPECT_NE(r.err.find("error: " + content +
+                         "/scenes/game.json: /objects/0/position: expected [x, y, z]: number out of range"),
               std::string::npos)
         << r.err;
   }
@@ -98,8 +103,8 @@ TEST(Cli, BrokenContentEndsTheRun) {
 
 TEST(Cli, ProgressPersistsInTheDataFolderAcrossRuns) {
   const std::string dir = ::testing::TempDir() + "/oreisles-cli-persist-" + std::to_string(::getpid());
-  const auto first = runProcess({oreislesBinary(), "sim", "0", "--seconds", "0.1", "--data-dir", dir, "--set-prefs",
-                                 "COIN=7", "--trace", "end"});
+  const auto first = runProcess({oreislesBinary(), "sim", "0", "--seconds", "0.1", "--data-dir", dir,
+                                 "--set-prefs", "COIN=7", "--trace", "end"});
   ASSERT_EQ(first.exitCode, 0) << first.err;
   const auto second =
       runProcess({oreislesBinary(), "sim", "0", "--seconds", "0.1", "--data-dir", dir, "--trace", "end"});
@@ -133,9 +138,15 @@ TEST(Cli, HostileFilesAndBudgetsAreOneLine) {
       {{"palette", "/dev/zero"}, 3, "/dev/zero: not a regular file"},
       {{"sim", "/nonexistent.json"}, 3, "error: /nonexistent.json: cannot open the file"},
       {{"sim", "../nonexistent.json"}, 3, "error: ../nonexistent.json: cannot open the file"},
-      {{"screenshot", "/nonexistent.json", "--out", png}, 3, "error: /nonexistent.json: cannot open the file"},
-      {{"rocks", "pack", "--out", dir + "/p.bytes", "--count", "1000000"}, 2, "--count: expected 1 to 4096 meshes"},
-      {{"play", "--headless", "--frame-dt", "1e-9"}, 2, "error: --seconds 10 at --frame-dt 1e-09 is more than 1e+08 frames"},
+      {{"screenshot", "/nonexistent.json", "--out", png},
+       3,
+       "error: /nonexistent.json: cannot open the file"},
+      {{"rocks", "pack", "--out", dir + "/p.bytes", "--count", "1000000"},
+       2,
+       "--count: expected 1 to 4096 meshes"},
+      {{"play", "--headless", "--frame-dt", "1e-9"},
+       2,
+       "error: --seconds 10 at --frame-dt 1e-09 is more than 1e+08 frames"},
       {{"screenshot", "0", "--out", png, "--seconds", "1e12"}, 2, "is more than 1e+08 frames"},
   };
   for (const Case& c : cases) {

@@ -1,10 +1,10 @@
-#include "apps/oreisles/Commands.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "apps/oreisles/Commands.h"
 
 namespace {
 

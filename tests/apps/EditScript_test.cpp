@@ -1,17 +1,17 @@
 // `oreisles edit --script`: the editor driven as a person drives it (keys, the close button,
 // a terminal's signals) and by named commands, judged by its trace and by the files on disk.
 // Every run works on a copy of the editor fixture in a folder of its own.
-#include "support/Process.h"
-
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include "support/Process.h"
 
 namespace {
 
@@ -61,7 +61,8 @@ struct EditScript : ::testing::Test {
   EditRun edit(const json& steps, const fs::path& file = {}) {
     const fs::path script = root / "steps.json";
     std::ofstream(script) << steps.dump(1);
-    auto r = runProcess({oreislesBinary(), "edit", (file.empty() ? island : file).string(), "--script", script.string()});
+    auto r = runProcess(
+        {oreislesBinary(), "edit", (file.empty() ? island : file).string(), "--script", script.string()});
     EditRun run{r.exitCode, {}, r.err};
     std::stringstream lines(r.out);
     std::string line;
@@ -91,11 +92,13 @@ TEST_F(EditScript, LeavingADirtyDocumentAsksFirst) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EditRun r = edit(json::array({rename(0.1, "Meadow"), c.leave, {{"at", 0.3}, {"command", "answer"}, {"button", "Cancel"}}}));
+    EditRun r = edit(json::array(
+        {rename(0.1, "Meadow"), c.leave, {{"at", 0.3}, {"command", "answer"}, {"button", "Cancel"}}}));
     EXPECT_EQ(r.code, 0) << r.err;
     const auto prompts = r.of("prompt");
     ASSERT_EQ(prompts.size(), 1u);
-    EXPECT_NE(prompts[0]["text"].get<std::string>().find("Save the changes to " + island.string()), std::string::npos);
+    EXPECT_NE(prompts[0]["text"].get<std::string>().find("Save the changes to " + island.string()),
+              std::string::npos);
     EXPECT_EQ(prompts[0]["buttons"], json({"Save", "Discard", "Cancel"}));
     EXPECT_TRUE(r.of("saved").empty());
     EXPECT_EQ(readFile(island), original);
@@ -107,8 +110,11 @@ TEST_F(EditScript, LeavingADirtyDocumentAsksFirst) {
 // The same through keys: Escape cancels the close, Enter saves and closes; Ctrl+S saves and
 // a later close asks nothing.
 TEST_F(EditScript, KeysAnswerThePromptAndSave) {
-  EditRun r = edit(json::array({rename(0.1, "Meadow"), {{"at", 0.2}, {"window", "close"}}, {{"at", 0.3}, {"key", "escape"}},
-                            {{"at", 0.4}, {"window", "close"}}, {{"at", 0.5}, {"key", "enter"}}}));
+  EditRun r = edit(json::array({rename(0.1, "Meadow"),
+                                {{"at", 0.2}, {"window", "close"}},
+                                {{"at", 0.3}, {"key", "escape"}},
+                                {{"at", 0.4}, {"window", "close"}},
+                                {{"at", 0.5}, {"key", "enter"}}}));
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.of("prompt").size(), 2u);
   EXPECT_EQ(r.of("answer")[0]["button"], "Cancel");
@@ -118,7 +124,9 @@ TEST_F(EditScript, KeysAnswerThePromptAndSave) {
   EXPECT_NE(readFile(island).find("\"Meadow\""), std::string::npos);
   EXPECT_EQ(r.events.back()["ev"], "exit");
 
-  r = edit(json::array({rename(0.1, "Field", "Meadow"), {{"at", 0.2}, {"key", "ctrl+s"}}, {{"at", 0.3}, {"window", "close"}}}));
+  r = edit(json::array({rename(0.1, "Field", "Meadow"),
+                        {{"at", 0.2}, {"key", "ctrl+s"}},
+                        {{"at", 0.3}, {"window", "close"}}}));
   EXPECT_TRUE(r.of("prompt").empty());
   EXPECT_EQ(r.of("saved").size(), 1u);
   EXPECT_NE(readFile(island).find("\"Field\""), std::string::npos);
@@ -131,7 +139,8 @@ TEST_F(EditScript, SignalsWriteTheRecoveryFileAndOpeningOffersIt) {
   for (const char* sig : {"INT", "TERM", "HUP"}) {
     SCOPED_TRACE(sig);
     fs::remove(recovery);
-    EditRun r = edit(json::array({rename(0.1, "Meadow"), {{"at", 0.2}, {"signal", sig}}, {{"at", 5}, {"command", "save"}}}));
+    EditRun r = edit(json::array(
+        {rename(0.1, "Meadow"), {{"at", 0.2}, {"signal", sig}}, {{"at", 5}, {"command", "save"}}}));
     const int number = std::string(sig) == "INT" ? 2 : std::string(sig) == "TERM" ? 15 : 1;
     EXPECT_EQ(r.code, 128 + number);
     ASSERT_EQ(r.of("recovery").size(), 1u);
@@ -158,7 +167,8 @@ TEST_F(EditScript, SignalsWriteTheRecoveryFileAndOpeningOffersIt) {
 // something new to write, and a save removes it.
 TEST_F(EditScript, RecoveryEveryMinuteWhileDirty) {
   const fs::path recovery = island.string() + ".recovery";
-  EditRun r = edit(json::array({rename(1, "Meadow"), rename(90, "Field", "Meadow"), {{"at", 200}, {"command", "save"}}}));
+  EditRun r = edit(
+      json::array({rename(1, "Meadow"), rename(90, "Field", "Meadow"), {{"at", 200}, {"command", "save"}}}));
   const auto written = r.of("recovery");
   ASSERT_EQ(written.size(), 2u);
   EXPECT_NEAR(written[0]["t"].get<double>(), 61, 0.05);
@@ -173,7 +183,8 @@ TEST_F(EditScript, ReadOnlyFilesAndReplacingAsk) {
   fs::permissions(island, fs::perms::owner_read | fs::perms::group_read);
   EditRun r = edit(json::array({rename(0.1, "Meadow"), {{"at", 0.2}, {"key", "ctrl+s"}}}));
   ASSERT_EQ(r.of("status").size(), 1u);
-  EXPECT_EQ(r.of("status")[0]["text"], "error: " + island.string() + " is read-only: nothing was saved (Save As writes another file)");
+  EXPECT_EQ(r.of("status")[0]["text"],
+            "error: " + island.string() + " is read-only: nothing was saved (Save As writes another file)");
   EXPECT_TRUE(r.of("saved").empty());
   EXPECT_TRUE(r.of("edit").back()["dirty"].get<bool>());
   EXPECT_EQ(readFile(island), original);
@@ -182,12 +193,14 @@ TEST_F(EditScript, ReadOnlyFilesAndReplacingAsk) {
 
 TEST_F(EditScript, SaveAsAsksBeforeReplacingAndKeepsPermissions) {
   const fs::path other = root / "scenes" / "former.json";
-  fs::permissions(other, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read, fs::perm_options::replace);
+  fs::permissions(other, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
+                  fs::perm_options::replace);
   const std::string before = readFile(other);
-  EditRun r = edit(json::array({rename(0.1, "Meadow"), {{"at", 0.2}, {"command", "save-as"}, {"file", other.string()}},
-                            {{"at", 0.3}, {"command", "answer"}, {"button", "Cancel"}},
-                            {{"at", 0.4}, {"command", "save-as"}, {"file", other.string()}},
-                            {{"at", 0.5}, {"command", "answer"}, {"button", "Replace"}}}));
+  EditRun r = edit(json::array({rename(0.1, "Meadow"),
+                                {{"at", 0.2}, {"command", "save-as"}, {"file", other.string()}},
+                                {{"at", 0.3}, {"command", "answer"}, {"button", "Cancel"}},
+                                {{"at", 0.4}, {"command", "save-as"}, {"file", other.string()}},
+                                {{"at", 0.5}, {"command", "answer"}, {"button", "Replace"}}}));
   ASSERT_EQ(r.of("prompt").size(), 2u);
   EXPECT_EQ(r.of("prompt")[0]["text"], other.string() + " exists already. Replace it?");
   ASSERT_EQ(r.of("saved").size(), 1u);
@@ -201,10 +214,13 @@ TEST_F(EditScript, SaveAsAsksBeforeReplacingAndKeepsPermissions) {
 
 // Named commands and their trace: select by path, undo and redo, add a component, a bad step.
 TEST_F(EditScript, CommandsAndTheTrace) {
-  EditRun r = edit(json::array({{{"at", 0}, {"command", "select"}, {"path", "Group/Leaf"}}, rename(0.1, "Meadow"),
-                            {{"at", 0.2}, {"key", "ctrl+z"}}, {{"at", 0.3}, {"key", "ctrl+shift+z"}},
-                            {{"at", 0.4}, {"key", "ctrl+z"}}, {{"at", 0.5}, {"key", "ctrl+y"}},
-                            {{"at", 0.6}, {"command", "undo"}}}));
+  EditRun r = edit(json::array({{{"at", 0}, {"command", "select"}, {"path", "Group/Leaf"}},
+                                rename(0.1, "Meadow"),
+                                {{"at", 0.2}, {"key", "ctrl+z"}},
+                                {{"at", 0.3}, {"key", "ctrl+shift+z"}},
+                                {{"at", 0.4}, {"key", "ctrl+z"}},
+                                {{"at", 0.5}, {"key", "ctrl+y"}},
+                                {{"at", 0.6}, {"command", "undo"}}}));
   EXPECT_EQ(r.code, 0) << r.err;
   const auto selections = r.of("selection");
   ASSERT_GE(selections.size(), 2u);
@@ -217,10 +233,12 @@ TEST_F(EditScript, CommandsAndTheTrace) {
 
   // A step that fails is traced with its index, and the run goes on.
   const fs::path script = root / "bad.json";
-  std::ofstream(script) << R"([{"at": 0, "command": "select", "path": "Nowhere"}, {"at": 0.1, "command": "save"}])";
+  std::ofstream(script)
+      << R"([{"at": 0, "command": "select", "path": "Nowhere"}, {"at": 0.1, "command": "save"}])";
   auto p = runProcess({oreislesBinary(), "edit", island.string(), "--script", script.string()});
-  EXPECT_NE(p.out.find(R"x("ev":"error","step":0,"message":"no object \"Nowhere\" (\"Nowhere\" not found)")x"),
-            std::string::npos)
+  EXPECT_NE(
+      p.out.find(R"x("ev":"error","step":0,"message":"no object \"Nowhere\" (\"Nowhere\" not found)")x"),
+      std::string::npos)
       << p.out;
   EXPECT_NE(p.out.find(R"("ev":"saved")"), std::string::npos);
   // A script that does not read as steps is refused before anything runs.
@@ -242,7 +260,12 @@ TEST_F(EditScript, TemplatesAreDocumentsAndTheirCopiesFollow) {
   EditRun r = edit(json::array({
       {{"at", 0}, {"command", "get"}, {"path", "Rock"}, {"component", "BoxCollider"}, {"field", "size"}},
       {{"at", 0.1}, {"command", "open-template"}, {"path", "Rock"}},
-      {{"at", 0.2}, {"command", "set"}, {"path", "Pebble"}, {"component", "BoxCollider"}, {"field", "size"}, {"value", {1, 2, 3}}},
+      {{"at", 0.2},
+       {"command", "set"},
+       {"path", "Pebble"},
+       {"component", "BoxCollider"},
+       {"field", "size"},
+       {"value", {1, 2, 3}}},
       {{"at", 0.3}, {"key", "ctrl+s"}},
       {{"at", 0.4}, {"command", "open"}, {"file", island.string()}},
       {{"at", 0.5}, {"command", "get"}, {"path", "Rock"}, {"component", "BoxCollider"}, {"field", "size"}},
@@ -263,9 +286,17 @@ TEST_F(EditScript, TemplatesAreDocumentsAndTheirCopiesFollow) {
   // the selected copy in the middle of the view, where the clicks go.
   const json click = json::array({{{"at", 0.3}, {"mouse", "down"}, {"position", {640, 360}}},
                                   {{"at", 0.3}, {"mouse", "up"}, {"position", {640, 360}}}});
-  r = edit(json::array({{{"at", 0}, {"command", "select"}, {"path", "Rock"}}, {{"at", 0.1}, {"key", "f"}}, click[0], click[1],
-                        click[0], click[1],
-                        {{"at", 0.5}, {"command", "get"}, {"path", "Pebble"}, {"component", "BoxCollider"}, {"field", "size"}}}));
+  r = edit(json::array({{{"at", 0}, {"command", "select"}, {"path", "Rock"}},
+                        {{"at", 0.1}, {"key", "f"}},
+                        click[0],
+                        click[1],
+                        click[0],
+                        click[1],
+                        {{"at", 0.5},
+                         {"command", "get"},
+                         {"path", "Pebble"},
+                         {"component", "BoxCollider"},
+                         {"field", "size"}}}));
   ASSERT_EQ(r.of("value").size(), 1u);
   EXPECT_EQ(r.of("value")[0]["value"], json({1, 2, 3}));
   EXPECT_EQ(r.of("edit").back()["file"], pebble.string());
@@ -273,8 +304,9 @@ TEST_F(EditScript, TemplatesAreDocumentsAndTheirCopiesFollow) {
 
 // The shipped levels open as templates; their content root is found from the file.
 TEST(EditCommand, OpensAShippedLevelTemplate) {
-  const auto r = runProcess({oreislesBinary(), "edit", projectRoot() + "/content/templates/level1.json", "--seconds", "0.05",
-                             "--script", projectRoot() + "/tests/fixtures/editor-scripts/empty.json"});
+  const auto r =
+      runProcess({oreislesBinary(), "edit", projectRoot() + "/content/templates/level1.json", "--seconds",
+                  "0.05", "--script", projectRoot() + "/tests/fixtures/editor-scripts/empty.json"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.out.find(R"("path":"Level1")"), std::string::npos) << r.out;
 }
@@ -288,15 +320,31 @@ namespace {
 // progress traced, and the saved scene names the baked mesh.
 TEST_F(EditScript, RockGeneratorRandomizesAndBakesIntoTheContent) {
   fs::create_directories(root / "Resources");
-  fs::copy_file(projectRoot() + "/content/Resources/RockBinary.bytes", root / "Resources" / "RockBinary.bytes");
+  fs::copy_file(projectRoot() + "/content/Resources/RockBinary.bytes",
+                root / "Resources" / "RockBinary.bytes");
   const auto call = [](double at, const char* op) {
-    return json{{"at", at}, {"command", "call"}, {"path", "Group"}, {"component", "RockGenerator"}, {"operation", op}};
+    return json{{"at", at},
+                {"command", "call"},
+                {"path", "Group"},
+                {"component", "RockGenerator"},
+                {"operation", op}};
   };
-  EditRun r = edit(json::array({{{"at", 0}, {"command", "add-component"}, {"path", "Group"}, {"type", "RockGenerator"}},
-                                call(0.1, "Randomize"), call(0.2, "Bake"), {{"at", 0.3}, {"key", "ctrl+s"}},
-                                {{"at", 0.4}, {"command", "open"}, {"file", island.string()}},
-                                {{"at", 0.5}, {"command", "get"}, {"path", "Baked-Rock"}, {"component", "MeshFilter"}, {"field", "mesh"}},
-                                {{"at", 0.5}, {"command", "get"}, {"path", "Group/root/Rock-000"}, {"component", "MeshFilter"}, {"field", "mesh"}}}));
+  EditRun r = edit(
+      json::array({{{"at", 0}, {"command", "add-component"}, {"path", "Group"}, {"type", "RockGenerator"}},
+                   call(0.1, "Randomize"),
+                   call(0.2, "Bake"),
+                   {{"at", 0.3}, {"key", "ctrl+s"}},
+                   {{"at", 0.4}, {"command", "open"}, {"file", island.string()}},
+                   {{"at", 0.5},
+                    {"command", "get"},
+                    {"path", "Baked-Rock"},
+                    {"component", "MeshFilter"},
+                    {"field", "mesh"}},
+                   {{"at", 0.5},
+                    {"command", "get"},
+                    {"path", "Group/root/Rock-000"},
+                    {"component", "MeshFilter"},
+                    {"field", "mesh"}}}));
   EXPECT_EQ(r.code, 0) << r.err;
   const auto progress = r.of("progress");
   ASSERT_FALSE(progress.empty());
@@ -321,13 +369,23 @@ namespace {
 TEST_F(EditScript, ScatterLooksThroughTriggersAndSavesTemplateReferences) {
   const fs::path scene = root / "scenes" / "triggers.json";
   const auto generate = [](double at) {
-    return json{{"at", at}, {"command", "call"}, {"path", "Spawner"}, {"component", "ScatterSpawner"}, {"operation", "Generate"}};
+    return json{{"at", at},
+                {"command", "call"},
+                {"path", "Spawner"},
+                {"component", "ScatterSpawner"},
+                {"operation", "Generate"}};
   };
   const fs::path again = root / "scenes" / "again.json";
-  EditRun r = edit(json::array({generate(0), {{"at", 0.1}, {"command", "save"}},
-                                {{"at", 0.2}, {"command", "open"}, {"file", scene.string()}}, generate(0.3),
+  EditRun r = edit(json::array({generate(0),
+                                {{"at", 0.1}, {"command", "save"}},
+                                {{"at", 0.2}, {"command", "open"}, {"file", scene.string()}},
+                                generate(0.3),
                                 {{"at", 0.4}, {"command", "save-as"}, {"file", again.string()}},
-                                {{"at", 0.5}, {"command", "get"}, {"path", "Spawner"}, {"component", "ScatterSpawner"}, {"field", "seed"}}}),
+                                {{"at", 0.5},
+                                 {"command", "get"},
+                                 {"path", "Spawner"},
+                                 {"component", "ScatterSpawner"},
+                                 {"field", "seed"}}}),
                    scene);
   EXPECT_EQ(r.code, 0) << r.err;
   ASSERT_EQ(r.of("value").size(), 1u);
@@ -346,26 +404,38 @@ TEST_F(EditScript, ScatterLooksThroughTriggersAndSavesTemplateReferences) {
     EXPECT_NEAR(y, -6, 1e-3) << i.dump();
     overSpot += std::abs(x) < 3 && std::abs(z) < 3;
   }
-  EXPECT_GT(overSpot, 0);  // the layout does cover the spot: the rays went through it
+  EXPECT_GT(overSpot, 0);                       // the layout does cover the spot: the rays went through it
   EXPECT_EQ(readFile(again), readFile(scene));  // the same seed, the same layout
 
   // With the trigger's layer (0) in triggerMask, instances over the spot stand on it.
-  r = edit(json::array({{{"at", 0}, {"command", "set"}, {"path", "Spawner"}, {"component", "ScatterSpawner"}, {"field", "triggerMask"}, {"value", 1}},
-                        generate(0.1), {{"at", 0.2}, {"command", "save"}}}),
+  r = edit(json::array({{{"at", 0},
+                         {"command", "set"},
+                         {"path", "Spawner"},
+                         {"component", "ScatterSpawner"},
+                         {"field", "triggerMask"},
+                         {"value", 1}},
+                        generate(0.1),
+                        {{"at", 0.2}, {"command", "save"}}}),
            scene);
   const json second = json::parse(readFile(scene));
   int onSpot = 0;
-  for (const json& i : second["objects"][2]["children"]) onSpot += std::abs(i["position"][1].get<double>() + 5) < 1e-3;
+  for (const json& i : second["objects"][2]["children"])
+    onSpot += std::abs(i["position"][1].get<double>() + 5) < 1e-3;
   EXPECT_EQ(onSpot, overSpot);
 
   // One instance unlocked (the editor says what Generate will still do) and moved by hand.
   r = edit(json::array({{{"at", 0}, {"command", "unlock"}, {"path", "Spawner/Pebble"}},
                         {{"at", 0.1}, {"command", "answer"}, {"button", "Unlock"}},
-                        {{"at", 0.2}, {"command", "set"}, {"path", "Spawner/Pebble"}, {"field", "position"}, {"value", {1, 2, 3}}},
+                        {{"at", 0.2},
+                         {"command", "set"},
+                         {"path", "Spawner/Pebble"},
+                         {"field", "position"},
+                         {"value", {1, 2, 3}}},
                         {{"at", 0.3}, {"command", "save"}}}),
            scene);
   ASSERT_EQ(r.of("prompt").size(), 1u);
-  EXPECT_NE(r.of("prompt")[0]["text"].get<std::string>().find("places it again on its next Generate"), std::string::npos);
+  EXPECT_NE(r.of("prompt")[0]["text"].get<std::string>().find("places it again on its next Generate"),
+            std::string::npos);
   const json moved = json::parse(readFile(scene))["objects"][2]["children"][0];
   EXPECT_FALSE(moved.contains("locked"));
   EXPECT_EQ(moved["position"], json({1, 2, 3}));
@@ -381,7 +451,8 @@ namespace {
 // deleted with the Delete key, saved with Ctrl+S, and `oreisles play` runs the changed
 // island: the bot's level 1 reads differently.
 TEST(EditLevel, AnEditedLevelIsWhatTheGamePlays) {
-  const fs::path content = fs::path(::testing::TempDir()) / ("oreisles-editlevel-" + std::to_string(::getpid()));
+  const fs::path content =
+      fs::path(::testing::TempDir()) / ("oreisles-editlevel-" + std::to_string(::getpid()));
   fs::remove_all(content);
   fs::copy(projectRoot() + "/content", content, fs::copy_options::recursive);
   const fs::path level = content / "templates" / "level1.json";
@@ -389,8 +460,8 @@ TEST(EditLevel, AnEditedLevelIsWhatTheGamePlays) {
   int runs = 0;
   const auto play = [&] {
     const fs::path data = content / ("data" + std::to_string(++runs));  // a fresh player each time
-    auto r = runProcess({oreislesBinary(), "play", "--headless", "--autoplay", "--levels", "1", "--content", content.string(),
-                         "--data-dir", data.string()});
+    auto r = runProcess({oreislesBinary(), "play", "--headless", "--autoplay", "--levels", "1", "--content",
+                         content.string(), "--data-dir", data.string()});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     return r.out.substr(0, r.out.find('\n'));
   };
@@ -403,8 +474,10 @@ TEST(EditLevel, AnEditedLevelIsWhatTheGamePlays) {
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(readFile(level), shipped);
 
-  std::ofstream(script) << json::array({{{"at", 0}, {"command", "select"}, {"path", "Level1/Deposits/Deposit01"}},
-                                        {{"at", 0.1}, {"key", "delete"}}, {{"at", 0.2}, {"key", "ctrl+s"}}})
+  std::ofstream(script) << json::array(
+                               {{{"at", 0}, {"command", "select"}, {"path", "Level1/Deposits/Deposit01"}},
+                                {{"at", 0.1}, {"key", "delete"}},
+                                {{"at", 0.2}, {"key", "ctrl+s"}}})
                                .dump();
   r = runProcess({oreislesBinary(), "edit", level.string(), "--script", script.string()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -430,23 +503,30 @@ TEST(EditPlay, StopGivesBackTheDocumentByteForByte) {
   const fs::path dir = fs::path(::testing::TempDir()) / ("oreisles-editplay-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   const std::string before = (dir / "before.json").string(), after = (dir / "after.json").string();
-  const json camera = {{"command", "get"}, {"path", "Main Camera"}, {"component", "Transform"}, {"field", "position"}};
+  const json camera = {
+      {"command", "get"}, {"path", "Main Camera"}, {"component", "Transform"}, {"field", "position"}};
   const auto at = [](double t, json step) {
     step["at"] = t;
     return step;
   };
-  const json steps = json::array({at(0, camera), {{"at", 0}, {"command", "save-as"}, {"file", before}}, {{"at", 0.1}, {"key", "ctrl+p"}},
-                                  {{"at", 4}, {"mouse", "down"}, {"position", {640, 400}}},
-                                  {{"at", 4.1}, {"mouse", "move"}, {"position", {640, 480}}},
-                                  {{"at", 5}, {"mouse", "up"}, {"position", {640, 480}}},
-                                  {{"at", 11.5}, {"mouse", "down"}, {"position", {640, 400}}},
-                                  {{"at", 11.6}, {"mouse", "move"}, {"position", {640, 300}}}, at(14, camera),
-                                  {{"at", 14}, {"mouse", "up"}, {"position", {640, 300}}},
-                                  {{"at", 14.1}, {"command", "set"}, {"path", "GamePrefs"}, {"field", "name"}, {"value", "x"}},
-                                  {{"at", 14.2}, {"key", "ctrl+p"}}, at(14.3, camera),
-                                  {{"at", 14.4}, {"command", "save-as"}, {"file", after}}});
+  const json steps = json::array(
+      {at(0, camera),
+       {{"at", 0}, {"command", "save-as"}, {"file", before}},
+       {{"at", 0.1}, {"key", "ctrl+p"}},
+       {{"at", 4}, {"mouse", "down"}, {"position", {640, 400}}},
+       {{"at", 4.1}, {"mouse", "move"}, {"position", {640, 480}}},
+       {{"at", 5}, {"mouse", "up"}, {"position", {640, 480}}},
+       {{"at", 11.5}, {"mouse", "down"}, {"position", {640, 400}}},
+       {{"at", 11.6}, {"mouse", "move"}, {"position", {640, 300}}},
+       at(14, camera),
+       {{"at", 14}, {"mouse", "up"}, {"position", {640, 300}}},
+       {{"at", 14.1}, {"command", "set"}, {"path", "GamePrefs"}, {"field", "name"}, {"value", "x"}},
+       {{"at", 14.2}, {"key", "ctrl+p"}},
+       at(14.3, camera),
+       {{"at", 14.4}, {"command", "save-as"}, {"file", after}}});
   std::ofstream(dir / "steps.json") << steps.dump();
-  const auto r = runProcess({oreislesBinary(), "edit", projectRoot() + "/content/scenes/game.json", "--script", (dir / "steps.json").string()});
+  const auto r = runProcess({oreislesBinary(), "edit", projectRoot() + "/content/scenes/game.json",
+                             "--script", (dir / "steps.json").string()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   std::vector<json> values, errors;
   std::vector<std::string> kinds;
@@ -476,11 +556,16 @@ namespace {
 // The keys a designer reaches for: Ctrl+D duplicates (new ids), Ctrl+C and Ctrl+V copy
 // beside the selection, F2 and typing rename, Ctrl+Z undoes the rename; all through input.
 TEST_F(EditScript, DuplicateCopyPasteAndRenameFromTheKeyboard) {
-  EditRun r = edit(json::array({{{"at", 0}, {"command", "select"}, {"path", "Group/Leaf"}}, {{"at", 0.1}, {"key", "ctrl+d"}},
-                                {{"at", 0.2}, {"key", "ctrl+c"}}, {{"at", 0.3}, {"command", "select"}, {"path", "Ground"}},
-                                {{"at", 0.4}, {"key", "ctrl+v"}}, {{"at", 0.5}, {"key", "f2"}},
-                                {{"at", 0.6}, {"key", "ctrl+a"}}, {{"at", 0.7}, {"text", "Meadow"}},
-                                {{"at", 0.8}, {"key", "enter"}}, {{"at", 0.9}, {"key", "escape"}},
+  EditRun r = edit(json::array({{{"at", 0}, {"command", "select"}, {"path", "Group/Leaf"}},
+                                {{"at", 0.1}, {"key", "ctrl+d"}},
+                                {{"at", 0.2}, {"key", "ctrl+c"}},
+                                {{"at", 0.3}, {"command", "select"}, {"path", "Ground"}},
+                                {{"at", 0.4}, {"key", "ctrl+v"}},
+                                {{"at", 0.5}, {"key", "f2"}},
+                                {{"at", 0.6}, {"key", "ctrl+a"}},
+                                {{"at", 0.7}, {"text", "Meadow"}},
+                                {{"at", 0.8}, {"key", "enter"}},
+                                {{"at", 0.9}, {"key", "escape"}},
                                 {{"at", 1.0}, {"key", "ctrl+s"}}}));
   EXPECT_EQ(r.code, 0) << r.err;
   const json saved = json::parse(readFile(island));
@@ -515,7 +600,8 @@ TEST_F(EditScript, CtrlClickSelectsManyAndDeleteTakesThemAll) {
     return std::vector<json>{down, up};
   };
   json steps = json::array();
-  for (const auto& part : {click(0.1, 131, ""), click(0.2, 165, "ctrl"), click(0.3, 97, "shift"), click(0.8, 97, "ctrl")})
+  for (const auto& part :
+       {click(0.1, 131, ""), click(0.2, 165, "ctrl"), click(0.3, 97, "shift"), click(0.8, 97, "ctrl")})
     for (const json& s : part) steps.push_back(s);
   steps.push_back({{"at", 0.9}, {"key", "delete"}});
   steps.push_back({{"at", 1.0}, {"key", "ctrl+s"}});
@@ -546,7 +632,8 @@ namespace {
 TEST_F(EditScript, MenusAndAddComponentByMouseAndKeys) {
   const fs::path other = root / "scenes" / "other.json";
   const auto click = [](double at, double x, double y) {
-    return std::vector<json>{{{"at", at}, {"mouse", "down"}, {"position", {x, y}}}, {{"at", at}, {"mouse", "up"}, {"position", {x, y}}}};
+    return std::vector<json>{{{"at", at}, {"mouse", "down"}, {"position", {x, y}}},
+                             {{"at", at}, {"mouse", "up"}, {"position", {x, y}}}};
   };
   json steps = json::array();
   const auto add = [&](std::vector<json> more) {
@@ -557,14 +644,21 @@ TEST_F(EditScript, MenusAndAddComponentByMouseAndKeys) {
   add(click(0.3, 950, 463));
   add(click(0.4, 25, 9));
   add(click(0.5, 40, 101));  // Save as...
-  add({{{"at", 0.6}, {"key", "ctrl+a"}}, {{"at", 0.7}, {"text", other.string()}}, {{"at", 0.8}, {"key", "enter"}}});
-  add({{{"at", 0.9}, {"key", "f2"}}, {{"at", 0.95}, {"key", "ctrl+a"}}, {{"at", 1.0}, {"text", "Eye"}}, {{"at", 1.05}, {"key", "enter"}}});
+  add({{{"at", 0.6}, {"key", "ctrl+a"}},
+       {{"at", 0.7}, {"text", other.string()}},
+       {{"at", 0.8}, {"key", "enter"}}});
+  add({{{"at", 0.9}, {"key", "f2"}},
+       {{"at", 0.95}, {"key", "ctrl+a"}},
+       {{"at", 1.0}, {"text", "Eye"}},
+       {{"at", 1.05}, {"key", "enter"}}});
   add(click(1.1, 25, 9));
   add(click(1.2, 40, 33));  // New scene: asks first
   add({{{"at", 1.3}, {"key", "escape"}}});
   add(click(1.4, 25, 9));
   add(click(1.5, 40, 50));  // Open...
-  add({{{"at", 1.6}, {"key", "ctrl+a"}}, {{"at", 1.7}, {"text", island.string()}}, {{"at", 1.8}, {"key", "enter"}}});
+  add({{{"at", 1.6}, {"key", "ctrl+a"}},
+       {{"at", 1.7}, {"text", island.string()}},
+       {{"at", 1.8}, {"key", "enter"}}});
   add({{{"at", 1.9}, {"key", "enter"}}});  // Save, then open
   EditRun r = edit(steps);
   EXPECT_EQ(r.code, 0) << r.err;
@@ -575,7 +669,8 @@ TEST_F(EditScript, MenusAndAddComponentByMouseAndKeys) {
   const auto prompts = r.of("prompt");
   ASSERT_EQ(prompts.size(), 2u);
   EXPECT_NE(prompts[0]["text"].get<std::string>().find("before starting a new scene"), std::string::npos);
-  EXPECT_NE(prompts[1]["text"].get<std::string>().find("before opening " + island.string()), std::string::npos);
+  EXPECT_NE(prompts[1]["text"].get<std::string>().find("before opening " + island.string()),
+            std::string::npos);
   EXPECT_EQ(r.of("edit").back()["file"], island.string());
   const json written = json::parse(readFile(other));
   EXPECT_EQ(written["objects"][0]["name"], "Eye");
@@ -592,7 +687,8 @@ namespace {
 TEST_F(EditScript, AnInspectorButtonRunsItsTool) {
   EditRun r = edit(json::array({{{"at", 0}, {"command", "select"}, {"path", "Spawner"}},
                                 {{"at", 0.2}, {"mouse", "down"}, {"position", {940, 600}}},
-                                {{"at", 0.2}, {"mouse", "up"}, {"position", {940, 600}}}, {{"at", 0.3}, {"key", "ctrl+s"}}}));
+                                {{"at", 0.2}, {"mouse", "up"}, {"position", {940, 600}}},
+                                {{"at", 0.3}, {"key", "ctrl+s"}}}));
   EXPECT_EQ(r.code, 0) << r.err;
   ASSERT_FALSE(r.of("status").empty());
   EXPECT_EQ(r.of("status")[0]["text"], "ScatterSpawner.Generate done");
@@ -606,22 +702,26 @@ namespace {
 // With two objects selected, a drag on the handles (F frames the leading one in the middle
 // of the view, where its handles start) moves both by the same step, as one undo step.
 TEST_F(EditScript, TheHandlesMoveEverySelectedObject) {
-  EditRun r = edit(json::array({{{"at", 0}, {"command", "select"}, {"path", "Ground"}},
-                                {{"at", 0.2}, {"mouse", "down"}, {"position", {60, 165}}, {"with", "ctrl"}},
-                                {{"at", 0.2}, {"mouse", "up"}, {"position", {60, 165}}, {"with", "ctrl"}},
-                                {{"at", 0.3}, {"key", "f"}},
-                                {{"at", 0.4}, {"mouse", "down"}, {"position", {640, 360}}},
-                                {{"at", 0.5}, {"mouse", "move"}, {"position", {670, 360}}},
-                                {{"at", 0.6}, {"mouse", "move"}, {"position", {700, 360}}},
-                                {{"at", 0.7}, {"mouse", "up"}, {"position", {700, 360}}},
-                                {{"at", 0.8}, {"key", "ctrl+s"}}, {{"at", 0.9}, {"key", "ctrl+z"}},
-                                {{"at", 1.0}, {"command", "save-as"}, {"file", (root / "undone.json").string()}}}));
+  EditRun r =
+      edit(json::array({{{"at", 0}, {"command", "select"}, {"path", "Ground"}},
+                        {{"at", 0.2}, {"mouse", "down"}, {"position", {60, 165}}, {"with", "ctrl"}},
+                        {{"at", 0.2}, {"mouse", "up"}, {"position", {60, 165}}, {"with", "ctrl"}},
+                        {{"at", 0.3}, {"key", "f"}},
+                        {{"at", 0.4}, {"mouse", "down"}, {"position", {640, 360}}},
+                        {{"at", 0.5}, {"mouse", "move"}, {"position", {670, 360}}},
+                        {{"at", 0.6}, {"mouse", "move"}, {"position", {700, 360}}},
+                        {{"at", 0.7}, {"mouse", "up"}, {"position", {700, 360}}},
+                        {{"at", 0.8}, {"key", "ctrl+s"}},
+                        {{"at", 0.9}, {"key", "ctrl+z"}},
+                        {{"at", 1.0}, {"command", "save-as"}, {"file", (root / "undone.json").string()}}}));
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(readFile(root / "undone.json"), original);  // one Ctrl+Z took the whole drag back
   const json saved = json::parse(readFile(island));
   const json before = json::parse(original);
-  const double rockMoved = saved["objects"][4]["position"][0].get<double>() - before["objects"][4]["position"][0].get<double>();
-  const double groundMoved = saved["objects"][2]["position"][0].get<double>() - before["objects"][2]["position"][0].get<double>();
+  const double rockMoved =
+      saved["objects"][4]["position"][0].get<double>() - before["objects"][4]["position"][0].get<double>();
+  const double groundMoved =
+      saved["objects"][2]["position"][0].get<double>() - before["objects"][2]["position"][0].get<double>();
   EXPECT_GT(std::abs(rockMoved), 0.1);
   EXPECT_NEAR(groundMoved, rockMoved, 1e-3);
   EXPECT_EQ(saved["objects"][4]["position"][1], before["objects"][4]["position"][1]);

@@ -1,8 +1,17 @@
 // The editor: its document (save round trip, undo and redo, the dirty marker, former field
 // names, tools writing back into the scene, refused edits) and the host's screenshot.
-#include "apps/oreisles/Commands.h"
-#include "support/Process.h"
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <stb_image.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "apps/oreisles/Commands.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
@@ -12,17 +21,7 @@
 #include "engine/editor/EditorUi.h"
 #include "engine/gfx/Camera.h"
 #include "src/tools/ScatterSpawner.h"
-
-#include <gtest/gtest.h>
-#include <imgui.h>
-#include <nlohmann/json.hpp>
-#include <stb_image.h>
-
-#include <filesystem>
-#include <fstream>
-#include <set>
-#include <sstream>
-#include <unistd.h>
+#include "support/Process.h"
 
 namespace {
 
@@ -105,10 +104,13 @@ TEST_F(EditorDoc, UndoRedoAndTheDirtyMarker) {
   engine::Object& ground = *doc->objectAt("/objects/2");
   ASSERT_EQ(ground.name(), "Ground");
   ASSERT_TRUE(doc->setName(ground, "Meadow", error)) << error;
-  ASSERT_TRUE(doc->setTransform(at("/objects/2"), {1, -0.5f, 0}, {0, 0, 0}, {16, 1, 16}, false, error)) << error;
+  ASSERT_TRUE(doc->setTransform(at("/objects/2"), {1, -0.5f, 0}, {0, 0, 0}, {16, 1, 16}, false, error))
+      << error;
   // A drag is one step however many frames it lasts.
-  ASSERT_TRUE(doc->setTransform(at("/objects/2"), {2, -0.5f, 0}, {0, 0, 0}, {16, 1, 16}, true, error)) << error;
-  ASSERT_TRUE(doc->setTransform(at("/objects/2"), {3, -0.5f, 0}, {0, 0, 0}, {16, 1, 16}, true, error)) << error;
+  ASSERT_TRUE(doc->setTransform(at("/objects/2"), {2, -0.5f, 0}, {0, 0, 0}, {16, 1, 16}, true, error))
+      << error;
+  ASSERT_TRUE(doc->setTransform(at("/objects/2"), {3, -0.5f, 0}, {0, 0, 0}, {16, 1, 16}, true, error))
+      << error;
   EXPECT_TRUE(doc->dirty());
   EXPECT_EQ(at("/objects/2").name(), "Meadow");
   EXPECT_FLOAT_EQ(at("/objects/2").transform().localPosition().x, 3);
@@ -324,10 +326,20 @@ TEST_F(EditorDoc, ClickingTheViewPicksAndCtrlZUndoes) {
 TEST(EditCommand, ScreenshotShowsTheSceneViewAndTheInspector) {
   const std::string out = ::testing::TempDir() + "/oreisles-edit-" + std::to_string(::getpid()) + ".png";
   const std::string fixture = projectRoot() + "/tests/fixtures/editor";
-  std::vector<std::string> argv = {oreislesBinary(), "edit", fixture + "/scenes/island.json", "--content", fixture,
-                                   "--screenshot", out, "--seconds", "0.1", "--size", "800x480"};
+  std::vector<std::string> argv = {oreislesBinary(),
+                                   "edit",
+                                   fixture + "/scenes/island.json",
+                                   "--content",
+                                   fixture,
+                                   "--screenshot",
+                                   out,
+                                   "--seconds",
+                                   "0.1",
+                                   "--size",
+                                   "800x480"};
   // A real X server when one can be started: the editor's window path, as people run it.
-  if (fs::exists("/usr/bin/xvfb-run")) argv.insert(argv.begin(), {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 800x480x24"});
+  if (fs::exists("/usr/bin/xvfb-run"))
+    argv.insert(argv.begin(), {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 800x480x24"});
   const auto r = runProcess(argv);
   if (r.exitCode == 1 && r.err.find("no GL available") != std::string::npos) GTEST_SKIP() << r.err;
   ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -337,7 +349,8 @@ TEST(EditCommand, ScreenshotShowsTheSceneViewAndTheInspector) {
   ASSERT_EQ(w, 800);
   ASSERT_EQ(h, 480);
   const auto pixel = [&](int x, int y) {
-    const unsigned char* p = px + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
+    const unsigned char* p =
+        px + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
     return (p[0] << 16) | (p[1] << 8) | p[2];
   };
   // The inspector (right) holds text and widgets: many colours. The scene view (middle)
@@ -367,15 +380,19 @@ TEST(PaletteCommand, GeneratesSavesPrintsAndDrawsThePalette) {
   const std::string file = (dir / "p.json").string(), png = (dir / "p.png").string();
   std::ofstream(file) << R"({"format": "oreisles-palette/1", "inputColors": [{"color": [0.2, 0.5, 0.8, 1]},
     {"color": [0.9, 0.7, 0.3, 1], "variationsToGenerate": 4}], "addGoldenRatioColor": true})";
-  auto r = runProcess({oreislesBinary(), "palette", file, "--generate", "--seed", "1", "--json", "--png", png});
+  auto r =
+      runProcess({oreislesBinary(), "palette", file, "--generate", "--seed", "1", "--json", "--png", png});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const auto printed = nlohmann::json::parse(r.out);
   ASSERT_EQ(printed.at("outputColors").size(), 26u);  // 2 x 8 + 1, then 2 x 4 + 1
-  EXPECT_EQ(printed["outputColors"][8], nlohmann::json({0.0, 0.0, 0.0, 1.0}));  // the value block starts black
+  EXPECT_EQ(printed["outputColors"][8],
+            nlohmann::json({0.0, 0.0, 0.0, 1.0}));  // the value block starts black
   // Saved: the same seed reproduces the fixture's stored colours.
-  EXPECT_EQ(readFile(file).substr(readFile(file).find("\"outputColors\"")),
-            readFile(projectRoot() + "/tests/fixtures/editor/palettes/sea.json")
-                .substr(readFile(projectRoot() + "/tests/fixtures/editor/palettes/sea.json").find("\"outputColors\"")));
+  EXPECT_EQ(
+      readFile(file).substr(readFile(file).find("\"outputColors\"")),
+      readFile(projectRoot() + "/tests/fixtures/editor/palettes/sea.json")
+          .substr(
+              readFile(projectRoot() + "/tests/fixtures/editor/palettes/sea.json").find("\"outputColors\"")));
   int w = 0, h = 0, n = 0;
   unsigned char* px = stbi_load(png.c_str(), &w, &h, &n, 4);
   ASSERT_TRUE(px);

@@ -2,15 +2,15 @@
 // the HUD bars, the island and the miner are where a player expects them; on every level
 // the lit ground keeps its shading (no pixel of it clipped to white or to a full channel),
 // and while the arrival boat comes in the start line shows, white on its dark border.
-#include "support/Process.h"
-
 #include <gtest/gtest.h>
 #include <stb_image.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
+
+#include "support/Process.h"
 
 using testing_support::oreislesBinary;
 using testing_support::projectRoot;
@@ -45,10 +45,11 @@ struct Picture {
 // The level `seconds` after it loads; at 5 s the arrival is over and the miner stands on the
 // island just past the start line.
 bool shoot(int level, Picture& pic, std::string& why, const char* seconds = "5") {
-  const std::string out =
-      ::testing::TempDir() + "/oreisles-level" + std::to_string(level) + "-" + std::to_string(::getpid()) + ".png";
-  const auto r = runProcess({oreislesBinary(), "screenshot", "1", "--content", projectRoot() + "/content", "--seconds",
-                             seconds, "--set-prefs", "LEVEL=" + std::to_string(level), "--out", out, "--size", "540x960"});
+  const std::string out = ::testing::TempDir() + "/oreisles-level" + std::to_string(level) + "-" +
+                          std::to_string(::getpid()) + ".png";
+  const auto r = runProcess({oreislesBinary(), "screenshot", "1", "--content", projectRoot() + "/content",
+                             "--seconds", seconds, "--set-prefs", "LEVEL=" + std::to_string(level), "--out",
+                             out, "--size", "540x960"});
   if (r.exitCode != 0) {
     why = r.err;
     return false;
@@ -64,8 +65,8 @@ TEST(LevelRender, HudIslandAndMinerOnLevels1And9) {
     int level;
     bool (*ground)(Rgb);
   } cases[] = {
-      {1, [](Rgb c) { return c.g > c.r + 30 && c.g > c.b + 60; }},   // green grass
-      {9, [](Rgb c) { return c.r > c.g + 40 && c.g > c.b + 10; }},   // red-brown clay
+      {1, [](Rgb c) { return c.g > c.r + 30 && c.g > c.b + 60; }},  // green grass
+      {9, [](Rgb c) { return c.r > c.g + 40 && c.g > c.b + 10; }},  // red-brown clay
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("level " + std::to_string(c.level));
@@ -84,8 +85,8 @@ TEST(LevelRender, HudIslandAndMinerOnLevels1And9) {
     // Top right: the coin counter's yellow coin.
     EXPECT_TRUE(pic.any(365, 30, 400, 60, [](Rgb p) { return p.r > 200 && p.g > 150 && p.b < 90; }));
     // The island fills the middle of the screen in the level's ground colour.
-    EXPECT_TRUE(c.ground(pic.at(200, 560))) << pic.at(200, 560).r << "," << pic.at(200, 560).g << ","
-                                            << pic.at(200, 560).b;
+    EXPECT_TRUE(c.ground(pic.at(200, 560)))
+        << pic.at(200, 560).r << "," << pic.at(200, 560).g << "," << pic.at(200, 560).b;
     // The miner stands in the middle of the lower third, at the start line, with the field
     // ahead above it: blue shirt, yellow helmet.
     EXPECT_TRUE(pic.any(245, 570, 300, 650, [](Rgb p) { return p.b > p.r + 60 && p.b > 150; }));

@@ -1,17 +1,16 @@
 // oreisles rocks: info against the other writer's sidecars, clear refusals, the shipped pack
 // as `rocks pack` writes it, and a generated cluster read back from its glTF file.
-#include "support/Process.h"
-
-#include "engine/gfx/AssetFiles.h"
-#include "engine/gfx/Mesh.h"
-
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/gfx/AssetFiles.h"
+#include "engine/gfx/Mesh.h"
+#include "support/Process.h"
 
 using testing_support::oreislesBinary;
 using testing_support::runProcess;
@@ -28,7 +27,8 @@ std::string readAll(const std::string& path) {
 TEST(RocksCommand, InfoMatchesTheSidecarsAndRefusesBrokenPacks) {
   for (const char* name : {"one", "three", "nocolor"}) {
     SCOPED_TRACE(name);
-    const auto r = runProcess({oreislesBinary(), "rocks", "info", fixture(std::string(name) + ".bytes"), "--json"});
+    const auto r =
+        runProcess({oreislesBinary(), "rocks", "info", fixture(std::string(name) + ".bytes"), "--json"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto info = nlohmann::json::parse(r.out);
     const auto side = nlohmann::json::parse(std::ifstream(fixture(std::string(name) + ".json")));
@@ -37,12 +37,13 @@ TEST(RocksCommand, InfoMatchesTheSidecarsAndRefusesBrokenPacks) {
     ASSERT_EQ(info["meshes"].size(), side["meshes"].size());
     for (size_t i = 0; i < side["meshes"].size(); ++i) {
       const auto &mine = info["meshes"][i], &theirs = side["meshes"][i];
-      for (const char* key : {"vertexCount", "triangleIndexCount", "colorCount", "normalCount", "vertexSum", "colorSum",
-                              "normalSum", "triangleIndexSum"})
+      for (const char* key : {"vertexCount", "triangleIndexCount", "colorCount", "normalCount", "vertexSum",
+                              "colorSum", "normalSum", "triangleIndexSum"})
         EXPECT_EQ(mine[key], theirs[key]) << key << " of mesh " << i;
       // Decimals of floats compare as floats.
       for (const char* key : {"firstVertex", "lastVertex"})
-        for (size_t k = 0; k < 3; ++k) EXPECT_EQ(mine[key][k].get<float>(), theirs[key][k].get<float>()) << key;
+        for (size_t k = 0; k < 3; ++k)
+          EXPECT_EQ(mine[key][k].get<float>(), theirs[key][k].get<float>()) << key;
     }
   }
   for (const char* name : {"truncated.bytes", "wrongroot.bytes", "missing.bytes"}) {
@@ -55,17 +56,20 @@ TEST(RocksCommand, InfoMatchesTheSidecarsAndRefusesBrokenPacks) {
 
 TEST(RocksCommand, TheShippedPackIsWhatPackWrites) {
   const std::string out = ::testing::TempDir() + "/rocks-pack-" + std::to_string(::getpid()) + ".bytes";
-  const auto r = runProcess({oreislesBinary(), "rocks", "pack", "--out", out, "--count", "24", "--seed", "1"});
+  const auto r =
+      runProcess({oreislesBinary(), "rocks", "pack", "--out", out, "--count", "24", "--seed", "1"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(readAll(out), readAll(std::string(ORE_CONTENT_DIR) + "/Resources/RockBinary.bytes"))
-      << "content/Resources/RockBinary.bytes is stale: rerun oreisles rocks pack --out it --count 24 --seed 1";
+      << "content/Resources/RockBinary.bytes is stale: rerun oreisles rocks pack --out it --count 24 --seed "
+         "1";
   std::filesystem::remove(out);
 }
 
 TEST(RocksCommand, GenerateBakesASeededClusterToGltf) {
   const std::string base = ::testing::TempDir() + "/rocks-gen-" + std::to_string(::getpid());
   auto run = [&](const std::string& out, std::vector<std::string> extra) {
-    std::vector<std::string> argv = {oreislesBinary(), "rocks", "generate", "--seed", "4", "--out", out, "--json"};
+    std::vector<std::string> argv = {oreislesBinary(), "rocks", "generate", "--seed", "4",
+                                     "--out",          out,     "--json"};
     argv.insert(argv.end(), extra.begin(), extra.end());
     return runProcess(argv);
   };
@@ -89,7 +93,8 @@ TEST(RocksCommand, GenerateBakesASeededClusterToGltf) {
   EXPECT_NE(none.err.find("no shown rock"), std::string::npos) << none.err;
   const auto badPath = run("/nonexistent/dir/rock.glb", {});
   EXPECT_EQ(badPath.exitCode, 1);
-  EXPECT_NE(badPath.err.find("/nonexistent/dir/rock.glb: cannot be written"), std::string::npos) << badPath.err;
+  EXPECT_NE(badPath.err.find("/nonexistent/dir/rock.glb: cannot be written"), std::string::npos)
+      << badPath.err;
   const auto badSet = run(base + "-d.glb", {"--set", "distances=[1]"});
   EXPECT_EQ(badSet.exitCode, 2);
   for (const char* s : {"-a.glb", "-b.glb"}) std::filesystem::remove(base + s);

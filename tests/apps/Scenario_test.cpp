@@ -17,15 +17,15 @@
 // With "data" or "files" the run gets its own data folder (--data-dir), removed afterwards.
 // A pattern matches a line when every key it has is equal (numbers within 1e-4; nested
 // objects match as sub-patterns).
-#include "support/Process.h"
-
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
+
+#include "support/Process.h"
 
 namespace {
 
@@ -47,7 +47,8 @@ bool matches(const json& pattern, const json& value) {
       if (!matches(pattern[i], value[i])) return false;
     return true;
   }
-  if (pattern.is_number() && value.is_number()) return std::abs(pattern.get<double>() - value.get<double>()) < 1e-4;
+  if (pattern.is_number() && value.is_number())
+    return std::abs(pattern.get<double>() - value.get<double>()) < 1e-4;
   return pattern == value;
 }
 
@@ -57,7 +58,8 @@ std::vector<fs::path> caseFiles() {
   if (!fs::exists(dir)) return out;
   for (const auto& e : fs::recursive_directory_iterator(dir)) {
     const std::string name = e.path().filename().string();
-    if (e.is_regular_file() && name.size() > 10 && name.substr(name.size() - 10) == ".case.json") out.push_back(e.path());
+    if (e.is_regular_file() && name.size() > 10 && name.substr(name.size() - 10) == ".case.json")
+      out.push_back(e.path());
   }
   std::sort(out.begin(), out.end());
   return out;
@@ -78,7 +80,8 @@ TEST_P(Scenario, TraceMatches) {
   for (const auto& a : c.value("args", json::array())) argv.push_back(a.get<std::string>());
   fs::path script;
   if (c.contains("script")) {
-    script = fs::temp_directory_path() / ("oreisles-case-" + std::to_string(::getpid()) + "-" + file.stem().string() + ".json");
+    script = fs::temp_directory_path() /
+             ("oreisles-case-" + std::to_string(::getpid()) + "-" + file.stem().string() + ".json");
     std::ofstream(script) << c["script"].dump();
     argv.push_back("--script");
     argv.push_back(script.string());
@@ -89,7 +92,8 @@ TEST_P(Scenario, TraceMatches) {
   for (const auto& [k, v] : envs.items()) env.push_back(k + "=" + v.get<std::string>());
   fs::path data;
   if (c.contains("data") || c.contains("files")) {
-    data = fs::temp_directory_path() / ("oreisles-case-data-" + std::to_string(::getpid()) + "-" + file.stem().string());
+    data = fs::temp_directory_path() /
+           ("oreisles-case-data-" + std::to_string(::getpid()) + "-" + file.stem().string());
     fs::remove_all(data);
     fs::create_directories(data);
     for (const auto& [rel, content] : seeded.items()) {
@@ -131,13 +135,15 @@ TEST_P(Scenario, TraceMatches) {
   size_t at = 0;
   for (const auto& pattern : c.value("expect", json::array())) {
     while (at < lines.size() && !matches(pattern, lines[at])) ++at;
-    EXPECT_LT(at, lines.size()) << "no line (in order) matches " << pattern.dump() << "\n" << result.out.substr(0, 4000);
+    EXPECT_LT(at, lines.size()) << "no line (in order) matches " << pattern.dump() << "\n"
+                                << result.out.substr(0, 4000);
     if (at < lines.size()) ++at;
   }
   for (const auto& pattern : c.value("absent", json::array()))
     for (const auto& line : lines) EXPECT_FALSE(matches(pattern, line)) << "unexpected line " << line.dump();
   for (const auto& cnt : c.value("count", json::array())) {
-    const long n = std::count_if(lines.begin(), lines.end(), [&](const json& l) { return matches(cnt.at("match"), l); });
+    const long n =
+        std::count_if(lines.begin(), lines.end(), [&](const json& l) { return matches(cnt.at("match"), l); });
     EXPECT_EQ(n, cnt.at("n").get<long>()) << "lines matching " << cnt.at("match").dump();
   }
 }

@@ -1,11 +1,11 @@
 // oreisles screenshot and play --headless as a user runs them.
-#include "support/Process.h"
-
 #include <gtest/gtest.h>
 #include <stb_image.h>
+#include <unistd.h>
 
 #include <filesystem>
-#include <unistd.h>
+
+#include "support/Process.h"
 
 using testing_support::oreislesBinary;
 using testing_support::projectRoot;
@@ -17,8 +17,8 @@ std::string fixture() { return projectRoot() + "/tests/fixtures/render"; }
 
 TEST(ScreenshotCommand, WritesThePictureOfTheScene) {
   const std::string out = ::testing::TempDir() + "/oreisles-shot-" + std::to_string(::getpid()) + ".png";
-  const auto r = runProcess({oreislesBinary(), "screenshot", "0", "--content", fixture(), "--seconds", "0.5", "--out",
-                             out, "--size", "90x160"});
+  const auto r = runProcess({oreislesBinary(), "screenshot", "0", "--content", fixture(), "--seconds", "0.5",
+                             "--out", out, "--size", "90x160"});
   if (r.exitCode == 1 && r.err.find("no GL available") != std::string::npos) GTEST_SKIP() << r.err;
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.out.find("draw calls"), std::string::npos) << r.out;
@@ -51,7 +51,8 @@ TEST(ScreenshotCommand, FailsWithOneClearLine) {
       {{"0", "--set-prefs", "LEVEL=99999999999"}, {}, 2, "error: --set-prefs: expected KEY=VALUE"},
   };
   for (const Case& c : cases) {
-    std::vector<std::string> argv = {oreislesBinary(), "screenshot", "--content", fixture(), "--out", "/tmp/never.png"};
+    std::vector<std::string> argv = {oreislesBinary(), "screenshot", "--content",
+                                     fixture(),        "--out",      "/tmp/never.png"};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
     const auto r = runProcess(argv, c.env);
     if (c.env.empty() && r.err.find("no GL available") != std::string::npos) continue;
@@ -62,7 +63,8 @@ TEST(ScreenshotCommand, FailsWithOneClearLine) {
 }
 
 TEST(PlayCommand, HeadlessRunPrintsFrameStatistics) {
-  const auto r = runProcess({oreislesBinary(), "play", "--headless", "--stats", "--seconds", "2", "--content", fixture()});
+  const auto r = runProcess(
+      {oreislesBinary(), "play", "--headless", "--stats", "--seconds", "2", "--content", fixture()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   // One line a second; the demo scene makes 10 batches and has no overlay.
   EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 2) << r.out;
@@ -79,7 +81,8 @@ TEST(PlayCommand, StartsAtTheBootSceneAndReachesTheGame) {
   // The game scene's manager reports the level start once the boot scene has handed over.
   EXPECT_NE(r.err.find("PellwickIntegration: level 1 started"), std::string::npos) << r.err;
   // Nobody plays a headless run without the bot, and it says so.
-  EXPECT_NE(r.err.find("headless without --autoplay: nobody plays; the game runs for 0.5 s"), std::string::npos)
+  EXPECT_NE(r.err.find("headless without --autoplay: nobody plays; the game runs for 0.5 s"),
+            std::string::npos)
       << r.err;
 }
 

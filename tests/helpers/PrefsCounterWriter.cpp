@@ -6,8 +6,6 @@
 //
 // Each step writes "counter" and then "counter_shadow" with the same value, so a store
 // that commits whole batches always holds counter == shadow or counter == shadow + 1.
-#include "engine/core/Prefs.h"
-
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -15,6 +13,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+
+#include "engine/core/Prefs.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

@@ -2,8 +2,6 @@
 // The rock baker's vertex weld exactly as defined, quadratic cost and all: a linear search
 // for the first output vertex in range and a list of text keys searched linearly. Tests and
 // benchmarks compare the baker's linear-time weld with it.
-#include "engine/gfx/Mesh.h"
-
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -11,6 +9,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/gfx/Mesh.h"
 
 namespace testing_support {
 

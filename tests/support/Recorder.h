@@ -1,11 +1,11 @@
 #pragma once
 // Test components that record their hooks into a shared log, and other helpers for
 // engine tests.
-#include "engine/core/Engine.h"
-#include "engine/core/Prefab.h"
-
 #include <string>
 #include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Prefab.h"
 
 namespace testing_support {
 

@@ -1,8 +1,8 @@
 #pragma once
 // Conversions between the engine's maths types and Bullet's (private to the physics module).
-#include "engine/core/Math.h"
-
 #include <btBulletDynamicsCommon.h>
+
+#include "engine/core/Math.h"
 
 namespace engine::physics {
 

@@ -7,9 +7,9 @@
 // Installed before main; left out where the pool stands aside (sanitizer builds, the web).
 #include "engine/physics/internal/BulletMemory.h"
 
-#include "engine/core/BlockPool.h"
-
 #include <LinearMath/btAlignedAllocator.h>
+
+#include "engine/core/BlockPool.h"
 
 namespace engine::physics {
 namespace {

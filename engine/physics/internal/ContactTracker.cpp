@@ -1,9 +1,9 @@
 #include "engine/physics/internal/ContactTracker.h"
 
-#include "engine/physics/internal/BulletMath.h"
-
 #include <algorithm>
 #include <limits>
+
+#include "engine/physics/internal/BulletMath.h"
 
 namespace engine::physics {
 namespace {
@@ -39,8 +39,11 @@ void ContactTracker::addPair(ColliderRecord* x, ColliderRecord* y, float distanc
 void ContactTracker::update(btCollisionDispatcher& dispatcher, std::vector<Event>& out) {
   if (!forgotten_.empty()) {
     std::sort(forgotten_.begin(), forgotten_.end());
-    auto gone = [&](std::uint64_t id) { return std::binary_search(forgotten_.begin(), forgotten_.end(), id); };
-    tracked_.erase(std::remove_if(tracked_.begin(), tracked_.end(), [&](const Pair& p) { return gone(p.lo) || gone(p.hi); }),
+    auto gone = [&](std::uint64_t id) {
+      return std::binary_search(forgotten_.begin(), forgotten_.end(), id);
+    };
+    tracked_.erase(std::remove_if(tracked_.begin(), tracked_.end(),
+                                  [&](const Pair& p) { return gone(p.lo) || gone(p.hi); }),
                    tracked_.end());
     forgotten_.clear();
   }
@@ -52,8 +55,10 @@ void ContactTracker::update(btCollisionDispatcher& dispatcher, std::vector<Event
     if (n == 0) continue;
     const btCollisionObject* o0 = pm->getBody0();
     const btCollisionObject* o1 = pm->getBody1();
-    const bool compound0 = o0->getUserIndex() == kTagBody && static_cast<BodyRecord*>(o0->getUserPointer())->compound;
-    const bool compound1 = o1->getUserIndex() == kTagBody && static_cast<BodyRecord*>(o1->getUserPointer())->compound;
+    const bool compound0 =
+        o0->getUserIndex() == kTagBody && static_cast<BodyRecord*>(o0->getUserPointer())->compound;
+    const bool compound1 =
+        o1->getUserIndex() == kTagBody && static_cast<BodyRecord*>(o1->getUserPointer())->compound;
     if (!compound0 && !compound1) {
       // One pair of colliders: its nearest point is only read if the pair is new.
       ColliderRecord* x = colliderOf(o0, -1);
@@ -86,7 +91,8 @@ void ContactTracker::update(btCollisionDispatcher& dispatcher, std::vector<Event
         float d = current_[end].distance;
         if (d == kUnknownDistance) {
           const btPersistentManifold* pm = dispatcher.getManifoldByIndexInternal(current_[end].manifold);
-          for (int i = 0; i < pm->getNumContacts(); ++i) d = std::min(d, pm->getContactPoint(i).getDistance());
+          for (int i = 0; i < pm->getNumContacts(); ++i)
+            d = std::min(d, pm->getContactPoint(i).getDistance());
         }
         nearest = std::min(nearest, d);
       }

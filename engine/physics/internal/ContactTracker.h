@@ -5,12 +5,12 @@
 // A pair starts touching when one of its contact points is within kEnterDistance; it keeps
 // touching while Bullet keeps any contact point for it (up to its breaking distance, about
 // 2 cm), so resting contacts do not flicker between enter and exit.
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/Handle.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/internal/Records.h"
-
-#include <cstdint>
-#include <vector>
 
 namespace engine::physics {
 

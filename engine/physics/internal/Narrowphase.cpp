@@ -1,14 +1,14 @@
 #include "engine/physics/internal/Narrowphase.h"
 
-#include "engine/physics/internal/BulletMath.h"
-#include "engine/physics/internal/ShapeMath.h"
-
 #include <BulletCollision/CollisionShapes/btTriangleShape.h>
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
 #include <limits>
+
+#include "engine/physics/internal/BulletMath.h"
+#include "engine/physics/internal/ShapeMath.h"
 
 namespace engine::physics {
 namespace {
@@ -17,7 +17,8 @@ namespace {
 // box's rounded edges, a hull's thin rounding around its points); GJK measures without it.
 btScalar marginOf(const btConvexShape& s) { return s.getMargin(); }
 
-bool convexTouch(const btConvexShape& a, const btTransform& ta, const btConvexShape& b, const btTransform& tb) {
+bool convexTouch(const btConvexShape& a, const btTransform& ta, const btConvexShape& b,
+                 const btTransform& tb) {
   btGjkEpaSolver2::sResults res;
   if (!btGjkEpaSolver2::Distance(&a, ta, &b, tb, tb.getOrigin() - ta.getOrigin(), res)) return true;
   return res.distance <= marginOf(a) + marginOf(b);
@@ -77,8 +78,8 @@ class NearestTriangle : public btTriangleCallback {
   float best_ = std::numeric_limits<float>::max();
 };
 
-bool raySphere(const btVector3& o, const btVector3& d, const btVector3& c, btScalar r, btScalar maxT, btScalar& t,
-               btVector3& n) {
+bool raySphere(const btVector3& o, const btVector3& d, const btVector3& c, btScalar r, btScalar maxT,
+               btScalar& t, btVector3& n) {
   const btVector3 m = o - c;
   const btScalar b = m.dot(d);
   const btScalar cc = m.length2() - r * r;
@@ -126,7 +127,8 @@ bool rayCapsule(const btVector3& o, const btVector3& d, const btVector3& a, cons
   return found;
 }
 
-bool rayBox(const btVector3& o, const btVector3& d, const btVector3& half, btScalar maxT, btScalar& t, btVector3& n) {
+bool rayBox(const btVector3& o, const btVector3& d, const btVector3& half, btScalar maxT, btScalar& t,
+            btVector3& n) {
   btScalar enter = 0, leave = maxT;
   int axis = -1;
   bool inside = true;
@@ -151,7 +153,8 @@ bool rayBox(const btVector3& o, const btVector3& d, const btVector3& half, btSca
 
 struct NearestRay final : btCollisionWorld::ClosestRayResultCallback {
   NearestRay(const btVector3& from, const btVector3& to) : ClosestRayResultCallback(from, to) {
-    m_flags |= btTriangleRaycastCallback::kF_FilterBackfaces | btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    m_flags |=
+        btTriangleRaycastCallback::kF_FilterBackfaces | btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
   }
 };
 
@@ -168,11 +171,13 @@ bool rayHit(const ColliderRecord& r, const btVector3& from, const btVector3& dir
   btVector3 ln;
   switch (r.shape->getShapeType()) {
     case BOX_SHAPE_PROXYTYPE:
-      if (!rayBox(lo, ld, static_cast<const btBoxShape&>(*r.shape).getHalfExtentsWithMargin(), maxT, t, ln)) return false;
+      if (!rayBox(lo, ld, static_cast<const btBoxShape&>(*r.shape).getHalfExtentsWithMargin(), maxT, t, ln))
+        return false;
       normal = basis * ln;
       return true;
     case SPHERE_SHAPE_PROXYTYPE:
-      if (!raySphere(lo, ld, btVector3(0, 0, 0), static_cast<const btSphereShape&>(*r.shape).getRadius(), maxT, t, ln))
+      if (!raySphere(lo, ld, btVector3(0, 0, 0), static_cast<const btSphereShape&>(*r.shape).getRadius(),
+                     maxT, t, ln))
         return false;
       normal = basis * ln;
       return true;
@@ -194,8 +199,8 @@ bool rayHit(const ColliderRecord& r, const btVector3& from, const btVector3& dir
   const btVector3 to = from + dir * maxT;
   NearestRay cb(from, to);
   btCollisionObject* owner = r.object ? r.object.get() : static_cast<btCollisionObject*>(r.body->body.get());
-  btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from), btTransform(btQuaternion::getIdentity(), to),
-                                  owner, r.shape.get(), tr, cb);
+  btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
+                                  btTransform(btQuaternion::getIdentity(), to), owner, r.shape.get(), tr, cb);
   if (!cb.hasHit()) return false;
   t = cb.m_closestHitFraction * maxT;
   normal = cb.m_hitNormalWorld;
@@ -239,7 +244,8 @@ bool overlapsSphere(const ColliderRecord& r, const btVector3& center, btScalar r
     default: {
       if (!r.shape->isConvex()) return false;
       btSphereShape query(radius);
-      return convexTouch(static_cast<const btConvexShape&>(*r.shape), t, query, btTransform(btQuaternion::getIdentity(), center));
+      return convexTouch(static_cast<const btConvexShape&>(*r.shape), t, query,
+                         btTransform(btQuaternion::getIdentity(), center));
     }
   }
 }
@@ -250,8 +256,9 @@ bool overlapsBox(const ColliderRecord& r, const btBoxShape& box, const btTransfo
   switch (r.shape->getShapeType()) {
     case BOX_SHAPE_PROXYTYPE: {
       const btVector3 half = static_cast<const btBoxShape&>(*r.shape).getHalfExtentsWithMargin();
-      return boxesOverlap(toVec(t.getOrigin()), toQuat(t.getRotation()), toVec(half), toVec(where.getOrigin()),
-                          toQuat(where.getRotation()), toVec(box.getHalfExtentsWithMargin()));
+      return boxesOverlap(toVec(t.getOrigin()), toQuat(t.getRotation()), toVec(half),
+                          toVec(where.getOrigin()), toQuat(where.getRotation()),
+                          toVec(box.getHalfExtentsWithMargin()));
     }
     case SPHERE_SHAPE_PROXYTYPE: {
       const btScalar radius = static_cast<const btSphereShape&>(*r.shape).getRadius();

@@ -1,17 +1,17 @@
 #pragma once
 // The physics world's bookkeeping for each registered collider and body (private to the
 // physics module).
-#include "engine/core/BlockPool.h"
-#include "engine/core/Math.h"
-#include "engine/core/Transform.h"
-#include "engine/physics/Collider.h"
-#include "engine/physics/RigidBody.h"
-
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+#include "engine/core/BlockPool.h"
+#include "engine/core/Math.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
 
 namespace engine::physics {
 
@@ -28,7 +28,7 @@ struct ColliderRecord : blocks::InBlocks {
   Collider* collider = nullptr;
   std::uint64_t id = 0;  // the collider's creation index
   bool trigger = false;
-  BodyRecord* body = nullptr;  // the body it moves with, or null when static
+  BodyRecord* body = nullptr;               // the body it moves with, or null when static
   std::unique_ptr<btCollisionShape> shape;  // null when the shape is empty
   std::shared_ptr<void> shapeData;          // data the shape points into (triangle meshes)
   /// Its own object: static colliders, and colliders that ride along with a body outside
@@ -36,12 +36,12 @@ struct ColliderRecord : blocks::InBlocks {
   /// solid parts of a body and for empty shapes.
   std::unique_ptr<btCollisionObject> object;
   btTransform local = btTransform::getIdentity();  // placement relative to the body
-  std::uint64_t stamp = 0;  // placement stamp at the last sync
-  Ref<Transform> watched;   // the transform whose watch count it holds
-  std::uint64_t seen = 0;   // the sync that last looked at it
-  Vec3 scale{1};            // world scale the shape was built for
-  Vec3 offset{0};           // the shape's centre in the object's frame, scaled
-  std::shared_ptr<const gfx::Mesh> mesh;  // the mesh the shape was built from
+  std::uint64_t stamp = 0;                         // placement stamp at the last sync
+  Ref<Transform> watched;                          // the transform whose watch count it holds
+  std::uint64_t seen = 0;                          // the sync that last looked at it
+  Vec3 scale{1};                                   // world scale the shape was built for
+  Vec3 offset{0};                                  // the shape's centre in the object's frame, scaled
+  std::shared_ptr<const gfx::Mesh> mesh;           // the mesh the shape was built from
   std::uint64_t meshVersion = 0;
   bool isMesh = false;
   bool warnedConcave = false;
@@ -79,7 +79,9 @@ inline ColliderRecord* colliderOf(const btCollisionObject* o, int index) {
   if (o->getUserIndex() == kTagCollider) return static_cast<ColliderRecord*>(o->getUserPointer());
   auto* b = static_cast<BodyRecord*>(o->getUserPointer());
   if (b->solids.empty()) return nullptr;
-  if (b->compound) return index >= 0 && static_cast<size_t>(index) < b->solids.size() ? b->solids[static_cast<size_t>(index)] : nullptr;
+  if (b->compound)
+    return index >= 0 && static_cast<size_t>(index) < b->solids.size() ? b->solids[static_cast<size_t>(index)]
+                                                                       : nullptr;
   return b->solids[0];
 }
 

@@ -1,10 +1,10 @@
 #include "engine/physics/internal/ShapeFactory.h"
 
-#include "engine/physics/internal/BulletMath.h"
-
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 
 #include <vector>
+
+#include "engine/physics/internal/BulletMath.h"
 
 namespace engine::physics {
 
@@ -32,7 +32,8 @@ std::shared_ptr<ShapeFactory::TriangleData> ShapeFactory::triangles(const gfx::M
   for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
     const std::uint32_t a = mesh.indices[i], b = mesh.indices[i + 1], c = mesh.indices[i + 2];
     if (a >= count || b >= count || c >= count) continue;
-    data->indices.insert(data->indices.end(), {static_cast<int>(a), static_cast<int>(b), static_cast<int>(c)});
+    data->indices.insert(data->indices.end(),
+                         {static_cast<int>(a), static_cast<int>(b), static_cast<int>(c)});
   }
   if (data->indices.empty()) return nullptr;
   btIndexedMesh part;

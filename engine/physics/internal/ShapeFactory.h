@@ -1,13 +1,13 @@
 #pragma once
 // Builds the Bullet shape of a collider from its scaled world shape, and shares the
 // triangle data of meshes used by several colliders.
-#include "engine/physics/internal/ShapeMath.h"
-
 #include <btBulletDynamicsCommon.h>
 
 #include <map>
 #include <memory>
 #include <utility>
+
+#include "engine/physics/internal/ShapeMath.h"
 
 namespace engine::physics {
 
@@ -20,7 +20,8 @@ class ShapeFactory {
   /// A shape centred on the collider's centre (meshes: on the object's origin), or null
   /// when the shape is empty (a mesh without triangles). `concave` false builds a triangle
   /// mesh as its convex hull. `keepAlive` receives data the shape refers to.
-  std::unique_ptr<btCollisionShape> build(const WorldShape& shape, bool concave, std::shared_ptr<void>& keepAlive);
+  std::unique_ptr<btCollisionShape> build(const WorldShape& shape, bool concave,
+                                          std::shared_ptr<void>& keepAlive);
 
  private:
   struct TriangleData;

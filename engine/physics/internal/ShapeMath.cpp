@@ -23,8 +23,9 @@ void appendSphereLike(const Vec3& a, const Vec3& b, const Quat& rotation, int ax
                       std::vector<Vec3>& vertices, std::vector<std::uint32_t>& indices) {
   // A capsule is a sphere whose upper half sits at b and lower half at a (a == b for a
   // sphere); rings are built in a frame where the axis is local +Y.
-  const Quat toAxis = axis == 1 ? Quat(1, 0, 0, 0)
-                                : (axis == 0 ? math::angleAxis(-90, {0, 0, 1}) : math::angleAxis(90, {1, 0, 0}));
+  const Quat toAxis = axis == 1
+                          ? Quat(1, 0, 0, 0)
+                          : (axis == 0 ? math::angleAxis(-90, {0, 0, 1}) : math::angleAxis(90, {1, 0, 0}));
   const auto base = static_cast<std::uint32_t>(vertices.size());
   for (int r = 0; r <= kRings; ++r) {
     const float phi = math::kPi * static_cast<float>(r) / kRings;  // 0 at the top
@@ -63,7 +64,8 @@ WorldShape worldShape(const ColliderShape& shape, const Transform& transform) {
   return worldShape(shape, transform.position(), transform.rotation(), transform.lossyScale());
 }
 
-WorldShape worldShape(const ColliderShape& shape, const Vec3& position, const Quat& rotation, const Vec3& scale) {
+WorldShape worldShape(const ColliderShape& shape, const Vec3& position, const Quat& rotation,
+                      const Vec3& scale) {
   WorldShape w;
   w.kind = shape.kind;
   w.rotation = rotation;
@@ -223,7 +225,8 @@ gfx::Bounds worldBounds(const WorldShape& shape) {
   return b;
 }
 
-void appendTriangles(const WorldShape& shape, std::vector<Vec3>& vertices, std::vector<std::uint32_t>& indices) {
+void appendTriangles(const WorldShape& shape, std::vector<Vec3>& vertices,
+                     std::vector<std::uint32_t>& indices) {
   switch (shape.kind) {
     case ColliderShape::Kind::Box: {
       const auto base = static_cast<std::uint32_t>(vertices.size());
@@ -248,10 +251,12 @@ void appendTriangles(const WorldShape& shape, std::vector<Vec3>& vertices, std::
     case ColliderShape::Kind::TriangleMesh: {
       if (!shape.mesh) break;
       const auto base = static_cast<std::uint32_t>(vertices.size());
-      for (const Vec3& p : shape.mesh->positions) vertices.push_back(shape.position + shape.rotation * (p * shape.scale));
+      for (const Vec3& p : shape.mesh->positions)
+        vertices.push_back(shape.position + shape.rotation * (p * shape.scale));
       const auto count = static_cast<std::uint32_t>(shape.mesh->positions.size());
       for (size_t i = 0; i + 2 < shape.mesh->indices.size(); i += 3) {
-        const std::uint32_t a = shape.mesh->indices[i], b = shape.mesh->indices[i + 1], c = shape.mesh->indices[i + 2];
+        const std::uint32_t a = shape.mesh->indices[i], b = shape.mesh->indices[i + 1],
+                            c = shape.mesh->indices[i + 2];
         if (a >= count || b >= count || c >= count) continue;
         indices.insert(indices.end(), {base + a, base + b, base + c});
       }

@@ -26,7 +26,8 @@ struct WorldShape {
 WorldShape worldShape(const ColliderShape& shape, const Transform& transform);
 /// The same with the placement given directly (the object's world position, rotation and
 /// scale).
-WorldShape worldShape(const ColliderShape& shape, const Vec3& position, const Quat& rotation, const Vec3& scale);
+WorldShape worldShape(const ColliderShape& shape, const Vec3& position, const Quat& rotation,
+                      const Vec3& scale);
 
 /// Nearest point of a solid box (`point` itself when inside).
 Vec3 closestPointOnBox(const Vec3& point, const Vec3& center, const Quat& rotation, const Vec3& halfExtents);
@@ -39,6 +40,7 @@ bool boxesOverlap(const Vec3& centerA, const Quat& rotationA, const Vec3& halfA,
                   const Quat& rotationB, const Vec3& halfB);
 
 gfx::Bounds worldBounds(const WorldShape& shape);
-void appendTriangles(const WorldShape& shape, std::vector<Vec3>& vertices, std::vector<std::uint32_t>& indices);
+void appendTriangles(const WorldShape& shape, std::vector<Vec3>& vertices,
+                     std::vector<std::uint32_t>& indices);
 
 }  // namespace engine::physics

@@ -12,9 +12,9 @@ bool same(const T& a, const T& b) {
 }
 
 // Whether the bytes of two objects from member `first` up to and with member `last` match.
-#define ORE_SAME_RANGE(a, b, first, last)                                                             \
-  (std::memcmp(&(a).first, &(b).first, offsetof(btManifoldPoint, last) + sizeof((a).last) -          \
-                                           offsetof(btManifoldPoint, first)) == 0)
+#define ORE_SAME_RANGE(a, b, first, last) \
+  (std::memcmp(&(a).first, &(b).first,    \
+               offsetof(btManifoldPoint, last) + sizeof((a).last) - offsetof(btManifoldPoint, first)) == 0)
 
 // Contact points compared as Bullet's pass reads and writes them: everything but the age,
 // in the runs of members that have no padding between them.
@@ -30,7 +30,9 @@ bool convex(const btCollisionObject* o) { return o->getCollisionShape()->isConve
 
 constexpr std::size_t kMemoRoom = 512;
 
-std::uintptr_t tagOf(const btBroadphasePair& pair) { return reinterpret_cast<std::uintptr_t>(pair.m_internalInfo1); }
+std::uintptr_t tagOf(const btBroadphasePair& pair) {
+  return reinterpret_cast<std::uintptr_t>(pair.m_internalInfo1);
+}
 
 }  // namespace
 
@@ -61,7 +63,7 @@ void StillPairDispatcher::nearCallback(btBroadphasePair& pair, btCollisionDispat
 }
 
 StillPairDispatcher::Memo& StillPairDispatcher::memoOf(btBroadphasePair& pair, const btCollisionObject* o0,
-                                                      const btCollisionObject* o1) {
+                                                       const btCollisionObject* o1) {
   // A pair keeps the number of its memo; one that Bullet removed took its number along.
   if (std::uintptr_t tag = tagOf(pair); tag != 0 && tag <= memos_.size()) {
     Memo& m = memos_[tag - 1];
@@ -107,7 +109,8 @@ void StillPairDispatcher::pass(btBroadphasePair& pair, const btDispatcherInfo& i
                      m.revision1 == o1->getUpdateRevisionInternal() && same(m.t0, o0->getWorldTransform()) &&
                      same(m.t1, o1->getWorldTransform());
   bool unchanged = still && before && before == m.manifold && before->getNumContacts() == m.contacts;
-  for (int i = 0; unchanged && i < m.contacts; ++i) unchanged = samePoint(before->getContactPoint(i), m.points[i]);
+  for (int i = 0; unchanged && i < m.contacts; ++i)
+    unchanged = samePoint(before->getContactPoint(i), m.points[i]);
   m.seen = step_;
   if (unchanged && m.fixed) {
     // What the pass would do: refresh the points to the same places, a frame older.

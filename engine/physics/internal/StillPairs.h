@@ -42,13 +42,14 @@ class StillPairDispatcher final : public btCollisionDispatcher {
     const btPersistentManifold* manifold = nullptr;
     int contacts = 0;
     btManifoldPoint points[MANIFOLD_CACHE_SIZE];
-    std::uint64_t seen = 0;  // the step of its last pass
+    std::uint64_t seen = 0;   // the step of its last pass
     std::uint64_t alive = 0;  // the last step that met its pair
-    bool fixed = false;      // that pass left the manifold as it found it
+    bool fixed = false;       // that pass left the manifold as it found it
     bool used = false;
   };
 
-  static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+  static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                           const btDispatcherInfo& info);
   void pass(btBroadphasePair& pair, const btDispatcherInfo& info);
   Memo& memoOf(btBroadphasePair& pair, const btCollisionObject* o0, const btCollisionObject* o1);
   const btPersistentManifold* manifoldOf(btCollisionAlgorithm& algorithm);

@@ -2,9 +2,9 @@
 // The channels a resource piece raises, declared apart from `Collectibl` so that a listener
 // includes this header and not the sender's. `Collectibl` inherits them, so each is still
 // `Collectibl::<name>`, the name the trace and scene bindings use.
-#include "src/core/Channel.h"
-
 #include <cstdint>
+
+#include "src/core/Channel.h"
 
 namespace game {
 

@@ -2,9 +2,9 @@
 // The channels a dollar coin raises, declared apart from `DollarCoin` so that a listener includes
 // this header and not the sender's. `DollarCoin` inherits them, so each is still
 // `DollarCoin::<name>`, the name the trace and scene bindings use.
-#include "src/core/Channel.h"
-
 #include <cstdint>
+
+#include "src/core/Channel.h"
 
 namespace game {
 

@@ -2,9 +2,9 @@
 // The channels the laser raises, declared apart from `LazerCollision` so that a listener includes
 // this header and not the sender's. `LazerCollision` inherits them, so each is still
 // `LazerCollision::<name>`, the name the trace and scene bindings use.
-#include "src/core/Channel.h"
-
 #include <cstdint>
+
+#include "src/core/Channel.h"
 
 namespace game {
 

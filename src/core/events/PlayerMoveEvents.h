@@ -2,9 +2,9 @@
 // The channels the character raises and its basket flag, declared apart from `PlayerMove` so that
 // a listener includes this header and not the sender's. `PlayerMove` inherits them, so each is
 // still `PlayerMove::<name>`, the name the trace and scene bindings use.
-#include "src/core/Channel.h"
-
 #include <cstdint>
+
+#include "src/core/Channel.h"
 
 namespace game {
 

@@ -1,18 +1,19 @@
-#include "engine/anim/AnimTypes.h"
 #include "engine/anim/Animator.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+
+#include "engine/anim/AnimTypes.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
-#include <fstream>
-#include <functional>
-#include <set>
-#include <string>
 
 using namespace engine;
 using namespace engine::anim;
@@ -43,7 +44,8 @@ struct AnimatorTest : ::testing::Test {
     auto c = std::make_shared<AnimatorController>();
     Track wave{"Body/Arm", {}, {{0, Quat(1, 0, 0, 0)}, {1, math::euler({90, 0, 0})}}, {}};
     Track kick{"Leg", {{0, {0.2f, 0, 0}}, {0.5f, {0.2f, 0.5f, 0}}}, {}, {}};
-    c->states = {{"Wave", clip(1, true, {wave}), 1}, {"Kick", clip(0.5f, false, {kick}), 1},
+    c->states = {{"Wave", clip(1, true, {wave}), 1},
+                 {"Kick", clip(0.5f, false, {kick}), 1},
                  {"Fast", clip(1, true, {wave}), 2}};
     c->defaultState = "Wave";
     animator = &rig.addComponent<Animator>();
@@ -144,7 +146,8 @@ TEST(AnimationContent, BadFilesSayWhatAndWhere) {
        "/tracks/0/rotation/0: expected [time, x, y, z]"},
       {R"({"format": "oreisles-clip/1", "tracks": [{"path": "A", "position": [[1, 0, 0, 0], [0.5, 0, 0, 0]]}]})",
        "/tracks/0/position/1: key times must be 0 or more and in order"},
-      {R"({"format": "oreisles-clip/1", "tracks": [{"rotation": []}]})", "/tracks/0: a track needs a \"path\""},
+      {R"({"format": "oreisles-clip/1", "tracks": [{"rotation": []}]})",
+       "/tracks/0: a track needs a \"path\""},
       {R"({"format": "oreisles-clip/1", "speed": 2})", "/speed: unknown key"},
   };
   for (const Case& c : cases) {
@@ -153,7 +156,8 @@ TEST(AnimationContent, BadFilesSayWhatAndWhere) {
     EXPECT_EQ(err.rfind(c.error, 0), 0u) << err;
   }
   std::string err;
-  EXPECT_FALSE(AnimatorController::parse(R"({"format": "oreisles-animator/1", "defaultState": "Run", "states": []})", err));
+  EXPECT_FALSE(AnimatorController::parse(
+      R"({"format": "oreisles-animator/1", "defaultState": "Run", "states": []})", err));
   EXPECT_EQ(err, "/defaultState: no state \"Run\"");
 }
 
@@ -162,7 +166,8 @@ namespace {
 // Child names of a template object, as paths below its root.
 void collectPaths(const nlohmann::json& o, const std::string& prefix, std::set<std::string>& out) {
   for (const auto& c : o.value("children", nlohmann::json::array())) {
-    const std::string path = prefix.empty() ? c.at("name").get<std::string>() : prefix + "/" + c.at("name").get<std::string>();
+    const std::string path =
+        prefix.empty() ? c.at("name").get<std::string>() : prefix + "/" + c.at("name").get<std::string>();
     out.insert(path);
     collectPaths(c, path, out);
   }
@@ -187,7 +192,8 @@ TEST(AnimationContent, RigsAndTheirClipsFit) {
     const char* controller;
     std::vector<std::string> states;
   } rigs[] = {
-      {"templates/miner.json", "@animation/miner.controller.json",
+      {"templates/miner.json",
+       "@animation/miner.controller.json",
        {"Idle", "RunForward", "IdleAttack", "FallLoop", "Dying", "MinerIdle", "WalkForward"}},
       {"templates/chest.json", "@animation/chest.controller.json", {"ChestIdle"}},
   };

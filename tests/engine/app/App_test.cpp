@@ -2,6 +2,12 @@
 // SDL's offscreen video driver when there is no display; skipped when no window opens.
 #include "engine/app/App.h"
 
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <cstdlib>
+
 #include "engine/core/Engine.h"
 #include "engine/gfx/GfxTypes.h"
 #include "engine/gfx/RenderService.h"
@@ -10,12 +16,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectLayout.h"
 #include "engine/ui/UiSystem.h"
-
-#include <SDL.h>
-#include <gtest/gtest.h>
-#include <imgui.h>
-
-#include <cstdlib>
 
 namespace engine::app {
 namespace {

@@ -1,8 +1,9 @@
 #include "engine/audio/Audio.h"
-#include "engine/core/Engine.h"
-#include "engine/core/Prefs.h"
 
 #include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Prefs.h"
 
 using engine::audio::AudioService;
 using engine::audio::kSampleRate;
@@ -36,7 +37,8 @@ TEST_F(Audio, VoicesMixAndEnd) {
   audio.play("coin", 0.5f);
   std::vector<float> out(256);
   audio.mix(out.data(), out.size());
-  for (size_t i = 0; i < out.size(); ++i) EXPECT_NEAR(out[i], std::clamp(coin.samples[i] * 1.5f, -1.0f, 1.0f), 1e-6f);
+  for (size_t i = 0; i < out.size(); ++i)
+    EXPECT_NEAR(out[i], std::clamp(coin.samples[i] * 1.5f, -1.0f, 1.0f), 1e-6f);
   std::vector<float> rest(coin.samples.size());
   audio.mix(rest.data(), rest.size());
   EXPECT_EQ(audio.voiceCount(), 0u);

@@ -1,13 +1,6 @@
 // Damaged and hostile content: every case is refused with one line naming the file and the
 // place, and none crashes, hangs, reads outside the content folder or asks for unbounded memory.
-#include "engine/content/SceneLoader.h"
-#include "engine/core/Assets.h"
-#include "engine/core/Engine.h"
-#include "engine/core/Prefab.h"
-#include "engine/gfx/GfxTypes.h"
-
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,15 +8,23 @@
 #include <fstream>
 #include <map>
 
+#include "engine/content/SceneLoader.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Prefab.h"
+#include "engine/gfx/GfxTypes.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string nested(int depth) { return std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']'); }
+std::string nested(int depth) {
+  return std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']');
+}
 
 std::string scene(const std::string& objects, const std::string& settings = "") {
-  return R"({ "format": "oreisles-scene/1", )" + (settings.empty() ? "" : R"("settings": )" + settings + ", ") +
-         R"("objects": [)" + objects + "] }";
+  return R"({ "format": "oreisles-scene/1", )" +
+         (settings.empty() ? "" : R"("settings": )" + settings + ", ") + R"("objects": [)" + objects + "] }";
 }
 
 std::string templ(const std::string& body) { return R"({ "format": "oreisles-template/1")" + body + " }"; }
@@ -35,7 +36,8 @@ std::map<std::string, std::string> wide(int n, int width) {
   for (int i = 0; i < n; ++i) {
     std::string children;
     for (int k = 0; k < width && i + 1 < n; ++k)
-      children += std::string(k ? ", " : "") + R"({ "template": "@w/w)" + std::to_string(i + 1) + R"(.json" })";
+      children +=
+          std::string(k ? ", " : "") + R"({ "template": "@w/w)" + std::to_string(i + 1) + R"(.json" })";
     files["w/w" + std::to_string(i) + ".json"] = templ(R"(, "children": [)" + children + "]");
   }
   return files;
@@ -46,7 +48,8 @@ std::map<std::string, std::string> chain(int n) {
   std::map<std::string, std::string> files;
   for (int i = 0; i < n; ++i)
     files["t/t" + std::to_string(i) + ".json"] =
-        i + 1 < n ? templ(R"(, "children": [{ "template": "@t/t)" + std::to_string(i + 1) + R"(.json" }])") : templ("");
+        i + 1 < n ? templ(R"(, "children": [{ "template": "@t/t)" + std::to_string(i + 1) + R"(.json" }])")
+                  : templ("");
   return files;
 }
 
@@ -111,11 +114,13 @@ INSTANTIATE_TEST_SUITE_P(
              scene(R"({ "components": [{ "type": "ParticleSystem", "bursts": )" + nested(30000) + " }] }"),
              {},
              "/: " + kDeep + "296)"},
-        Case{"DeepChildren", scene(std::string(300, '{') + std::string(300, '}')), {}, "/: " + kDeep + "244)"},
+        Case{
+            "DeepChildren", scene(std::string(300, '{') + std::string(300, '}')), {}, "/: " + kDeep + "244)"},
         Case{"LongTemplateChain", scene(R"({ "template": "@t/t0.json" })"), chain(40),
              "/children/0/template: templates name templates more than 32 deep", "t/t31.json"},
         Case{"TemplatesEightWideTwelveDeep", scene(R"({ "template": "@w/w0.json" })"), wide(12, 8),
-             "/children/2/template: this load builds more than 100000 objects (the budget of one load)", "w/w5.json"},
+             "/children/2/template: this load builds more than 100000 objects (the budget of one load)",
+             "w/w5.json"},
         Case{"TooManyParticles",
              scene(R"({ "components": [{ "type": "ParticleSystem", "maxParticles": 2000000000 }] })"),
              {},
@@ -132,11 +137,14 @@ INSTANTIATE_TEST_SUITE_P(
              scene(R"({ "components": [{ "type": "MeshRenderer", "material": "@/dev/zero" }] })"),
              {},
              "/objects/0/components/0/material: /dev/zero: content paths stay inside the content folder"},
-        Case{"MaterialAboveTheRoot",
-             scene(R"({ "components": [{ "type": "MeshRenderer", "material": "@m/../../x.json" }] })"),
+        Case{
+            "MaterialAboveTheRoot",
+            scene(R"({ "components": [{ "type": "MeshRenderer", "material": "@m/../../x.json" }] })"),
+            {},
+            "/objects/0/components/0/material: m/../../x.json: content paths stay inside the content folder"},
+        Case{"TemplateFromAnAbsolutePath",
+             scene(R"({ "template": "@/etc/passwd" })"),
              {},
-             "/objects/0/components/0/material: m/../../x.json: content paths stay inside the content folder"},
-        Case{"TemplateFromAnAbsolutePath", scene(R"({ "template": "@/etc/passwd" })"), {},
              "/objects/0/template: /etc/passwd: content paths stay inside the content folder"},
         Case{"MeshAboveTheRoot",
              scene(R"({ "components": [{ "type": "MeshFilter", "mesh": "@../m.json" }] })"),
@@ -146,32 +154,61 @@ INSTANTIATE_TEST_SUITE_P(
              scene(R"({ "components": [{ "type": "MeshFilter", "mesh": "@d.json" }] })"),
              {{"d.json/keep", ""}},
              "/objects/0/components/0/mesh: d.json: not a regular file"},
-        Case{"TemplateThroughALinkedFolder", scene(R"({ "template": "@out/t.json" })"), {},
-             "/objects/0/template: out/t.json: content paths stay inside the content folder", "s.json",
-             [](const fs::path& root, const fs::path& outside) { fs::create_directory_symlink(outside, root / "out"); }},
-        Case{"TemplateThroughALinkedFile", scene(R"({ "template": "@t.json" })"), {},
-             "/objects/0/template: t.json: content paths stay inside the content folder", "s.json",
-             [](const fs::path& root, const fs::path& outside) { fs::create_symlink(outside / "t.json", root / "t.json"); }},
+        Case{"TemplateThroughALinkedFolder",
+             scene(R"({ "template": "@out/t.json" })"),
+             {},
+             "/objects/0/template: out/t.json: content paths stay inside the content folder",
+             "s.json",
+             [](const fs::path& root, const fs::path& outside) {
+               fs::create_directory_symlink(outside, root / "out");
+             }},
+        Case{"TemplateThroughALinkedFile",
+             scene(R"({ "template": "@t.json" })"),
+             {},
+             "/objects/0/template: t.json: content paths stay inside the content folder",
+             "s.json",
+             [](const fs::path& root, const fs::path& outside) {
+               fs::create_symlink(outside / "t.json", root / "t.json");
+             }},
         Case{"MaterialIsAFifo",
-             scene(R"({ "components": [{ "type": "MeshRenderer", "material": "@f.json" }] })"), {},
-             "/objects/0/components/0/material: f.json: not a regular file", "s.json",
-             [](const fs::path& root, const fs::path&) { ASSERT_EQ(::mkfifo((root / "f.json").c_str(), 0600), 0); }},
+             scene(R"({ "components": [{ "type": "MeshRenderer", "material": "@f.json" }] })"),
+             {},
+             "/objects/0/components/0/material: f.json: not a regular file",
+             "s.json",
+             [](const fs::path& root, const fs::path&) {
+               ASSERT_EQ(::mkfifo((root / "f.json").c_str(), 0600), 0);
+             }},
         Case{"MeshIsADeviceThroughALink",
-             scene(R"({ "components": [{ "type": "MeshFilter", "mesh": "@z.json" }] })"), {},
-             "/objects/0/components/0/mesh: z.json: content paths stay inside the content folder", "s.json",
+             scene(R"({ "components": [{ "type": "MeshFilter", "mesh": "@z.json" }] })"),
+             {},
+             "/objects/0/components/0/mesh: z.json: content paths stay inside the content folder",
+             "s.json",
              [](const fs::path& root, const fs::path&) { fs::create_symlink("/dev/zero", root / "z.json"); }},
-        Case{"PositionPastFloat", scene(R"({ "position": [1e39, 0, 0] })"), {},
+        Case{"PositionPastFloat",
+             scene(R"({ "position": [1e39, 0, 0] })"),
+             {},
              "/objects/0/position: expected [x, y, z]: number out of range"},
-        Case{"LayerPast32Bits", scene(R"({ "layer": 4294967304 })"), {}, "/objects/0/layer: expected a layer number 0 to 31"},
-        Case{"MeshIndexPast32Bits",
-             scene(R"({ "components": [{ "type": "MeshFilter", "mesh": "@m.json" }] })"),
-             {{"m.json", R"({ "format": "oreisles-mesh/1", "positions": [0,0,0, 1,0,0, 0,1,0], "indices": [0, 1, 4294967296] })"}},
-             "/objects/0/components/0/mesh: m.json: /indices/2: expected a vertex index (0 to 4294967295)"},
-        Case{"TinyFixedStep", scene("", R"({ "physics": { "fixedDeltaTime": 1e-6 } })"), {},
+        Case{"LayerPast32Bits",
+             scene(R"({ "layer": 4294967304 })"),
+             {},
+             "/objects/0/layer: expected a layer number 0 to 31"},
+        Case{
+            "MeshIndexPast32Bits",
+            scene(R"({ "components": [{ "type": "MeshFilter", "mesh": "@m.json" }] })"),
+            {{"m.json",
+              R"({ "format": "oreisles-mesh/1", "positions": [0,0,0, 1,0,0, 0,1,0], "indices": [0, 1, 4294967296] })"}},
+            "/objects/0/components/0/mesh: m.json: /indices/2: expected a vertex index (0 to 4294967295)"},
+        Case{"TinyFixedStep",
+             scene("", R"({ "physics": { "fixedDeltaTime": 1e-6 } })"),
+             {},
              "/settings/physics/fixedDeltaTime: expected a step from 0.001 to 0.1 seconds"},
-        Case{"TinierFixedStep", scene("", R"({ "physics": { "fixedDeltaTime": 1e-30 } })"), {},
+        Case{"TinierFixedStep",
+             scene("", R"({ "physics": { "fixedDeltaTime": 1e-30 } })"),
+             {},
              "/settings/physics/fixedDeltaTime: expected a step from 0.001 to 0.1 seconds"},
-        Case{"TypeNameWithANewline", scene(R"({ "components": [{ "type": "Ship\nYard" }] })"), {},
+        Case{"TypeNameWithANewline",
+             scene(R"({ "components": [{ "type": "Ship\nYard" }] })"),
+             {},
              "/objects/0/components/0/type: unknown component type \"Ship\\nYard\""}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 

@@ -1,14 +1,14 @@
-#include "support/Recorder.h"
-
 #include "engine/content/SceneLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/gfx/ParticleSystem.h"
 #include "engine/physics/BoxCollider.h"
-
-#include <algorithm>
-
-#include <gtest/gtest.h>
+#include "support/Recorder.h"
 
 using engine::Engine;
 using engine::Object;
@@ -48,10 +48,13 @@ TEST_P(BadContent, OneLineNamingFileAndPlace) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadContent,
     ::testing::Values(
-        BadCase{"unknown_type.json", "unknown_type.json: /objects/1/components/0/type: unknown component type \"Rocket\""},
-        BadCase{"unknown_field.json", "unknown_field.json: /objects/0/components/0/speed: DemoTicker has no field \"speed\""},
+        BadCase{"unknown_type.json",
+                "unknown_type.json: /objects/1/components/0/type: unknown component type \"Rocket\""},
+        BadCase{"unknown_field.json",
+                "unknown_field.json: /objects/0/components/0/speed: DemoTicker has no field \"speed\""},
         BadCase{"wrong_kind.json", "wrong_kind.json: /objects/0/components/0/ticks: expected an integer"},
-        BadCase{"dangling_id.json", "dangling_id.json: /objects/0/fields/RefHolder.target: no object with id \"ghost\""},
+        BadCase{"dangling_id.json",
+                "dangling_id.json: /objects/0/fields/RefHolder.target: no object with id \"ghost\""},
         BadCase{"duplicate_id.json", "duplicate_id.json: /objects/1/children/0/id: duplicate id \"x\""},
         BadCase{"missing_template.json",
                 "missing_template.json: /objects/0/template: templates/nowhere.json: cannot open the file"},
@@ -113,8 +116,10 @@ TEST_F(Loading, TemplatesCheckedOnFirstUse) {
   EXPECT_EQ(errors[0], errors[1]);
 
   EXPECT_FALSE(e.loadSceneNow("scenes/missing.json", -1, err));
-  EXPECT_NE(err.find("missing.json: /objects/0/components/0/layouts: [1]: templates/nowhere.json: cannot open the file"),
-            std::string::npos)
+  EXPECT_NE(
+      err.find(
+          "missing.json: /objects/0/components/0/layouts: [1]: templates/nowhere.json: cannot open the file"),
+      std::string::npos)
       << err;
   EXPECT_FALSE(e.loadSceneNow("scenes/eager.json", -1, err));
   EXPECT_NE(err.find("broken.json: /children/0/components/0/type: unknown component type \"Rocket\""),
@@ -178,9 +183,11 @@ TEST_F(Loading, LoadByTheActiveScenesOwnNameReloadsIt) {
   // Its file is scenes/second.json; its own name, "Second", matches no file.
   ASSERT_TRUE(e.loadSceneNow(1, err));
   int loaded = 0;
-  e.addSceneLoadedListener([&](engine::Scene& s) { loaded += s.name() == "Second" && s.buildIndex() == 1 ? 1 : 0; });
+  e.addSceneLoadedListener(
+      [&](engine::Scene& s) { loaded += s.name() == "Second" && s.buildIndex() == 1 ? 1 : 0; });
   int failures = 0;
-  const int id = engine::log::addListener([&](engine::log::Level l, std::string_view) { failures += l == engine::log::Level::Error; });
+  const int id = engine::log::addListener(
+      [&](engine::log::Level l, std::string_view) { failures += l == engine::log::Level::Error; });
   e.requestSceneLoad("Second");
   e.frame(0.02);
   engine::log::removeListener(id);
@@ -190,8 +197,11 @@ TEST_F(Loading, LoadByTheActiveScenesOwnNameReloadsIt) {
 
 TEST_F(Loading, SceneTextCheckForTheFuzzer) {
   std::string err;
-  EXPECT_TRUE(engine::content::checkSceneText(e, R"({"format":"oreisles-scene/1","objects":[{"name":"A"}]})", "x.json", err)) << err;
-  EXPECT_FALSE(engine::content::checkSceneText(e, R"({"format":"oreisles-scene/1","objects":[{"layer":40}]})", "x.json", err));
+  EXPECT_TRUE(engine::content::checkSceneText(e, R"({"format":"oreisles-scene/1","objects":[{"name":"A"}]})",
+                                              "x.json", err))
+      << err;
+  EXPECT_FALSE(engine::content::checkSceneText(e, R"({"format":"oreisles-scene/1","objects":[{"layer":40}]})",
+                                               "x.json", err));
   EXPECT_NE(err.find("x.json: /objects/0/layer"), std::string::npos) << err;
   EXPECT_TRUE(e.activeScene().objects().empty());
 }
@@ -201,7 +211,8 @@ engine::Value::Array seen(const engine::Value& v) {
   using K = engine::Value::Kind;
   if (v.kind() == K::Object) return {v.asObject() ? v.asObject()->name() : "null"};
   if (v.kind() == K::Component)
-    return {v.asComponent() ? v.asComponent()->object().name() + "/" + v.asComponent()->typeInfo().name() : "null"};
+    return {v.asComponent() ? v.asComponent()->object().name() + "/" + v.asComponent()->typeInfo().name()
+                            : "null"};
   if (v.kind() != K::Array) return {v};
   engine::Value::Array out;
   for (const auto& e : v.asArray()) out.push_back(seen(e));
@@ -276,7 +287,8 @@ TEST_F(Loading, ARemovedCopyIsReusedAsANewOne) {
   EXPECT_NE(fresh, storage);
   expectSame(*reused, *fresh);
   EXPECT_EQ(reusedHooks, testing_support::hookLog());
-  EXPECT_EQ(reusedHooks, (std::vector<std::string>{"pooled:created", "pooled:enabled", "part:created", "part:enabled"}));
+  EXPECT_EQ(reusedHooks,
+            (std::vector<std::string>{"pooled:created", "pooled:enabled", "part:created", "part:enabled"}));
   EXPECT_EQ(reused->getComponent<RefHolder>()->target.get(), &reused->transform().child(0)->object());
 
   // Ids and the order of registration are a new object's.
@@ -284,8 +296,10 @@ TEST_F(Loading, ARemovedCopyIsReusedAsANewOne) {
   EXPECT_LT(reused->uid(), fresh->uid());
   const auto& all = e.components();
   auto place = [&](const engine::Component* c) { return std::find(all.begin(), all.end(), c) - all.begin(); };
-  EXPECT_LT(place(between.getComponent<testing_support::Recorder>()), place(reused->getComponent<testing_support::Recorder>()));
-  EXPECT_LT(place(reused->getComponent<testing_support::Recorder>()), place(fresh->getComponent<testing_support::Recorder>()));
+  EXPECT_LT(place(between.getComponent<testing_support::Recorder>()),
+            place(reused->getComponent<testing_support::Recorder>()));
+  EXPECT_LT(place(reused->getComponent<testing_support::Recorder>()),
+            place(fresh->getComponent<testing_support::Recorder>()));
 
   // Handles to the former life stay dead; new ones to the reused copy live.
   EXPECT_FALSE(oldRoot);

@@ -1,9 +1,9 @@
-#include "support/Recorder.h"
-
-#include "engine/core/BlockMap.h"
 #include "engine/core/BlockPool.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -12,28 +12,28 @@
 #include <iterator>
 #include <memory>
 #include <new>
-#include <sys/mman.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <utility>
 #include <vector>
+
+#include "engine/core/BlockMap.h"
+#include "support/Recorder.h"
 
 namespace blocks = engine::blocks;
 
 #define SKIP_UNLESS_POOLED() \
   if (!blocks::pooled()) GTEST_SKIP() << "the pool stands aside here (sanitizer build or web)"
 
-// A block given back is the next one its class hands out; sizes of one class share blocks, the whole block is usable, and sizes past the
-// largest class are the C heap's.
+// A block given back is the next one its class hands out; sizes of one class share blocks, the whole block is
+// usable, and sizes past the largest class are the C heap's.
 TEST(BlockPool, BlocksComeBackToTheirClass) {
   SKIP_UNLESS_POOLED();
   struct Case {
     std::size_t size, block, sameClassAs;
   };
-  const Case cases[] = {{0, 16, 16},          {1, 16, 16},          {17, 32, 32},         {1024, 1024, 1009},
-                        {1025, 1280, 1280},   {1281, 1536, 1500},   {2049, 2560, 2560},   {40000, 40960, 40000},
-                        {65535, 65536, 65536}};
+  const Case cases[] = {{0, 16, 16},        {1, 16, 16},           {17, 32, 32},
+                        {1024, 1024, 1009}, {1025, 1280, 1280},    {1281, 1536, 1500},
+                        {2049, 2560, 2560}, {40000, 40960, 40000}, {65535, 65536, 65536}};
   for (const auto& c : cases) {
     EXPECT_EQ(blocks::blockSize(c.size), c.block) << c.size;
     void* a = blocks::take(c.size);
@@ -230,7 +230,8 @@ TEST(BlockMap, ThreadsMakingOnePageAtOnceKeepEveryMark) {
   namespace map = engine::blocks::map;
   constexpr int kThreads = 8, kRounds = 12;
   constexpr std::size_t kPage = std::size_t{1} << map::kPageShift;
-  void* reserved = mmap(nullptr, kPage * (kRounds + 1), PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  void* reserved =
+      mmap(nullptr, kPage * (kRounds + 1), PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   ASSERT_NE(reserved, MAP_FAILED);
   const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(reserved) + kPage - 1) & ~(kPage - 1);
   auto spanOf = [&](int round, int t) {

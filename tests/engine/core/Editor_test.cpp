@@ -1,8 +1,8 @@
-#include "support/Recorder.h"
-
 #include "engine/core/Editor.h"
 
 #include <gtest/gtest.h>
+
+#include "support/Recorder.h"
 
 using testing_support::hookLog;
 using testing_support::Recorder;

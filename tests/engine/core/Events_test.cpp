@@ -1,13 +1,14 @@
-#include "engine/core/Engine.h"
 #include "engine/core/Events.h"
-#include "engine/core/Log.h"
-#include "engine/core/Object.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 #include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
 
 using namespace engine;
 
@@ -66,7 +67,8 @@ struct EventsTest : ::testing::Test {
 TEST_F(EventsTest, BindingsFromContentCallTheirOperationsInOrder) {
   EventList list;
   std::string err;
-  const Value v = Value::Array{binding("#a/EventTarget", "Ping"), binding("#a/EventTarget", "Add", Value::Array{4})};
+  const Value v =
+      Value::Array{binding("#a/EventTarget", "Ping"), binding("#a/EventTarget", "Add", Value::Array{4})};
   ASSERT_TRUE(ValueTraits<EventList>::from(v, list, ctx, err)) << err;
   int code = 0;
   list.add([&] { ++code; });
@@ -128,7 +130,8 @@ TEST_F(EventsTest, BindingsToRemovedComponentsAreSkipped) {
 TEST_F(EventsTest, EventArgumentsReachBindingsWithoutTheirOwn) {
   Event<int> changed;
   std::string err;
-  const Value v = Value::Array{binding("#a/EventTarget", "Tab"), binding("#a/EventTarget", "Tab", Value::Array{9})};
+  const Value v =
+      Value::Array{binding("#a/EventTarget", "Tab"), binding("#a/EventTarget", "Tab", Value::Array{9})};
   ASSERT_TRUE(ValueTraits<Event<int>>::from(v, changed, ctx, err)) << err;
   int seen = -1;
   changed.add([&](int i) { seen = i; });

@@ -3,7 +3,6 @@
 #include "engine/core/Files.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,7 +20,8 @@ class Files : public ::testing::Test {
  protected:
   void SetUp() override {
 #ifdef __EMSCRIPTEN__
-    GTEST_SKIP() << "the page's file system has no FIFOs, devices, record locks or file size limits, and links of its own";
+    GTEST_SKIP() << "the page's file system has no FIFOs, devices, record locks or file size limits, and "
+                    "links of its own";
 #endif
     dir_ = fs::temp_directory_path() / ("ore-files-" + std::to_string(::getpid()));
     fs::create_directories(dir_ / "in");
@@ -32,7 +32,9 @@ class Files : public ::testing::Test {
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }
-  void put(const std::string& name, const std::string& text) { std::ofstream(dir_ / name, std::ios::binary) << text; }
+  void put(const std::string& name, const std::string& text) {
+    std::ofstream(dir_ / name, std::ios::binary) << text;
+  }
   std::string get(const std::string& name) {
     std::ifstream in(dir_ / name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -63,8 +65,10 @@ TEST_F(Files, ReadsRefuseWhatIsNoBoundedRegularFile) {
     std::string bytes, error;
     const bool ok = readRegular(c.file, "NAME", 1024, bytes, error);
     EXPECT_EQ(ok, !*c.error);
-    if (ok) EXPECT_EQ(bytes, "hello");
-    else EXPECT_EQ(error, std::string("NAME: ") + c.error);
+    if (ok)
+      EXPECT_EQ(bytes, "hello");
+    else
+      EXPECT_EQ(error, std::string("NAME: ") + c.error);
   }
 }
 
@@ -100,7 +104,8 @@ TEST_F(Files, WritesNeverGoThroughALink) {
   EXPECT_EQ(error, at("in/events.jsonl") + ": is a link; not written through");
   EXPECT_EQ(get("out/secret"), "secret");
   ASSERT_EQ(::mkfifo(at("in/log.fifo").c_str(), 0600), 0);
-  EXPECT_FALSE(appendFile(at("in/log.fifo"), "line\n", error)) << "a FIFO with no reader neither hangs nor takes it";
+  EXPECT_FALSE(appendFile(at("in/log.fifo"), "line\n", error))
+      << "a FIFO with no reader neither hangs nor takes it";
   ASSERT_TRUE(appendFile(at("in/log.jsonl"), "one\n", error)) << error;
   ASSERT_TRUE(appendFile(at("in/log.jsonl"), "two\n", error)) << error;
   EXPECT_EQ(get("in/log.jsonl"), "one\ntwo\n");

@@ -1,10 +1,11 @@
-#include "engine/core/Engine.h"
 #include "engine/core/Input.h"
-#include "engine/core/Object.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
 
 using namespace engine;
 

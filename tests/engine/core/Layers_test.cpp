@@ -22,7 +22,8 @@ TEST_F(LayersTest, BuiltInNamesAndMasks) {
 TEST_F(LayersTest, BuildFileNamesLayers) {
   auto& l = engine::Layers::global();
   std::string error;
-  ASSERT_TRUE(l.loadBuildText(R"({"scenes": [], "layers": {"8": "Deposit", "9": "Ground"}})", "build.json", error))
+  ASSERT_TRUE(
+      l.loadBuildText(R"({"scenes": [], "layers": {"8": "Deposit", "9": "Ground"}})", "build.json", error))
       << error;
   EXPECT_EQ(l.layer("Deposit"), 8);
   EXPECT_EQ(l.name(9), "Ground");
@@ -43,7 +44,8 @@ TEST_F(LayersTest, BadEntriesNameTheFileAndPlaceAndChangeNothing) {
       {R"({"layers": {"8": 3}})", "build.json: /layers/8: expected the layer's name as text"},
       {R"({"layers": {"8": "Water"}})", "build.json: /layers/8: the name \"Water\" is already layer 4"},
       {R"({"layers": )", "build.json: not valid JSON"},
-      {R"({"layers": )" + std::string(100000, '[') + std::string(100000, ']') + "}", "build.json: nested deeper than 200 levels"},
+      {R"({"layers": )" + std::string(100000, '[') + std::string(100000, ']') + "}",
+       "build.json: nested deeper than 200 levels"},
   };
   for (const Case& c : cases) {
     std::string error;

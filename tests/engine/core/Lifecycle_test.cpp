@@ -1,13 +1,12 @@
-#include "support/Recorder.h"
-
-#include "engine/core/Trace.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
+
+#include "engine/core/Trace.h"
+#include "support/Recorder.h"
 
 using engine::Engine;
 using engine::Object;
@@ -203,8 +202,8 @@ TEST_F(Lifecycle, CatchUpIsCappedPerFrame) {
     const char* what;
     float fixedDt, timeScale;
     double frameDt;
-    int steps;          // in the one frame
-    double gameTime;    // after it
+    int steps;        // in the one frame
+    double gameTime;  // after it
   };
   const double cap = engine::Time::kMaxPhysicsStepsPerFrame;
   const Case cases[] = {

@@ -1,9 +1,5 @@
 // A writer killed with SIGKILL at random points never leaves the store unopenable, never
 // goes back in time and never loses a completed flush.
-#include "engine/core/Prefs.h"
-
-#include "engine/core/Log.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -17,6 +13,9 @@
 #include <chrono>
 #include <cstring>
 #include <random>
+
+#include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
 
 namespace {
 
@@ -55,7 +54,8 @@ class CounterWriter {
   bool read(std::chrono::milliseconds wait, int count = -1) {
     const auto deadline = std::chrono::steady_clock::now() + wait;
     while (count != 0) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       pollfd p{reports_, POLLIN, 0};
       const int ready = poll(&p, 1, std::max<int>(0, static_cast<int>(left.count())));
       if (ready < 0 && errno == EINTR) continue;

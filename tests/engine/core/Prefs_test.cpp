@@ -1,9 +1,5 @@
 #include "engine/core/Prefs.h"
 
-#include "engine/core/BlockPool.h"
-#include "engine/core/Log.h"
-#include "support/Process.h"
-
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -18,6 +14,10 @@
 #include <limits>
 #include <random>
 #include <thread>
+
+#include "engine/core/BlockPool.h"
+#include "engine/core/Log.h"
+#include "support/Process.h"
 
 namespace {
 
@@ -243,11 +243,13 @@ struct Damage {
 void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
 
 void putBigEndian(Bytes& b, size_t offset, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[offset + static_cast<size_t>(i)] = static_cast<char>((v >> (24 - 8 * i)) & 0xff);
+  for (int i = 0; i < 4; ++i)
+    b[offset + static_cast<size_t>(i)] = static_cast<char>((v >> (24 - 8 * i)) & 0xff);
 }
 
 const Damage kDamages[] = {
-    {"truncated_to_half", [](const Bytes& g) { return Bytes(g.begin(), g.begin() + static_cast<long>(g.size() / 2)); }},
+    {"truncated_to_half",
+     [](const Bytes& g) { return Bytes(g.begin(), g.begin() + static_cast<long>(g.size() / 2)); }},
     {"truncated_inside_header", [](const Bytes& g) { return Bytes(g.begin(), g.begin() + 40); }},
     {"zeroed", [](const Bytes& g) { return Bytes(g.size(), 0); }},
     {"random_bytes",
@@ -348,7 +350,8 @@ const Unwritable kUnwritables[] = {
        writeFile(dir / "progress.db", b);
      },
      false, "saved by a newer version (format 99, this one reads 1); the file is left as it is"},
-    {"read_only_file", [](const fs::path& dir) { fs::permissions(dir / "progress.db", fs::perms::owner_read); }, true,
+    {"read_only_file",
+     [](const fs::path& dir) { fs::permissions(dir / "progress.db", fs::perms::owner_read); }, true,
      "cannot save progress (the file is read-only); the saved progress is read"},
     {"read_only_folder",
      [](const fs::path& dir) { fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec); }, true,
@@ -395,7 +398,8 @@ TEST_F(PrefsTest, ASecondProcessOnTheFolderIsRefused) {
   // The helper opens the same folder and would write a counter for ever.
   const auto r = testing_support::runProcess({ORE_PREFS_COUNTER_WRITER, dir.string(), "1"});
   EXPECT_EQ(r.exitCode, 1) << r.err;
-  EXPECT_NE(r.err.find(db().string() + ": in use by another game process; progress of this run is kept in memory only"),
+  EXPECT_NE(r.err.find(db().string() +
+                       ": in use by another game process; progress of this run is kept in memory only"),
             std::string::npos)
       << r.err;
   store.close();
@@ -466,11 +470,12 @@ TEST_F(PrefsTest, AValueOfTheWrongKindOrRangeCostsOnlyItsKey) {
   engine::PrefsStore store;
   ASSERT_TRUE(store.open(dir));
   engine::log::removeListener(warned);
-  EXPECT_EQ(store.all(), (std::vector<std::pair<std::string, std::int32_t>>{{"COIN", std::numeric_limits<std::int32_t>::max()},
-                                                                           {"DEBT", std::numeric_limits<std::int32_t>::min()},
-                                                                           {"GEM", 3},
-                                                                           {"LEVEL", 7},
-                                                                           {"NOTHING", 1}}));
+  EXPECT_EQ(store.all(), (std::vector<std::pair<std::string, std::int32_t>>{
+                             {"COIN", std::numeric_limits<std::int32_t>::max()},
+                             {"DEBT", std::numeric_limits<std::int32_t>::min()},
+                             {"GEM", 3},
+                             {"LEVEL", 7},
+                             {"NOTHING", 1}}));
   EXPECT_TRUE(errors.empty()) << errors[0];
   EXPECT_FALSE(fs::exists(dir / "progress.db.damaged-1"));
   ASSERT_EQ(warnings.size(), 6u);
@@ -478,8 +483,11 @@ TEST_F(PrefsTest, AValueOfTheWrongKindOrRangeCostsOnlyItsKey) {
                           "\"DEBT\" holds -1099511627776, past the 32-bit range; read as -2147483648",
                           "\"SPEED\" holds a real, not a whole number; read as 0",
                           "\"NAME\" holds a text, not a whole number; read as 0",
-                          "\"DATA\" holds a blob, not a whole number; read as 0", "a key stored as blob (\"AB\") names nothing"})
-    EXPECT_EQ(std::count_if(warnings.begin(), warnings.end(), [&](const std::string& w) { return w.find(key) != std::string::npos; }), 1)
+                          "\"DATA\" holds a blob, not a whole number; read as 0",
+                          "a key stored as blob (\"AB\") names nothing"})
+    EXPECT_EQ(std::count_if(warnings.begin(), warnings.end(),
+                            [&](const std::string& w) { return w.find(key) != std::string::npos; }),
+              1)
         << key;
   // Written again, a key is sound on disk.
   store.setInt("SPEED", 2);
@@ -512,8 +520,10 @@ TEST_F(PrefsTest, ALockThatCannotBeMadeReadsButNeverWrites) {
   }
   EXPECT_EQ(readFile(db()), before);
   ASSERT_EQ(errors.size(), 2u);
-  EXPECT_NE(errors[0].find(db().string() + ": cannot save progress (progress.lock cannot be made or locked (Is a directory))"),
-            std::string::npos)
+  EXPECT_NE(
+      errors[0].find(db().string() +
+                     ": cannot save progress (progress.lock cannot be made or locked (Is a directory))"),
+      std::string::npos)
       << errors[0];
 }
 

@@ -1,8 +1,8 @@
 // Services' onPresent runs after the components' GUI pass and before destroyed objects go,
 // so what the GUI pass drew (and the textures it used) is complete and alive there.
-#include "engine/core/Engine.h"
-
 #include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
 
 namespace engine {
 namespace {

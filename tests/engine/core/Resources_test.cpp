@@ -1,7 +1,8 @@
-#include "engine/core/Engine.h"
 #include "engine/core/Resources.h"
 
 #include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
 
 TEST(Resources, LoadedByNameWithoutExtension) {
   engine::Engine e;

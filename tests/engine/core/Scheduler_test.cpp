@@ -1,6 +1,6 @@
-#include "support/Recorder.h"
-
 #include <gtest/gtest.h>
+
+#include "support/Recorder.h"
 
 using engine::Engine;
 using engine::Routine;

@@ -1,8 +1,8 @@
-#include "engine/core/Engine.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "engine/core/Engine.h"
 
 using engine::Quat;
 using engine::Vec3;
@@ -66,7 +66,8 @@ TEST(RotateTowardsVector, TurnsByAtMostTheStepKeepingLengthWhenAsked) {
       {{0, 1, 0}, {0, -1, 0}, 0.5f, 0, {0, c, s}},         // opposite along world up: turns about x
       {{0, 0, 0}, {0, 0, 4}, 1, 1, {0, 0, 1}},             // zero vector: moves toward the target
   };
-  for (const Case& k : cases) expectVec(math::rotateTowards(k.from, k.to, k.maxRadians, k.maxLengthDelta), k.expected);
+  for (const Case& k : cases)
+    expectVec(math::rotateTowards(k.from, k.to, k.maxRadians, k.maxLengthDelta), k.expected);
 }
 
 class Hierarchy : public ::testing::Test {

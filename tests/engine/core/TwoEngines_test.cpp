@@ -1,11 +1,11 @@
 // Two engines in one process, side by side with different scenes: each component reaches
 // the engine of its own object, whichever engine was made last.
-#include "engine/core/Engine.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "engine/core/Engine.h"
 
 namespace {
 
@@ -116,9 +116,9 @@ TEST(TwoEngines, EachComponentReachesItsOwnEngine) {
   for (int i = 0; i < 12; ++i) b->frame(0.025);
   EXPECT_EQ(b->findWithTag("Player")->name(), "beta third");
   EXPECT_EQ(whatOf(b.get()),
-            (std::vector<std::string>{"beta first started", "beta second started", "beta first tick", "beta second tick",
-                                      "beta first disabled", "beta first destroyed", "beta first gone",
-                                      "beta third started", "beta third tick"}));
+            (std::vector<std::string>{"beta first started", "beta second started", "beta first tick",
+                                      "beta second tick", "beta first disabled", "beta first destroyed",
+                                      "beta first gone", "beta third started", "beta third tick"}));
   EXPECT_EQ(&engine::Engine::current(), b.get());
   b.reset();
   EXPECT_FALSE(engine::Engine::exists());

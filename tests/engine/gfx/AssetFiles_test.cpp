@@ -1,6 +1,12 @@
 // Reading meshes, textures and materials from content, and the errors bad files give.
 #include "engine/gfx/AssetFiles.h"
 
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
 #include "engine/app/Png.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
@@ -8,12 +14,6 @@
 #include "engine/gfx/Material.h"
 #include "engine/gfx/Mesh.h"
 #include "engine/gfx/Texture.h"
-
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
-#include <vector>
 
 namespace engine::gfx {
 namespace {
@@ -74,7 +74,8 @@ TEST_F(AssetFiles, BadMaterialsNameTheFileAndThePlace) {
       {R"({ "format": "oreisles-material/1", "color": [1, 1] })", "m/bad.json: /color: "},
       {R"({ "format": "oreisles-material/1", "textures": { "_MainTex": "@m/none.png" } })",
        "m/bad.json: /textures/_MainTex: m/none.png: cannot open the file"},
-      {R"({ "format": "oreisles-material/1", "properties": { "_X": true } })", "m/bad.json: /properties/_X: expected"},
+      {R"({ "format": "oreisles-material/1", "properties": { "_X": true } })",
+       "m/bad.json: /properties/_X: expected"},
       // Past float range a property is refused like a colour channel is.
       {R"({ "format": "oreisles-material/1", "properties": { "_Speed": 1e39 } })",
        "m/bad.json: /properties/_Speed: expected a number: number out of range"},
@@ -82,7 +83,8 @@ TEST_F(AssetFiles, BadMaterialsNameTheFileAndThePlace) {
        "m/bad.json: /properties/_Deep: expected numbers: number out of range"},
       {R"({ "format": "oreisles-material/1", "color": [0, 0, 1e39, 1] })", "m/bad.json: /color: "},
       {R"({ "format": "oreisles-material/1",
-          "shader": })", "m/bad.json: /: not valid JSON (line 2, column 21)"},
+          "shader": })",
+       "m/bad.json: /: not valid JSON (line 2, column 21)"},
   };
   for (const Case& c : cases) {
     Assets::clearCache();
@@ -134,29 +136,36 @@ TEST_F(AssetFiles, GltfMeshIsMirroredIntoLeftHandedSpace) {
   ASSERT_EQ(m->triangleCount(), 1u);
   EXPECT_EQ(m->positions[1], Vec3(1, 2, 0));
   // Its front faced +Z; mirrored, it faces -Z, clockwise seen from there.
-  const Vec3 a = m->positions[m->indices[0]], b = m->positions[m->indices[1]], c = m->positions[m->indices[2]];
+  const Vec3 a = m->positions[m->indices[0]], b = m->positions[m->indices[1]],
+             c = m->positions[m->indices[2]];
   EXPECT_LT(glm::cross(b - a, c - a).z, 0);
-  write("m/broken.gltf", R"({ "asset": { "version": "2.0" }, "meshes": [{ "primitives": [{ "attributes": { "POSITION": 5 } }] }] })");
+  write(
+      "m/broken.gltf",
+      R"({ "asset": { "version": "2.0" }, "meshes": [{ "primitives": [{ "attributes": { "POSITION": 5 } }] }] })");
   EXPECT_FALSE(load<Mesh>("@m/broken.gltf", error));
   EXPECT_EQ(error.rfind("m/broken.gltf: ", 0), 0u) << error;
 }
 
 TEST_F(AssetFiles, TexturesFromImagesDescriptionsAndGenerators) {
   std::string error;
-  ASSERT_TRUE(app::writePng((root_ / "m/px.png").string(), 2, 1, {255, 0, 0, 255, 0, 0, 255, 128}, error)) << error;
+  ASSERT_TRUE(app::writePng((root_ / "m/px.png").string(), 2, 1, {255, 0, 0, 255, 0, 0, 255, 128}, error))
+      << error;
   auto png = load<Texture>("@m/px.png", error);
   ASSERT_TRUE(png) << error;
   EXPECT_EQ(png->width(), 2);
   EXPECT_EQ(png->pixels()[6], 255);
   EXPECT_EQ(png->pixels()[7], 128);
 
-  write("m/px.json", R"({ "format": "oreisles-texture/1", "image": "px.png", "repeat": false, "linear": false })");
+  write("m/px.json",
+        R"({ "format": "oreisles-texture/1", "image": "px.png", "repeat": false, "linear": false })");
   auto described = load<Texture>("@m/px.json", error);
   ASSERT_TRUE(described) << error;
   EXPECT_FALSE(described->repeat);
   EXPECT_FALSE(described->linear);
 
-  write("m/noise.json", R"({ "format": "oreisles-texture/1", "generate": "noise", "size": [32, 16], "frequency": 2, "seed": 5 })");
+  write(
+      "m/noise.json",
+      R"({ "format": "oreisles-texture/1", "generate": "noise", "size": [32, 16], "frequency": 2, "seed": 5 })");
   auto noise = load<Texture>("@m/noise.json", error);
   ASSERT_TRUE(noise) << error;
   EXPECT_EQ(noise->width(), 32);
@@ -166,7 +175,8 @@ TEST_F(AssetFiles, TexturesFromImagesDescriptionsAndGenerators) {
     hi = std::max<int>(hi, noise->pixels()[i]);
   }
   EXPECT_GT(hi - lo, 64) << "noise has contrast";
-  for (const char* builtin : {"texture:white", "texture:black", "texture:noise", "texture:blob", "texture:beam"})
+  for (const char* builtin :
+       {"texture:white", "texture:black", "texture:noise", "texture:blob", "texture:beam"})
     EXPECT_TRUE(load<Texture>(builtin, error)) << builtin << ": " << error;
 
   struct Bad {
@@ -175,8 +185,10 @@ TEST_F(AssetFiles, TexturesFromImagesDescriptionsAndGenerators) {
   } bad[] = {
       {R"({ "format": "oreisles-texture/1" })", "exactly one of \"image\" and \"generate\""},
       {R"({ "format": "oreisles-texture/1", "generate": "plasma" })", "/generate: unknown generated texture"},
-      {R"({ "format": "oreisles-texture/1", "generate": "noise", "size": [0, 4] })", "/generate: texture size"},
-      {R"({ "format": "oreisles-texture/1", "generate": "noise", "frequency": "high" })", "/frequency: expected"},
+      {R"({ "format": "oreisles-texture/1", "generate": "noise", "size": [0, 4] })",
+       "/generate: texture size"},
+      {R"({ "format": "oreisles-texture/1", "generate": "noise", "frequency": "high" })",
+       "/frequency: expected"},
       {R"({ "format": "oreisles-texture/1", "generate": "noise", "tint": 1 })", "/tint: unknown key"},
       {R"({ "format": "oreisles-texture/1", "generate": "noise", "seed": 4294967296 })",
        "/seed: expected a whole number from 0 to 4294967295"},
@@ -203,8 +215,9 @@ TEST_F(AssetFiles, TexturesHeldAtOnceStopAtTheirBudget) {
   }
   for (int i = 0; i < 8; ++i) EXPECT_TRUE(held[static_cast<size_t>(i)]) << i << ": 8 x 64 MiB fit in 512 MiB";
   EXPECT_FALSE(held[8]);
-  EXPECT_EQ(error, "m/big8.json: /generate: texture:white: a 4096x4096 texture passes the budget of 512 MiB of "
-                   "textures held at once");
+  EXPECT_EQ(error,
+            "m/big8.json: /generate: texture:white: a 4096x4096 texture passes the budget of 512 MiB of "
+            "textures held at once");
   held.clear();
   Assets::clearCache();
   EXPECT_TRUE(load<Texture>("@m/big8.json", error)) << error;

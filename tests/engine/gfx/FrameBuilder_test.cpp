@@ -1,6 +1,8 @@
 // Frame preparation without GL: grouping into instanced batches, culling, ordering.
 #include "engine/gfx/FrameBuilder.h"
 
+#include <gtest/gtest.h>
+
 #include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
 #include "engine/gfx/BlobShadow.h"
@@ -11,8 +13,6 @@
 #include "engine/gfx/MeshFilter.h"
 #include "engine/gfx/MeshRenderer.h"
 #include "engine/gfx/Texture.h"
-
-#include <gtest/gtest.h>
 
 namespace engine::gfx {
 namespace {
@@ -56,13 +56,15 @@ TEST_F(Frames, IdenticalMeshAndMaterialPairsShareOneInstancedBatch) {
     materials.push_back(std::make_shared<Material>());
     materials.back()->setFloat("_Kind", static_cast<float>(i));
   }
-  for (int i = 0; i < 400; ++i) add(mesh(shapes[i % 4]), materials[(i / 4) % 5], {i % 20 - 10.0f, i / 20 - 10.0f, 20});
+  for (int i = 0; i < 400; ++i)
+    add(mesh(shapes[i % 4]), materials[(i / 4) % 5], {i % 20 - 10.0f, i / 20 - 10.0f, 20});
   const DrawList& l = build();
   EXPECT_EQ(l.stats.batches, 20);
   EXPECT_EQ(l.stats.instances, 400);
   EXPECT_EQ(l.stats.drawCalls, 20);
   long long triangles = 0;
-  for (const auto& b : l.opaque) triangles += static_cast<long long>(b.mesh->triangleCount()) * b.instanceCount;
+  for (const auto& b : l.opaque)
+    triangles += static_cast<long long>(b.mesh->triangleCount()) * b.instanceCount;
   EXPECT_EQ(l.stats.triangles, triangles);
 }
 
@@ -79,7 +81,8 @@ TEST_F(Frames, InstancesCarryTheWorldMatrixOfTheirObject) {
   ASSERT_EQ(l.instances.size(), 1u);
   const Mat4 expected = child.transform().localToWorld();
   for (int c = 0; c < 4; ++c)
-    for (int r = 0; r < 4; ++r) EXPECT_NEAR(l.instances[0].model[c][r], expected[c][r], 1e-5) << c << "," << r;
+    for (int r = 0; r < 4; ++r)
+      EXPECT_NEAR(l.instances[0].model[c][r], expected[c][r], 1e-5) << c << "," << r;
 }
 
 TEST_F(Frames, ColourOnlyDifferencesShareABatchOtherDifferencesDoNot) {
@@ -95,15 +98,16 @@ TEST_F(Frames, ColourOnlyDifferencesShareABatchOtherDifferencesDoNot) {
   const DrawList& l = build();
   ASSERT_EQ(l.opaque.size(), 2u);
   EXPECT_EQ(l.opaque[0].instanceCount, 2u);
-  EXPECT_EQ(l.instances[l.opaque[0].firstInstance + 1].color, Vec4(1, 0, 0, 1)) << "the colour travels per instance";
+  EXPECT_EQ(l.instances[l.opaque[0].firstInstance + 1].color, Vec4(1, 0, 0, 1))
+      << "the colour travels per instance";
 }
 
 TEST_F(Frames, WhatTheCameraCannotSeeIsCulled) {
   auto m = std::make_shared<Material>();
   add(mesh("cube"), m, {0, 0, 0});
-  add(mesh("cube"), m, {0, 0, -20});    // behind the camera
-  add(mesh("cube"), m, {0, 0, 2000});   // past the far plane
-  add(mesh("cube"), m, {300, 0, 10});   // far off to the side
+  add(mesh("cube"), m, {0, 0, -20});   // behind the camera
+  add(mesh("cube"), m, {0, 0, 2000});  // past the far plane
+  add(mesh("cube"), m, {300, 0, 10});  // far off to the side
   const DrawList& l = build();
   EXPECT_EQ(l.stats.instances, 1);
   EXPECT_EQ(l.stats.culled, 3);
@@ -242,7 +246,7 @@ TEST_F(Frames, TheDepthPassDrawsOnlyWhatCanLieBehindTheWater) {
     if (c.water) place("plane", water, {0, 0, 20});
     // The unit cube reaches 0.5 above and below its centre.
     const Material* ground = place("cube", opaque(1), {0, -0.4f, 20});
-    const Material* low = place("cube", opaque(2), {2, 0.55f, 20});   // bottom 0.05, under the crest 0.1
+    const Material* low = place("cube", opaque(2), {2, 0.55f, 20});    // bottom 0.05, under the crest 0.1
     const Material* high = place("cube", opaque(3), {-2, 0.65f, 20});  // bottom 0.15
     FrameBuilder frames;
     DrawList l;

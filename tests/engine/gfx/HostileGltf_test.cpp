@@ -1,12 +1,6 @@
 // Damaged and hostile glTF files: each is one error naming the file, and none crashes, hangs,
 // reads outside the content folder or takes memory without bound.
-#include "engine/core/Assets.h"
-#include "engine/core/Engine.h"
-#include "engine/gfx/GfxTypes.h"
-#include "engine/gfx/Mesh.h"
-
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +8,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string_view>
+
+#include "engine/core/Assets.h"
+#include "engine/core/Engine.h"
+#include "engine/gfx/GfxTypes.h"
+#include "engine/gfx/Mesh.h"
 
 namespace engine::gfx {
 namespace {
@@ -40,7 +39,8 @@ struct Gltf {
   std::string text() const {
     return R"({ "asset": { "version": "2.0" }, "scene": 0, "scenes": [{ "nodes": [0] }], "nodes": )" + nodes +
            R"(, "meshes": [{ "primitives": [)" + primitive + R"(] }], "buffers": )" + buffers +
-           R"(, "bufferViews": )" + views + R"(, "accessors": )" + accessors + R"(, "extras": )" + extras + " }";
+           R"(, "bufferViews": )" + views + R"(, "accessors": )" + accessors + R"(, "extras": )" + extras +
+           " }";
   }
 };
 
@@ -55,7 +55,8 @@ std::string nested(size_t depth) { return std::string(depth, '[') + std::string(
 // A mesh of 3000 vertices (zeros) placed `times` times under one node.
 Gltf placedOften(int times) {
   Gltf g;
-  g.buffers = R"([{ "byteLength": 36000, "uri": "data:application/octet-stream;base64,)" + std::string(48000, 'A') + R"(" }])";
+  g.buffers = R"([{ "byteLength": 36000, "uri": "data:application/octet-stream;base64,)" +
+              std::string(48000, 'A') + R"(" }])";
   g.views = R"([{ "buffer": 0, "byteLength": 36000 }])";
   g.accessors = R"([{ "bufferView": 0, "componentType": 5126, "count": 3000, "type": "VEC3" }])";
   g.primitive = R"({ "attributes": { "POSITION": 0 } })";
@@ -142,26 +143,38 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Case{"ViewOffsetNear2To64", "a.gltf",
              with(&Gltf::views, R"([{ "buffer": 0, "byteOffset": 18446744073709551600, "byteLength": 36 },
-                                     { "buffer": 0, "byteOffset": 36, "byteLength": 6 }])").text(),
+                                     { "buffer": 0, "byteOffset": 36, "byteLength": 6 }])")
+                 .text(),
              "accessor reaches past its buffer"},
         Case{"ViewLengthWrapsTheBuffer", "a.gltf",
              with(&Gltf::views, R"([{ "buffer": 0, "byteOffset": 8, "byteLength": 18446744073709551612 },
-                                     { "buffer": 0, "byteOffset": 36, "byteLength": 6 }])").text(),
+                                     { "buffer": 0, "byteOffset": 36, "byteLength": 6 }])")
+                 .text(),
              "accessor reaches past its buffer"},
-        Case{"AccessorCountOf2To62", "a.gltf",
-             with(&Gltf::accessors, R"([{ "bufferView": 0, "componentType": 5126, "count": 4611686018427387904, "type": "VEC3" },
-                                         { "bufferView": 1, "componentType": 5123, "count": 3, "type": "SCALAR" }])").text(),
-             "accessor reaches past its buffer"},
-        Case{"IndexCountOf2To62", "a.gltf",
-             with(&Gltf::accessors, R"([{ "bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3" },
-                                         { "bufferView": 1, "componentType": 5123, "count": 4611686018427387904, "type": "SCALAR" }])").text(),
-             "accessor reaches past its buffer"},
-        Case{"AccessorOffsetPastItsView", "a.gltf",
-             with(&Gltf::accessors, R"([{ "bufferView": 0, "byteOffset": 18446744073709551612, "componentType": 5126, "count": 3, "type": "VEC3" },
-                                         { "bufferView": 1, "componentType": 5123, "count": 3, "type": "SCALAR" }])").text(),
-             "accessor reaches past its buffer"},
+        Case{
+            "AccessorCountOf2To62", "a.gltf",
+            with(&Gltf::accessors,
+                 R"([{ "bufferView": 0, "componentType": 5126, "count": 4611686018427387904, "type": "VEC3" },
+                                         { "bufferView": 1, "componentType": 5123, "count": 3, "type": "SCALAR" }])")
+                .text(),
+            "accessor reaches past its buffer"},
+        Case{
+            "IndexCountOf2To62", "a.gltf",
+            with(&Gltf::accessors, R"([{ "bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3" },
+                                         { "bufferView": 1, "componentType": 5123, "count": 4611686018427387904, "type": "SCALAR" }])")
+                .text(),
+            "accessor reaches past its buffer"},
+        Case{
+            "AccessorOffsetPastItsView", "a.gltf",
+            with(
+                &Gltf::accessors,
+                R"([{ "bufferView": 0, "byteOffset": 18446744073709551612, "componentType": 5126, "count": 3, "type": "VEC3" },
+                                         { "bufferView": 1, "componentType": 5123, "count": 3, "type": "SCALAR" }])")
+                .text(),
+            "accessor reaches past its buffer"},
         Case{"ColorNamesNoAccessor", "a.gltf",
-             with(&Gltf::primitive, R"({ "attributes": { "POSITION": 0, "COLOR_0": 7 }, "indices": 1 })").text(),
+             with(&Gltf::primitive, R"({ "attributes": { "POSITION": 0, "COLOR_0": 7 }, "indices": 1 })")
+                 .text(),
              "COLOR_0 names no accessor"},
         Case{"IndicesNameNoAccessor", "a.gltf",
              with(&Gltf::primitive, R"({ "attributes": { "POSITION": 0 }, "indices": 9 })").text(), kUnread},
@@ -176,15 +189,24 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"NodesThatDoubleTwentyTimes", "a.gltf", doubling(20).text(), "bad node hierarchy"},
         Case{"BufferAboveTheContentFolder", "a.gltf",
              with(&Gltf::buffers, R"([{ "byteLength": 42, "uri": "../../ore-hostile-gltf-)" +
-                                      std::to_string(::getpid()) + R"(-outside/x.bin" }])").text(),
+                                      std::to_string(::getpid()) + R"(-outside/x.bin" }])")
+                 .text(),
              kUnread},
-        Case{"BufferThroughALinkOutside", "a.gltf", with(&Gltf::buffers, R"([{ "byteLength": 42, "uri": "x.bin" }])").text(),
-             kUnread,
-             [](const fs::path& root, const fs::path& outside) { fs::create_symlink(outside / "x.bin", root / "m/x.bin"); }},
-        Case{"BufferInALinkedFolder", "a.gltf", with(&Gltf::buffers, R"([{ "byteLength": 42, "uri": "out/x.bin" }])").text(),
-             kUnread, [](const fs::path& root, const fs::path& outside) { fs::create_directory_symlink(outside, root / "m/out"); }},
-        Case{"BufferIsAFifo", "a.gltf", with(&Gltf::buffers, R"([{ "byteLength": 42, "uri": "f.bin" }])").text(), kUnread,
-             [](const fs::path& root, const fs::path&) { ASSERT_EQ(::mkfifo((root / "m/f.bin").c_str(), 0600), 0); }},
+        Case{"BufferThroughALinkOutside", "a.gltf",
+             with(&Gltf::buffers, R"([{ "byteLength": 42, "uri": "x.bin" }])").text(), kUnread,
+             [](const fs::path& root, const fs::path& outside) {
+               fs::create_symlink(outside / "x.bin", root / "m/x.bin");
+             }},
+        Case{"BufferInALinkedFolder", "a.gltf",
+             with(&Gltf::buffers, R"([{ "byteLength": 42, "uri": "out/x.bin" }])").text(), kUnread,
+             [](const fs::path& root, const fs::path& outside) {
+               fs::create_directory_symlink(outside, root / "m/out");
+             }},
+        Case{"BufferIsAFifo", "a.gltf",
+             with(&Gltf::buffers, R"([{ "byteLength": 42, "uri": "f.bin" }])").text(), kUnread,
+             [](const fs::path& root, const fs::path&) {
+               ASSERT_EQ(::mkfifo((root / "m/f.bin").c_str(), 0600), 0);
+             }},
         Case{"BufferIsASixGigabyteSparseFile", "a.gltf",
              with(&Gltf::buffers, R"([{ "byteLength": 6442450944, "uri": "big.bin" }])").text(), kUnread,
              [](const fs::path& root, const fs::path&) {

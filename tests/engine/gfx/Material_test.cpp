@@ -1,14 +1,14 @@
 #include "engine/gfx/Material.h"
 
+#include <gtest/gtest.h>
+
+#include <functional>
+
 #include "engine/core/Engine.h"
 #include "engine/gfx/GfxTypes.h"
 #include "engine/gfx/LineRenderer.h"
 #include "engine/gfx/MeshRenderer.h"
 #include "engine/gfx/Texture.h"
-
-#include <gtest/gtest.h>
-
-#include <functional>
 
 namespace engine::gfx {
 namespace {
@@ -127,7 +127,9 @@ TEST(Texture, PixelsPaintedOnFirstUseArePaintedOnceByWhateverNeedsThemFirst) {
   using engine::gfx::Texture;
   const std::function<void(Texture&)> uses[] = {
       [](Texture& t) { EXPECT_EQ(t.pixels()[0], 7); },
-      [](Texture& t) { EXPECT_EQ(t.editPixels({0, 0, 1, 1})[0], 7); },
+      [](Texture& t) {
+        EXPECT_EQ(t.editPixels({0, 0, 1, 1})[0], 7);
+      },
       [](Texture& t) { EXPECT_EQ(Texture(t).pixels()[0], 7); },
   };
   for (const auto& use : uses) {

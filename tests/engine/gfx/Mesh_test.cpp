@@ -1,8 +1,10 @@
 #include "engine/gfx/Mesh.h"
-#include "engine/gfx/Primitives.h"
+
+#include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
-#include <gtest/gtest.h>
+
+#include "engine/gfx/Primitives.h"
 
 namespace engine::gfx {
 namespace {
@@ -19,7 +21,8 @@ TEST(Primitives, TrianglesFaceOutwardAndNormalsAreUnit) {
     EXPECT_EQ(m->normals.size(), m->positions.size());
     EXPECT_EQ(m->uv0.size(), m->positions.size());
     for (size_t t = 0; t < m->indices.size(); t += 3) {
-      const Vec3 a = m->positions[m->indices[t]], b = m->positions[m->indices[t + 1]], c = m->positions[m->indices[t + 2]];
+      const Vec3 a = m->positions[m->indices[t]], b = m->positions[m->indices[t + 1]],
+                 c = m->positions[m->indices[t + 2]];
       const Vec3 face = glm::cross(b - a, c - a);
       ASSERT_GT(glm::dot(face, (a + b + c) / 3.0f), 0) << "triangle " << t / 3;
     }
@@ -55,7 +58,8 @@ TEST(Primitives, FlatOnesFaceTheirSide) {
   for (auto [name, normal] : {std::pair{"plane", Vec3(0, 1, 0)}, std::pair{"quad", Vec3(0, 0, -1)}}) {
     auto m = makePrimitive(name);
     for (size_t t = 0; t < m->indices.size(); t += 3) {
-      const Vec3 a = m->positions[m->indices[t]], b = m->positions[m->indices[t + 1]], c = m->positions[m->indices[t + 2]];
+      const Vec3 a = m->positions[m->indices[t]], b = m->positions[m->indices[t + 1]],
+                 c = m->positions[m->indices[t + 2]];
       EXPECT_GT(glm::dot(glm::cross(b - a, c - a), normal), 0) << name;
     }
   }
@@ -80,7 +84,8 @@ TEST(Mesh, CombineTransformsPartsAndKeepsMirroredPartsFrontFacing) {
   // Every quad triangle still faces -Z, the mirrored copy included.
   const size_t mirroredStart = quad->indices.size() + cube->indices.size();
   for (size_t t = mirroredStart; t < m->indices.size(); t += 3) {
-    const Vec3 a = m->positions[m->indices[t]], b = m->positions[m->indices[t + 1]], c = m->positions[m->indices[t + 2]];
+    const Vec3 a = m->positions[m->indices[t]], b = m->positions[m->indices[t + 1]],
+               c = m->positions[m->indices[t + 2]];
     EXPECT_LT(glm::cross(b - a, c - a).z, 0);
   }
 }

@@ -1,9 +1,9 @@
 #include "engine/gfx/ParticleSystem.h"
 
+#include <gtest/gtest.h>
+
 #include "engine/core/Engine.h"
 #include "engine/gfx/GfxTypes.h"
-
-#include <gtest/gtest.h>
 
 namespace engine::gfx {
 namespace {

@@ -3,6 +3,11 @@
 // engine with the render service drawing into an offscreen target, and pixel reads.
 // Each test runs once on OpenGL 3.3 core and once on OpenGL ES 3.0; it is skipped with the
 // reason when no context can be made.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
 #include "engine/app/GlContext.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
@@ -14,11 +19,6 @@
 #include "engine/gfx/Overlay.h"
 #include "engine/gfx/Primitives.h"
 #include "engine/gfx/RenderService.h"
-
-#include <gtest/gtest.h>
-
-#include <map>
-#include <memory>
 
 namespace render_test {
 
@@ -37,7 +37,8 @@ inline ::testing::AssertionResult near(const Rgb& actual, const Rgb& expected, i
   if (std::abs(actual.r - expected.r) <= tolerance && std::abs(actual.g - expected.g) <= tolerance &&
       std::abs(actual.b - expected.b) <= tolerance)
     return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "pixel " << actual << ", expected " << expected << " +-" << tolerance;
+  return ::testing::AssertionFailure()
+         << "pixel " << actual << ", expected " << expected << " +-" << tolerance;
 }
 
 inline Rgb toRgb(const engine::Color& c) {
@@ -55,8 +56,10 @@ class RenderTest : public ::testing::TestWithParam<GlApi> {
     if (!contexts.count(GetParam()) && !failures.count(GetParam())) {
       std::string error;
       auto gl = engine::app::HeadlessGl::create(GetParam(), error);
-      if (gl) contexts[GetParam()] = std::move(gl);
-      else failures[GetParam()] = error;
+      if (gl)
+        contexts[GetParam()] = std::move(gl);
+      else
+        failures[GetParam()] = error;
     }
     if (!contexts.count(GetParam())) GTEST_SKIP() << "no GL context: " << failures[GetParam()];
     ASSERT_TRUE(contexts[GetParam()]->makeCurrent());
@@ -103,7 +106,8 @@ class RenderTest : public ::testing::TestWithParam<GlApi> {
   }
 
   engine::gfx::MeshRenderer& addMesh(const char* primitive, engine::Vec3 position,
-                                     std::shared_ptr<engine::gfx::Material> material, engine::Vec3 scale = engine::Vec3(1)) {
+                                     std::shared_ptr<engine::gfx::Material> material,
+                                     engine::Vec3 scale = engine::Vec3(1)) {
     engine::Object& o = scene().createObject(primitive);
     o.transform().setPosition(position);
     o.transform().setLocalScale(scale);

@@ -1,6 +1,8 @@
 // The render service without GL: headless statistics, the statistics panel, the overlay's life.
 #include "engine/gfx/RenderService.h"
 
+#include <gtest/gtest.h>
+
 #include "engine/core/Assets.h"
 #include "engine/core/DebugLines.h"
 #include "engine/core/Engine.h"
@@ -10,8 +12,6 @@
 #include "engine/gfx/MeshRenderer.h"
 #include "engine/gfx/Overlay.h"
 #include "engine/gfx/StatsOverlay.h"
-
-#include <gtest/gtest.h>
 
 namespace engine::gfx {
 namespace {
@@ -75,7 +75,8 @@ TEST_F(Headless, DebugLinesShowOnlyInTheDevelopmentOverlay) {
   DebugLines::current().drawLine({0, 0, -9}, {1, 0, -9}, Color(0, 1, 0, 1), 10);  // behind the camera
   auto debugCommands = [] {
     int n = 0;
-    for (const auto& c : Overlay::current().commands()) n += c.layer == 999999 ? static_cast<int>(c.indexCount / 6) : 0;
+    for (const auto& c : Overlay::current().commands())
+      n += c.layer == 999999 ? static_cast<int>(c.indexCount / 6) : 0;
     return n;
   };
   e.frame(1.0 / 60);

@@ -23,8 +23,10 @@ TEST_P(Render, CubeOnBackgroundAtKnownPixels) {
   draw();
   // The front face, 4.5 m away under a 60 degree field of view, spans 6.2 pixels either
   // side of the centre of the 64 x 64 target.
-  for (auto [x, y] : {std::pair{32, 32}, {28, 28}, {36, 36}, {27, 36}}) EXPECT_TRUE(near(at(x, y), {255, 0, 0})) << x << "," << y;
-  for (auto [x, y] : {std::pair{0, 0}, {63, 63}, {41, 32}, {32, 22}, {23, 32}}) EXPECT_TRUE(near(at(x, y), {0, 0, 255})) << x << "," << y;
+  for (auto [x, y] : {std::pair{32, 32}, {28, 28}, {36, 36}, {27, 36}})
+    EXPECT_TRUE(near(at(x, y), {255, 0, 0})) << x << "," << y;
+  for (auto [x, y] : {std::pair{0, 0}, {63, 63}, {41, 32}, {32, 22}, {23, 32}})
+    EXPECT_TRUE(near(at(x, y), {0, 0, 255})) << x << "," << y;
 }
 
 TEST_P(Render, StandardShaderLightsWithTheSunAndAmbient) {
@@ -93,7 +95,8 @@ TEST_P(Render, LineRendererCoversItsPathAndNothingElse) {
 TEST_P(Render, LineRibbonUsesTheTextureScaleAlongItsLength) {
   addCamera({0, 0, -10}, Color{0, 0, 0, 1});
   // Two texels: red for u < 0.5, green above.
-  auto tex = std::make_shared<engine::gfx::Texture>(2, 1, std::vector<std::uint8_t>{255, 0, 0, 255, 0, 255, 0, 255});
+  auto tex =
+      std::make_shared<engine::gfx::Texture>(2, 1, std::vector<std::uint8_t>{255, 0, 0, 255, 0, 255, 0, 255});
   tex->linear = false;
   auto mat = unlit(Color{1, 1, 1, 1});
   mat->setTexture("_MainTex", tex);
@@ -162,7 +165,8 @@ TEST_P(Render, SharedMaterialChangeReachesEveryUserAndACopyOnlyItsOwner) {
   shared->setColor(Color{1, 1, 1, 1});
   draw();
   EXPECT_TRUE(near(atWorld({-1.5f, 0, -0.5f}), {255, 255, 255}));
-  EXPECT_TRUE(near(atWorld({1.5f, 0, -0.5f}), {0, 0, 255})) << "the copy no longer follows the shared material";
+  EXPECT_TRUE(near(atWorld({1.5f, 0, -0.5f}), {0, 0, 255}))
+      << "the copy no longer follows the shared material";
   EXPECT_EQ(left.sharedMaterial(), shared);
 }
 
@@ -202,7 +206,8 @@ TEST_P(Render, WaterDeepensWithTheCameraDepthTexture) {
   addMesh("cube", {-2.5f, -5.05f, 0}, unlit(Color{0, 0, 0, 1}), {5, 0.1f, 10});
   addMesh("cube", {2.5f, -0.1f, 0}, unlit(Color{0, 0, 0, 1}), {5, 0.1f, 10});
   draw();
-  EXPECT_TRUE(near(atWorld({-2.5f, 0, 0}), atWorld({2.5f, 0, 0}), 2)) << "without a depth texture depth shows nothing";
+  EXPECT_TRUE(near(atWorld({-2.5f, 0, 0}), atWorld({2.5f, 0, 0}), 2))
+      << "without a depth texture depth shows nothing";
   EXPECT_TRUE(near(atWorld({2.5f, 0, 0}), {0, 0, 128}));
   cam.depthTextureMode = engine::gfx::DepthTextureMode::Depth;
   draw();

@@ -1,15 +1,5 @@
-#include "engine/core/DiskCache.h"
-#include "engine/core/Engine.h"
-#include "engine/core/Object.h"
-#include "engine/core/Transform.h"
-#include "engine/nav/NavMeshBuilder.h"
-#include "engine/nav/NavMeshAgent.h"
-#include "engine/nav/NavTypes.h"
-#include "engine/nav/NavigationService.h"
-#include "engine/physics/BoxCollider.h"
-#include "engine/physics/PhysicsTypes.h"
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -18,7 +8,17 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include <unistd.h>
+
+#include "engine/core/DiskCache.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshBuilder.h"
+#include "engine/nav/NavTypes.h"
+#include "engine/nav/NavigationService.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsTypes.h"
 
 namespace {
 
@@ -291,8 +291,10 @@ TEST_F(NavigationTest, DamagedSavedDataIsRefusedBeforeDetourReadsIt) {
       {"another magic", with(kTile, 0x12345678, 4), "not navigation data of this version"},
       {"more polygons than bytes", with(kTile + 24, 1u << 20, 4), "saved navigation data of the wrong size"},
       {"a negative count", with(kTile + 40, 0xffffffffu, 4), "saved navigation data with a negative count"},
-      {"a vertex index past the vertices", with(polys + 4, 0xfffe, 2), "saved navigation data with an index out of range"},
-      {"a neighbour past the polygons", with(polys + 16, 0x7ffe, 2), "saved navigation data with an index out of range"},
+      {"a vertex index past the vertices", with(polys + 4, 0xfffe, 2),
+       "saved navigation data with an index out of range"},
+      {"a neighbour past the polygons", with(polys + 16, 0x7ffe, 2),
+       "saved navigation data with an index out of range"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -305,7 +307,8 @@ TEST_F(NavigationTest, DamagedSavedDataIsRefusedBeforeDetourReadsIt) {
 // A later run finds the bake in the disk cache and gets the same mesh; a damaged entry is
 // baked again and written anew.
 TEST_F(NavigationTest, ALaterRunTakesTheBakeFromTheDiskCache) {
-  const auto folder = std::filesystem::temp_directory_path() / ("oreisles-nav-cache-test-" + std::to_string(::getpid()));
+  const auto folder =
+      std::filesystem::temp_directory_path() / ("oreisles-nav-cache-test-" + std::to_string(::getpid()));
   std::filesystem::remove_all(folder);
   engine::DiskCache::setFolder(folder);
   load();

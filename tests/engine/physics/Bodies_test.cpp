@@ -1,5 +1,4 @@
 #include "PhysicsFixture.h"
-
 #include "engine/core/Transform.h"
 
 namespace physics_test {
@@ -56,7 +55,8 @@ TEST_F(BodiesTest, ExplosionPushesAwayFromTheLoweredCentreAndFallsOffLinearly) {
     rb.setMass(2);
     rb.addExplosionForce(force, {0, 0, 0}, radius, up, engine::ForceMode::Impulse);
     const Vec3 v = rb.velocity();
-    EXPECT_NEAR(glm::length(v), c.expectedSpeed, 1e-4f) << c.position.x << "," << c.position.y << "," << c.position.z;
+    EXPECT_NEAR(glm::length(v), c.expectedSpeed, 1e-4f)
+        << c.position.x << "," << c.position.y << "," << c.position.z;
     if (c.expectedSpeed > 0) {
       const Vec3 dir = glm::normalize(c.position - Vec3(0, -up, 0));
       EXPECT_GT(glm::dot(glm::normalize(v), dir), 0.9999f);
@@ -188,8 +188,9 @@ TEST_F(BodiesTest, RemovingTheBodyMakesItsCollidersStatic) {
 TEST_F(BodiesTest, PairsPastTheBudgetAreRefusedWithOneError) {
   for (int i = 0; i < 700; ++i) cube("Coin" + std::to_string(i), {0, 0, 0}, false);
   steps(1);
-  EXPECT_NE(e.sceneLoadFailure().find("physics: more than 200000 overlapping pairs (the budget of one scene)"),
-            std::string::npos)
+  EXPECT_NE(
+      e.sceneLoadFailure().find("physics: more than 200000 overlapping pairs (the budget of one scene)"),
+      std::string::npos)
       << e.sceneLoadFailure();
 }
 

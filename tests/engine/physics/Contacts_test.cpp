@@ -1,11 +1,10 @@
-#include "PhysicsFixture.h"
+#include <string>
+#include <vector>
 
+#include "PhysicsFixture.h"
 #include "engine/core/Object.h"
 #include "engine/core/Trace.h"
 #include "engine/physics/Collision.h"
-
-#include <string>
-#include <vector>
 
 namespace physics_test {
 
@@ -121,7 +120,7 @@ TEST_F(ContactsTest, CollisionEnterOncePerNewContact) {
   EXPECT_EQ(hit.rigidbody(), nullptr);
   ASSERT_FALSE(hit.contacts.empty());
   for (const auto& p : hit.contacts) {
-    EXPECT_GT(p.normal.y, 0.99f);  // away from the ground, toward the cube
+    EXPECT_GT(p.normal.y, 0.99f);        // away from the ground, toward the cube
     EXPECT_NEAR(p.point.y, 0.0f, 0.1f);  // within the step's penetration
   }
   EXPECT_LT(hit.relativeVelocity.y, -6.0f);  // fell 2.5 m: about 7 m/s
@@ -193,7 +192,8 @@ TEST_F(ContactsTest, ADisabledColliderLeavesWithoutAnExitAndEntersAgainWhenEnabl
   steps(2);
   collider->setEnabled(true);
   steps(1);
-  EXPECT_EQ(plain(), (std::vector<std::string>{"Zone: enter Visitor", "Zone: stay Visitor", "Zone: enter Visitor"}));
+  EXPECT_EQ(plain(),
+            (std::vector<std::string>{"Zone: enter Visitor", "Zone: stay Visitor", "Zone: enter Visitor"}));
 }
 
 TEST_F(ContactsTest, CallbacksMaySwitchOffAndDestroyWhatTheyMeet) {

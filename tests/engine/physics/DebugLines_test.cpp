@@ -1,6 +1,6 @@
-#include "PhysicsFixture.h"
-
 #include "engine/core/DebugLines.h"
+
+#include "PhysicsFixture.h"
 
 namespace physics_test {
 namespace {

@@ -1,15 +1,15 @@
 #pragma once
 // An engine with the physics world installed, and small builders for test scenes.
+#include <gtest/gtest.h>
+
+#include <string>
+
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
-
-#include <gtest/gtest.h>
-
-#include <string>
 
 namespace physics_test {
 
@@ -27,7 +27,8 @@ class PhysicsFixture : public ::testing::Test {
     return o;
   }
   /// A static box.
-  engine::BoxCollider& box(const std::string& name, engine::Vec3 position, engine::Vec3 size, bool trigger = false) {
+  engine::BoxCollider& box(const std::string& name, engine::Vec3 position, engine::Vec3 size,
+                           bool trigger = false) {
     auto& c = make(name, position).addComponent<engine::BoxCollider>();
     c.setSize(size);
     c.setIsTrigger(trigger);

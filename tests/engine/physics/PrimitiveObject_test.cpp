@@ -16,7 +16,8 @@ class PrimitiveObject : public physics_test::PhysicsFixture {
 
 TEST_F(PrimitiveObject, PlaneIsAFloorUnderItsParent) {
   engine::Object& parent = make("Generator", {3, 1, -2});
-  engine::Object& plane = engine::createPrimitive(e.activeScene(), engine::PrimitiveType::Plane, &parent.transform());
+  engine::Object& plane =
+      engine::createPrimitive(e.activeScene(), engine::PrimitiveType::Plane, &parent.transform());
   EXPECT_EQ(plane.name(), "Plane");
   EXPECT_EQ(plane.transform().parent(), &parent.transform());
   EXPECT_EQ(plane.transform().localPosition(), engine::Vec3(0));

@@ -1,14 +1,13 @@
-#include "PhysicsFixture.h"
-
-#include "engine/core/Object.h"
-#include "engine/gfx/MeshFilter.h"
-#include "engine/physics/CapsuleCollider.h"
-#include "engine/physics/MeshCollider.h"
-
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "PhysicsFixture.h"
+#include "engine/core/Object.h"
+#include "engine/gfx/MeshFilter.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/MeshCollider.h"
 
 namespace physics_test {
 namespace {
@@ -17,8 +16,10 @@ using engine::Vec3;
 
 std::shared_ptr<engine::gfx::Mesh> cubeMesh() {
   auto m = std::make_shared<engine::gfx::Mesh>();
-  for (int i = 0; i < 8; ++i) m->positions.push_back({(i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f});
-  m->indices = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4, 2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+  for (int i = 0; i < 8; ++i)
+    m->positions.push_back({(i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f});
+  m->indices = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
   return m;
 }
 
@@ -65,7 +66,8 @@ TEST_F(QueriesTest, RayCastFindsTheNearestHitThroughMasksAndTriggers) {
     EXPECT_NEAR(hit.normal.x, -1.0f, 1e-3f) << c.what;
   }
   engine::RaycastHit hit;
-  EXPECT_FALSE(world->raycast({0, 0, 0}, {1, 0, 0}, hit, 2.4f, engine::kAllLayers, engine::QueryTriggers::Ignore));
+  EXPECT_FALSE(
+      world->raycast({0, 0, 0}, {1, 0, 0}, hit, 2.4f, engine::kAllLayers, engine::QueryTriggers::Ignore));
   EXPECT_FALSE(world->raycast({0, 0, 0}, {0, 0, 0}, hit));
   EXPECT_FALSE(world->raycast({0, 0, 0}, {-1, 0, 0}, hit));
   // "Ignore Raycast" is left out by default.
@@ -101,7 +103,11 @@ TEST_F(QueriesTest, RayCastMeetsEachShapeOnItsSurface) {
       {{10, 5, 10}, {0, -1, 0}, "Sphere", 4, {0, 1, 0}},
       {{20, 1, 0}, {0, 0, 1}, "Capsule", 9.5f, {0, 0, -1}},
       {{20, 5, 10}, {0, -1, 0}, "Capsule", 3, {0, 1, 0}},
-      {{20.3f, 5, 10}, {0, -1, 0}, "Capsule", 5 - 1.5f - std::sqrt(0.25f - 0.09f), glm::normalize(Vec3(0.3f, std::sqrt(0.16f), 0))},
+      {{20.3f, 5, 10},
+       {0, -1, 0},
+       "Capsule",
+       5 - 1.5f - std::sqrt(0.25f - 0.09f),
+       glm::normalize(Vec3(0.3f, std::sqrt(0.16f), 0))},
       {{30, 0.2f, 0}, {0, 0, 1}, "Hull", 9.5f - hullMargin, {0, 0, -1}},
   };
   for (const Case& c : cases) {
@@ -109,7 +115,8 @@ TEST_F(QueriesTest, RayCastMeetsEachShapeOnItsSurface) {
     ASSERT_TRUE(world->raycast(c.origin, c.direction, hit, 50)) << c.hit;
     EXPECT_EQ(hit.collider->object().name(), c.hit);
     EXPECT_NEAR(hit.distance, c.distance, 2e-3f) << c.hit;
-    EXPECT_NEAR(glm::length(hit.normal - c.normal), 0.0f, 2e-3f) << c.hit << " " << hit.normal.x << "," << hit.normal.y << "," << hit.normal.z;
+    EXPECT_NEAR(glm::length(hit.normal - c.normal), 0.0f, 2e-3f)
+        << c.hit << " " << hit.normal.x << "," << hit.normal.y << "," << hit.normal.z;
   }
   // A ray that starts inside a shape does not hit it, but what lies beyond.
   box("Beyond", {0, 0, 20}, {1, 1, 1});
@@ -161,7 +168,8 @@ TEST_F(QueriesTest, BoxOverlapHonoursRotationAndTheResultLimit) {
   slab.transform().setRotation(engine::math::angleAxis(30, {1, 1, 0}));
   make("Centre", {0, 0, 0}).addComponent<engine::SphereCollider>().setRadius(0.1f);
 
-  EXPECT_EQ(names(world->overlapBox({0, 0, 0}, half, turn)), (std::vector<std::string>{"OnAxis", "Slab", "Centre"}));
+  EXPECT_EQ(names(world->overlapBox({0, 0, 0}, half, turn)),
+            (std::vector<std::string>{"OnAxis", "Slab", "Centre"}));
   EXPECT_EQ(names(world->overlapBox({0, 0, 0}, half)), (std::vector<std::string>{"Unturned", "Centre"}));
   EXPECT_EQ(names(world->overlapBox({0, 0, 0}, half, turn, engine::kDefaultQueryLayers, 2)),
             (std::vector<std::string>{"OnAxis", "Slab"}));
@@ -208,8 +216,8 @@ TEST_F(QueriesTest, ClosestPointIsThePointItselfInsideAndOnTheSurfaceOutside) {
   for (const Case& c : cases) {
     const Vec3 q = c.collider->closestPoint(c.point);
     EXPECT_NEAR(glm::length(q - c.expected), 0.0f, 2e-3f)
-        << c.collider->object().name() << " from " << c.point.x << "," << c.point.y << "," << c.point.z << " gave "
-        << q.x << "," << q.y << "," << q.z;
+        << c.collider->object().name() << " from " << c.point.x << "," << c.point.y << "," << c.point.z
+        << " gave " << q.x << "," << q.y << "," << q.z;
     EXPECT_NEAR(glm::length(world->closestPoint(c.point, *c.collider) - q), 0.0f, 1e-6f);
   }
 }

@@ -43,7 +43,8 @@ struct World {
                btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE,
                DISABLE_DEACTIVATION);
     add(&hull, btVector3(-2, -0.2f, 1), 0,
-        btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE, DISABLE_DEACTIVATION);
+        btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE,
+        DISABLE_DEACTIVATION);
     // Dynamic things that fall, touch the zones and come to rest.
     crate = add(&crateShape, btVector3(2, 2, 0.2f), 1, 0, ACTIVE_TAG);
     add(&ballShape, btVector3(-2, 1.5f, 1), 1, 0, ACTIVE_TAG);
@@ -63,7 +64,9 @@ struct World {
     body->setCollisionFlags(flags);
     body->forceActivationState(state);
     // The engine's groups: static things meet moving ones, kinematic ones meet everything.
-    const int group = flags & btCollisionObject::CF_STATIC_OBJECT ? 1 : flags & btCollisionObject::CF_KINEMATIC_OBJECT ? 4 : 2;
+    const int group = flags & btCollisionObject::CF_STATIC_OBJECT      ? 1
+                      : flags & btCollisionObject::CF_KINEMATIC_OBJECT ? 4
+                                                                       : 2;
     world->addRigidBody(body.get(), group, group == 1 ? 6 : 7);
     objects.push_back(std::move(body));
     return objects.back().get();
@@ -109,10 +112,11 @@ std::string difference(World& a, World& b) {
       const btManifoldPoint& p = x.getContactPoint(i);
       const btManifoldPoint& q = y.getContactPoint(i);
       if (!same(p.m_localPointA, q.m_localPointA) || !same(p.m_localPointB, q.m_localPointB) ||
-          !same(p.m_positionWorldOnA, q.m_positionWorldOnA) || !same(p.m_positionWorldOnB, q.m_positionWorldOnB) ||
+          !same(p.m_positionWorldOnA, q.m_positionWorldOnA) ||
+          !same(p.m_positionWorldOnB, q.m_positionWorldOnB) ||
           !same(p.m_normalWorldOnB, q.m_normalWorldOnB) || !same(p.m_distance1, q.m_distance1) ||
-          !same(p.m_appliedImpulse, q.m_appliedImpulse) || !same(p.m_combinedFriction, q.m_combinedFriction) ||
-          p.m_lifeTime != q.m_lifeTime)
+          !same(p.m_appliedImpulse, q.m_appliedImpulse) ||
+          !same(p.m_combinedFriction, q.m_combinedFriction) || p.m_lifeTime != q.m_lifeTime)
         return "point " + std::to_string(i) + " of manifold " + std::to_string(m);
     }
   }
@@ -127,11 +131,13 @@ struct Change {
 TEST(StillPairs, SameAsBulletWhileThingsRestAndChange) {
   const Change changes[] = {
       {"nothing changes", [](World&) {}},
-      {"the zone is moved a little", [](World& w) { w.zone->getWorldTransform().getOrigin() += btVector3(0.05f, 0, 0); }},
+      {"the zone is moved a little",
+       [](World& w) { w.zone->getWorldTransform().getOrigin() += btVector3(0.05f, 0, 0); }},
       {"the zone is placed where it was",
        [](World& w) { w.zone->setWorldTransform(w.zone->getWorldTransform()); }},
       {"the ground's friction changes", [](World& w) { w.ground->setFriction(0.2f); }},
-      {"the resting crate is pushed", [](World& w) {
+      {"the resting crate is pushed",
+       [](World& w) {
          auto* crate = static_cast<btRigidBody*>(w.crate);
          crate->activate(true);
          crate->applyCentralImpulse(btVector3(0.5f, 0, 0));
@@ -166,8 +172,8 @@ class Blinking final : public btCollisionAlgorithm {
   }
   ~Blinking() override { m_dispatcher->releaseManifold(manifold_); }
 
-  void processCollision(const btCollisionObjectWrapper*, const btCollisionObjectWrapper*, const btDispatcherInfo&,
-                        btManifoldResult* out) override {
+  void processCollision(const btCollisionObjectWrapper*, const btCollisionObjectWrapper*,
+                        const btDispatcherInfo&, btManifoldResult* out) override {
     out->setPersistentManifold(manifold_);
     const btVector3 up(0, 1, 0);
     if (manifold_->getNumContacts() == 0) {
@@ -208,7 +214,8 @@ TEST(StillPairs, APairWhoseContactsComeAndGoIsNeverPassedOver) {
   for (World* w : {&bullet, &still}) {
     w->add(&w->ballShape, btVector3(20, 0, 20), 0, btCollisionObject::CF_STATIC_OBJECT, ISLAND_SLEEPING);
     w->add(&w->ballShape, btVector3(20, 0.5f, 20), 0,
-           btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE, DISABLE_DEACTIVATION);
+           btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE,
+           DISABLE_DEACTIVATION);
   }
   for (int s = 0; s < 20; ++s) {
     step(bullet);

@@ -1,12 +1,13 @@
-#include "engine/core/Engine.h"
-#include "engine/core/Object.h"
-#include "engine/core/Transform.h"
 #include "engine/tween/TweenManager.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
 
 using namespace engine;
 using namespace engine::tween;
@@ -40,9 +41,14 @@ TEST(Eases, StartAtZeroEndAtOneAndKeepTheirShape) {
   struct Case {
     Ease ease;
     float t, want;
-  } cases[] = {{Ease::Linear, 0.3f, 0.3f},   {Ease::InQuad, 0.5f, 0.25f},    {Ease::OutQuad, 0.5f, 0.75f},
-               {Ease::InOutQuad, 0.25f, 0.125f}, {Ease::InOutQuad, 0.75f, 0.875f}, {Ease::OutBack, 0.5f, 1.0876975f},
-               {Ease::OutQuad, 2, 1},         {Ease::InQuad, -1, 0}};
+  } cases[] = {{Ease::Linear, 0.3f, 0.3f},
+               {Ease::InQuad, 0.5f, 0.25f},
+               {Ease::OutQuad, 0.5f, 0.75f},
+               {Ease::InOutQuad, 0.25f, 0.125f},
+               {Ease::InOutQuad, 0.75f, 0.875f},
+               {Ease::OutBack, 0.5f, 1.0876975f},
+               {Ease::OutQuad, 2, 1},
+               {Ease::InQuad, -1, 0}};
   for (const Case& c : cases) EXPECT_NEAR(evaluate(c.ease, c.t), c.want, 1e-5f);
 }
 
@@ -72,9 +78,9 @@ TEST_F(TweenTest, AnEaseOutJumpFollowsItsCurve) {
 
 TEST_F(TweenTest, SeveralHopsAndSnapping) {
   tweens.jump(t, {8, 0, 0}, 2, 2, 1.0f, true).ease(Ease::Linear);
-  frames(1 + 2);  // elapsed 0.2: 40 % of the way through the first hop
+  frames(1 + 2);                        // elapsed 0.2: 40 % of the way through the first hop
   expectNear(t.position(), {2, 2, 0});  // (1.6, 1.92) snapped
-  frames(3);      // 0.5: between the hops, on the ground
+  frames(3);                            // 0.5: between the hops, on the ground
   expectNear(t.position(), {4, 0, 0});
 }
 
@@ -95,7 +101,8 @@ TEST_F(TweenTest, AZeroLengthTweenArrivesAtTheNextUpdate) {
 TEST_F(TweenTest, ANewTweenOnThePropertyReplacesTheRunningOne) {
   std::vector<std::string> done;
   tweens.move(t, {10, 0, 0}, 1).ease(Ease::Linear).onComplete([&] { done.push_back("first"); });
-  auto grow = tweens.scale(t, {2, 2, 2}, 0.5f).ease(Ease::Linear).onComplete([&] { done.push_back("scale"); });
+  auto grow =
+      tweens.scale(t, {2, 2, 2}, 0.5f).ease(Ease::Linear).onComplete([&] { done.push_back("scale"); });
   frames(6);  // 0.5 s
   expectNear(t.position(), {5, 0, 0});
   // A local move is the same property as a move: it takes over from (5, 0, 0).
@@ -114,7 +121,8 @@ TEST_F(TweenTest, AColourTweenRestartedEveryStepDoesNotPileUp) {
   Color colour{1, 1, 1, 1};
   int material = 0;  // stands for the material whose colour it is
   auto target = [&] {
-    return ColorTarget::of(piece, &material, [&] { return colour; }, [&](const Color& c) { colour = c; });
+    return ColorTarget::of(
+        piece, &material, [&] { return colour; }, [&](const Color& c) { colour = c; });
   };
   for (int step = 0; step < 50; ++step) {
     tweens.color(target(), {0, 0, 1, 1}, 0.5f).ease(Ease::Linear);
@@ -150,7 +158,8 @@ TEST_F(TweenTest, TweensDieWithTheirTarget) {
   Color colour;
   int key = 0;
   Object& owner = e.activeScene().createObject("Owner");
-  tweens.color(ColorTarget::of(owner, &key, [&] { return colour; }, [&](const Color& c) { colour = c; }),
+  tweens.color(ColorTarget::of(
+                   owner, &key, [&] { return colour; }, [&](const Color& c) { colour = c; }),
                {0, 0, 0, 1}, 1);
   frames(2);
   e.destroy(piece);
@@ -204,8 +213,9 @@ TEST_F(TweenTest, MoreTweensAtOnceThanTheRoomMadeAhead) {
     objects.push_back(&e.activeScene().createObject("Piece" + std::to_string(i)));
     move(objects.back()->transform(), Vec3(static_cast<float>(i), 0, 0), 0.5f);
     Color* c = &colors[static_cast<size_t>(i)];
-    color(ColorTarget::of(*objects.back(), c, [c] { return *c; }, [c](const Color& v) { *c = v; }), Color{1, 1, 1, 1},
-          0.5f);
+    color(ColorTarget::of(
+              *objects.back(), c, [c] { return *c; }, [c](const Color& v) { *c = v; }),
+          Color{1, 1, 1, 1}, 0.5f);
   }
   EXPECT_EQ(tweens.activeCount(), static_cast<size_t>(2 * kCount));
   frames(8);

@@ -1,12 +1,12 @@
-#include "UiFixture.h"
-
-#include "engine/core/Reflection.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
 
 #include <string>
 #include <vector>
+
+#include "UiFixture.h"
+#include "engine/core/Reflection.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 
 using namespace engine;
 using namespace engine::ui;

@@ -1,7 +1,7 @@
-#include "UiFixture.h"
-
-#include "engine/ui/Button.h"
 #include "engine/ui/FloatingJoystick.h"
+
+#include "UiFixture.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 
 using namespace engine;

@@ -1,9 +1,7 @@
 // Damaged fonts are refused before stb_truetype reads them; the shipped faces pass.
-#include "engine/ui/Font.h"
 #include "engine/ui/FontCheck.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +12,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "engine/ui/Font.h"
 
 namespace engine::ui {
 namespace {
@@ -32,12 +32,14 @@ std::uint32_t get(const Bytes& b, size_t at, int bytes) {
   return v;
 }
 void put(Bytes& b, size_t at, std::uint32_t v, int bytes) {
-  for (int i = bytes - 1; i >= 0; --i, v >>= 8) b[at + static_cast<size_t>(i)] = static_cast<unsigned char>(v);
+  for (int i = bytes - 1; i >= 0; --i, v >>= 8)
+    b[at + static_cast<size_t>(i)] = static_cast<unsigned char>(v);
 }
 // Where a table starts, from the font's own directory.
 size_t table(const Bytes& b, const char* tag) {
   for (std::uint32_t i = 0; i < get(b, 4, 2); ++i)
-    if (std::string(b.begin() + 12 + 16 * i, b.begin() + 16 + 16 * i) == tag) return get(b, 12 + 16 * i + 8, 4);
+    if (std::string(b.begin() + 12 + 16 * i, b.begin() + 16 + 16 * i) == tag)
+      return get(b, 12 + 16 * i + 8, 4);
   ADD_FAILURE() << "no " << tag;
   return 0;
 }
@@ -47,7 +49,8 @@ size_t compoundGlyph(const Bytes& b, std::uint32_t& glyph) {
   const bool longOffsets = get(b, table(b, "head") + 50, 2) == 1;
   for (glyph = 0; glyph < get(b, table(b, "maxp") + 4, 2); ++glyph) {
     const size_t at = glyf + (longOffsets ? get(b, loca + 4 * glyph, 4) : 2 * get(b, loca + 2 * glyph, 2));
-    const size_t next = glyf + (longOffsets ? get(b, loca + 4 * glyph + 4, 4) : 2 * get(b, loca + 2 * glyph + 2, 2));
+    const size_t next =
+        glyf + (longOffsets ? get(b, loca + 4 * glyph + 4, 4) : 2 * get(b, loca + 2 * glyph + 2, 2));
     if (next > at && static_cast<std::int16_t>(get(b, at, 2)) < 0) return at;
   }
   ADD_FAILURE() << "no compound glyph";
@@ -75,41 +78,60 @@ TEST(FontCheck, DamagedFontsAreRefusedBeforeTheyAreRead) {
       {"cut in half", [](Bytes& b) { b.resize(b.size() / 2); }, "table \""},
       {"a collection", [](Bytes& b) { put(b, 0, 0x74746366, 4); }, "a font collection"},
       {"CFF outlines", [](Bytes& b) { put(b, 0, 0x4F54544F, 4); }, "CFF outlines"},
-      {"a directory of 65535 tables", [](Bytes& b) { put(b, 4, 0xFFFF, 2); }, "the table directory reaches past the end"},
+      {"a directory of 65535 tables", [](Bytes& b) { put(b, 4, 0xFFFF, 2); },
+       "the table directory reaches past the end"},
       {"a table far past the end", [](Bytes& b) { put(b, 12 + 8, 0xFFFFFF00u, 4); }, "table \""},
-      {"an unknown location format", [](Bytes& b) { put(b, table(b, "head") + 50, 7, 2); }, "unknown glyph location format"},
-      {"no long metrics", [](Bytes& b) { put(b, table(b, "hhea") + 34, 0, 2); }, "bad glyph or metric counts"},
+      {"an unknown location format", [](Bytes& b) { put(b, table(b, "head") + 50, 7, 2); },
+       "unknown glyph location format"},
+      {"no long metrics", [](Bytes& b) { put(b, table(b, "hhea") + 34, 0, 2); },
+       "bad glyph or metric counts"},
       {"one glyph", [](Bytes& b) { put(b, table(b, "maxp") + 4, 1, 2); }, "bad glyph or metric counts"},
-      {"zero units per em", [](Bytes& b) { put(b, table(b, "head") + 18, 0, 2); }, "units per em outside 16 to 16384"},
-      {"a glyph wider than any atlas", [](Bytes& b) {
+      {"zero units per em", [](Bytes& b) { put(b, table(b, "head") + 18, 0, 2); },
+       "units per em outside 16 to 16384"},
+      {"a glyph wider than any atlas",
+       [](Bytes& b) {
          std::uint32_t glyph = 0;
          const size_t at = compoundGlyph(b, glyph);
          put(b, at + 2, 0x8001, 2);  // xMin -32767
          put(b, at + 6, 0x7FFF, 2);  // xMax 32767
-       }, "glyph "},
-      {"a subtable past the character map", [](Bytes& b) {
+       },
+       "glyph "},
+      {"a subtable past the character map",
+       [](Bytes& b) {
          const size_t cmap = table(b, "cmap");
          for (std::uint32_t i = 0; i < get(b, cmap + 2, 2); ++i) put(b, cmap + 4 + 8 * i + 4, 0x7FFFFFF0u, 4);
-       }, "the character map's subtable lies outside it"},
-      {"a glyph location past the glyphs", [](Bytes& b) {
+       },
+       "the character map's subtable lies outside it"},
+      {"a glyph location past the glyphs",
+       [](Bytes& b) {
          const bool longOffsets = get(b, table(b, "head") + 50, 2) == 1;
          const size_t loca = table(b, "loca");
-         if (longOffsets) put(b, loca + 4 * 3, 0x7FFFFFF0u, 4); else put(b, loca + 2 * 3, 0xFFF0, 2);
-       }, "a glyph location out of order"},
-      {"a part placed outside its glyph's box", [](Bytes& b) {
+         if (longOffsets)
+           put(b, loca + 4 * 3, 0x7FFFFFF0u, 4);
+         else
+           put(b, loca + 2 * 3, 0xFFF0, 2);
+       },
+       "a glyph location out of order"},
+      {"a part placed outside its glyph's box",
+       [](Bytes& b) {
          std::uint32_t glyph = 0;
          const size_t at = compoundGlyph(b, glyph);
          put(b, at + 8, get(b, at + 4, 2), 2);  // yMax = yMin: a flat box
-       }, "glyph "},
-      {"a compound glyph made of itself", [](Bytes& b) {
+       },
+       "glyph "},
+      {"a compound glyph made of itself",
+       [](Bytes& b) {
          std::uint32_t glyph = 0;
          const size_t at = compoundGlyph(b, glyph);
          put(b, at + 12, glyph, 2);
-       }, "compound glyphs in a cycle"},
-      {"a compound glyph naming no glyph", [](Bytes& b) {
+       },
+       "compound glyphs in a cycle"},
+      {"a compound glyph naming no glyph",
+       [](Bytes& b) {
          std::uint32_t glyph = 0;
          put(b, compoundGlyph(b, glyph) + 12, 0xFFFF, 2);
-       }, "glyph "},
+       },
+       "glyph "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,15 +1,15 @@
 // A glyph atlas taken from the disk cache is the one baked without it, pixel for pixel and
 // glyph for glyph; a damaged entry is baked again.
-#include "engine/core/DiskCache.h"
-#include "engine/gfx/Texture.h"
-#include "engine/ui/Font.h"
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
+
+#include "engine/core/DiskCache.h"
+#include "engine/gfx/Texture.h"
+#include "engine/ui/Font.h"
 
 namespace {
 
@@ -28,13 +28,15 @@ Baked bake(float pixels) {
   const engine::ui::GlyphAtlas& a = face.atlasFor(pixels);
   Baked b{a.texture()->width(), a.texture()->height(), a.texture()->pixels(), {}};
   for (std::uint32_t cp : {U'A', U'g', U'0', U'$', U'\u00e9'})
-    for (const engine::Vec4& v : {a.glyph(cp).uv, a.glyph(cp).box}) b.glyphs.insert(b.glyphs.end(), {v.x, v.y, v.z, v.w});
+    for (const engine::Vec4& v : {a.glyph(cp).uv, a.glyph(cp).box})
+      b.glyphs.insert(b.glyphs.end(), {v.x, v.y, v.z, v.w});
   return b;
 }
 
 TEST(GlyphCache, CachedAtlasIsTheBakedOne) {
   if (!fs::exists("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")) GTEST_SKIP() << "no DejaVu font";
-  const fs::path folder = fs::temp_directory_path() / ("oreisles-glyph-cache-test-" + std::to_string(::getpid()));
+  const fs::path folder =
+      fs::temp_directory_path() / ("oreisles-glyph-cache-test-" + std::to_string(::getpid()));
   fs::remove_all(folder);
   const Baked plain = bake(30);
   engine::DiskCache::setFolder(folder);

@@ -1,11 +1,11 @@
-#include "UiFixture.h"
-
-#include "engine/gfx/Texture.h"
 #include "engine/ui/Gui.h"
-#include "engine/ui/UiAtlas.h"
 
 #include <algorithm>
 #include <functional>
+
+#include "UiFixture.h"
+#include "engine/gfx/Texture.h"
+#include "engine/ui/UiAtlas.h"
 
 using namespace engine;
 using namespace engine::ui;

@@ -1,13 +1,13 @@
-#include "UiFixture.h"
-
-#include "engine/core/Assets.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/SpriteLibrary.h"
-#include "engine/ui/UiTypes.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+
+#include "UiFixture.h"
+#include "engine/core/Assets.h"
+#include "engine/ui/SpriteLibrary.h"
+#include "engine/ui/UiTypes.h"
 
 using namespace engine;
 using namespace engine::ui;

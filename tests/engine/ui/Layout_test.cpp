@@ -1,12 +1,11 @@
-#include "UiFixture.h"
+#include <cmath>
+#include <functional>
 
+#include "UiFixture.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutElement.h"
-
-#include <cmath>
-#include <functional>
 
 using namespace engine;
 using namespace engine::ui;
@@ -70,7 +69,8 @@ TEST_F(UiFixture, ExpandKeepsTheWholeReferenceOnScreen) {
   const struct {
     Vec2 screen;
     float scale;
-  } cases[] = {{{540, 960}, 0.5f}, {{1080, 2340}, 1}, {{960, 540}, 540.0f / 1920}, {{2340, 1080}, 1080.0f / 1920}};
+  } cases[] = {
+      {{540, 960}, 0.5f}, {{1080, 2340}, 1}, {{960, 540}, 540.0f / 1920}, {{2340, 1080}, 1080.0f / 1920}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.screen.x << "x" << c.screen.y);
     e.input().setScreenSize(c.screen);
@@ -80,7 +80,8 @@ TEST_F(UiFixture, ExpandKeepsTheWholeReferenceOnScreen) {
     EXPECT_GE(canvas.size().y, 1920 - 0.01f);
     const auto r = ui.screenRect(tall);
     ASSERT_TRUE(r.has_value());
-    EXPECT_TRUE(r->x >= 0 && r->y >= 0 && r->x + r->width <= c.screen.x + 0.01f && r->y + r->height <= c.screen.y + 0.01f);
+    EXPECT_TRUE(r->x >= 0 && r->y >= 0 && r->x + r->width <= c.screen.x + 0.01f &&
+                r->y + r->height <= c.screen.y + 0.01f);
   }
 }
 
@@ -147,19 +148,42 @@ TEST_F(UiFixture, TheRenderPassIsSkippedOnlyWhenTheTweenStepChangedNothingOfTheU
   };
   const Case cases[] = {
       {"no tween", [] {}, true, {540, 960}},
-      {"a tween of a world object", [&] { tweens.move(world.transform(), {3, 0, 0}, 0); }, true, {540, 960}},
-      {"a colour tween", [&] {
-         tweens.color(tween::ColorTarget::of(world, &shade, [&] { return shade; }, [&](const Color& c) { shade = c; }),
+      {"a tween of a world object",
+       [&] {
+         tweens.move(world.transform(), {3, 0, 0}, 0);
+       },
+       true,
+       {540, 960}},
+      {"a colour tween",
+       [&] {
+         tweens.color(tween::ColorTarget::of(
+                          world, &shade, [&] { return shade; }, [&](const Color& c) { shade = c; }),
                       {0, 0, 0, 1}, 0);
-       }, true, {540, 960}},
-      {"a tween of a UI object", [&] { tweens.move(coin.transform(), coinAt + Vec3(100, 0, 0), 0); }, false,
+       },
+       true,
+       {540, 960}},
+      {"a tween of a UI object",
+       [&] { tweens.move(coin.transform(), coinAt + Vec3(100, 0, 0), 0); },
+       false,
        {640, 960}},
-      {"a tween of a canvas's parent", [&] { tweens.move(rig.transform(), {0, 50, 0}, 0); }, false, {640, 960}},
-      {"a completion", [&] {
-         tweens.color(tween::ColorTarget::of(world, &shade, [&] { return shade; }, [&](const Color& c) { shade = c; }),
-                      {1, 1, 1, 1}, 0)
-             .onComplete([&] { coin.getComponent<RectLayout>()->position = {-100, 0}; });
-       }, false, {440, 960}},
+      {"a tween of a canvas's parent",
+       [&] {
+         tweens.move(rig.transform(), {0, 50, 0}, 0);
+       },
+       false,
+       {640, 960}},
+      {"a completion",
+       [&] {
+         tweens
+             .color(tween::ColorTarget::of(
+                        world, &shade, [&] { return shade; }, [&](const Color& c) { shade = c; }),
+                    {1, 1, 1, 1}, 0)
+             .onComplete([&] {
+               coin.getComponent<RectLayout>()->position = {-100, 0};
+             });
+       },
+       false,
+       {440, 960}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

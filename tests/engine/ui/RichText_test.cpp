@@ -8,8 +8,8 @@ using namespace engine;
 using namespace engine::ui;
 
 namespace {
-TextRun run(const char* text, bool bold = false, bool italic = false, std::optional<Color> color = std::nullopt,
-            float size = 0) {
+TextRun run(const char* text, bool bold = false, bool italic = false,
+            std::optional<Color> color = std::nullopt, float size = 0) {
   return {text, bold, italic, color, size};
 }
 const Color kRed{1, 0, 0, 1};
@@ -29,7 +29,8 @@ TEST(RichText, TagsSplitTextIntoStyledRuns) {
       {"<color=#ff000080>half</color>", {run("half", false, false, Color(1, 0, 0, 128.0f / 255))}},
       {"<size=40>big</size>small", {run("big", false, false, std::nullopt, 40), run("small")}},
       {"<color=#FF0000>r<color=#0000FF>b</color>r</color>",
-       {run("r", false, false, kRed), run("b", false, false, Color(0, 0, 1, 1)), run("r", false, false, kRed)}},
+       {run("r", false, false, kRed), run("b", false, false, Color(0, 0, 1, 1)),
+        run("r", false, false, kRed)}},
       // Tags left open run to the end; adjacent runs of one style merge.
       {"<b>open", {run("open", true)}},
       {"<b>a</b><b>b</b>", {run("ab", true)}},

@@ -1,13 +1,13 @@
-#include "UiFixture.h"
-
-#include "engine/core/Trace.h"
-#include "engine/ui/Font.h"
-#include "engine/ui/Gui.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiAtlas.h"
 
 #include <string>
 #include <vector>
+
+#include "UiFixture.h"
+#include "engine/core/Trace.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/Gui.h"
+#include "engine/ui/UiAtlas.h"
 
 using namespace engine;
 using namespace engine::ui;
@@ -21,7 +21,8 @@ struct TraceCapture {
     trace::setSink([this](std::string_view ev, std::initializer_list<trace::Field> fields) {
       if (ev != "text") return;
       std::string line;
-      for (const auto& [k, v] : fields) line += std::string(k) + "=" + (v.isString() ? v.asString() : std::to_string(v.asInt())) + " ";
+      for (const auto& [k, v] : fields)
+        line += std::string(k) + "=" + (v.isString() ? v.asString() : std::to_string(v.asInt())) + " ";
       lines.push_back(line);
     });
   }

@@ -1,4 +1,3 @@
-#include "engine/gfx/Texture.h"
 #include "engine/ui/UiAtlas.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+#include "engine/gfx/Texture.h"
 
 using namespace engine;
 using namespace engine::ui;

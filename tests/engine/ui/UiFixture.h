@@ -1,5 +1,7 @@
 #pragma once
 // A headless engine with the UI service and one canvas, and helpers to build UI objects.
+#include <gtest/gtest.h>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
@@ -7,8 +9,6 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectLayout.h"
 #include "engine/ui/UiSystem.h"
-
-#include <gtest/gtest.h>
 
 namespace uitest {
 
@@ -22,8 +22,9 @@ struct UiFixture : ::testing::Test {
   ~UiFixture() override { engine::gfx::Overlay::current().clear(); }
 
   /// A UI object under `parent` (the canvas by default) with a rect.
-  engine::Object& element(const char* name, engine::Vec2 anchorMin, engine::Vec2 anchorMax, engine::Vec2 pivot,
-                          engine::Vec2 position, engine::Vec2 size, engine::Object* parent = nullptr) {
+  engine::Object& element(const char* name, engine::Vec2 anchorMin, engine::Vec2 anchorMax,
+                          engine::Vec2 pivot, engine::Vec2 position, engine::Vec2 size,
+                          engine::Object* parent = nullptr) {
     engine::Object& o = e.activeScene().createObject(name, &(parent ? *parent : canvasObject).transform());
     auto& r = o.addComponent<engine::ui::RectLayout>();
     r.anchorMin = anchorMin;
@@ -34,7 +35,8 @@ struct UiFixture : ::testing::Test {
     return o;
   }
   /// A centred box of `size` at `position` from the parent's centre.
-  engine::Object& box(const char* name, engine::Vec2 position, engine::Vec2 size, engine::Object* parent = nullptr) {
+  engine::Object& box(const char* name, engine::Vec2 position, engine::Vec2 size,
+                      engine::Object* parent = nullptr) {
     return element(name, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size, parent);
   }
 

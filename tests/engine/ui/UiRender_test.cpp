@@ -1,5 +1,5 @@
 // The UI as the renderer draws it: a half-filled bar and labels, on OpenGL 3.3 and ES 3.0.
-#include "tests/engine/gfx/RenderFixture.h"
+#include <random>
 
 #include "engine/gfx/Texture.h"
 #include "engine/ui/Canvas.h"
@@ -8,8 +8,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiAtlas.h"
 #include "engine/ui/UiSystem.h"
-
-#include <random>
+#include "tests/engine/gfx/RenderFixture.h"
 
 namespace render_test {
 namespace {
@@ -27,7 +26,8 @@ class UiRender : public RenderTest {
     engine().addService<engine::ui::UiSystem>(engine());
     addCamera({0, 0, -5}, Color{0, 0, 0, 1});
     canvas_ = &scene().createObject("CanvasGame");
-    canvas_->addComponent<engine::ui::Canvas>().referenceResolution = {kWidth, kHeight};  // one unit, one pixel
+    canvas_->addComponent<engine::ui::Canvas>().referenceResolution = {kWidth,
+                                                                       kHeight};  // one unit, one pixel
   }
 
   /// A UI object placed from the screen's lower left corner (pixels).

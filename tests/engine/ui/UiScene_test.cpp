@@ -1,12 +1,14 @@
 // UI built from content files: rects, sprites, labels and click bindings, pressed through
 // the pointer as a person would.
+#include <gtest/gtest.h>
+
 #include "apps/oreisles/Commands.h"
 #include "engine/anim/Animator.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/Assets.h"
-#include "engine/core/Prefab.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
+#include "engine/core/Prefab.h"
 #include "engine/core/Reflection.h"
 #include "engine/gfx/Overlay.h"
 #include "engine/ui/Button.h"
@@ -14,8 +16,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
-
-#include <gtest/gtest.h>
 
 using namespace engine;
 using namespace engine::ui;
@@ -95,7 +95,8 @@ TEST(UiContent, ABadBindingIsOneLineNamingFileAndPlace) {
   std::string err;
   ASSERT_TRUE(content::installContent(e, std::string(ORE_TEST_DIR) + "/fixtures/ui", err)) << err;
   EXPECT_FALSE(e.loadSceneNow("bad/bad_binding.json", -1, err));
-  EXPECT_NE(err.find("bad_binding.json: /objects/1/children/0/components/0/onClick: [0]/op: Animator has no operation \"Jump\""),
+  EXPECT_NE(err.find("bad_binding.json: /objects/1/children/0/components/0/onClick: [0]/op: Animator has no "
+                     "operation \"Jump\""),
             std::string::npos)
       << err;
 }
@@ -105,7 +106,8 @@ TEST(UiContent, ABadBindingIsOneLineNamingFileAndPlace) {
 TEST(UiContent, TheRigTemplatesLoad) {
   Engine e;
   ore::registerAllTypes();
-  if (!TypeRegistry::global().find("MeshRenderer")) GTEST_SKIP() << "the rendering module is not in this build";
+  if (!TypeRegistry::global().find("MeshRenderer"))
+    GTEST_SKIP() << "the rendering module is not in this build";
   std::string err;
   ASSERT_TRUE(content::installContent(e, ORE_CONTENT_DIR, err)) << err;
   for (const char* path : {"@templates/miner.json", "@templates/chest.json"}) {

@@ -2,14 +2,14 @@
 // A test fixture over the shipped content: an engine with the game's types and services,
 // a level loaded into the game scene, frames at 30 per second and a finger on the screen
 // through the input a window's touches take.
+#include <gtest/gtest.h>
+
+#include <string>
+
 #include "apps/oreisles/Commands.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Prefs.h"
-
-#include <gtest/gtest.h>
-
-#include <string>
 
 struct GameContentFixture : ::testing::Test {
   engine::Engine e;

@@ -2,6 +2,13 @@
 // that a walk between the field and the crate or a pad opens no panel and pays into no spot;
 // low enough that the far camera framing returns at the first step after a panel closes;
 // and a build spot takes coins exactly where its disc is drawn.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "engine/core/Object.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/UiSystem.h"
@@ -12,19 +19,12 @@
 #include "src/world/CameraControl.h"
 #include "tests/src/content/GameContentFixture.h"
 
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cmath>
-#include <string>
-#include <vector>
-
 using namespace engine;
 
 namespace {
 
 constexpr int kLevels = 16;
-constexpr float kCapsule = 0.45f;  // the miner's capsule radius
+constexpr float kCapsule = 0.45f;   // the miner's capsule radius
 constexpr float kFarFramingZ = 15;  // the camera's far framing holds at z <= 15
 
 // A collider's footprint on the ground, x and z.
@@ -138,7 +138,7 @@ TEST_F(Layout, NoStraightWalkBetweenTheFieldAndTheCrateOrAPadCrossesAShopOrASpot
 TEST_F(Layout, EveryShopEnteredFromAnySideGivesTheFarFramingBackAfterItsPanelCloses) {
   struct Side {
     const char* name;
-    Vec2 out;   // unit direction from the shop's centre to where the walk in starts
+    Vec2 out;  // unit direction from the shop's centre to where the walk in starts
   };
   const Side sides[] = {{"south", {0, -1}}, {"north", {0, 1}}, {"west", {-1, 0}}, {"east", {1, 0}}};
   for (int level = 1; level <= kLevels; ++level) {
@@ -157,8 +157,8 @@ TEST_F(Layout, EveryShopEnteredFromAnySideGivesTheFarFramingBackAfterItsPanelClo
       for (const Side& side : sides) {
         SCOPED_TRACE("level " + std::to_string(level) + ", " + shop->name() + " from the " + side.name);
         const Vec2 half = (f.hi - f.lo) * 0.5f;
-        const Vec2 from = f.centre() + side.out * (std::abs(side.out.x) * half.x + std::abs(side.out.y) * half.y +
-                                                   kCapsule + 0.3f);
+        const Vec2 from = f.centre() + side.out * (std::abs(side.out.x) * half.x +
+                                                   std::abs(side.out.y) * half.y + kCapsule + 0.3f);
         player->transform().setPosition({from.x, 0, from.y});
         frames(2);
         ASSERT_FALSE(camera->moveUpgrade);
@@ -219,7 +219,8 @@ TEST_F(Layout, ABuildSpotTakesCoinsWhereItsDiscIsDrawn) {
         const float disc = 0.5f * plate->transform().lossyScale().x;
         const float r = onDisc ? disc - 0.1f : disc + 0.15f;
         const float a = static_cast<float>(k) * 1.5707963f;
-        SCOPED_TRACE(std::string(tag) + " at " + std::to_string(k * 90) + " degrees, " + std::to_string(r) + " m");
+        SCOPED_TRACE(std::string(tag) + " at " + std::to_string(k * 90) + " degrees, " + std::to_string(r) +
+                     " m");
         // Two coins a case: the sixteen cases together never finish a station (50 each).
         game::progress::setCoins(2);
         const Vec3 c = spot->transform().position();

@@ -4,11 +4,19 @@
 // the miner stays on its deck, the shore keeps the miner on every island, and the HUD and
 // panels fit the screen standing and lying, and so does the consent screen; the crab's and the
 // guard's clips move parts their rigs have.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
 #include "apps/oreisles/Commands.h"
-#include "tests/src/content/GameContentFixture.h"
 #include "engine/anim/Animator.h"
-#include "engine/core/Assets.h"
 #include "engine/content/SceneLoader.h"
+#include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/Prefab.h"
@@ -24,22 +32,14 @@
 #include "src/mining/Collectibl.h"
 #include "src/mining/ContainerResource.h"
 #include "src/mining/LazerCollision.h"
-#include "src/ui/ScrollingText.h"
 #include "src/player/PlayerMove.h"
+#include "src/ui/ScrollingText.h"
 #include "src/ui/UpgradeGun.h"
 #include "src/ui/UpgradeResources.h"
 #include "src/world/BoatFinish.h"
 #include "src/world/BoatMove.h"
 #include "src/world/FinishLevel.h"
-
-#include <gtest/gtest.h>
-
-#include <cctype>
-#include <cmath>
-#include <fstream>
-#include <map>
-#include <string>
-#include <vector>
+#include "tests/src/content/GameContentFixture.h"
 
 using namespace engine;
 
@@ -112,7 +112,8 @@ TEST_F(GameContent, EveryLevelHasWhatTheGameLooksFor) {
     auto* player = e.findFirstActive<game::PlayerMove>();
     ASSERT_NE(player, nullptr);
     ASSERT_EQ(player->startCollectibles.size(), static_cast<size_t>(kLevels + 1));
-    Object* piece = instantiate(player->startCollectibles[static_cast<size_t>(level)], Vec3(0, 0, -20), Quat(1, 0, 0, 0));
+    Object* piece =
+        instantiate(player->startCollectibles[static_cast<size_t>(level)], Vec3(0, 0, -20), Quat(1, 0, 0, 0));
     ASSERT_NE(piece, nullptr);
     EXPECT_EQ(piece->tag(), std::to_string(level));
     auto* ore = piece->getComponent<game::Collectibl>();
@@ -140,7 +141,8 @@ TEST_F(GameContent, TheArrivalBoatDropsTheMinerInsideTheStartTrigger) {
     Vec3 lo, hi;
     box(*start, *trigger, lo, hi);
     const Vec3 drop = boat->endPosition;
-    EXPECT_TRUE(drop.x > lo.x && drop.x < hi.x && drop.z > lo.z && drop.z < hi.z && drop.y >= lo.y && drop.y < hi.y)
+    EXPECT_TRUE(drop.x > lo.x && drop.x < hi.x && drop.z > lo.z && drop.z < hi.z && drop.y >= lo.y &&
+                drop.y < hi.y)
         << "drop (" << drop.x << ", " << drop.y << ", " << drop.z << ") outside the start trigger";
   }
 }
@@ -155,7 +157,8 @@ TEST_F(GameContent, TheJumpLandsOnTheDepartureBoat) {
     for (auto* c : boat->object().getComponents<BoxCollider>()) {
       Vec3 lo, hi;
       box(boat->object(), *c, lo, hi);
-      const bool over = kJumpTarget.x > lo.x && kJumpTarget.x < hi.x && kJumpTarget.z > lo.z && kJumpTarget.z < hi.z;
+      const bool over =
+          kJumpTarget.x > lo.x && kJumpTarget.x < hi.x && kJumpTarget.z > lo.z && kJumpTarget.z < hi.z;
       if (c->isTrigger())
         landsInTrigger = over && kJumpTarget.y > lo.y && kJumpTarget.y < hi.y;
       else
@@ -202,8 +205,8 @@ TEST_F(GameContent, TheMinerStaysOnTheDeckForTheWholeSail) {
       box(boat->object(), *deck, lo, hi);
       const Vec3 p = player->transform().position();
       ASSERT_TRUE(p.x > lo.x && p.x < hi.x && p.z > lo.z && p.z < hi.z && std::abs(p.y - hi.y) < 0.1f)
-          << "frame " << i << ": miner at (" << p.x << ", " << p.y << ", " << p.z << "), deck x " << lo.x << " to "
-          << hi.x;
+          << "frame " << i << ": miner at (" << p.x << ", " << p.y << ", " << p.z << "), deck x " << lo.x
+          << " to " << hi.x;
     }
   }
 }
@@ -238,9 +241,9 @@ TEST_F(GameContent, HoldingTheStickTowardTheShoreLeavesTheMinerOnLand) {
     Vec2 drag;  // screen pixels from the touch's start, y up
   };
   const Push pushes[] = {
-      {"west", {0, 0, 0.8f}, {-200, 0}},   {"east", {0, 0, 0.8f}, {200, 0}},
-      {"south", {0, 0, 0.8f}, {0, -200}},  {"south-west", {0, 0, 0.8f}, {-150, -150}},
-      {"north", {3, 0, 70}, {0, 200}},     {"north-east", {3, 0, 70}, {150, 150}},
+      {"west", {0, 0, 0.8f}, {-200, 0}},  {"east", {0, 0, 0.8f}, {200, 0}},
+      {"south", {0, 0, 0.8f}, {0, -200}}, {"south-west", {0, 0, 0.8f}, {-150, -150}},
+      {"north", {3, 0, 70}, {0, 200}},    {"north-east", {3, 0, 70}, {150, 150}},
   };
   const Vec2 finger{270, 250};
   for (int level = 1; level <= kLevels; ++level) {
@@ -276,7 +279,8 @@ TEST_F(GameContent, HoldingTheStickTowardTheShoreLeavesTheMinerOnLand) {
       frames(2);
       const Vec3 at = player->transform().position();
       EXPECT_TRUE(top.contains({at.x, at.z})) << "at " << at.x << ", " << at.z;
-      EXPECT_GT(glm::length(Vec2(at.x, at.z) - Vec2(push.from.x, push.from.z)), 1.0f) << "the miner did not walk";
+      EXPECT_GT(glm::length(Vec2(at.x, at.z) - Vec2(push.from.x, push.from.z)), 1.0f)
+          << "the miner did not walk";
     }
   }
 }
@@ -529,7 +533,8 @@ TEST_F(GameContent, TheCrabAndTheGuardAnimateTheirOwnParts) {
       ASSERT_TRUE(state && state->clip) << rig.templatePath << " " << name;
       EXPECT_FALSE(state->clip->tracks.empty()) << rig.templatePath << " " << name;
       for (const anim::Track& track : state->clip->tracks)
-        EXPECT_NE(copy->transform().find(track.path), nullptr) << rig.templatePath << " " << name << ": " << track.path;
+        EXPECT_NE(copy->transform().find(track.path), nullptr)
+            << rig.templatePath << " " << name << ": " << track.path;
     }
   }
 }

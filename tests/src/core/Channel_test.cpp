@@ -1,5 +1,13 @@
 #include "src/core/Channel.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <type_traits>
+#include <vector>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Trace.h"
 #include "src/mining/Collectibl.h"
@@ -11,14 +19,6 @@
 #include "src/ui/UpgradeGun.h"
 #include "src/ui/UpgradeResources.h"
 #include "src/world/FinishLevel.h"
-
-#include <gtest/gtest.h>
-
-#include <cstdint>
-#include <string>
-#include <thread>
-#include <type_traits>
-#include <vector>
 
 namespace game {
 namespace {
@@ -47,7 +47,9 @@ void ChannelProbe::describe(engine::TypeBuilder<ChannelProbe>&) {}
 class ChannelTest : public ::testing::Test {
  protected:
   void SetUp() override { g_calls.clear(); }
-  ChannelProbe& probe(const char* name) { return e.activeScene().createObject(name).addComponent<ChannelProbe>(); }
+  ChannelProbe& probe(const char* name) {
+    return e.activeScene().createObject(name).addComponent<ChannelProbe>();
+  }
   std::vector<std::string> raised(Channel<int>& c, int v) {
     g_calls.clear();
     c.raise(v);
@@ -356,7 +358,8 @@ TEST_F(ChannelTraceTest, EveryRaiseIsReportedWithOwnerNameAndPayload) {
 
   ASSERT_EQ(lines.size(), 4u);
   using M = engine::Value::Map;
-  EXPECT_EQ(engine::Value(lines[0].fields), engine::Value(M{{"owner", "PlayerMove"}, {"name", "OnTutorialStart"}}));
+  EXPECT_EQ(engine::Value(lines[0].fields),
+            engine::Value(M{{"owner", "PlayerMove"}, {"name", "OnTutorialStart"}}));
   EXPECT_EQ(engine::Value(lines[1].fields),
             engine::Value(M{{"owner", "PlayerMove"}, {"name", "BasketChanqed"}, {"value", 3}}));
   EXPECT_EQ(engine::Value(lines[2].fields),
@@ -400,7 +403,9 @@ TEST(ChannelTable, TwentyChannelsOnTheirOwners) {
     const char* actualOwner;
     const char* actualName;
   };
-  auto row = [](const char* owner, const char* name, const auto& c) { return Row{owner, name, c.owner(), c.name()}; };
+  auto row = [](const char* owner, const char* name, const auto& c) {
+    return Row{owner, name, c.owner(), c.name()};
+  };
   const Row rows[] = {
       row("PlayerMove", "OnTutorialStart", PlayerMove::OnTutorialStart),
       row("PlayerMove", "BasketChanqed", PlayerMove::BasketChanqed),

@@ -1,9 +1,5 @@
 #include "src/core/GamePrefs.h"
 
-#include "engine/core/Engine.h"
-#include "engine/core/Log.h"
-#include "engine/core/Prefs.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -12,6 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
+
 namespace game {
 namespace {
 
@@ -19,9 +19,18 @@ using Values = std::vector<std::pair<std::string, std::int32_t>>;
 
 // The thirteen fixed keys after seeding an empty store.
 const Values kSeeded = {
-    {"ACTIVE_LASER", 0},     {"BASKETmax", 30},      {"BUILD_Health", 0},         {"BUILD_Upgrade", 0},
-    {"COIN", 0},             {"ENERGYmax", 100},     {"FINISHcauntBASKET", 0},    {"HEALTHmax", 100},
-    {"LEVEL", 1},            {"Price_BUILD_Health", 50}, {"Price_BUILD_Upgrade", 50}, {"SPEEDMoveMax", 1},
+    {"ACTIVE_LASER", 0},
+    {"BASKETmax", 30},
+    {"BUILD_Health", 0},
+    {"BUILD_Upgrade", 0},
+    {"COIN", 0},
+    {"ENERGYmax", 100},
+    {"FINISHcauntBASKET", 0},
+    {"HEALTHmax", 100},
+    {"LEVEL", 1},
+    {"Price_BUILD_Health", 50},
+    {"Price_BUILD_Upgrade", 50},
+    {"SPEEDMoveMax", 1},
     {"STARTcauntBASKET", 0},
 };
 
@@ -36,7 +45,8 @@ class GamePrefsTest : public ::testing::Test {
   Values seed(const Values& stored) {
     for (const auto& [k, v] : stored) store.setInt(k, v);
     Values writes;
-    store.setWriteListener([&](std::string_view k, std::int32_t v) { writes.emplace_back(std::string(k), v); });
+    store.setWriteListener(
+        [&](std::string_view k, std::int32_t v) { writes.emplace_back(std::string(k), v); });
     engine::Engine e;
     e.activeScene().createObject("Prefs").addComponent<GamePrefs>();
     store.setWriteListener(nullptr);
@@ -107,9 +117,14 @@ TEST_F(GamePrefsTest, OutOfRangeValuesReadWithinRangeWithOneWarningPerKey) {
     std::int32_t stored, read;
   };
   const Case cases[] = {
-      {"ENERGYmax", INT32_MAX, 1000000}, {"ACTIVE_LASER", 7, 3},       {"LEVEL", 17, 16},
-      {"STARTcauntBASKET", -3, 0},       {"SPEEDMoveMax", 1000000, 100}, {"COIN", -5, 0},
-      {"HEALTHmax", 250, 250},           {"SOME_BUTTON_PRICE_CAUNT", 99999, 99999},
+      {"ENERGYmax", INT32_MAX, 1000000},
+      {"ACTIVE_LASER", 7, 3},
+      {"LEVEL", 17, 16},
+      {"STARTcauntBASKET", -3, 0},
+      {"SPEEDMoveMax", 1000000, 100},
+      {"COIN", -5, 0},
+      {"HEALTHmax", 250, 250},
+      {"SOME_BUTTON_PRICE_CAUNT", 99999, 99999},
   };
   std::vector<std::string> warnings;
   const int listener = engine::log::addListener([&](engine::log::Level level, std::string_view text) {
@@ -141,7 +156,11 @@ TEST(GamePrefsArithmetic, SumsSaturateAtThe32BitLimits) {
     std::int32_t a, b, sum;
   };
   const Case cases[] = {
-      {INT32_MAX, 25, INT32_MAX}, {INT32_MIN, -1, INT32_MIN}, {INT32_MAX, INT32_MIN, -1}, {100, 25, 125}, {-3, 1, -2},
+      {INT32_MAX, 25, INT32_MAX},
+      {INT32_MIN, -1, INT32_MIN},
+      {INT32_MAX, INT32_MIN, -1},
+      {100, 25, 125},
+      {-3, 1, -2},
   };
   for (const Case& c : cases) EXPECT_EQ(GamePrefs::SaturatingAdd(c.a, c.b), c.sum) << c.a << " + " << c.b;
 }

@@ -1,13 +1,13 @@
 #include "src/core/Progress.h"
 
-#include "engine/core/Prefs.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "engine/core/Prefs.h"
 
 namespace game {
 namespace {
@@ -36,7 +36,8 @@ TEST_F(ProgressTest, SpeedsDeriveFromTheStoredLevelOnEveryRead) {
     std::int32_t move, boosted;
     float turn, animation;
   };
-  const Case cases[] = {{1, 5, 6, 8.0f, 6.0f / 3.5f}, {4, 8, 9, 11.0f, 9.0f / 3.5f}, {0, 4, 5, 7.0f, 5.0f / 3.5f}};
+  const Case cases[] = {
+      {1, 5, 6, 8.0f, 6.0f / 3.5f}, {4, 8, 9, 11.0f, 9.0f / 3.5f}, {0, 4, 5, 7.0f, 5.0f / 3.5f}};
   for (const Case& c : cases) {
     store.setInt("SPEEDMoveMax", c.level);
     EXPECT_EQ(progress::speedLevel(), c.level);

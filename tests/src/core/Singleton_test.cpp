@@ -1,10 +1,10 @@
 #include "src/core/Singleton.h"
 
+#include <gtest/gtest.h>
+
 #include "engine/core/Engine.h"
 #include "src/player/Player.h"
 #include "src/player/PlayerMove.h"
-
-#include <gtest/gtest.h>
 
 namespace game {
 namespace {

@@ -1,11 +1,10 @@
 // Colour conversion, palette generation, palette files and the components that read a
 // palette when they start.
-#include "src/dressing/ChooseRandomMaterial.h"
-#include "src/dressing/ColorConvert.h"
-#include "src/dressing/CreatePaletteMaterial.h"
-#include "src/dressing/MultiColorPalette.h"
-#include "src/dressing/RandomColoredMaterial.h"
-#include "src/dressing/WorldColors.h"
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -13,12 +12,12 @@
 #include "engine/gfx/Camera.h"
 #include "engine/gfx/Material.h"
 #include "engine/gfx/MeshRenderer.h"
-
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <string>
-#include <vector>
+#include "src/dressing/ChooseRandomMaterial.h"
+#include "src/dressing/ColorConvert.h"
+#include "src/dressing/CreatePaletteMaterial.h"
+#include "src/dressing/MultiColorPalette.h"
+#include "src/dressing/RandomColoredMaterial.h"
+#include "src/dressing/WorldColors.h"
 
 namespace game {
 namespace {
@@ -41,11 +40,11 @@ TEST(ColorConvert, HsvRowsIncludingTheWrappedOnes) {
       {0, 1, 1, {1, 0, 0, 1}},
       {1.0f / 3, 1, 1, {0, 1, 0, 1}},
       {2.0f / 3, 1, 1, {0, 0, 1, 1}},
-      {1, 1, 1, {1, 0, 0, 1}},             // h * 6 = 6: the second red row
-      {-0.01f, 1, 1, {1, 0, 0.06f, 1}},    // row -1: (V, p, q)
-      {0.5f, 0, 2, {2, 2, 2, 1}},          // grey: V in every channel, not clamped
-      {0.3f, 0.5f, 0, {0, 0, 0, 1}},       // black
-      {1.5f, 1, 1, {0, 0, 0, 1}},          // outside every row
+      {1, 1, 1, {1, 0, 0, 1}},           // h * 6 = 6: the second red row
+      {-0.01f, 1, 1, {1, 0, 0.06f, 1}},  // row -1: (V, p, q)
+      {0.5f, 0, 2, {2, 2, 2, 1}},        // grey: V in every channel, not clamped
+      {0.3f, 0.5f, 0, {0, 0, 0, 1}},     // black
+      {1.5f, 1, 1, {0, 0, 0, 1}},        // outside every row
       {1.0f / 6, 0.5f, 0.8f, {0.8f, 0.8f, 0.4f, 1}},
   };
   for (const Case& c : cases) {
@@ -133,7 +132,8 @@ TEST(MultiColorPalette, SublistPicksWithRepeatsAndMayBeLongerThanThePalette) {
   const auto original = p.outputColors;
   p.GenerateRandomSublist(10);
   ASSERT_EQ(p.outputColors.size(), 10u);
-  for (const Color& c : p.outputColors) EXPECT_NE(std::find(original.begin(), original.end(), c), original.end());
+  for (const Color& c : p.outputColors)
+    EXPECT_NE(std::find(original.begin(), original.end(), c), original.end());
   MultiColorPalette empty;
   empty.GenerateRandomSublist(4);
   EXPECT_TRUE(empty.outputColors.empty());
@@ -171,7 +171,8 @@ TEST(PaletteFile, CanonicalTextReadsAndWritesBackByteForByte) {
 
 TEST(PaletteFile, MissingKeysTakeDefaultsAndMistakesNameThePlace) {
   std::string error;
-  auto p = parsePaletteText(R"({"format": "oreisles-palette/1", "inputColors": [{"color": "#FF0000"}]})", "p.json", error);
+  auto p = parsePaletteText(R"({"format": "oreisles-palette/1", "inputColors": [{"color": "#FF0000"}]})",
+                            "p.json", error);
   ASSERT_TRUE(p) << error;
   ASSERT_EQ(p->inputColors.size(), 1u);
   EXPECT_EQ(p->inputColors[0].variationsToGenerate, 8);
@@ -183,9 +184,12 @@ TEST(PaletteFile, MissingKeysTakeDefaultsAndMistakesNameThePlace) {
     const char* text;
     const char* message;
   } bad[] = {
-      {R"({"format": "oreisles-palette/1", "inputColors": [{"colour": [1, 0, 0, 1]}]})", "p.json: /inputColors/0/colour: unknown key"},
-      {R"({"format": "oreisles-palette/1", "sublistLength": 2.5})", "p.json: /sublistLength: expected a whole number from 0 to 4096"},
-      {R"({"format": "oreisles-palette/1", "sublistLength": 2147483647})", "p.json: /sublistLength: expected a whole number from 0 to 4096"},
+      {R"({"format": "oreisles-palette/1", "inputColors": [{"colour": [1, 0, 0, 1]}]})",
+       "p.json: /inputColors/0/colour: unknown key"},
+      {R"({"format": "oreisles-palette/1", "sublistLength": 2.5})",
+       "p.json: /sublistLength: expected a whole number from 0 to 4096"},
+      {R"({"format": "oreisles-palette/1", "sublistLength": 2147483647})",
+       "p.json: /sublistLength: expected a whole number from 0 to 4096"},
       {R"({"format": "oreisles-palette/1", "inputColors": [{"variationsToGenerate": 4294967304}]})",
        "p.json: /inputColors/0/variationsToGenerate: expected a whole number from 0 to 4096"},
       {R"({"format": "oreisles-palette/1", "inputColors": [{"variationsToGenerate": -1}]})",

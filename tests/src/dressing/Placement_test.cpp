@@ -1,19 +1,18 @@
 // Seeding and the placement components that need no physics.
-#include "src/dressing/ItemAreaSpawner.h"
-#include "src/dressing/RandomizeRotation.h"
-#include "src/dressing/RandomizeScale.h"
-#include "src/dressing/SetRandomSeed.h"
-#include "src/dressing/SpawnPrefabGrid.h"
-
-#include "engine/content/SceneLoader.h"
-#include "engine/core/Engine.h"
-#include "engine/core/Random.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "engine/content/SceneLoader.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+#include "src/dressing/ItemAreaSpawner.h"
+#include "src/dressing/RandomizeRotation.h"
+#include "src/dressing/RandomizeScale.h"
+#include "src/dressing/SetRandomSeed.h"
+#include "src/dressing/SpawnPrefabGrid.h"
 
 namespace game {
 namespace {
@@ -107,14 +106,17 @@ TEST(SpawnPrefabGridTest, CountsPastTheBudgetAreContentErrors) {
     const char* component;
     const char* expected;
   } cases[] = {
-      {R"({ "type": "SpawnPrefabGrid", "gridX": 2147483647, "gridZ": 1 })", "s.json: /objects/0/components/0/gridX: expected 0 to 256"},
-      {R"({ "type": "SpawnPrefabGrid", "gridX": 1, "gridZ": 257 })", "s.json: /objects/0/components/0/gridZ: expected 0 to 256"},
+      {R"({ "type": "SpawnPrefabGrid", "gridX": 2147483647, "gridZ": 1 })",
+       "s.json: /objects/0/components/0/gridX: expected 0 to 256"},
+      {R"({ "type": "SpawnPrefabGrid", "gridX": 1, "gridZ": 257 })",
+       "s.json: /objects/0/components/0/gridZ: expected 0 to 256"},
       {R"({ "type": "ItemAreaSpawner", "numItemsToSpawn": 100001 })",
        "s.json: /objects/0/components/0/numItemsToSpawn: expected 0 to 100000"},
   };
   for (const auto& c : cases) {
     std::string error;
-    const std::string text = std::string(R"({ "format": "oreisles-scene/1", "objects": [{ "components": [)") + c.component + "] }] }";
+    const std::string text = std::string(R"({ "format": "oreisles-scene/1", "objects": [{ "components": [)") +
+                             c.component + "] }] }";
     EXPECT_EQ(engine::content::loadSceneText(e, text, "s.json", "s.json", -1, error), nullptr);
     EXPECT_EQ(error, c.expected);
   }

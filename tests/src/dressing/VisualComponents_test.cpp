@@ -1,5 +1,17 @@
 // The small visual components that are easiest to see from code: colours, animation
 // states, motion per frame or per physics step.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/anim/AnimatorController.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/Random.h"
+#include "engine/gfx/Material.h"
+#include "engine/gfx/MeshRenderer.h"
+#include "engine/tween/TweenManager.h"
 #include "src/dressing/Animation.h"
 #include "src/dressing/CameraRotator.h"
 #include "src/dressing/ChangeColor.h"
@@ -9,19 +21,6 @@
 #include "src/dressing/Rotator.h"
 #include "src/dressing/WaterArea.h"
 #include "src/dressing/WaterPropertyBlockSetter.h"
-
-#include "engine/anim/AnimatorController.h"
-#include "engine/core/Engine.h"
-#include "engine/core/Prefs.h"
-#include "engine/core/Random.h"
-#include "engine/gfx/Material.h"
-#include "engine/gfx/MeshRenderer.h"
-#include "engine/tween/TweenManager.h"
-
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <vector>
 
 namespace game {
 namespace {
@@ -133,7 +132,8 @@ TEST_F(WorldFixture, RandomResRotationTurnsOnlyTheAxesWithARange) {
     EXPECT_NEAR(angles.x, 10, 1e-3);
     EXPECT_NEAR(angles.z, 30, 1e-3);
     // y in 200 ± 180, read back in [0, 360).
-    const float dy = engine::math::angle(engine::math::euler({0, 200, 0}), engine::math::euler({0, angles.y, 0}));
+    const float dy =
+        engine::math::angle(engine::math::euler({0, 200, 0}), engine::math::euler({0, angles.y, 0}));
     EXPECT_LE(dy, 180.01f);
     anyTurned = anyTurned || dy > 1;
   }

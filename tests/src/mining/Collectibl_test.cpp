@@ -1,10 +1,10 @@
 // A lying piece stays put while the basket is full.
 #include "src/mining/Collectibl.h"
 
+#include <gtest/gtest.h>
+
 #include "engine/core/Engine.h"
 #include "src/player/PlayerMove.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Damage colours per hit; the break itself is covered by the deposit scenario.
 #include "src/mining/ContainerResource.h"
 
+#include <gtest/gtest.h>
+
 #include "engine/core/Engine.h"
 #include "engine/gfx/MeshRenderer.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 

@@ -2,6 +2,8 @@
 // tables and the beam's geometry).
 #include "src/mining/LazerCollision.h"
 
+#include <gtest/gtest.h>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Prefs.h"
 #include "engine/gfx/LineRenderer.h"
@@ -11,8 +13,6 @@
 #include "src/player/PlayerMove.h"
 #include "src/ui/ButtonLaserUpgrade.h"
 #include "src/ui/ButtonUpgrade.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 

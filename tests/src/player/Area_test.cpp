@@ -1,14 +1,14 @@
 #include "src/player/Area.h"
 
+#include <gtest/gtest.h>
+
+#include <vector>
+
 #include "engine/core/Engine.h"
 #include "engine/gfx/Material.h"
 #include "engine/gfx/MeshRenderer.h"
 #include "engine/tween/TweenManager.h"
 #include "src/player/Player.h"
-
-#include <gtest/gtest.h>
-
-#include <vector>
 
 namespace game {
 namespace {
@@ -23,7 +23,8 @@ class AreaTest : public ::testing::Test {
     o.setTag("Fill");
     renderer = &o.addComponent<engine::gfx::MeshRenderer>();
     renderer->material()->setColor({1, 1, 1, 1});
-    for (int k = 0; k < 4; ++k) pieces.push_back(&e.activeScene().createObject("Piece", &o.transform()).transform());
+    for (int k = 0; k < 4; ++k)
+      pieces.push_back(&e.activeScene().createObject("Piece", &o.transform()).transform());
     area = &o.addComponent<Area>();
     for (engine::Transform* p : pieces) area->collectibles.emplace_back(p);
     area->_colorEffect = {kOne, kTwo, kThree};

@@ -1,11 +1,6 @@
 #include "src/sdk/ExternalData.h"
 
-#include "engine/core/Log.h"
-#include "engine/core/Prefs.h"
-
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -13,7 +8,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <regex>
+
+#include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
 
 namespace game {
 namespace {
@@ -27,7 +26,8 @@ class ExternalDataTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir = pattern;
     ASSERT_TRUE(engine::prefs().open(dir));
-    logId = engine::log::addListener([this](engine::log::Level, std::string_view t) { logged.emplace_back(t); });
+    logId =
+        engine::log::addListener([this](engine::log::Level, std::string_view t) { logged.emplace_back(t); });
   }
   void TearDown() override {
     engine::log::removeListener(logId);
@@ -51,7 +51,8 @@ class ExternalDataTest : public ::testing::Test {
 TEST_F(ExternalDataTest, TheFirstLaunchMakesARandomIdThatReachesTheDiskWhenSaved) {
   AnonymusUserData* d = ExternalData::AnonUserData();
   ASSERT_NE(d, nullptr);
-  EXPECT_TRUE(std::regex_match(d->m_uuid, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
+  EXPECT_TRUE(std::regex_match(
+      d->m_uuid, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
       << d->m_uuid;
   EXPECT_TRUE(ExternalData::IsFirstLaunch());
   EXPECT_FALSE(ExternalData::IsAnonUserDataFileExist());
@@ -124,7 +125,8 @@ TEST_F(ExternalDataTest, HostileSdkFilesNeitherHangNorOverflowNorWriteThroughLin
   reread();
   EXPECT_TRUE(fs::exists(dir / "sdk" / "identifier.uid.damaged-2"));
 
-  std::ofstream(dir / "sdk" / "statsInfo.uid") << R"({"m_levelCount": 1099511627776, "m_interCount": -5, "m_rewardCount": 2147483647})";
+  std::ofstream(dir / "sdk" / "statsInfo.uid")
+      << R"({"m_levelCount": 1099511627776, "m_interCount": -5, "m_rewardCount": 2147483647})";
   const AnonStatisticsData read = ExternalData::ReadStatsDataFromFile();
   EXPECT_EQ(read.m_levelCount, INT32_MAX);
   EXPECT_EQ(read.m_interCount, 0);
@@ -137,7 +139,8 @@ TEST_F(ExternalDataTest, HostileSdkFilesNeitherHangNorOverflowNorWriteThroughLin
   reread();
   ASSERT_NE(ExternalData::AnonUserData(), nullptr);
   EXPECT_EQ(ExternalData::AnonUserData()->m_uuid, "abc");
-  EXPECT_EQ(ExternalData::AnonUserData()->m_consentSatus, ConsentValue::none) << "an answer of another kind is no answer";
+  EXPECT_EQ(ExternalData::AnonUserData()->m_consentSatus, ConsentValue::none)
+      << "an answer of another kind is no answer";
 
   const fs::path victim = dir / "victim.txt";
   std::ofstream(victim) << "keep";

@@ -1,21 +1,20 @@
 #include "src/sdk/PellwickIntegration.h"
 
-#include "src/sdk/ExternalData.h"
-#include "src/sdk/PellwickEventQueue.h"
-#include "src/sdk/PlatformSdks.h"
-
-#include "engine/core/Log.h"
-#include "engine/core/Prefs.h"
-
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
+#include "src/sdk/ExternalData.h"
+#include "src/sdk/PellwickEventQueue.h"
+#include "src/sdk/PlatformSdks.h"
 
 namespace game {
 namespace {
@@ -29,7 +28,8 @@ class PellwickIntegrationTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir = pattern;
     ASSERT_TRUE(engine::prefs().open(dir));
-    logId = engine::log::addListener([this](engine::log::Level, std::string_view text) { logged.emplace_back(text); });
+    logId = engine::log::addListener(
+        [this](engine::log::Level, std::string_view text) { logged.emplace_back(text); });
     // As after an acceptance: analytics collects and the queue sends. What a game played
     // earlier in this process left waiting for consent is not this test's.
     AnalyticsSdk::SetAnalyticsCollectionEnabled(true);
@@ -65,10 +65,12 @@ TEST_F(PellwickIntegrationTest, EachReportIsOneLineInTheDataFolderAndOneLogLine)
   ASSERT_EQ(l.size(), 2u);
   EXPECT_EQ(l[0]["event"], "level_start");
   EXPECT_EQ(l[0]["level_id"], "3");
-  EXPECT_EQ(l[0]["args"], (nlohmann::json{{"measureFPS", true}, {"skin", "skinName"}, {"gameType", "runner"}}));
+  EXPECT_EQ(l[0]["args"],
+            (nlohmann::json{{"measureFPS", true}, {"skin", "skinName"}, {"gameType", "runner"}}));
   EXPECT_TRUE(l[0]["time"].is_string());
   EXPECT_EQ(l[1]["event"], "level_finished");
-  EXPECT_EQ(l[1]["args"], (nlohmann::json{{"result", "win"}, {"reason", ""}, {"enemy", ""}, {"gameType", ""}}));
+  EXPECT_EQ(l[1]["args"],
+            (nlohmann::json{{"result", "win"}, {"reason", ""}, {"enemy", ""}, {"gameType", ""}}));
   EXPECT_EQ(logged, (std::vector<std::string>{"PellwickIntegration: level 3 started",
                                               "PellwickIntegration: level 3 finished (win)"}));
 }
@@ -117,9 +119,10 @@ TEST_F(PellwickIntegrationTest, TheHoldingQueueIsBounded) {
   for (size_t i = 0; i < PellwickEventQueue::kMaxHeldEvents + 5; ++i)
     PellwickIntegration::RaiseLevelStartEvent(std::to_string(i), true, "skinName", "runner");
   EXPECT_EQ(PellwickEventQueue::HeldCount(), PellwickEventQueue::kMaxHeldEvents);
-  EXPECT_EQ(std::count_if(logged.begin(), logged.end(),
-                          [](const std::string& t) { return t.find("wait for consent") != std::string::npos; }),
-            1);
+  EXPECT_EQ(
+      std::count_if(logged.begin(), logged.end(),
+                    [](const std::string& t) { return t.find("wait for consent") != std::string::npos; }),
+      1);
   PellwickEventQueue::Release();
   const auto l = lines();
   ASSERT_EQ(l.size(), PellwickEventQueue::kMaxHeldEvents);

@@ -1,13 +1,6 @@
 // What a scenario trace cannot show: the launcher's state while its end callbacks run,
 // the settings file's error handling, and a crash report written from a signal handler.
-#include "src/sdk/CrashReporter.h"
 #include "src/sdk/PellwickLauncher.h"
-#include "src/sdk/PellwickSettings.h"
-
-#include "engine/core/Engine.h"
-#include "engine/core/Log.h"
-#include "engine/core/Prefs.h"
-#include "engine/core/Scene.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +9,13 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/Scene.h"
+#include "src/sdk/CrashReporter.h"
+#include "src/sdk/PellwickSettings.h"
 
 namespace game {
 namespace {
@@ -30,10 +30,12 @@ fs::path freshDir(const char* name) {
 struct CallbackProbe {
   std::vector<std::string> seen;
   void OnStatus(ConsentValue v) {
-    seen.push_back(std::string("status ") + enumName(v) + (PellwickLauncher::Instance()->InitSequenceComplete() ? " complete" : ""));
+    seen.push_back(std::string("status ") + enumName(v) +
+                   (PellwickLauncher::Instance()->InitSequenceComplete() ? " complete" : ""));
   }
   void OnInitialized() {
-    seen.push_back(std::string("initialized") + (PellwickLauncher::Instance()->InitSequenceComplete() ? " complete" : ""));
+    seen.push_back(std::string("initialized") +
+                   (PellwickLauncher::Instance()->InitSequenceComplete() ? " complete" : ""));
   }
 };
 
@@ -75,23 +77,27 @@ TEST(PellwickSettings, AFieldOfTheWrongKindKeepsItsDefaultAndNamesThePlace) {
   EXPECT_EQ(s.m_generalSettings.m_pellwickEventsLogLevel, PellwickLogLevel::Debug);
   EXPECT_EQ(s.m_generalSettings.m_AB_test, 4);
   EXPECT_EQ(s.m_mediationSettings.GDPR_REGION_CODES.size(), 27u);
-  EXPECT_EQ(errors, (std::vector<std::string>{
-                        "PellwickSettings.json: /m_generalSettings/m_startSdkManually: expected true or false; the default is kept",
-                        "PellwickSettings.json: /m_mediationSettings/GDPR_REGION_CODES: expected a list of texts; the default is kept"}));
+  EXPECT_EQ(errors,
+            (std::vector<std::string>{"PellwickSettings.json: /m_generalSettings/m_startSdkManually: "
+                                      "expected true or false; the default is kept",
+                                      "PellwickSettings.json: /m_mediationSettings/GDPR_REGION_CODES: "
+                                      "expected a list of texts; the default is kept"}));
   // A whole number past 32 bits is refused like one of the wrong kind, never wrapped (2^32 + 4
   // would read as 4); nesting past the content limit is no settings object at all.
   errors.clear();
   const int again = engine::log::addListener([&](engine::log::Level l, std::string_view t) {
     if (l == engine::log::Level::Error) errors.emplace_back(t);
   });
-  const PellwickSettings wide = PellwickSettings::Parse(R"({"m_generalSettings": {"m_AB_test": 4294967300}})", "s.json");
-  const PellwickSettings deep =
-      PellwickSettings::Parse(R"({"m_generalSettings": )" + std::string(100000, '[') + std::string(100000, ']') + "}", "d.json");
+  const PellwickSettings wide =
+      PellwickSettings::Parse(R"({"m_generalSettings": {"m_AB_test": 4294967300}})", "s.json");
+  const PellwickSettings deep = PellwickSettings::Parse(
+      R"({"m_generalSettings": )" + std::string(100000, '[') + std::string(100000, ']') + "}", "d.json");
   engine::log::removeListener(again);
   EXPECT_EQ(wide.m_generalSettings.m_AB_test, 0);
-  EXPECT_EQ(errors, (std::vector<std::string>{
-                        "s.json: /m_generalSettings/m_AB_test: expected a 32-bit whole number; the default is kept",
-                        "d.json: /: not a JSON object; the default settings are used"}));
+  EXPECT_EQ(errors,
+            (std::vector<std::string>{
+                "s.json: /m_generalSettings/m_AB_test: expected a 32-bit whole number; the default is kept",
+                "d.json: /: not a JSON object; the default settings are used"}));
 }
 
 #if GTEST_HAS_DEATH_TEST  // not in the web build's node tests: wasm raises no signals

@@ -128,7 +128,11 @@ TEST(MeshSplitter, RefusesInputOutsideItsContract) {
   };
   const Case cases[] = {
       {"shared vertices", [](Mesh& m) { m.indices = {0, 1, 2, 2, 1, 0}; }, "separated-triangle"},
-      {"indices out of order", [](Mesh& m) { m.indices = {0, 2, 1}; }, "separated-triangle"},
+      {"indices out of order",
+       [](Mesh& m) {
+         m.indices = {0, 2, 1};
+       },
+       "separated-triangle"},
       {"fewer colours than vertices", [](Mesh& m) { m.colors.pop_back(); }, "fewer colours"},
       {"no colours", [](Mesh& m) { m.colors.clear(); }, "fewer colours"},
   };

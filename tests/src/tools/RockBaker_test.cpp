@@ -2,6 +2,15 @@
 // what a failed bake leaves behind, and the weld against a literal copy of its definition.
 #include "src/tools/RockBaker.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <iterator>
+#include <limits>
+#include <string>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/gfx/MeshFilter.h"
@@ -11,15 +20,6 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "src/tools/RockShapes.h"
 #include "support/LiteralMeshCleanup.h"
-
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cstring>
-#include <filesystem>
-#include <iterator>
-#include <limits>
-#include <string>
 
 namespace {
 
@@ -44,7 +44,9 @@ class Baker : public ::testing::Test {
     c.setConvex(true);
     return o;
   }
-  std::shared_ptr<Mesh> rockMesh(int i = 0) { return game::GenerateRockMeshes(i + 1, 7)[static_cast<size_t>(i)].ToMesh(); }
+  std::shared_ptr<Mesh> rockMesh(int i = 0) {
+    return game::GenerateRockMeshes(i + 1, 7)[static_cast<size_t>(i)].ToMesh();
+  }
   /// Runs frames until the bake reports (phase 2 comes 100 ms of real time later).
   RockBaker::Result finish(std::optional<RockBaker::Result>& result) {
     for (int i = 0; i < 30 && !result; ++i) e.frame(1.0 / 60);
@@ -155,7 +157,8 @@ TEST_F(Baker, AFailedBakeRestoresTheSceneAndKeepsTheOldMesh) {
   // Nothing to bake fails in phase 1, with the scene as it was.
   a.setActive(false);
   std::optional<RockBaker::Result> result;
-  EXPECT_FALSE(RockBaker::Bake(root.transform(), holder, "", 0.1f, true, [&](const RockBaker::Result& r) { result = r; }));
+  EXPECT_FALSE(RockBaker::Bake(root.transform(), holder, "", 0.1f, true,
+                               [&](const RockBaker::Result& r) { result = r; }));
   ASSERT_TRUE(result && !result->ok);
   EXPECT_EQ(baked.transform().position(), Vec3(-8, 0, 3));
 }
@@ -198,7 +201,8 @@ TEST(Weld, MatchesTheLiteralDefinitionOnRandomAndAdversarialMeshes) {
     // Corners on a coarse lattice with jitter: many welds, collapses and repeats.
     std::vector<Vec3> c;
     for (int i = 0; i < 6000; ++i) {
-      const Vec3 q(static_cast<float>(engine::Random::range(0, 6)), static_cast<float>(engine::Random::range(0, 6)),
+      const Vec3 q(static_cast<float>(engine::Random::range(0, 6)),
+                   static_cast<float>(engine::Random::range(0, 6)),
                    static_cast<float>(engine::Random::range(0, 3)));
       c.push_back(q * 0.12f + engine::Random::insideUnitSphere() * 0.03f);
     }
@@ -219,7 +223,8 @@ TEST(Weld, MatchesTheLiteralDefinitionOnRandomAndAdversarialMeshes) {
   }
   {
     std::vector<Vec3> c;
-    for (int i = 0; i < 3000; ++i) c.push_back(i % 3 == 0 ? Vec3(1, 2, 3) : Vec3(static_cast<float>(i % 7), 0, 1));
+    for (int i = 0; i < 3000; ++i)
+      c.push_back(i % 3 == 0 ? Vec3(1, 2, 3) : Vec3(static_cast<float>(i % 7), 0, 1));
     cases.push_back({"many exact duplicates", separated(c)});
   }
   {
@@ -237,7 +242,8 @@ TEST(Weld, MatchesTheLiteralDefinitionOnRandomAndAdversarialMeshes) {
     std::vector<Vec3> c;
     const Vec3 centres[] = {{-5e4f, 3e4f, -7e4f}, {6e4f, -4e4f, 2e4f}, {0, 0, 0}};
     for (int i = 0; i < 4500; ++i) {
-      const Vec3 q(static_cast<float>(engine::Random::range(-4, 4)), static_cast<float>(engine::Random::range(-4, 4)),
+      const Vec3 q(static_cast<float>(engine::Random::range(-4, 4)),
+                   static_cast<float>(engine::Random::range(-4, 4)),
                    static_cast<float>(engine::Random::range(-2, 2)));
       c.push_back(centres[i % 3] + q * 0.12f + engine::Random::insideUnitSphere() * 0.03f);
     }
@@ -246,7 +252,8 @@ TEST(Weld, MatchesTheLiteralDefinitionOnRandomAndAdversarialMeshes) {
   {
     // Coordinates whose cells lie beyond 32 bits share clamped cells, near the clamp and far
     // beyond it, with signed zeros and tiny values among them.
-    const float values[] = {1e30f, -1e30f, 3e38f, -3e38f, 8.598e8f, 8.598e8f + 64, -8.598e8f, 0.0f, -0.0f, 1e-40f, 0.05f};
+    const float values[] = {1e30f,     -1e30f, 3e38f, -3e38f, 8.598e8f, 8.598e8f + 64,
+                            -8.598e8f, 0.0f,   -0.0f, 1e-40f, 0.05f};
     std::vector<Vec3> c;
     for (int i = 0; i < 1500; ++i) {
       auto pick = [&] { return values[engine::Random::index(static_cast<int>(std::size(values)))]; };
@@ -262,7 +269,10 @@ TEST(Weld, MatchesTheLiteralDefinitionOnRandomAndAdversarialMeshes) {
     std::vector<Vec3> c;
     for (int i = 0; i < 600; ++i) {
       const Vec3 q(static_cast<float>(engine::Random::range(0, 4)) * 0.05f, 0, 0);
-      c.push_back(i % 4 == 1 ? Vec3(inf, q.x, 0) : i % 4 == 3 ? Vec3(0, -inf, q.x) : i % 8 == 2 ? Vec3(q.x, nan, 0) : q);
+      c.push_back(i % 4 == 1   ? Vec3(inf, q.x, 0)
+                  : i % 4 == 3 ? Vec3(0, -inf, q.x)
+                  : i % 8 == 2 ? Vec3(q.x, nan, 0)
+                               : q);
     }
     Mesh m = separated(c);
     m.indices.push_back(0);

@@ -2,16 +2,16 @@
 // copies handed out, failed loads logged and harmless.
 #include "src/tools/RockBinary.h"
 
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "src/tools/RockPackFormat.h"
 #include "src/tools/RockShapes.h"
-
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
 
 namespace {
 
@@ -48,7 +48,8 @@ class Pack : public ::testing::Test {
 TEST_F(Pack, MissingThenPresent) {
   for (int i = 0; i < 2; ++i) EXPECT_EQ(RockBinary::GetRandomMesh(), nullptr);
   ASSERT_EQ(errors.size(), 2u);
-  EXPECT_EQ(errors[0], "RockBinary file not found! [RockBinary.bytes] should exists inside [Resources] folder");
+  EXPECT_EQ(errors[0],
+            "RockBinary file not found! [RockBinary.bytes] should exists inside [Resources] folder");
   ASSERT_FALSE(debug.empty());
   EXPECT_NE(debug[0].find("no resource"), std::string::npos) << debug[0];
   write(game::WriteRockPack(game::GenerateRockMeshes(1, 5)));
@@ -107,7 +108,8 @@ TEST_F(Pack, AnEmptyListGivesNothing) {
 }
 
 TEST_F(Pack, EmptyOrNullColoursAndNormalsGiveMeshesWithout) {
-  fs::copy_file(fs::path(ORE_TEST_DIR) / "fixtures/nrbf/nocolor.bytes", root / "Resources" / "RockBinary.bytes");
+  fs::copy_file(fs::path(ORE_TEST_DIR) / "fixtures/nrbf/nocolor.bytes",
+                root / "Resources" / "RockBinary.bytes");
   RockBinary::Initialize();
   ASSERT_TRUE(RockBinary::PredefinedMeshes());
   const auto& m = *RockBinary::PredefinedMeshes();

@@ -2,6 +2,10 @@
 // stored draws, and each update step as a function of those draws and the parameters.
 #include "src/tools/RockGenerator.h"
 
+#include <gtest/gtest.h>
+
+#include <cmath>
+
 #include "engine/core/Editor.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -13,10 +17,6 @@
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "src/tools/RockBinary.h"
-
-#include <gtest/gtest.h>
-
-#include <cmath>
 
 namespace {
 
@@ -113,7 +113,8 @@ TEST_F(Generator, DensityShowsTheFirstRocksOnly) {
     EXPECT_EQ(rock(static_cast<int>(i)).object().activeSelf(), gen->activeByScale[i]);
   gen->density = 37;
   gen->UpdateDensities();
-  for (int i = 0; i < RockGenerator::COUNT_MAX; ++i) EXPECT_EQ(rock(i).object().activeSelf(), i < 37 && gen->activeByScale[static_cast<size_t>(i)]);
+  for (int i = 0; i < RockGenerator::COUNT_MAX; ++i)
+    EXPECT_EQ(rock(i).object().activeSelf(), i < 37 && gen->activeByScale[static_cast<size_t>(i)]);
 }
 
 TEST_F(Generator, VisibilityComparesWithTheLargestScaleOfThePreviousPass) {
@@ -227,7 +228,8 @@ TEST_F(Generator, BakeMakesABakedRockWhereTheClusterIsAndLeavesTheRocksAsTheyWer
   EXPECT_GT(result->mesh->triangleCount(), 100u);
   EXPECT_GE(result->mesh->bounds().min.y, -1e-4f);
   for (int i = 0; i < RockGenerator::COUNT_MAX; ++i)
-    for (int k = 0; k < 3; ++k) EXPECT_NEAR(rock(i).localScale()[k], scales[static_cast<size_t>(i)][k], 1e-5f);
+    for (int k = 0; k < 3; ++k)
+      EXPECT_NEAR(rock(i).localScale()[k], scales[static_cast<size_t>(i)][k], 1e-5f);
 }
 
 TEST_F(Generator, UpdateStepsOnAnUnpreparedGeneratorChangeNothing) {

@@ -3,12 +3,12 @@
 #include "src/tools/RockPackFormat.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <bit>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -64,7 +64,8 @@ TEST_P(OtherWriterPacks, MatchTheirSidecars) {
   const nlohmann::json side = nlohmann::json::parse(std::ifstream(fixture(name + ".json")));
   RockPackContents pack;
   RockPackError error;
-  ASSERT_TRUE(ReadRockPack(readFile(fixture(name + ".bytes")), pack, error)) << error.cause << " at " << error.offset;
+  ASSERT_TRUE(ReadRockPack(readFile(fixture(name + ".bytes")), pack, error))
+      << error.cause << " at " << error.offset;
   EXPECT_EQ(pack.listCapacity, side["listCapacity"].get<int>());
   ASSERT_EQ(pack.meshes.size(), side["meshCount"].get<size_t>());
   for (size_t i = 0; i < pack.meshes.size(); ++i) {
@@ -114,7 +115,8 @@ TEST(RockPackReader, WrongRootIsRefusedOnItsMemberTypes) {
 
 sMesh tetra(float shift) {
   sMesh m;
-  const sVector3 corners[4] = {{0.5f, 0.5f, 0.5f}, {0.5f, -0.5f, -0.5f}, {-0.5f, 0.5f, -0.5f}, {-0.5f, -0.5f, 0.5f}};
+  const sVector3 corners[4] = {
+      {0.5f, 0.5f, 0.5f}, {0.5f, -0.5f, -0.5f}, {-0.5f, 0.5f, -0.5f}, {-0.5f, -0.5f, 0.5f}};
   const int faces[4][3] = {{0, 1, 2}, {0, 3, 1}, {0, 2, 3}, {1, 3, 2}};
   for (auto& f : faces)
     for (int c : f) {
@@ -188,7 +190,8 @@ TEST(RockPackWriter, WritesTheOtherWritersBytesForTheSameMesh) {
 Bytes valid() { return WriteRockPack({tetra(0)}); }
 
 size_t find(const Bytes& b, std::initializer_list<std::uint8_t> pattern, size_t from = 0) {
-  auto it = std::search(b.begin() + static_cast<std::ptrdiff_t>(from), b.end(), pattern.begin(), pattern.end());
+  auto it =
+      std::search(b.begin() + static_cast<std::ptrdiff_t>(from), b.end(), pattern.begin(), pattern.end());
   return static_cast<size_t>(it - b.begin());
 }
 
@@ -197,11 +200,11 @@ void putI32(Bytes& b, size_t at, std::int32_t v) { std::memcpy(&b[at], &v, 4); }
 TEST(RockPackReader, RefusesMalformedAndHostileInput) {
   const Bytes good = valid();
   ASSERT_TRUE(accepts(good));
-  const size_t items = find(good, {0x07, 0x03, 0, 0, 0});        // BinaryArray id 3: the list's items
+  const size_t items = find(good, {0x07, 0x03, 0, 0, 0});            // BinaryArray id 3: the list's items
   const size_t firstRef = find(good, {0x09, 0x04, 0, 0, 0}, items);  // items[0] -> mesh 4
   const size_t nullRun = firstRef + 5;                               // 0d 03
   const size_t triangles = find(good, {0x0f, 0x06, 0, 0, 0});
-  const size_t size = find(good, {0x09, 0x03, 0, 0, 0}) + 5;         // the list's _size
+  const size_t size = find(good, {0x09, 0x03, 0, 0, 0}) + 5;  // the list's _size
   struct Case {
     const char* what;
     std::function<void(Bytes&)> edit;
@@ -218,23 +221,29 @@ TEST(RockPackReader, RefusesMalformedAndHostileInput) {
       {"a negative size", [&](Bytes& b) { putI32(b, size, -1); }, "capacity"},
       {"a reference that points nowhere", [&](Bytes& b) { putI32(b, firstRef + 1, 999); }, "never defined"},
       {"a cycle: the list holds itself", [&](Bytes& b) { putI32(b, firstRef + 1, 1); }, "not a mesh"},
-      {"the items array as a mesh member", [&](Bytes& b) {
+      {"the items array as a mesh member",
+       [&](Bytes& b) {
          const size_t vertsRef = find(b, {0x09, 0x05, 0, 0, 0}, nullRun);
          putI32(b, vertsRef + 1, 3);
-       }, "wrong kind"},
+       },
+       "wrong kind"},
       {"a null run past the array's end", [&](Bytes& b) { b[nullRun + 1] = 4; }, "past the array's end"},
       {"a huge declared array with few bytes", [&](Bytes& b) { putI32(b, items + 10, 0x7fffffff); }, ""},
       {"a huge primitive array", [&](Bytes& b) { putI32(b, triangles + 5, 0x3fffffff); }, "ends early"},
       {"an index outside the vertices", [&](Bytes& b) { putI32(b, triangles + 10, 12); }, "outside"},
-      {"an extra member name", [&](Bytes& b) {
+      {"an extra member name",
+       [&](Bytes& b) {
          const size_t at = find(b, {0x08, 'v', 'e', 'r', 't'});
          b[at + 1] = 'V';
-       }, "members"},
-      {"a string length that never ends", [](Bytes& b) {
+       },
+       "members"},
+      {"a string length that never ends",
+       [](Bytes& b) {
          b.resize(0x17);
          b[0x16] = 0xff;
          b.insert(b.end(), {0xff, 0xff, 0xff, 0xff, 0x0f});
-       }, ""},
+       },
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -2,17 +2,17 @@
 // how records and children are kept in agreement.
 #include "src/tools/ScatterSpawner.h"
 
-#include "engine/core/Engine.h"
-#include "engine/core/Random.h"
-#include "engine/core/Transform.h"
-#include "engine/physics/BoxCollider.h"
-#include "engine/physics/PhysicsTypes.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
 #include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsTypes.h"
 
 namespace game {
 namespace {
@@ -79,7 +79,10 @@ TEST_F(Scatter, GridLayoutsGiveTheirCountsAndPositions) {
     std::vector<Vec2> want;
   };
   const std::vector<Case> cases = {
-      {ScatterMode::EqualSpread, 10, {2, 2}, 1,
+      {ScatterMode::EqualSpread,
+       10,
+       {2, 2},
+       1,
        {{-t, -t}, {-t, 0}, {-t, t}, {0, -t}, {0, 0}, {0, t}, {t, -t}, {t, 0}, {t, t}}},
       {ScatterMode::EqualSpread, 8, {4, 1}, 1, {{-1.6f, 0}, {-0.8f, 0}, {0, 0}, {0.8f, 0}, {1.6f, 0}}},
       {ScatterMode::EqualSpread, 4, {20, 1}, 1, {}},  // more columns than points: no row
@@ -94,8 +97,9 @@ TEST_F(Scatter, GridLayoutsGiveTheirCountsAndPositions) {
       {ScatterMode::Random, 0, {2, 2}, 1, {}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(c.mode) << " density " << c.density << " dims "
-                                    << c.dimensions.x << "x" << c.dimensions.y << " cell " << c.cell);
+    SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(c.mode) << " density " << c.density
+                                    << " dims " << c.dimensions.x << "x" << c.dimensions.y << " cell "
+                                    << c.cell);
     spawner->scatterMode = c.mode;
     spawner->density = c.density;
     spawner->dimensions = c.dimensions;
@@ -250,7 +254,8 @@ TEST_F(Scatter, ReconciliationAfterChildrenWereChangedByHand) {
   stranger.transform().setParent(&spawner->transform());
   spawner->UpdateData();
   EXPECT_EQ(liveChildren(), 4);
-  EXPECT_EQ(spawner->positioningParams[1].gameObjectBinding.get(), &stranger);  // a spare child is bound first
+  EXPECT_EQ(spawner->positioningParams[1].gameObjectBinding.get(),
+            &stranger);  // a spare child is bound first
   for (const auto& p : spawner->positioningParams) EXPECT_TRUE(p.gameObjectBinding);
 
   // More children than records: the extras go.

@@ -13,10 +13,10 @@ TEST(GoalPointer, ChoosesTheNextThingToDo) {
     bool full, energyOut, healthLow, minedOut;
     Goal goal;
   } cases[] = {
-      {false, false, false, false, Goal::None},   {true, false, false, false, Goal::Crate},
-      {true, true, true, true, Goal::Crate},      {false, true, false, false, Goal::Energy},
-      {false, true, true, false, Goal::Energy},   {false, false, true, false, Goal::Health},
-      {false, false, false, true, Goal::Jump},    {false, true, false, true, Goal::Jump},
+      {false, false, false, false, Goal::None}, {true, false, false, false, Goal::Crate},
+      {true, true, true, true, Goal::Crate},    {false, true, false, false, Goal::Energy},
+      {false, true, true, false, Goal::Energy}, {false, false, true, false, Goal::Health},
+      {false, false, false, true, Goal::Jump},  {false, true, false, true, Goal::Jump},
       {false, false, true, true, Goal::Health},
   };
   for (const Case& c : cases) {

@@ -1,13 +1,13 @@
 #include "src/ui/RenderScaleButton.h"
 
+#include <gtest/gtest.h>
+
 #include "engine/app/Window.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Text.h"
-
-#include <gtest/gtest.h>
 
 namespace game {
 namespace {

@@ -1,15 +1,15 @@
 // The tab bar's change event carries the new index; the darkening rule.
 #include "src/ui/TabsUI.h"
 
+#include <gtest/gtest.h>
+
+#include <vector>
+
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutElement.h"
 #include "src/ui/TabButtonUI.h"
-
-#include <gtest/gtest.h>
-
-#include <vector>
 
 namespace {
 

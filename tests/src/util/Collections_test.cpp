@@ -1,13 +1,4 @@
 // The array, list, set and flag helpers, and the messages they write instead of failing.
-#include "src/util/ArrUtil.h"
-#include "src/util/ArrayExtend.h"
-#include "src/util/EnumExtend.h"
-#include "src/util/HashSetExtend.h"
-#include "src/util/ListExtend.h"
-#include "tests/src/util/MessageCapture.h"
-
-#include "engine/core/Random.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -16,6 +7,14 @@
 #include <string>
 #include <unordered_set>
 #include <vector>
+
+#include "engine/core/Random.h"
+#include "src/util/ArrUtil.h"
+#include "src/util/ArrayExtend.h"
+#include "src/util/EnumExtend.h"
+#include "src/util/HashSetExtend.h"
+#include "src/util/ListExtend.h"
+#include "tests/src/util/MessageCapture.h"
 
 namespace game {
 namespace {

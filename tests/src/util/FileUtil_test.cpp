@@ -1,15 +1,15 @@
 // Project paths as pure string functions (drive letters included), and whole-file text.
 #include "src/util/FileUtil.h"
-#include "tests/src/util/MessageCapture.h"
-
-#include "engine/core/Engine.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
+
+#include "engine/core/Engine.h"
+#include "tests/src/util/MessageCapture.h"
 
 namespace game {
 namespace {

@@ -1,14 +1,14 @@
 // The immediate-mode GUI elements and the scene-overlay queue with its drawing hook.
-#include "src/util/EditorUtil.h"
-#include "src/util/GUIButton.h"
-#include "src/util/GUIImage.h"
-#include "src/util/GUILabel.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "src/util/EditorUtil.h"
+#include "src/util/GUIButton.h"
+#include "src/util/GUIImage.h"
+#include "src/util/GUILabel.h"
 
 namespace game {
 namespace {

@@ -1,12 +1,12 @@
 // The ageing list: refresh instead of duplicates, one expiry per pass, empty references.
 #include "src/util/ManagedList.h"
 
-#include "engine/core/Engine.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
+
+#include "engine/core/Engine.h"
 
 namespace game {
 namespace {

@@ -1,16 +1,15 @@
 // Scalar, noise, rotation and signed-angle maths; word and path splitting.
-#include "src/util/MathUtil.h"
-#include "src/util/StringExtend.h"
-#include "src/util/StringUtil.h"
-#include "tests/src/util/MessageCapture.h"
-
-#include "engine/core/Engine.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
+
+#include "engine/core/Engine.h"
+#include "src/util/MathUtil.h"
+#include "src/util/StringExtend.h"
+#include "src/util/StringUtil.h"
+#include "tests/src/util/MessageCapture.h"
 
 namespace game {
 namespace {

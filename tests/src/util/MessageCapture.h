@@ -1,12 +1,11 @@
 #pragma once
 // Collects what the utility library writes through EditorUtil::debugLog during a test and
 // silences the console meanwhile.
-#include "src/util/EditorUtil.h"
-
-#include "engine/core/Log.h"
-
 #include <string>
 #include <vector>
+
+#include "engine/core/Log.h"
+#include "src/util/EditorUtil.h"
 
 namespace game {
 

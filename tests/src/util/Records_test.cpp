@@ -1,16 +1,15 @@
 // Poses detached from scene objects, and run-time types stored as two texts.
-#include "src/util/SerializableSystemType.h"
-#include "src/util/TransformData.h"
-#include "tests/src/util/MessageCapture.h"
-
-#include "engine/core/Engine.h"
-#include "engine/core/Reflection.h"
-#include "engine/core/Transform.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Transform.h"
+#include "src/util/SerializableSystemType.h"
+#include "src/util/TransformData.h"
+#include "tests/src/util/MessageCapture.h"
 
 namespace game {
 namespace {

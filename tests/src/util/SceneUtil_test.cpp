@@ -1,13 +1,13 @@
 // Copies of templates and destroying scene objects through the utility library.
 #include "src/util/SceneUtil.h"
-#include "tests/src/util/MessageCapture.h"
-
-#include "engine/core/Engine.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "engine/core/Engine.h"
+#include "tests/src/util/MessageCapture.h"
 
 namespace game {
 namespace {
@@ -37,7 +37,9 @@ TEST_F(SceneUtilTest, CreateCopyPlacesARootCopy) {
   };
   const Case cases[] = {
       {SceneUtil::CreateCopy(e.activeScene(), engine::Prefab(&original)), Vec3(0), Quat(1, 0, 0, 0)},
-      {SceneUtil::CreateCopy(e.activeScene(), engine::Prefab(&original), {4, 5, 6}), {4, 5, 6}, Quat(1, 0, 0, 0)},
+      {SceneUtil::CreateCopy(e.activeScene(), engine::Prefab(&original), {4, 5, 6}),
+       {4, 5, 6},
+       Quat(1, 0, 0, 0)},
       {SceneUtil::CreateCopy(e.activeScene(), engine::Prefab(&original), {4, 5, 6}, turn), {4, 5, 6}, turn},
   };
   for (const Case& c : cases) {
@@ -53,7 +55,8 @@ TEST_F(SceneUtilTest, CreateCopyPlacesARootCopy) {
 
 TEST_F(SceneUtilTest, CreateCopyOfAnEmptyTemplateIsANewEmptyObjectWhereverAsked) {
   const size_t before = e.activeScene().objects().size();
-  engine::Object& made = SceneUtil::CreateCopy(e.activeScene(), engine::Prefab(), {4, 5, 6}, engine::math::euler({0, 90, 0}));
+  engine::Object& made =
+      SceneUtil::CreateCopy(e.activeScene(), engine::Prefab(), {4, 5, 6}, engine::math::euler({0, 90, 0}));
   EXPECT_EQ(e.activeScene().objects().size(), before + 1);
   EXPECT_EQ(made.name(), "GameObject");
   EXPECT_EQ(made.components().size(), 1u);  // the transform only

@@ -1,13 +1,10 @@
 // The game's feel: the coin counter's count-up, the camera's shake, the basket's punch,
-// the guard's sight fan, and the workshop's lowered prices. Each changes looks only; the tests check what is seen and that
-// the game's own values and places are left as they were.
-#include "src/player/PlayerMove.h"
-#include "src/world/BasketPunch.h"
-#include "src/world/CameraShake.h"
-#include "src/world/CoinCounter.h"
-#include "src/world/Enemy.h"
-#include "src/world/GuardLook.h"
-#include "src/world/Workshop.h"
+// the guard's sight fan, and the workshop's lowered prices. Each changes looks only; the tests check what is
+// seen and that the game's own values and places are left as they were.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
@@ -18,11 +15,13 @@
 #include "engine/gfx/MeshRenderer.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Text.h"
-
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <string>
+#include "src/player/PlayerMove.h"
+#include "src/world/BasketPunch.h"
+#include "src/world/CameraShake.h"
+#include "src/world/CoinCounter.h"
+#include "src/world/Enemy.h"
+#include "src/world/GuardLook.h"
+#include "src/world/Workshop.h"
 
 namespace game {
 namespace {

@@ -1,5 +1,16 @@
 // The game scene's own helpers: sounds on the game's channels, the per-level atmosphere and
 // the guards' aim at the character.
+#include <gtest/gtest.h>
+
+#include "engine/audio/Audio.h"
+#include "engine/audio/Haptics.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/Scene.h"
+#include "engine/gfx/Camera.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "src/mining/Collectibl.h"
 #include "src/mining/ContainerResource.h"
 #include "src/mining/DollarCoin.h"
@@ -11,18 +22,6 @@
 #include "src/world/FinishLevel.h"
 #include "src/world/GameSounds.h"
 #include "src/world/LevelAtmosphere.h"
-
-#include "engine/audio/Audio.h"
-#include "engine/audio/Haptics.h"
-#include "engine/core/Engine.h"
-#include "engine/core/Object.h"
-#include "engine/core/Prefs.h"
-#include "engine/core/Scene.h"
-#include "engine/gfx/Camera.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
-
-#include <gtest/gtest.h>
 
 namespace game {
 namespace {

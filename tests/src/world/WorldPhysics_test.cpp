@@ -1,17 +1,16 @@
 // World components that work with bodies and channels: the development mover and the
 // camera's reaction to the upgrade zones.
-#include "src/dressing/PlayerMover.h"
-#include "src/world/CameraControl.h"
+#include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
+#include "src/dressing/PlayerMover.h"
 #include "src/ui/UpgradeGun.h"
 #include "src/ui/UpgradeResources.h"
-
-#include <gtest/gtest.h>
+#include "src/world/CameraControl.h"
 
 namespace game {
 namespace {
