@@ -18,11 +18,12 @@ int bad(const char* what, const char* value = "") {
   return ore::kExitBadArguments;
 }
 
-// A whole number in [lo, hi], the whole text.
-bool number(const char* text, long lo, long hi, long& out) {
+// A whole number in [lo, hi], the whole text (64 bits: a page's long is 32, too short for a
+// seed's range).
+bool number(const char* text, long long lo, long long hi, long long& out) {
   errno = 0;
   char* end = nullptr;
-  const long v = std::strtol(text, &end, 10);
+  const long long v = std::strtoll(text, &end, 10);
   if (end == text || *end != '\0' || errno == ERANGE || v < lo || v > hi) return false;
   out = v;
   return true;
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
   for (int i = 2; i < argc; ++i) {
     const std::string_view arg = argv[i];
     const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-    long n = 0;
+    long long n = 0;
     if (arg == "--autoplay") {
       play.autoplay = true;
     } else if (arg == "--narrate") {
@@ -46,7 +47,7 @@ int main(int argc, char** argv) {
       (arg == "--content" ? play.contentRoot : play.dataDir) = value;
       ++i;
     } else if (arg == "--seed") {
-      if (!value || !number(value, 0, 4294967295L, n))
+      if (!value || !number(value, 0, 4294967295LL, n))
         return bad("--seed: expected a whole number from 0, got ", value ? value : "nothing");
       play.seed = static_cast<unsigned>(n);
       ++i;

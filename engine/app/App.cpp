@@ -30,10 +30,12 @@ namespace {
 
 #ifdef __EMSCRIPTEN__
 // The page's render scale setting in percent (0: none), from Module.renderScale.
+// clang-format off
 EM_JS(int, ore_page_render_scale, (), {
   var s = Number(Module['renderScale']);
   return isFinite(s) && s > 0 ? Math.round(s * 100) : 0;
 });
+// clang-format on
 
 // The canvas's pixels follow its size on the page times the render pixel ratio (SDL would
 // take the device's full ratio). SDL reads touches and the mouse in page units, so input

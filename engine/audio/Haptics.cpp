@@ -9,9 +9,11 @@
 #include <emscripten.h>
 
 // Browsers without the call (or that refuse it before the first tap) do nothing.
+// clang-format off
 EM_JS(void, ore_web_vibrate, (int ms), {
-  if (typeof navigator != = "undefined" && navigator.vibrate) navigator.vibrate(ms);
+  if (typeof navigator !== "undefined" && navigator.vibrate) navigator.vibrate(ms);
 });
+// clang-format on
 #endif
 
 namespace engine::audio {
