@@ -1,6 +1,6 @@
 // The C library's float maths functions, one implementation for every platform (see the
 // header). This file includes no maths header: the C library's declarations differ in
-// their exception specifications (glibc's say noexcept, musl's do not), and the
+// whether they are noexcept (glibc's say noexcept, musl's do not), and the
 // definitions below only need the compiler's sqrt, floor and fmod, which are exact
 // operations on every platform. Built with -ffp-contract=off (engine/core/CMakeLists.txt).
 #include "engine/core/PortableMath.h"
