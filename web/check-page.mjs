@@ -7,19 +7,15 @@
 //   node web/check-page.mjs build/web
 // ORE_CHROMIUM names the browser (default: chromium on PATH); ORE_PLAYWRIGHT_DIR the folder
 // that holds node_modules/playwright-core. Screenshots go to build/web-check/.
-import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
-import os from 'node:os';
 import path from 'node:path';
-import { createRequire } from 'node:module';
+import { launchPhone, makeChecks } from './phone.mjs';
 import zlib from 'node:zlib';
 
 const site = path.resolve(process.argv[2] ?? 'build/web');
 const out = path.resolve(path.dirname(site), 'web-check');
 fs.mkdirSync(out, { recursive: true });
-const require = createRequire(path.join(path.resolve(process.env.ORE_PLAYWRIGHT_DIR ?? 'build/web-tools'), 'x.js'));
-const { chromium } = require('playwright-core');
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
                 '.data': 'application/octet-stream', '.webmanifest': 'application/manifest+json',
@@ -50,25 +46,10 @@ const server = http.createServer((req, res) => {
 await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
 const base = `http://127.0.0.1:${server.address().port}/`;
 
-let passed = 0;
-let failed = 0;
-function check(name, ok, detail = '') {
-  if (ok) passed++; else failed++;
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${name}${detail ? ': ' + detail : ''}`);
-}
+const checks = makeChecks();
+const { check } = checks;
 
-const executablePath = process.env.ORE_CHROMIUM || execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
-const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'oreisles-chromium-'));
-const context = await chromium.launchPersistentContext(profile, {
-  executablePath,
-  headless: true,
-  args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-         '--disable-component-update', '--disable-sync', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
-  viewport: { width: 390, height: 780 },
-  deviceScaleFactor: 2,
-  hasTouch: true,
-  isMobile: true,
-});
+const { context, profile } = await launchPhone('oreisles-chromium-');
 const errors = [];
 function watch(page) {
   page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
@@ -370,5 +351,5 @@ for (const f of ['index.html', 'oreisles.js', 'oreisles.wasm', 'oreisles.data'])
 console.log(`web: download ${(raw / 1e6).toFixed(2)} MB, ${(packed / 1e6).toFixed(2)} MB gzipped`);
 // The goal is 1.5 MB; this guards what has been reached (1.63 MB) with room for content.
 check('the download is at most 1.7 MB gzipped', packed <= 1.7e6, `${(packed / 1e6).toFixed(2)} MB`);
-console.log(`browser: ${passed} passed, ${failed} failed`);
-process.exit(failed ? 1 : 0);
+console.log(`browser: ${checks.passed} passed, ${checks.failed} failed`);
+process.exit(checks.failed ? 1 : 0);

@@ -6,11 +6,9 @@
 //   node web/check-playable.mjs build/web-check/playable/index.html URL
 // ORE_CHROMIUM names the browser (default: chromium on PATH); ORE_PLAYWRIGHT_DIR the folder
 // that holds node_modules/playwright-core. Screenshots go next to the file.
-import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
-import { createRequire } from 'node:module';
+import { launchPhone, makeChecks } from './phone.mjs';
 import { pathToFileURL } from 'node:url';
 
 const file = path.resolve(process.argv[2] ?? 'build/playable/index.html');
@@ -20,33 +18,16 @@ if (!url) {
   process.exit(2);
 }
 const out = path.dirname(file);
-const require = createRequire(path.join(path.resolve(process.env.ORE_PLAYWRIGHT_DIR ?? 'build/web-tools'), 'x.js'));
-const { chromium } = require('playwright-core');
 
-let passed = 0;
-let failed = 0;
-function check(name, ok, detail = '') {
-  if (ok) passed++; else failed++;
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${name}${detail ? ': ' + detail : ''}`);
-}
+const checks = makeChecks();
+const { check } = checks;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 const size = fs.statSync(file).size;
 console.log(`web: playable ${(size / 1e6).toFixed(2)} MB`);
 check('the playable is one file of at most 5 MB', size <= 5e6, `${(size / 1e6).toFixed(2)} MB`);
 
-const executablePath = process.env.ORE_CHROMIUM || execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
-const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'oreisles-playable-'));
-const context = await chromium.launchPersistentContext(profile, {
-  executablePath,
-  headless: true,
-  args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-         '--disable-component-update', '--disable-sync', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
-  viewport: { width: 390, height: 780 },
-  deviceScaleFactor: 2,
-  hasTouch: true,
-  isMobile: true,
-});
+const { context, profile } = await launchPhone('oreisles-playable-');
 const home = pathToFileURL(file).href;
 const requests = [];
 context.on('request', (r) => requests.push(r.url()));
@@ -142,5 +123,5 @@ try {
   await context.close();
   fs.rmSync(profile, { recursive: true, force: true });
 }
-console.log(`playable: ${passed} passed, ${failed} failed`);
-process.exit(failed ? 1 : 0);
+console.log(`playable: ${checks.passed} passed, ${checks.failed} failed`);
+process.exit(checks.failed ? 1 : 0);
