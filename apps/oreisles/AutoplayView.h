@@ -17,7 +17,7 @@
 
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
-#include "engine/gfx/Mesh.h"
+#include "engine/core/Mesh.h"
 #include "engine/physics/Collider.h"
 
 namespace engine {
@@ -123,7 +123,7 @@ class AutoplayView {
   struct Box {
     std::uint64_t uid = 0, placement = 0, meshVersion = 0;
     engine::ColliderShape shape;
-    engine::gfx::Bounds bounds;
+    engine::Bounds bounds;
   };
   std::unordered_map<const engine::Collider*, Box> boxes_;
   Place placeOf(engine::Object& o);
