@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 """Prints which folders of the game include which, floor by floor.
 
-Every `#include "src/<folder>/..."` (and "engine/<module>/...", "apps/...") in engine/, src/
-and apps/ is an arrow from the including file's folder to the included one; engine/content
-is part of the core library (ore_core) and counts as engine/core. The floors below are the
-ones docs/architecture.md draws: a folder may include any floor beneath its own, never a
-folder above it and never a room beside it. With --check the script exits
+Every `#include "src/<folder>/..."` (and "engine/<module>/...", "apps/oreisles/<room>/...") in
+engine/, src/ and apps/ is an arrow from the including file's folder to the included one;
+engine/content is part of the core library (ore_core) and counts as engine/core. The floors
+below are the ones docs/architecture.md draws: a folder may include any floor beneath its
+own, never a folder above it and never a room beside it. With --check the script exits
 with 1 and names the offending includes when an arrow breaks that rule or folders form a loop.
 
     python3 tools/include_graph.py            # the graph
@@ -31,7 +31,11 @@ FLOORS = [
     ("rooms", ["src/mining", "src/world", "src/dressing", "src/tools"]),
     ("rooms that reach into rooms", ["src/ui", "src/player"]),
     ("the game manager and the registry of types", ["src/game"]),
-    ("the program", ["apps/oreisles"]),
+    ("what the commands share", ["apps/oreisles/common"]),
+    ("the bot", ["apps/oreisles/autoplay"]),
+    ("the commands", ["apps/oreisles/" + room for room in
+                      ("play", "sim", "screenshot", "edit", "rocks", "palette", "balance")]),
+    ("the program's command table", ["apps/oreisles"]),
 ]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"((?:src|engine|apps)/[^"]+)"')
@@ -41,6 +45,9 @@ def folder_of(path):
     parts = path.split("/")
     if parts[:2] == ["engine", "content"]:
         return "engine/core"
+    # A command's room is a folder of the program's: apps/oreisles/<room>/...
+    if parts[0] == "apps" and len(parts) > 3:
+        return "/".join(parts[:3])
     return "/".join(parts[:2])
 
 
