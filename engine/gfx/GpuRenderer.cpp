@@ -76,11 +76,11 @@ GLuint linkProgram(const std::string& vs, const std::string& fs, std::string& er
   return p;
 }
 
-struct SceneProgram {
+struct GpuProgram {
   GLuint id = 0;
   GLint viewProj = -1, time = -1, wave = -1, mainTex = -1, mainTexST = -1, noise = -1, noiseST = -1,
         depthTex = -1, depthParams = -1, invScreen = -1, lightDir = -1, lightColor = -1, ambient = -1,
-        cameraPos = -1, fog = -1, speed = -1, deepColor = -1, waterParams = -1;
+        cameraPos = -1, fog = -1, speed = -1, deepColor = -1, waterParams = -1, surface = -1;
   std::uint64_t frameSet = 0;
 
   void locate() {
@@ -103,6 +103,7 @@ struct SceneProgram {
     speed = at("uSpeed");
     deepColor = at("uDeepColor");
     waterParams = at("uWaterParams");
+    surface = at("uSurface");
   }
 };
 
@@ -127,8 +128,8 @@ struct GpuTexture {
 struct GpuRenderer::Impl {
   bool gles = false;
   std::string description;
-  std::array<SceneProgram, kShaderKindCount> programs;
-  SceneProgram depthProgram;
+  std::array<GpuProgram, kSceneProgramCount> programs;
+  GpuProgram depthProgram;
   GLuint overlayProgram = 0;
   GLint overlayScreen = -1, overlayTexture = -1;
   GLuint overlayVao = 0, overlayVbo = 0, overlayIbo = 0;
@@ -148,34 +149,47 @@ struct GpuRenderer::Impl {
   std::vector<std::vector<std::uint8_t>> mipScratch;  // the smaller levels of a whole upload
   GlslTarget target = GlslTarget::Core33;
   // Scene programs are compiled when a frame first draws with them: a frame uses a few of
-  // the variants, and a software GL spends milliseconds on each. One that fails is told
-  // once and its batches are left out.
-  std::array<bool, kShaderKindCount> programFailed{};
+  // them, and a software GL spends milliseconds on each. One that fails is told once and
+  // its batches are left out.
+  std::array<bool, kSceneProgramCount> programFailed{};
   bool depthFailed = false;
 
-  SceneProgram* program(ShaderKind kind, std::string* failure = nullptr) {
-    SceneProgram& p = programs[static_cast<size_t>(kind)];
-    bool& failed = programFailed[static_cast<size_t>(kind)];
+  static const char* programName(SceneProgram program) {
+    switch (program) {
+      case SceneProgram::Surface:
+        return "surface (Standard, Unlit, Transparent, Particle)";
+      case SceneProgram::LaserBeam:
+        return "LaserBeam";
+      case SceneProgram::Water:
+        return "Water";
+    }
+    return "?";
+  }
+
+  GpuProgram* program(SceneProgram which, std::string* failure = nullptr) {
+    GpuProgram& p = programs[static_cast<size_t>(which)];
+    bool& failed = programFailed[static_cast<size_t>(which)];
     if (!p.id && !failed) {
       std::string error;
-      p.id = linkProgram(sceneVertexShader(target, kind), sceneFragmentShader(target, kind), error);
+      p.id = linkProgram(sceneVertexShader(target, which), sceneFragmentShader(target, which), error);
       if (p.id) {
         p.locate();
       } else {
         failed = true;
-        error = std::string(shaderName(kind)) + " " + error;
+        error = std::string(programName(which)) + " " + error;
         log::error("renderer: {}", error);
         if (failure) *failure = error;
       }
     }
     return p.id ? &p : nullptr;
   }
+  GpuProgram* program(ShaderKind kind) { return program(sceneProgramFor(kind)); }
 
-  SceneProgram* depth(std::string* failure = nullptr) {
+  GpuProgram* depth(std::string* failure = nullptr) {
     if (!depthProgram.id && !depthFailed) {
       std::string error;
       depthProgram.id =
-          linkProgram(sceneVertexShader(target, ShaderKind::Unlit), depthFragmentShader(target), error);
+          linkProgram(sceneVertexShader(target, SceneProgram::Surface), depthFragmentShader(target), error);
       if (depthProgram.id) {
         depthProgram.locate();
       } else {
@@ -497,7 +511,7 @@ struct GpuRenderer::Impl {
     return true;
   }
 
-  void use(SceneProgram& p, const DrawList& list, bool depthReady) {
+  void use(GpuProgram& p, const DrawList& list, bool depthReady) {
     if (currentProgram != p.id) {
       glUseProgram(p.id);
       currentProgram = p.id;
@@ -519,7 +533,12 @@ struct GpuRenderer::Impl {
     glUniform4f(p.fog, list.fogColor.r, list.fogColor.g, list.fogColor.b, list.fog ? list.fogDensity : 0.0f);
   }
 
-  void setMaterial(SceneProgram& p, const Material& m) {
+  void setMaterial(GpuProgram& p, ShaderKind kind, const Material& m) {
+    if (p.surface >= 0) {
+      float lit = 0, opaque = 0;
+      surfaceFlags(kind, lit, opaque);
+      glUniform2f(p.surface, lit, opaque);
+    }
     auto st = [&](const char* name) {
       const Vec2 s = m.textureScale(name), o = m.textureOffset(name);
       return Vec4(s, o);
@@ -662,7 +681,7 @@ int GpuRenderer::drawScene(const DrawList& list, unsigned framebuffer) {
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   const auto copies = s.depthCopies.find(framebuffer);
   const bool copyDepth = wantDepth && (copies == s.depthCopies.end() || copies->second);
-  SceneProgram* depth = wantDepth && !copyDepth ? s.depth() : nullptr;
+  GpuProgram* depth = wantDepth && !copyDepth ? s.depth() : nullptr;
   if (depth) {
     glBindFramebuffer(GL_FRAMEBUFFER, s.depthFbo);
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -682,10 +701,10 @@ int GpuRenderer::drawScene(const DrawList& list, unsigned framebuffer) {
   glBindTexture(GL_TEXTURE_2D, depthReady ? s.depthTexture : s.white);
 
   for (const DrawBatch& b : list.opaque) {
-    SceneProgram* p = s.program(b.shader);
+    GpuProgram* p = s.program(b.shader);
     if (!p) continue;
     s.use(*p, list, depthReady);
-    s.setMaterial(*p, *b.material);
+    s.setMaterial(*p, b.shader, *b.material);
     if (b.cullBackFaces)
       glEnable(GL_CULL_FACE);
     else
@@ -716,10 +735,10 @@ int GpuRenderer::drawScene(const DrawList& list, unsigned framebuffer) {
   glEnable(GL_BLEND);
   glDepthMask(GL_FALSE);
   for (const DrawBatch& b : list.blended) {
-    SceneProgram* p = s.program(b.shader);
+    GpuProgram* p = s.program(b.shader);
     if (!p) continue;
     s.use(*p, list, depthReady);
-    s.setMaterial(*p, *b.material);
+    s.setMaterial(*p, b.shader, *b.material);
     if (b.shader == ShaderKind::LaserBeam)
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
     else
@@ -845,8 +864,8 @@ void GpuRenderer::endFrame() {
 void GpuRenderer::finish() { glFinish(); }
 
 bool GpuRenderer::compileAllShaders(std::string& error) {
-  for (int k = 0; k < kShaderKindCount; ++k)
-    if (!impl_->program(static_cast<ShaderKind>(k), &error)) return false;
+  for (int k = 0; k < kSceneProgramCount; ++k)
+    if (!impl_->program(static_cast<SceneProgram>(k), &error)) return false;
   return impl_->depth(&error) != nullptr;
 }
 

@@ -26,7 +26,7 @@ class GpuRenderer {
   /// fails. The scene's shader variants are compiled when a frame first draws with them
   /// (one that fails is logged once and what it would draw is left out).
   static std::unique_ptr<GpuRenderer> create(std::string& error);
-  /// Compiles every scene shader variant now (checks and tools); false with the first
+  /// Compiles every scene program now (checks and tools); false with the first
   /// failure in `error`.
   bool compileAllShaders(std::string& error);
   ~GpuRenderer();

@@ -68,6 +68,34 @@ TEST_P(Render, StandardShaderLightsWithTheSunAndAmbient) {
   EXPECT_TRUE(near(at(32, 32), toRgb(Color{0.2f, 0.1f, 0})));
 }
 
+// Standard, Unlit, Transparent and Particle are one GL program told apart per batch:
+// side by side in one frame, each keeps its own lighting and alpha.
+TEST_P(Render, ShadersSharingAProgramKeepTheirOwnLightAndAlpha) {
+  auto& lighting = scene().settings.lighting;
+  lighting.direction = {0, 0, 0};  // onto the faces the camera sees
+  lighting.color = Color{0.5f, 0.5f, 0.5f, 1};
+  lighting.ambient = Color{0.2f, 0.2f, 0.2f, 1};
+  addCamera({0, 0, -10}, Color{0, 0, 1, 1});
+  const struct {
+    ShaderKind kind;
+    float x;
+    // (1, 0.5, 0) at half alpha, lit to 0.7 of it or not; opaque, or blended over blue
+    // twice (a blended cube shows its back face through its front one).
+    Color expected;
+  } cases[] = {{ShaderKind::Standard, -3, {0.7f, 0.35f, 0, 1}},
+               {ShaderKind::Transparent, -1, {0.525f, 0.2625f, 0.25f, 1}},
+               {ShaderKind::Unlit, 1, {1, 0.5f, 0, 1}},
+               {ShaderKind::Particle, 3, {0.75f, 0.375f, 0.25f, 1}}};
+  for (const auto& c : cases) {
+    auto m = std::make_shared<Material>(c.kind);
+    m->setColor(Color{1, 0.5f, 0, 0.5f});
+    addMesh("cube", {c.x, 0, 0}, m);
+  }
+  draw();
+  for (const auto& c : cases)
+    EXPECT_TRUE(near(atWorld({c.x, 0, -0.5f}), toRgb(c.expected))) << engine::gfx::shaderName(c.kind);
+}
+
 TEST_P(Render, FogTurnsFarObjectsTowardTheFogColour) {
   struct Case {
     bool enabled;
