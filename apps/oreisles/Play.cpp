@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#ifndef __EMSCRIPTEN__
+#include <thread>
+#endif
 
 #include "apps/oreisles/Autoplay.h"
 #include "apps/oreisles/Commands.h"
@@ -21,6 +24,8 @@
 #include "engine/gfx/GpuRenderer.h"
 #include "engine/gfx/RenderService.h"
 #include "engine/gfx/StatsOverlay.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/SpriteLibrary.h"
 #include "src/core/Progress.h"
 #include "src/world/FinishLevel.h"
 
@@ -212,7 +217,20 @@ int runPlay(const PlayOptions& o) noexcept {
 #ifdef __EMSCRIPTEN__
   window.api = engine::app::GlApi::Es30;  // WebGL 2
 #endif
+#ifndef __EMSCRIPTEN__
+  // Opening the window and its GL context is some 70 ms of one core in SDL and the GL
+  // driver: the sprites and fonts the first frame reads are made on another core meanwhile
+  // (nothing on this one touches them until it is done).
+  std::thread prepare([] {
+    engine::ui::SpriteLibrary::prepare();
+    engine::ui::fontFace(false);
+    engine::ui::fontFace(true);
+  });
+#endif
   auto app = engine::app::App::open(engine, window, error);
+#ifndef __EMSCRIPTEN__
+  prepare.join();
+#endif
   if (!app) {
     std::fprintf(stderr, "error: play: %s\n", error.c_str());
     return kExitFailure;
