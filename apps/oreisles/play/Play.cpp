@@ -12,9 +12,9 @@
 #include <thread>
 #endif
 
-#include "apps/oreisles/Autoplay.h"
-#include "apps/oreisles/Commands.h"
-#include "apps/oreisles/SceneRun.h"
+#include "apps/oreisles/autoplay/Autoplay.h"
+#include "apps/oreisles/common/Commands.h"
+#include "apps/oreisles/common/SceneRun.h"
 #include "engine/app/App.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/DiskCache.h"
