@@ -26,6 +26,7 @@
 #include "engine/gfx/StatsOverlay.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/SpriteLibrary.h"
+#include "engine/ui/UiAtlas.h"
 #include "src/core/Progress.h"
 #include "src/world/FinishLevel.h"
 
@@ -219,9 +220,10 @@ int runPlay(const PlayOptions& o) noexcept {
 #endif
 #ifndef __EMSCRIPTEN__
   // Opening the window and its GL context is some 70 ms of one core in SDL and the GL
-  // driver: the sprites and fonts the first frame reads are made on another core meanwhile
-  // (nothing on this one touches them until it is done).
+  // driver: the sprites, fonts and UI atlas the first frame reads are made on another core
+  // meanwhile (nothing on this one touches them until it is done).
   std::thread prepare([] {
+    engine::ui::UiAtlas::current();
     engine::ui::SpriteLibrary::prepare();
     engine::ui::fontFace(false);
     engine::ui::fontFace(true);
