@@ -9,8 +9,15 @@
 #include <utility>
 #include <vector>
 
+#include "apps/oreisles/balance/Balance.h"
 #include "apps/oreisles/common/Commands.h"
 #include "apps/oreisles/common/SceneRun.h"
+#include "apps/oreisles/edit/Edit.h"
+#include "apps/oreisles/palette/Palette.h"
+#include "apps/oreisles/play/Play.h"
+#include "apps/oreisles/rocks/Rocks.h"
+#include "apps/oreisles/screenshot/Screenshot.h"
+#include "apps/oreisles/sim/Sim.h"
 #include "engine/core/Files.h"
 
 namespace {

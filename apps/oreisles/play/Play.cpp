@@ -3,6 +3,8 @@
 // With --autoplay the bot plays (Autoplay.h); headless, it runs as fast as the computer
 // allows, one fixed frame step after the other, until it has played --levels levels or
 // gets stuck.
+#include "apps/oreisles/play/Play.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
