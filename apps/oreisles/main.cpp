@@ -211,6 +211,7 @@ int main(int argc, char** argv) {
       ->check(CLI::NonNegativeNumber);
   editCmd->add_option("--size", editSize, "WxH of the window in pixels (default 1280x720)");
   editCmd->add_option("--data-dir", edit.dataDir, "Saved-progress folder (default: a fresh temporary one)");
+  editCmd->add_flag("--trace", edit.trace, "In the window: print the JSON Lines trace of what changes");
 
   ore::BalanceOptions balance;
   std::string balanceSeeds, balanceShard, balanceInput = "direct";
