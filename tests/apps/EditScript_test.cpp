@@ -811,12 +811,15 @@ TEST_F(EditScript, UnlockAndOpenTemplateFromTheMenusAndKeys) {
 }
 
 // A selection made away from the tree brings its row into sight: 200 roots, one far down
-// selected by a script or picked from a search; the tree scrolls it to the middle of the
+// selected by a script, clicked in the view or picked from a search; the tree scrolls it to the middle of the
 // panel (y 369 at 1280 x 720), where a click, F2 and typing rename that very object.
 TEST_F(EditScript, TheTreeScrollsToASelectionOffScreen) {
   const fs::path many = root / "scenes" / "many.json";
   json scene = {{"format", "oreisles-scene/1"}, {"name", "Many"}, {"objects", json::array()}};
   for (int i = 0; i < 200; ++i) scene["objects"].push_back({{"name", "Row " + std::to_string(i)}});
+  // Row 150 is a box in the middle of the view, all the others points at its centre.
+  scene["objects"][150]["scale"] = {4, 4, 4};
+  scene["objects"][150]["components"] = json::array({{{"type", "BoxCollider"}}});
   std::ofstream(many) << scene.dump(1);
   struct Case {
     const char* how;
@@ -825,6 +828,8 @@ TEST_F(EditScript, TheTreeScrollsToASelectionOffScreen) {
   };
   const Case cases[] = {
       {"by a script", json::array({{{"at", 0}, {"command", "select"}, {"path", "Row 150"}}}), 150},
+      // Below the first row's handles, which start at the view's centre.
+      {"in the view", clickAt(0, 640, 390), 150},
       // The search box at (150, 72); "Row 12" lists Row 12 first, then Row 120 at y 114.
       {"by a search",
        joined({clickAt(0, 150, 72),
