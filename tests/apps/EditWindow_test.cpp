@@ -162,4 +162,19 @@ TEST_F(EditWindow, TheCloseButtonAsksAndAClickAnswers) {
   EXPECT_FALSE(fs::exists(island.string() + ".recovery"));
 }
 
+// The right mouse button on a template copy's row opens the tree's menu; its Open template
+// (the menu at the pointer, the item 100 pixels under it) opens the template, and the title
+// says so.
+TEST_F(EditWindow, TheRightClickMenuOpensATemplate) {
+  click(60, 165, "3");  // Rock, a copy of templates/pebble.json
+  ASSERT_FALSE(waitFor("selection", [](const json& e) { return e["path"] == "Rock"; }).is_null())
+      << editor.errors();
+  ASSERT_FALSE(waitFor("idle").is_null());  // the menu is on screen
+  click(90, 265);
+  const json opened = waitFor("edit");
+  ASSERT_FALSE(opened.is_null()) << editor.errors();
+  EXPECT_EQ(opened["file"], (root / "templates" / "pebble.json").string());
+  EXPECT_EQ(titleOnce("pebble.json - Ore Isles editor"), "pebble.json - Ore Isles editor");
+}
+
 }  // namespace
