@@ -15,7 +15,7 @@
 
 #include "support/Process.h"
 
-#if __has_include(<X11/Xlib.h>)
+#if !defined(__EMSCRIPTEN__) && __has_include(<X11/Xlib.h>)
 #include <X11/Xlib.h>
 #define ORE_HAVE_XLIB 1
 #endif
