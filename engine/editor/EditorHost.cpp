@@ -209,8 +209,7 @@ bool runEditorHost(Engine& engine, EditorUi& ui, const HostOptions& o, std::stri
 }
 
 struct EditorWindow::Impl {
-  Impl(Engine& e, EditorUi& u, const HostOptions& o) : engine(e), ui(u), options(o) {}
-  Engine& engine;
+  Impl(EditorUi& u, const HostOptions& o) : ui(u), options(o) {}
   EditorUi& ui;
   HostOptions options;
   gfx::RenderService* render = nullptr;
@@ -246,7 +245,7 @@ std::unique_ptr<EditorWindow> EditorWindow::open(Engine& engine, EditorUi& ui, c
   io.SetClipboardTextFn = setClipboardText;
   SDL_StartTextInput();
   std::unique_ptr<EditorWindow> w(new EditorWindow());
-  w->impl_ = std::make_unique<Impl>(engine, ui, o);
+  w->impl_ = std::make_unique<Impl>(ui, o);
   w->impl_->render = render;
   w->impl_->window = std::move(window);
   w->impl_->start = w->impl_->last = SDL_GetPerformanceCounter();
