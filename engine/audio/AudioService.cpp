@@ -22,6 +22,7 @@ AudioService::AudioService(bool openDevice) {
     log::warning("audio: no sound ({})", SDL_GetError());
     return;
   }
+  subsystem_ = true;
   SDL_AudioSpec want{};
   want.freq = kSampleRate;
   want.format = AUDIO_F32SYS;
@@ -31,18 +32,17 @@ AudioService::AudioService(bool openDevice) {
   SDL_AudioSpec have{};
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (device_ == 0) {
+    // The subsystem stays up until the service goes: shutting it down here waits for SDL's
+    // device watcher (up to 100 ms on ALSA), and this is the start of the game.
     log::warning("audio: no output device ({})", SDL_GetError());
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
   SDL_PauseAudioDevice(device_, 0);
 }
 
 AudioService::~AudioService() {
-  if (device_ != 0) {
-    SDL_CloseAudioDevice(device_);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  }
+  if (device_ != 0) SDL_CloseAudioDevice(device_);
+  if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 AudioService* AudioService::current() {
