@@ -18,12 +18,6 @@ namespace {
 constexpr float kEscape = 0.75f;
 // A step across a cell to avoid costs this many free steps.
 constexpr float kAvoidCost = 12.0f;
-// A path step's cost by [diagonal][into a cell crossed only when there is no other way].
-constexpr float kStep[2][2] = {
-    {1.0f * AutoplayPaths::kCell * 1.0f, 1.0f * AutoplayPaths::kCell* kAvoidCost},
-    {1.41421356f * AutoplayPaths::kCell * 1.0f, 1.41421356f * AutoplayPaths::kCell* kAvoidCost}};
-// The eight neighbours of a cell in the order a search looks at them: row by row from below.
-constexpr int kNeighbours[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
 // Cells are blocked this much beyond the character's radius: a cell is free by its
 // centre, and a walk between samples may pass off it.
 constexpr float kClearance = 0.0f;
@@ -172,28 +166,28 @@ void AutoplayPaths::plan(engine::Vec2 from, engine::Vec2 to, float arrive) {
       best = cell;
     }
     const int cx = cell % width_, cy = cell / width_;
-    // A cell away from the grid's edges has all its neighbours on the grid.
-    const bool inside = cx > 0 && cy > 0 && cx + 1 < width_ && cy + 1 < height_;
-    for (int i = 0; i < 8; ++i) {
-      const int dx = kNeighbours[i][0], dy = kNeighbours[i][1];
-      const int x = cx + dx, y = cy + dy;
-      if (!inside && (x < 0 || y < 0 || x >= width_ || y >= height_)) continue;
-      const int next = cell + dy * width_ + dx;
-      const std::uint8_t k = kind(next);
-      const float ng = g + kStep[dx && dy][k == kAvoid];
-      // The cheap test first: most neighbours have been reached as cheaply already.
-      if (ng >= cost_[static_cast<std::size_t>(next)]) continue;
-      if (k == kSolid && length(centre(next) - from) > kEscape) continue;
-      // A diagonal step may not cut the corner of a solid cell.
-      if (dx && dy && (kind(cy * width_ + x) == kSolid || kind(y * width_ + cx) == kSolid) &&
-          length(centre(next) - from) > kEscape)
-        continue;
-      if (cost_[static_cast<std::size_t>(next)] == kUnreached) reached_.push_back(next);
-      cost_[static_cast<std::size_t>(next)] = ng;
-      came_[static_cast<std::size_t>(next)] = cell;
-      open.push_back({ng + heuristic(length(centre(next) - to)), next});
-      std::push_heap(open.begin(), open.end(), later);
-    }
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        if (!dx && !dy) continue;
+        const int x = cx + dx, y = cy + dy;
+        if (x < 0 || y < 0 || x >= width_ || y >= height_) continue;
+        const int next = y * width_ + x;
+        const std::uint8_t k = kind(next);
+        const float step = (dx && dy ? 1.41421356f : 1.0f) * kCell * (k == kAvoid ? kAvoidCost : 1.0f);
+        const float ng = g + step;
+        // The cheap test first: most neighbours have been reached as cheaply already.
+        if (ng >= cost_[static_cast<std::size_t>(next)]) continue;
+        if (k == kSolid && length(centre(next) - from) > kEscape) continue;
+        // A diagonal step may not cut the corner of a solid cell.
+        if (dx && dy && (kind(cy * width_ + x) == kSolid || kind(y * width_ + cx) == kSolid) &&
+            length(centre(next) - from) > kEscape)
+          continue;
+        if (cost_[static_cast<std::size_t>(next)] == kUnreached) reached_.push_back(next);
+        cost_[static_cast<std::size_t>(next)] = ng;
+        came_[static_cast<std::size_t>(next)] = cell;
+        open.push_back({ng + heuristic(length(centre(next) - to)), next});
+        std::push_heap(open.begin(), open.end(), later);
+      }
   }
   reachesGoal_ = goal >= 0;
   for (int cell = reachesGoal_ ? goal : best; cell >= 0; cell = came_[static_cast<std::size_t>(cell)])
