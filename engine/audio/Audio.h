@@ -95,6 +95,7 @@ class AudioService final : public Service {
   std::vector<float> scratch_;
   std::vector<std::string> warned_;
   std::uint32_t device_ = 0;
+  bool subsystem_ = false;  // SDL's audio subsystem started by this service
   std::uint64_t plays_ = 0;
   bool paused_ = false;
 };

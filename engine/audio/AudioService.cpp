@@ -22,6 +22,7 @@ AudioService::AudioService(bool openDevice) {
     log::warning("audio: no sound ({})", SDL_GetError());
     return;
   }
+  subsystem_ = true;
   SDL_AudioSpec want{};
   want.freq = kSampleRate;
   want.format = AUDIO_F32SYS;
@@ -31,8 +32,9 @@ AudioService::AudioService(bool openDevice) {
   SDL_AudioSpec have{};
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (device_ == 0) {
+    // The subsystem stays up until the service goes: shutting it down here waits for SDL's
+    // device watcher (up to 100 ms on ALSA), and this is the start of the game.
     log::warning("audio: no output device ({})", SDL_GetError());
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
   for (auto& [name, sound] : Synth::all()) sounds_[name].sound = std::move(sound);
@@ -40,10 +42,8 @@ AudioService::AudioService(bool openDevice) {
 }
 
 AudioService::~AudioService() {
-  if (device_ != 0) {
-    SDL_CloseAudioDevice(device_);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  }
+  if (device_ != 0) SDL_CloseAudioDevice(device_);
+  if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 AudioService* AudioService::current() {
