@@ -72,8 +72,10 @@ constexpr int kMaxPhysicsPairs = 200000;
 struct PairFilter final : btOverlapFilterCallback {
   const btOverlappingPairCache* cache = nullptr;
   mutable bool full = false;  // a pair was refused for the budget since the last look
+  bool closed = false;        // the engine is closing: nothing will step again
 
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    if (closed) return false;
     if (cache && cache->getNumOverlappingPairs() >= kMaxPhysicsPairs) {
       full = true;
       return false;
@@ -216,6 +218,8 @@ struct PhysicsWorld::Impl {
 
   ~Impl() {
     --g_worlds;
+    filter.closed = true;
+    dropPairs([](const btCollisionObject*) { return true; });
     for (auto& r : colliders) {
       if (r->object) world.removeCollisionObject(r->object.get());
       unwatch(r->watched);
@@ -340,6 +344,20 @@ struct PhysicsWorld::Impl {
     markBodyDirty(b);
   }
 
+  /// Drops, in one pass, every overlapping pair with an object `doomed` says is going.
+  template <class Doomed>
+  void dropPairs(Doomed doomed) {
+    struct Drop final : btOverlapCallback {
+      Doomed& doomed;
+      explicit Drop(Doomed& d) : doomed(d) {}
+      bool processOverlap(btBroadphasePair& pair) override {
+        return doomed(static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject)) ||
+               doomed(static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject));
+      }
+    } drop(doomed);
+    world.getPairCache()->processAllOverlappingPairs(&drop, &dispatcher);
+  }
+
   /// Takes the collider out of Bullet and off its body. Touches no transform, so that it
   /// is safe while objects are being torn down.
   void unplace(ColliderRecord& r) {
@@ -419,7 +437,10 @@ struct PhysicsWorld::Impl {
     applyBodySettings(b);
     world.addRigidBody(b.body.get(), b.group(), kBodyMask);
     for (ColliderRecord* r : b.riders) {
-      // Riders take the body's group, which changes with isKinematic.
+      // Riders take the body's group, which changes with isKinematic. One already in it
+      // stays: taking an object out makes Bullet look through every overlapping pair.
+      const btBroadphaseProxy* proxy = r->object->getBroadphaseHandle();
+      if (proxy && proxy->m_collisionFilterGroup == b.group()) continue;
       world.removeCollisionObject(r->object.get());
       world.addCollisionObject(r->object.get(), b.group(), kBodyMask);
     }
@@ -870,6 +891,20 @@ void PhysicsWorld::step(float dt) {
 
 void PhysicsWorld::onPhysicsStep(float dt) { step(dt); }
 void PhysicsWorld::onFrameEnd() { DebugLines::current().endFrame(impl_->engine.time().time()); }
+
+void PhysicsWorld::onSceneUnloading(Scene& scene) {
+  impl_->dropPairs([&scene](const btCollisionObject* o) {
+    const Object& owner = o->getUserIndex() == kTagCollider
+                              ? static_cast<const ColliderRecord*>(o->getUserPointer())->collider->object()
+                              : static_cast<const BodyRecord*>(o->getUserPointer())->rb->object();
+    return &owner.scene() == &scene;
+  });
+}
+
+void PhysicsWorld::onEngineClosing() {
+  impl_->filter.closed = true;
+  impl_->dropPairs([](const btCollisionObject*) { return true; });
+}
 
 // Queries ------------------------------------------------------------------------------------
 
