@@ -438,10 +438,7 @@ struct PhysicsWorld::Impl {
     applyBodySettings(b);
     world.addRigidBody(b.body.get(), b.group(), kBodyMask);
     for (ColliderRecord* r : b.riders) {
-      // Riders take the body's group, which changes with isKinematic. One already in it
-      // stays: taking an object out makes Bullet look through every overlapping pair.
-      const btBroadphaseProxy* proxy = r->object->getBroadphaseHandle();
-      if (proxy && proxy->m_collisionFilterGroup == b.group()) continue;
+      // Riders take the body's group, which changes with isKinematic.
       world.removeCollisionObject(r->object.get());
       world.addCollisionObject(r->object.get(), b.group(), kBodyMask);
     }
