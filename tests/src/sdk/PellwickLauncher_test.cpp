@@ -122,7 +122,8 @@ TEST(CrashReporter, AFatalSignalWritesAReportAndStillEndsTheProcess) {
 }
 
 // crash/ a link out of the data folder: reports are not written through it, and the signal
-// still ends the process.
+// still ends the process. (An abort: the address checker of the sanitizer build would take a
+// SIGSEGV no handler of the reporter's catches first.)
 TEST(CrashReporter, ACrashFolderLinkedOutOfTheDataFolderGetsNoReport) {
   const fs::path dir = freshDir("ore-crash-link"), outside = freshDir("ore-crash-outside");
   fs::create_directory_symlink(outside, dir / "crash");
@@ -130,9 +131,9 @@ TEST(CrashReporter, ACrashFolderLinkedOutOfTheDataFolderGetsNoReport) {
       {
         engine::prefs().open(dir);
         CrashReporter::SetUserId("crash-user");
-        std::raise(SIGSEGV);
+        std::raise(SIGABRT);
       },
-      ::testing::KilledBySignal(SIGSEGV), "crash lies outside the data folder through a link");
+      ::testing::KilledBySignal(SIGABRT), "crash lies outside the data folder through a link");
   EXPECT_TRUE(fs::is_empty(outside));
   fs::remove_all(dir);
   fs::remove_all(outside);
