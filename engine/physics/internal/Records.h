@@ -63,6 +63,11 @@ struct BodyRecord : blocks::InBlocks {
   bool shapeDirty = false;  // awaits a rebuild of its shape from its parts
   bool activeBefore = false;
   bool hasMovePosition = false, hasMoveRotation = false;
+  /// Kinematic bodies whose parts are all triggers sleep in Bullet after a step in which
+  /// they stood still (no move, no teleport, no rebuild): Bullet then neither recomputes
+  /// their zero velocity nor their unchanged boxes every step. `nudged` says something
+  /// placed or rebuilt them since the last step.
+  bool resting = false, nudged = false;
   Vec3 movePosition{0};
   Quat moveRotation{1, 0, 0, 0};
   bool restoreVelocity = false;

@@ -126,6 +126,16 @@ class RenderTest : public ::testing::TestWithParam<GlApi> {
     return m;
   }
 
+  /// Draws into a new target of the same size with this depth buffer from now on.
+  ::testing::AssertionResult useDepthBuffer(engine::gfx::DepthBuffer depth) {
+    std::string error;
+    auto target = engine::gfx::RenderTarget::create(kWidth, kHeight, error, depth);
+    if (!target) return ::testing::AssertionFailure() << error;
+    target_ = std::move(target);
+    render_->setTarget(target_->framebuffer(), kWidth, kHeight);
+    return ::testing::AssertionSuccess();
+  }
+
   /// The last frame's statistics.
   const engine::gfx::RenderStats& stats() const { return render_->stats(); }
   /// Runs one frame and reads the target.
