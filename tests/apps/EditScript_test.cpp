@@ -695,6 +695,28 @@ TEST_F(EditScript, AnInspectorButtonRunsItsTool) {
   EXPECT_EQ(json::parse(readFile(island))["objects"][3]["children"].size(), 9u);
 }
 
+// A value typed into an inspector field (the spawner's positioningParams list at (1050, 645)
+// once its Tool settings at (960, 580) are open) is read under the content nesting limit:
+// the status line names the field and the place, and the document keeps every byte.
+TEST_F(EditScript, AValueTypedNestedTooDeepIsRefusedByItsField) {
+  const std::string deep = std::string(300, '[') + std::string(300, ']');
+  EditRun r =
+      edit(json::array({{{"at", 0}, {"command", "select"}, {"path", "Spawner"}},
+                        {{"at", 0.1}, {"mouse", "down"}, {"position", {960, 580}}},
+                        {{"at", 0.1}, {"mouse", "up"}, {"position", {960, 580}}},
+                        {{"at", 0.2}, {"mouse", "down"}, {"position", {1050, 645}}},
+                        {{"at", 0.2}, {"mouse", "up"}, {"position", {1050, 645}}},
+                        {{"at", 0.3}, {"key", "ctrl+a"}},
+                        {{"at", 0.4}, {"text", deep}},
+                        {{"at", 0.5}, {"key", "enter"}},
+                        {{"at", 0.6}, {"command", "save-as"}, {"file", (root / "after.json").string()}}}));
+  EXPECT_EQ(r.code, 0) << r.err;
+  ASSERT_FALSE(r.of("status").empty());
+  EXPECT_EQ(r.of("status")[0]["text"],
+            "error: positioningParams: nested deeper than 200 levels (line 1, column 202)");
+  EXPECT_EQ(readFile(root / "after.json"), original);
+}
+
 }  // namespace
 
 namespace {
