@@ -882,3 +882,27 @@ TEST_F(EditScript, TheTreeScrollsToASelectionOffScreen) {
 }
 
 }  // namespace
+
+// A script the editor cannot trust is refused with one line naming it, before anything runs:
+// a FIFO is not waited on, a folder is not read, a deep file does not reach the parser's stack.
+TEST_F(EditScript, AScriptThatIsNoPlainShallowFileIsRefused) {
+  const fs::path fifo = root / "steps.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path folder = root / "steps.d";
+  fs::create_directory(folder);
+  const fs::path deep = root / "deep.json";
+  std::ofstream(deep) << std::string(100000, '[') << std::string(100000, ']');
+  struct Case {
+    fs::path script;
+    std::string says;
+  };
+  for (const Case& c : {Case{fifo, "regular file"}, Case{folder, "regular file"},
+                        Case{deep, "nested deeper than 200 levels"}}) {
+    SCOPED_TRACE(c.script.string());
+    auto r = runProcess({oreislesBinary(), "edit", island.string(), "--script", c.script.string()});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find(c.script.string()), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_EQ(readFile(island), original);
+  }
+}
