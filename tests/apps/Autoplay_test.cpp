@@ -12,11 +12,11 @@
 #include "apps/oreisles/common/Commands.h"
 #include "apps/oreisles/common/SceneRun.h"
 #include "engine/content/SceneLoader.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Random.h"
 #include "engine/ui/UiSystem.h"
 #include "src/game/PlaySnapshot.h"
+#include "support/EngineHarness.h"
 #include "support/Process.h"
 
 using testing_support::oreislesBinary;
@@ -130,7 +130,7 @@ TEST(AutoplayCommand, GivesUpWithTheReasonWhenNothingMoves) {
 TEST(AutoplayInProcess, EverySkippedUiPassWouldHaveLaidOutTheSame) {
   ore::registerAllTypes();
   ore::RunData data("");
-  engine::Engine engine;
+  testing_support::EngineHarness engine;
   ore::installServices(engine, false);
   std::string error;
   ASSERT_TRUE(engine::content::installContent(engine, projectRoot() + "/content", error)) << error;
@@ -152,7 +152,7 @@ TEST(AutoplayInProcess, EverySkippedUiPassWouldHaveLaidOutTheSame) {
 TEST(AutoplayInProcess, KeptSnapshotBoxesMeasureWhatAFreshLookMeasures) {
   ore::registerAllTypes();
   ore::RunData data("");
-  engine::Engine engine;
+  testing_support::EngineHarness engine;
   ore::installServices(engine, false);
   std::string error;
   ASSERT_TRUE(engine::content::installContent(engine, projectRoot() + "/content", error)) << error;

@@ -14,7 +14,6 @@
 
 #include "apps/oreisles/common/Commands.h"
 #include "engine/content/SceneLoader.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/editor/CrashRecovery.h"
 #include "engine/editor/Document.h"
@@ -22,6 +21,7 @@
 #include "engine/editor/EditorUi.h"
 #include "engine/gfx/Camera.h"
 #include "src/tools/ScatterSpawner.h"
+#include "support/EngineHarness.h"
 #include "support/Process.h"
 
 namespace {
@@ -60,7 +60,7 @@ void ResetProbe::describe(engine::TypeBuilder<ResetProbe>& t) {
 // The editor fixture copied to a folder of its own, so saves touch nothing in the tree.
 struct EditorDoc : ::testing::Test {
   fs::path root = fs::path(::testing::TempDir()) / ("oreisles-editor-" + std::to_string(::getpid()));
-  engine::Engine e;
+  testing_support::EngineHarness e;
   std::unique_ptr<Document> doc;
 
   EditorDoc() {

@@ -6,7 +6,6 @@
 #include "engine/anim/Animator.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/Assets.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Reflection.h"
@@ -16,6 +15,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "support/EngineHarness.h"
 
 using namespace engine;
 using namespace engine::ui;
@@ -23,7 +23,7 @@ using namespace engine::ui;
 namespace {
 
 struct HudScene : ::testing::Test {
-  Engine e;
+  testing_support::EngineHarness e;
   UiSystem* ui = nullptr;
 
   void SetUp() override {
@@ -90,7 +90,7 @@ TEST_F(HudScene, ADragOnTheLowerScreenSteers) {
 }
 
 TEST(UiContent, ABadBindingIsOneLineNamingFileAndPlace) {
-  Engine e;
+  testing_support::EngineHarness e;
   ore::registerAllTypes();
   std::string err;
   ASSERT_TRUE(content::installContent(e, std::string(ORE_TEST_DIR) + "/fixtures/ui", err)) << err;
@@ -104,7 +104,7 @@ TEST(UiContent, ABadBindingIsOneLineNamingFileAndPlace) {
 // The miner and chest rigs load as templates once the rendering types (MeshRenderer,
 // materials, primitives) are part of the program.
 TEST(UiContent, TheRigTemplatesLoad) {
-  Engine e;
+  testing_support::EngineHarness e;
   ore::registerAllTypes();
   if (!TypeRegistry::global().find("MeshRenderer"))
     GTEST_SKIP() << "the rendering module is not in this build";

@@ -4,8 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Engine.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
 #include "engine/core/Prefab.h"
+#include "engine/core/ValueTraits.h"
 
 namespace testing_support {
 

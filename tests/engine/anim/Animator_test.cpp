@@ -10,10 +10,10 @@
 
 #include "engine/anim/AnimTypes.h"
 #include "engine/core/Assets.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
+#include "support/EngineHarness.h"
 
 using namespace engine;
 using namespace engine::anim;
@@ -31,7 +31,7 @@ std::shared_ptr<AnimationClip> clip(float length, bool loop, std::vector<Track> 
 // A rig with an arm and a leg: "Wave" swings the arm 0..90 degrees over 1 s and loops;
 // "Kick" raises the leg over 0.5 s and holds; "Nod" moves nothing but the head.
 struct AnimatorTest : ::testing::Test {
-  Engine e;
+  testing_support::EngineHarness e;
   Object& rig = e.activeScene().createObject("Rig");
   Transform& body = e.activeScene().createObject("Body", &rig.transform()).transform();
   Transform& arm = e.activeScene().createObject("Arm", &body).transform();
@@ -184,7 +184,7 @@ std::set<std::string> templatePaths(const std::string& file) {
 
 // The rigs' clips move parts the rigs have, and every state the game asks for exists.
 TEST(AnimationContent, RigsAndTheirClipsFit) {
-  Engine e;
+  testing_support::EngineHarness e;
   e.setContentRoot(ORE_CONTENT_DIR);
   registerAnimTypes();
   struct Rig {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/Engine.h"
 #include "engine/core/Prefs.h"
+#include "support/EngineHarness.h"
 
 using engine::audio::AudioService;
 using engine::audio::kSampleRate;
@@ -14,7 +14,7 @@ namespace {
 class Audio : public ::testing::Test {
  protected:
   void SetUp() override { engine::prefs().clear(); }
-  engine::Engine e;
+  testing_support::EngineHarness e;
   AudioService& audio = e.addService<AudioService>(false);
 };
 

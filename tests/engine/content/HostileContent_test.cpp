@@ -10,9 +10,9 @@
 
 #include "engine/content/SceneLoader.h"
 #include "engine/core/Assets.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Prefab.h"
 #include "engine/gfx/GfxTypes.h"
+#include "support/EngineHarness.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ class HostileContent : public ::testing::TestWithParam<Case> {
     std::ofstream(root_ / name) << text;
   }
 
-  engine::Engine e_;
+  testing_support::EngineHarness e_;
   fs::path root_, outside_;
 };
 

@@ -13,10 +13,11 @@
 #include "engine/core/Log.h"
 #include "engine/gfx/ParticleSystem.h"
 #include "engine/physics/BoxCollider.h"
+#include "support/EngineHarness.h"
 #include "support/Recorder.h"
 
-using engine::Engine;
 using engine::Object;
+using testing_support::EngineHarness;
 using testing_support::RefHolder;
 
 namespace {
@@ -29,7 +30,7 @@ class Loading : public ::testing::Test {
     std::string err;
     ASSERT_TRUE(engine::content::installContent(e, fixtures(root), err)) << err;
   }
-  Engine e;
+  EngineHarness e;
 };
 
 struct BadCase {

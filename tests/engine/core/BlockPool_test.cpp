@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/BlockMap.h"
+#include "support/EngineHarness.h"
 #include "support/Recorder.h"
 
 namespace blocks = engine::blocks;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/EngineHarness.h"
 #include "support/Recorder.h"
 
 using testing_support::hookLog;
@@ -10,7 +11,7 @@ using testing_support::Recorder;
 namespace {
 
 TEST(EditorHooks, AddingInTheEditorRunsTheHookAfterCreation) {
-  engine::Engine e;
+  testing_support::EngineHarness e;
   hookLog().clear();
   engine::Object& o = e.activeScene().createObject("A");
   o.addComponent<Recorder>();
@@ -22,7 +23,7 @@ TEST(EditorHooks, AddingInTheEditorRunsTheHookAfterCreation) {
 }
 
 TEST(EditorHooks, ResetWritesTheDefaultsBackBeforeTheHook) {
-  engine::Engine e;
+  testing_support::EngineHarness e;
   engine::Object& o = e.activeScene().createObject("A");
   Recorder& r = o.addComponent<Recorder>();
   r.label = "changed";

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "support/EngineHarness.h"
 
 using namespace engine;
 
@@ -52,7 +52,7 @@ Value binding(const char* target, const char* op, std::optional<Value::Array> ar
 }
 
 struct EventsTest : ::testing::Test {
-  Engine e;
+  testing_support::EngineHarness e;
   Object& a = e.activeScene().createObject("a");
   EventTarget& target = a.addComponent<EventTarget>();
   NamesContext ctx;

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "engine/core/Engine.h"
 #include "engine/core/Object.h"
+#include "support/EngineHarness.h"
 
 using namespace engine;
 
@@ -17,7 +17,7 @@ class InputProbe final : public Component {
  public:
   std::vector<bool> jumpDown, touchPressed;
   void onFrame() override {
-    Input& in = Engine::current().input();
+    Input& in = Runtime::current().input();
     jumpDown.push_back(in.buttonDown("Jump"));
     bool pressed = false;
     for (const Pointer& p : in.pointers()) pressed |= p.pressedThisFrame;
@@ -33,7 +33,7 @@ void InputProbe::describe(TypeBuilder<InputProbe>&) {}
 // Window events and script actions arrive between frames: the next frame must see their
 // edges, and only that frame.
 TEST(Input, EdgesGivenBetweenFramesReachTheNextFrameOnce) {
-  Engine e;
+  testing_support::EngineHarness e;
   auto& probe = e.activeScene().createObject("Probe").addComponent<InputProbe>();
   e.frame(1.0 / 60);
   e.input().setButton("Jump", true);

@@ -2,7 +2,7 @@
 // so what the GUI pass drew (and the textures it used) is complete and alive there.
 #include <gtest/gtest.h>
 
-#include "engine/core/Engine.h"
+#include "support/EngineHarness.h"
 
 namespace engine {
 namespace {
@@ -30,7 +30,7 @@ struct Presenter final : Service {
 
 TEST(PresentHook, RunsAfterTheGuiPassAndBeforeRemoval) {
   steps().clear();
-  Engine e;
+  testing_support::EngineHarness e;
   e.addService<Presenter>();
   Object& o = e.activeScene().createObject();
   o.addComponent<GuiDrawer>();

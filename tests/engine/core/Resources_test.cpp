@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/Engine.h"
+#include "support/EngineHarness.h"
 
 TEST(Resources, LoadedByNameWithoutExtension) {
-  engine::Engine e;
+  testing_support::EngineHarness e;
   e.setContentRoot(std::string(ORE_TEST_DIR) + "/fixtures/basic");
   auto text = engine::Resources::loadText("Greeting");
   ASSERT_TRUE(text);

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "support/EngineHarness.h"
 #include "support/Recorder.h"
 
-using engine::Engine;
 using engine::Routine;
+using testing_support::EngineHarness;
 using testing_support::hookLog;
 using testing_support::Recorder;
 
@@ -45,7 +46,7 @@ class Scheduling : public ::testing::Test {
   void run(double seconds, double dt = 0.01) {
     for (double t = 0; t < seconds - 1e-9; t += dt) e.frame(dt);
   }
-  Engine e;
+  EngineHarness e;
   engine::Object* obj = nullptr;
   Recorder* rec = nullptr;
 };

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/Engine.h"
+#include "support/EngineHarness.h"
 
 using engine::Quat;
 using engine::Vec3;
@@ -72,7 +72,7 @@ TEST(RotateTowardsVector, TurnsByAtMostTheStepKeepingLengthWhenAsked) {
 
 class Hierarchy : public ::testing::Test {
  protected:
-  engine::Engine e;
+  testing_support::EngineHarness e;
   engine::Transform& make(const char* name, engine::Transform* parent = nullptr) {
     return e.activeScene().createObject(name, parent).transform();
   }

@@ -9,11 +9,11 @@
 
 #include "engine/app/Png.h"
 #include "engine/core/Assets.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Mesh.h"
 #include "engine/gfx/GfxTypes.h"
 #include "engine/gfx/Material.h"
 #include "engine/gfx/Texture.h"
+#include "support/EngineHarness.h"
 
 namespace engine::gfx {
 namespace {
@@ -40,7 +40,7 @@ class AssetFiles : public ::testing::Test {
     return Assets::load<T>(path, error);
   }
 
-  Engine e;
+  testing_support::EngineHarness e;
   fs::path root_;
 };
 

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Assets.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Mesh.h"
 #include "engine/core/MeshFilter.h"
 #include "engine/gfx/BlobShadow.h"
@@ -13,6 +12,7 @@
 #include "engine/gfx/LineRenderer.h"
 #include "engine/gfx/MeshRenderer.h"
 #include "engine/gfx/Texture.h"
+#include "support/EngineHarness.h"
 
 namespace engine::gfx {
 namespace {
@@ -43,7 +43,7 @@ class Frames : public ::testing::Test {
     return list;
   }
 
-  Engine e;
+  testing_support::EngineHarness e;
   Camera* camera = nullptr;
   FrameBuilder builder;
   DrawList list;
@@ -269,7 +269,7 @@ TEST_F(Frames, TheDepthPassDrawsOnlyWhatCanLieBehindTheWater) {
 }
 
 TEST(CameraMaths, WorldToScreenAndBack) {
-  Engine e;
+  testing_support::EngineHarness e;
   registerGfxTypes();
   Object& o = e.activeScene().createObject();
   Camera& cam = o.addComponent<Camera>();

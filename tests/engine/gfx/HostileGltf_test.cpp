@@ -10,9 +10,9 @@
 #include <string_view>
 
 #include "engine/core/Assets.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Mesh.h"
 #include "engine/gfx/GfxTypes.h"
+#include "support/EngineHarness.h"
 
 namespace engine::gfx {
 namespace {
@@ -114,7 +114,7 @@ class HostileGltf : public ::testing::TestWithParam<Case> {
     fs::remove_all(outside_, ec);
   }
 
-  Engine e;
+  testing_support::EngineHarness e;
   fs::path root_, outside_;
 };
 

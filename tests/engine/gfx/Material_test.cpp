@@ -4,11 +4,11 @@
 
 #include <functional>
 
-#include "engine/core/Engine.h"
 #include "engine/gfx/GfxTypes.h"
 #include "engine/gfx/LineRenderer.h"
 #include "engine/gfx/MeshRenderer.h"
 #include "engine/gfx/Texture.h"
+#include "support/EngineHarness.h"
 
 namespace engine::gfx {
 namespace {
@@ -55,7 +55,7 @@ class RendererMaterials : public ::testing::Test {
  protected:
   void SetUp() override { registerGfxTypes(); }
   MeshRenderer& add() { return e.activeScene().createObject().addComponent<MeshRenderer>(); }
-  Engine e;
+  testing_support::EngineHarness e;
 };
 
 TEST_F(RendererMaterials, OwnMaterialIsCopiedFromTheSharedOneOnce) {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/Engine.h"
 #include "engine/gfx/GfxTypes.h"
+#include "support/EngineHarness.h"
 
 namespace engine::gfx {
 namespace {
@@ -27,7 +27,7 @@ class Particles : public ::testing::Test {
     for (long i = 0; i < frames; ++i) e.frame(kDt);
   }
 
-  Engine e;
+  testing_support::EngineHarness e;
 };
 
 TEST_F(Particles, CountsAfterPlayStopAndClear) {

@@ -10,7 +10,6 @@
 
 #include "engine/app/GlContext.h"
 #include "engine/core/Assets.h"
-#include "engine/core/Engine.h"
 #include "engine/core/MeshFilter.h"
 #include "engine/gfx/GfxTypes.h"
 #include "engine/gfx/GpuRenderer.h"
@@ -19,6 +18,7 @@
 #include "engine/gfx/Overlay.h"
 #include "engine/gfx/Primitives.h"
 #include "engine/gfx/RenderService.h"
+#include "support/EngineHarness.h"
 
 namespace render_test {
 
@@ -64,7 +64,7 @@ class RenderTest : public ::testing::TestWithParam<GlApi> {
     if (!contexts.count(GetParam())) GTEST_SKIP() << "no GL context: " << failures[GetParam()];
     ASSERT_TRUE(contexts[GetParam()]->makeCurrent());
     engine::gfx::registerGfxTypes();
-    engine_ = std::make_unique<engine::Engine>();
+    engine_ = std::make_unique<testing_support::EngineHarness>();
     render_ = &engine_->addService<engine::gfx::RenderService>();
     std::string error;
     auto gpu = engine::gfx::GpuRenderer::create(error);
@@ -91,7 +91,7 @@ class RenderTest : public ::testing::TestWithParam<GlApi> {
     engine_.reset();
   }
 
-  engine::Engine& engine() { return *engine_; }
+  testing_support::EngineHarness& engine() { return *engine_; }
   engine::Scene& scene() { return engine_->activeScene(); }
   engine::gfx::RenderService& render() { return *render_; }
 
@@ -164,7 +164,7 @@ class RenderTest : public ::testing::TestWithParam<GlApi> {
   }
 
  private:
-  std::unique_ptr<engine::Engine> engine_;
+  std::unique_ptr<testing_support::EngineHarness> engine_;
   engine::gfx::RenderService* render_ = nullptr;
   std::unique_ptr<engine::gfx::RenderTarget> target_;
   std::vector<std::uint8_t> pixels_;

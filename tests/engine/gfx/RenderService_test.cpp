@@ -5,13 +5,13 @@
 
 #include "engine/core/Assets.h"
 #include "engine/core/DebugLines.h"
-#include "engine/core/Engine.h"
 #include "engine/core/MeshFilter.h"
 #include "engine/gfx/Camera.h"
 #include "engine/gfx/GfxTypes.h"
 #include "engine/gfx/MeshRenderer.h"
 #include "engine/gfx/Overlay.h"
 #include "engine/gfx/StatsOverlay.h"
+#include "support/EngineHarness.h"
 
 namespace engine::gfx {
 namespace {
@@ -33,7 +33,7 @@ class Headless : public ::testing::Test {
       o.addComponent<MeshRenderer>();
     }
   }
-  Engine e;
+  testing_support::EngineHarness e;
   RenderService& render = e.addService<RenderService>();
 };
 

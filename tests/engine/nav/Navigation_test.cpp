@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "engine/core/DiskCache.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -19,6 +18,7 @@
 #include "engine/nav/NavigationService.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsTypes.h"
+#include "support/EngineHarness.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ class NavigationTest : public ::testing::Test {
     for (int i = 0; i < static_cast<int>(seconds * 60); ++i) e.frame(1.0 / 60);
   }
 
-  engine::Engine e;
+  testing_support::EngineHarness e;
   engine::NavigationService* nav = nullptr;
 };
 
@@ -231,7 +231,7 @@ TEST_F(NavigationTest, AnAgentsOwnCollidersAreNoNavigationGeometry) {
 
 TEST_F(NavigationTest, ReloadingASceneKeepsItsMeshWithoutBakingAgain) {
   bool wall = true;
-  e.setSceneLoader([&](engine::Engine& owner, const std::string& path, int index, std::string&) {
+  e.setSceneLoader([&](engine::Runtime& owner, const std::string& path, int index, std::string&) {
     auto scene = std::make_unique<engine::Scene>(owner, "Level", index, path);
     buildLevel(*scene, wall);
     engine::Object& o = scene->createObject("Walker");
@@ -321,7 +321,7 @@ TEST_F(NavigationTest, ALaterRunTakesTheBakeFromTheDiskCache) {
   ASSERT_EQ(entries.size(), 1u);
 
   auto laterRun = [&] {
-    engine::Engine later;
+    testing_support::EngineHarness later;
     engine::installPhysics(later);
     engine::installNavigation(later);
     auto* laterNav = later.service<engine::NavigationService>();

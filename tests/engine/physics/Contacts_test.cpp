@@ -267,7 +267,7 @@ TEST_F(ContactsTest, AnUnloadedPileLeavesThePairsOfWhatStays) {
   steps(5);
   ASSERT_EQ(count("Zone: enter Ball"), 1u);
 
-  e.setSceneLoader([](engine::Engine& en, const std::string&, int, std::string&) {
+  e.setSceneLoader([](engine::Runtime& en, const std::string&, int, std::string&) {
     return std::make_unique<engine::Scene>(en, "Empty", -1);
   });
   std::string error;

@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
+#include "support/EngineHarness.h"
 
 namespace physics_test {
 
@@ -42,11 +42,9 @@ class PhysicsFixture : public ::testing::Test {
     rb.setUseGravity(gravity);
     return rb;
   }
-  void steps(int n) {
-    for (int i = 0; i < n; ++i) e.frame(e.time().fixedDeltaTime());
-  }
+  void steps(int n) { e.steps(n); }
 
-  engine::Engine e;
+  testing_support::EngineHarness e;
   engine::PhysicsWorld* world = nullptr;
 };
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
+#include "support/EngineHarness.h"
 
 using namespace engine;
 using namespace engine::tween;
@@ -15,7 +15,7 @@ using namespace engine::tween;
 namespace {
 
 struct TweenTest : ::testing::Test {
-  Engine e;
+  testing_support::EngineHarness e;
   TweenManager& tweens = e.addService<TweenManager>(e);
   Object& piece = e.activeScene().createObject("Piece");
   Transform& t = piece.transform();
@@ -195,7 +195,7 @@ TEST_F(TweenTest, UnscaledTweensRunWhileTimeStands) {
 }
 
 TEST(TweenShorthands, WithoutAManagerTheyDoNothing) {
-  Engine e;
+  testing_support::EngineHarness e;
   Object& o = e.activeScene().createObject("Alone");
   Tween h = move(o.transform(), {1, 0, 0}, 0);
   EXPECT_FALSE(h.active());

@@ -2,18 +2,18 @@
 // A headless engine with the UI service and one canvas, and helpers to build UI objects.
 #include <gtest/gtest.h>
 
-#include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "engine/gfx/Overlay.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectLayout.h"
 #include "engine/ui/UiSystem.h"
+#include "support/EngineHarness.h"
 
 namespace uitest {
 
 struct UiFixture : ::testing::Test {
-  engine::Engine e;
+  testing_support::EngineHarness e;
   engine::ui::UiSystem& ui = e.addService<engine::ui::UiSystem>(e);
   engine::Object& canvasObject = e.activeScene().createObject("CanvasGame");
   engine::ui::Canvas& canvas = canvasObject.addComponent<engine::ui::Canvas>();

@@ -8,11 +8,11 @@
 
 #include "apps/oreisles/common/Commands.h"
 #include "engine/content/SceneLoader.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Prefs.h"
+#include "support/EngineHarness.h"
 
 struct GameContentFixture : ::testing::Test {
-  engine::Engine e;
+  testing_support::EngineHarness e;
   // Every test starts from an empty store: a pay-in or purchase made by an earlier test in
   // the same process (the node run holds them all in one) must not build a station here.
   void SetUp() override {

@@ -17,7 +17,6 @@
 #include "engine/anim/Animator.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/Assets.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Mesh.h"
 #include "engine/core/MeshFilter.h"
 #include "engine/core/Object.h"
@@ -39,6 +38,7 @@
 #include "src/world/BoatFinish.h"
 #include "src/world/BoatMove.h"
 #include "src/world/FinishLevel.h"
+#include "support/EngineHarness.h"
 #include "tests/src/content/GameContentFixture.h"
 
 using namespace engine;

@@ -8,7 +8,6 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/core/Engine.h"
 #include "engine/core/Trace.h"
 #include "src/mining/Collectibl.h"
 #include "src/mining/DollarCoin.h"
@@ -19,6 +18,7 @@
 #include "src/ui/UpgradeGun.h"
 #include "src/ui/UpgradeResources.h"
 #include "src/world/FinishLevel.h"
+#include "support/EngineHarness.h"
 
 namespace game {
 namespace {
@@ -57,7 +57,7 @@ class ChannelTest : public ::testing::Test {
   }
   using Calls = std::vector<std::string>;
 
-  engine::Engine e;
+  testing_support::EngineHarness e;
 };
 
 TEST_F(ChannelTest, CallsInSubscriptionOrderAndTwiceWhenSubscribedTwice) {
@@ -258,7 +258,7 @@ TEST_F(ChannelTest, ScopedSubscriptionsLeaveWhenDisabledOrDestroyed) {
 TEST(ChannelTeardown, DestroyingTheEngineLeavesTheChannels) {
   Channel<int> c("Owner", "Ch");
   {
-    engine::Engine e;
+    testing_support::EngineHarness e;
     auto& p = e.activeScene().createObject("P").addComponent<ChannelProbe>();
     p.joinOnEnable = &c;
     p.setEnabled(false);

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
+#include "support/EngineHarness.h"
 
 namespace game {
 namespace {
@@ -47,7 +47,7 @@ class GamePrefsTest : public ::testing::Test {
     Values writes;
     store.setWriteListener(
         [&](std::string_view k, std::int32_t v) { writes.emplace_back(std::string(k), v); });
-    engine::Engine e;
+    testing_support::EngineHarness e;
     e.activeScene().createObject("Prefs").addComponent<GamePrefs>();
     store.setWriteListener(nullptr);
     return writes;

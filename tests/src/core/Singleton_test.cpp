@@ -2,15 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/Engine.h"
 #include "src/player/Player.h"
 #include "src/player/PlayerMove.h"
+#include "support/EngineHarness.h"
 
 namespace game {
 namespace {
 
 TEST(SingletonPlayer, NoneWithoutAPlayerAndLooksAgainEveryCall) {
-  engine::Engine e;
+  testing_support::EngineHarness e;
   // A controller derives from Singleton<Player> but is not a Player.
   e.activeScene().createObject("Miner").addComponent<PlayerMove>();
   EXPECT_EQ(Player::Instance(e.registry()), nullptr);
@@ -22,7 +22,7 @@ TEST(SingletonPlayer, NoneWithoutAPlayerAndLooksAgainEveryCall) {
 }
 
 TEST(SingletonPlayer, KeepsItsPlayerUntilItIsGoneThenFindsTheNext) {
-  engine::Engine e;
+  testing_support::EngineHarness e;
   auto& first = e.activeScene().createObject("First").addComponent<Player>();
   auto& second = e.activeScene().createObject("Second").addComponent<Player>();
   EXPECT_EQ(Player::Instance(e.registry()), &first);

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/gfx/Camera.h"
@@ -18,6 +17,7 @@
 #include "src/dressing/MultiColorPalette.h"
 #include "src/dressing/RandomColoredMaterial.h"
 #include "src/dressing/WorldColors.h"
+#include "support/EngineHarness.h"
 
 namespace game {
 namespace {
@@ -219,7 +219,7 @@ TEST(PaletteFile, MissingKeysTakeDefaultsAndMistakesNameThePlace) {
 }
 
 struct PaletteComponents : ::testing::Test {
-  engine::Engine e;
+  testing_support::EngineHarness e;
   std::vector<std::string> warnings;
   int listener = engine::log::addListener([this](engine::log::Level l, std::string_view text) {
     if (l == engine::log::Level::Warning) warnings.emplace_back(text);

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "engine/content/SceneLoader.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "src/dressing/ItemAreaSpawner.h"
 #include "src/dressing/RandomizeRotation.h"
 #include "src/dressing/RandomizeScale.h"
 #include "src/dressing/SetRandomSeed.h"
 #include "src/dressing/SpawnPrefabGrid.h"
+#include "support/EngineHarness.h"
 
 namespace game {
 namespace {
@@ -31,7 +31,7 @@ TEST(SetRandomSeedTest, HashIsFnv1a32) {
 
 // The seed a SetRandomSeed configured by `setup` writes back, and the first draw after it.
 std::pair<std::int32_t, std::uint32_t> seedWith(void (*setup)(SetRandomSeed&)) {
-  engine::Engine e;
+  testing_support::EngineHarness e;
   engine::ObjectBatch batch(e);  // fields are set before the object wakes, as a scene load does
   auto& s = e.activeScene().createObject("Seed").addComponent<SetRandomSeed>();
   setup(s);
@@ -58,7 +58,7 @@ TEST(SetRandomSeedTest, SeedFromFieldTextOrDraw) {
 }
 
 struct PlacementFixture : ::testing::Test {
-  engine::Engine e;
+  testing_support::EngineHarness e;
   engine::Object& original = e.activeScene().createObject("Crate");
 
   PlacementFixture() { original.transform().setEulerAngles({0, 45, 0}); }
@@ -101,7 +101,7 @@ TEST_F(PlacementFixture, GridWithoutCellsCreatesNothing) {
 
 // Counts from content that would spawn for hours are refused where the file gives them.
 TEST(SpawnPrefabGridTest, CountsPastTheBudgetAreContentErrors) {
-  engine::Engine e;
+  testing_support::EngineHarness e;
   // The scene texts name these types: a type is known by name once registered.
   SpawnPrefabGrid::staticType();
   ItemAreaSpawner::staticType();
@@ -128,7 +128,7 @@ TEST(SpawnPrefabGridTest, CountsPastTheBudgetAreContentErrors) {
 // A grid whose item is the grid itself: every copy spawns copies. The scene's object
 // budget stops it with one error the run ends on, instead of growing until memory is gone.
 TEST(SpawnPrefabGridTest, AGridThatSpawnsItselfStopsAtTheObjectBudget) {
-  engine::Engine e;
+  testing_support::EngineHarness e;
   auto& self = e.activeScene().createObject("Self").addComponent<SpawnPrefabGrid>();
   self.itemsToPickFrom = {engine::Prefab(&self.object())};
   self.gridX = self.gridZ = 20;

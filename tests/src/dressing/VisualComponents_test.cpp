@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "engine/anim/AnimatorController.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Random.h"
 #include "engine/gfx/Material.h"
@@ -21,6 +20,7 @@
 #include "src/dressing/Rotator.h"
 #include "src/dressing/WaterArea.h"
 #include "src/dressing/WaterPropertyBlockSetter.h"
+#include "support/EngineHarness.h"
 
 namespace game {
 namespace {
@@ -36,7 +36,7 @@ void expectColor(const Color& got, const Color& want, float tolerance) {
 }
 
 struct WorldFixture : ::testing::Test {
-  engine::Engine e;
+  testing_support::EngineHarness e;
   engine::tween::TweenManager& tweens = e.addService<engine::tween::TweenManager>(e);
 
   /// A frame length that adds up exactly in binary.

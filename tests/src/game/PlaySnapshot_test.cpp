@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Text.h"
 #include "src/core/Progress.h"
 #include "src/game/GameManager.h"
+#include "support/EngineHarness.h"
 #include "tests/src/content/GameContentFixture.h"
 
 namespace {

@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/Engine.h"
 #include "src/player/PlayerMove.h"
+#include "support/EngineHarness.h"
 
 namespace {
 
 TEST(Collectibl, StaysWhileTheBasketIsFull) {
-  engine::Engine e;
+  testing_support::EngineHarness e;
   engine::Object& player = e.activeScene().createObject("Player");
   player.setTag("Player");
   engine::Object& piece = e.activeScene().createObject("Piece");

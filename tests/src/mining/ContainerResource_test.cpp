@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/Engine.h"
 #include "engine/gfx/MeshRenderer.h"
+#include "support/EngineHarness.h"
 
 namespace {
 
 TEST(ContainerResource, ShowsTheColourOfTheRemainingHitsThenBreaks) {
-  engine::Engine e;
+  testing_support::EngineHarness e;
   engine::Object& o = e.activeScene().createObject("Deposit");
   auto& renderer = o.addComponent<engine::gfx::MeshRenderer>();
   auto& deposit = o.addComponent<game::ContainerResource>();
@@ -29,7 +29,7 @@ TEST(ContainerResource, ShowsTheColourOfTheRemainingHitsThenBreaks) {
 }
 
 TEST(ContainerResource, AShortColourListIsReportedNotRead) {
-  engine::Engine e;
+  testing_support::EngineHarness e;
   engine::Object& o = e.activeScene().createObject("Deposit");
   o.addComponent<engine::gfx::MeshRenderer>();
   auto& deposit = o.addComponent<game::ContainerResource>();

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/Engine.h"
 #include "engine/core/Prefs.h"
 #include "engine/gfx/LineRenderer.h"
 #include "engine/physics/BoxCollider.h"
@@ -13,11 +12,12 @@
 #include "src/player/PlayerMove.h"
 #include "src/ui/ButtonLaserUpgrade.h"
 #include "src/ui/ButtonUpgrade.h"
+#include "support/EngineHarness.h"
 
 namespace {
 
 struct LaserFixture : ::testing::Test {
-  engine::Engine e;
+  testing_support::EngineHarness e;
   engine::Object* laserObject = nullptr;
   game::LazerCollision* laser = nullptr;
   engine::gfx::LineRenderer* line = nullptr;

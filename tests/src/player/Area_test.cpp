@@ -4,11 +4,11 @@
 
 #include <vector>
 
-#include "engine/core/Engine.h"
 #include "engine/gfx/Material.h"
 #include "engine/gfx/MeshRenderer.h"
 #include "engine/tween/TweenManager.h"
 #include "src/player/Player.h"
+#include "support/EngineHarness.h"
 
 namespace game {
 namespace {
@@ -35,7 +35,7 @@ class AreaTest : public ::testing::Test {
   }
   engine::Color color() const { return renderer->material()->color(); }
 
-  engine::Engine e;
+  testing_support::EngineHarness e;
   engine::gfx::MeshRenderer* renderer = nullptr;
   std::vector<engine::Transform*> pieces;
   Area* area = nullptr;

@@ -10,12 +10,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Scene.h"
 #include "src/sdk/CrashReporter.h"
 #include "src/sdk/PellwickSettings.h"
+#include "support/EngineHarness.h"
 
 namespace game {
 namespace {
@@ -47,7 +47,7 @@ TEST(PellwickLauncher, IsNotCompleteWhileItsEndCallbacksRun) {
   PellwickLauncher::m_OnPellwickInitializedWithConsentStatus.subscribe<&CallbackProbe::OnStatus>(&probe);
   PellwickLauncher::m_OnPellwickInitialized.subscribe<&CallbackProbe::OnInitialized>(&probe);
   {
-    engine::Engine e;
+    testing_support::EngineHarness e;
     auto& launcher = e.activeScene().createObject("Launcher").addComponent<PellwickLauncher>();
     ASSERT_EQ(PellwickLauncher::Instance(), &launcher);
     for (int i = 0; i < 3; ++i) e.frame(1.0 / 60);

@@ -11,7 +11,6 @@
 #include <limits>
 #include <string>
 
-#include "engine/core/Engine.h"
 #include "engine/core/MeshFilter.h"
 #include "engine/core/Random.h"
 #include "engine/physics/BoxCollider.h"
@@ -19,6 +18,7 @@
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "src/tools/RockShapes.h"
+#include "support/EngineHarness.h"
 #include "support/LiteralMeshCleanup.h"
 
 namespace {
@@ -53,7 +53,7 @@ class Baker : public ::testing::Test {
     EXPECT_TRUE(result.has_value());
     return result.value_or(RockBaker::Result{});
   }
-  engine::Engine e;
+  testing_support::EngineHarness e;
 };
 
 // One triangle per case, in separated layout, with a unit box collider around the origin.

@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "src/tools/RockPackFormat.h"
 #include "src/tools/RockShapes.h"
+#include "support/EngineHarness.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ class Pack : public ::testing::Test {
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
   fs::path root;
-  engine::Engine e;
+  testing_support::EngineHarness e;
   int listener = 0;
   std::vector<std::string> errors, debug;
 };

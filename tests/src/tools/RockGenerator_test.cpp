@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "engine/core/Editor.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/MeshFilter.h"
 #include "engine/core/Random.h"
@@ -17,6 +16,7 @@
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "src/tools/RockBinary.h"
+#include "support/EngineHarness.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ class Generator : public ::testing::Test {
     for (int i = 0; i < RockGenerator::COUNT_MAX; ++i) n += rock(i).object().activeSelf();
     return n;
   }
-  engine::Engine e;
+  testing_support::EngineHarness e;
   engine::Object* holder = nullptr;
   RockGenerator* gen = nullptr;
 };

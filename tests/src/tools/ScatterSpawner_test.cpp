@@ -8,11 +8,11 @@
 #include <map>
 #include <vector>
 
-#include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsTypes.h"
+#include "support/EngineHarness.h"
 
 namespace game {
 namespace {
@@ -21,7 +21,7 @@ using engine::Vec2;
 using engine::Vec3;
 
 struct Scatter : ::testing::Test {
-  engine::Engine e;
+  testing_support::EngineHarness e;
   engine::Object* rock = nullptr;
   ScatterSpawner* spawner = nullptr;
 

@@ -3,17 +3,17 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/Window.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Text.h"
+#include "support/EngineHarness.h"
 
 namespace game {
 namespace {
 
 struct RenderScaleButtonTest : ::testing::Test {
-  engine::Engine e;
+  testing_support::EngineHarness e;
   void TearDown() override { engine::prefs().clear(); }
   RenderScaleButton& make(engine::ui::Text*& label) {
     label = &e.activeScene().createObject("Label").addComponent<engine::ui::Text>();

@@ -5,16 +5,16 @@
 
 #include <vector>
 
-#include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutElement.h"
 #include "src/ui/TabButtonUI.h"
+#include "support/EngineHarness.h"
 
 namespace {
 
 TEST(TabsUI, RaisesTheNewIndexOnceBeforeThePagesSwitch) {
-  engine::Engine e;
+  testing_support::EngineHarness e;
   engine::Object& bar = e.activeScene().createObject("Tabs");
   engine::Object& buttons = e.activeScene().createObject("Buttons", &bar.transform());
   engine::Object& pages = e.activeScene().createObject("Pages", &bar.transform());

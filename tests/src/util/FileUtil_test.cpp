@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "engine/core/Engine.h"
+#include "support/EngineHarness.h"
 #include "tests/src/util/MessageCapture.h"
 
 namespace game {
@@ -65,7 +65,7 @@ TEST(FileUtilTest, AbsolutePaths) {
 
 TEST(FileUtilTest, PathStringsUseTheEnginesContentRoot) {
   EXPECT_EQ(FileUtil::DataPath(), ".");
-  engine::Engine e;
+  testing_support::EngineHarness e;
   e.setContentRoot("/work/content");
   EXPECT_EQ(FileUtil::CreateFilePathString("rock", "obj", true), "Assets/rock.obj");
   EXPECT_EQ(FileUtil::CreateFilePathString("/work/content/Models/rock", "obj", true),
@@ -77,7 +77,7 @@ TEST(FileUtilTest, PathStringsUseTheEnginesContentRoot) {
 
 struct FileUtilFiles : ::testing::Test {
   fs::path root = fs::temp_directory_path() / ("oreisles-fileutil-" + std::to_string(::getpid()));
-  engine::Engine e;
+  testing_support::EngineHarness e;
   FileUtilFiles() {
     fs::remove_all(root);
     fs::create_directories(root);

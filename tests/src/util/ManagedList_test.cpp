@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/Engine.h"
+#include "support/EngineHarness.h"
 
 namespace game {
 namespace {
@@ -91,7 +91,7 @@ TEST(ManagedListTest, EmptyReferencesLeaveOnTheNextPass) {
   EXPECT_EQ(list[0], a);
 
   // Weak handles count as empty once their target is gone.
-  engine::Engine e;
+  testing_support::EngineHarness e;
   ManagedList<engine::Ref<engine::Object>> objects;
   engine::Object& kept = e.activeScene().createObject("Kept");
   engine::Object& gone = e.activeScene().createObject("Gone");

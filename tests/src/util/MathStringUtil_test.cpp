@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Engine.h"
 #include "src/util/MathUtil.h"
 #include "src/util/StringExtend.h"
 #include "src/util/StringUtil.h"
+#include "support/EngineHarness.h"
 #include "tests/src/util/MessageCapture.h"
 
 namespace game {
@@ -67,7 +67,7 @@ TEST(MathUtilTest, RotateVector2TurnsCounterClockwise) {
 }
 
 TEST(MathUtilTest, FindRelativeRotationIsFromTimesInverseTo) {
-  engine::Engine e;
+  testing_support::EngineHarness e;
   engine::Object& a = e.activeScene().createObject("A");
   engine::Object& b = e.activeScene().createObject("B");
   a.transform().setEulerAngles({0, 90, 0});

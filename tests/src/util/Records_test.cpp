@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Engine.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
 #include "src/util/SerializableSystemType.h"
 #include "src/util/TransformData.h"
+#include "support/EngineHarness.h"
 #include "tests/src/util/MessageCapture.h"
 
 namespace game {
@@ -20,7 +20,7 @@ using engine::Vec3;
 float degreesBetween(const Quat& a, const Quat& b) { return engine::math::angle(a, b); }
 
 TEST(TransformDataTest, ConstructorsAndSetReadWorldPose) {
-  engine::Engine e;
+  testing_support::EngineHarness e;
   engine::Object& parent = e.activeScene().createObject("Parent");
   engine::Object& child = e.activeScene().createObject("Child", &parent.transform());
   parent.transform().setPosition({10, 0, 0});

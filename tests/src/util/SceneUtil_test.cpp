@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Engine.h"
+#include "support/EngineHarness.h"
 #include "tests/src/util/MessageCapture.h"
 
 namespace game {
@@ -16,7 +16,7 @@ using engine::Quat;
 using engine::Vec3;
 
 struct SceneUtilTest : ::testing::Test {
-  engine::Engine e;
+  testing_support::EngineHarness e;
   engine::Object& parent = e.activeScene().createObject("Parent");
   engine::Object& original = e.activeScene().createObject("Rock", &parent.transform());
 

@@ -2,7 +2,6 @@
 // nothing in between (the ray from its eye meets the target first).
 #include <gtest/gtest.h>
 
-#include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -10,6 +9,7 @@
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/SphereCollider.h"
 #include "src/world/Enemy.h"
+#include "support/EngineHarness.h"
 
 namespace game {
 namespace {
@@ -29,7 +29,7 @@ TEST(EnemySightTest, SeesInsideTheConeWithinReachWithNothingBetween) {
       {{0, 0, 6}, true, false, "behind a wall"},
   };
   for (const Case& c : cases) {
-    engine::Engine e;
+    testing_support::EngineHarness e;
     engine::registerPhysicsTypes();
     engine::installPhysics(e);
     auto& guardObject = e.activeScene().createObject("Guard");

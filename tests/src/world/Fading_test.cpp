@@ -4,17 +4,17 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/gfx/Overlay.h"
 #include "engine/gfx/Texture.h"
 #include "engine/ui/UiSystem.h"
+#include "support/EngineHarness.h"
 
 namespace game {
 namespace {
 
 TEST(FadingTest, DrawsWhileCoveringAndNothingOnceUncovered) {
-  engine::Engine e;
+  testing_support::EngineHarness e;
   e.addService<engine::ui::UiSystem>(e);
   e.input().setScreenSize({540, 960});
   auto& fade = e.activeScene().createObject("Cam").addComponent<Fading>();

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <string>
 
-#include "engine/core/Engine.h"
 #include "engine/core/Mesh.h"
 #include "engine/core/MeshFilter.h"
 #include "engine/core/Object.h"
@@ -22,6 +21,7 @@
 #include "src/world/Enemy.h"
 #include "src/world/GuardLook.h"
 #include "src/world/Workshop.h"
+#include "support/EngineHarness.h"
 
 namespace game {
 namespace {
@@ -29,7 +29,7 @@ namespace {
 constexpr double kFrame = 1.0 / 60;
 
 struct FeelTest : ::testing::Test {
-  engine::Engine e;
+  testing_support::EngineHarness e;
   void SetUp() override { e.addService<engine::tween::TweenManager>(e); }
   void frames(int n) {
     for (int i = 0; i < n; ++i) e.frame(kFrame);
@@ -110,7 +110,7 @@ TEST(GuardLookTest, TheFanSpansTheViewAngleFacingUp) {
 }
 
 TEST(GuardLookTest, TheFanTakesTheGuardsReachAndTurnsWarmOnlyWhileTheGuardNotices) {
-  engine::Engine e;
+  testing_support::EngineHarness e;
   auto& guardObject = e.activeScene().createObject("Guard");
   auto& guard = guardObject.addComponent<Enemy>();
   guard.ViewDistance = 8;
@@ -147,7 +147,7 @@ TEST(WorkshopTest, LowersAPriceRoundingUpAndNeverToNothing) {
   } cases[] = {{10, 20, 8}, {7, 20, 6}, {2600, 20, 2080}, {1, 90, 1}, {0, 20, 0}, {50, 0, 50}, {50, 200, 5}};
   for (const Case& c : cases)
     EXPECT_EQ(Workshop::discounted(c.base, c.percent), c.charged) << c.base << " less " << c.percent << " %";
-  engine::Engine e;
+  testing_support::EngineHarness e;
   EXPECT_EQ(Workshop::price(e, 100), 100) << "no workshop stands";
   auto& built = e.activeScene().createObject("Workshop");
   built.addComponent<Workshop>().discountPercent = 25;

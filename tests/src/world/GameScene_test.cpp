@@ -4,7 +4,6 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/audio/Haptics.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Scene.h"
@@ -22,6 +21,7 @@
 #include "src/world/FinishLevel.h"
 #include "src/world/GameSounds.h"
 #include "src/world/LevelAtmosphere.h"
+#include "support/EngineHarness.h"
 
 namespace game {
 namespace {
@@ -29,7 +29,7 @@ namespace {
 using engine::Color;
 
 struct SoundsTest : ::testing::Test {
-  engine::Engine e;
+  testing_support::EngineHarness e;
   engine::audio::AudioService* audio = nullptr;
   engine::audio::Haptics* haptics = nullptr;
   GameSounds* sounds = nullptr;
@@ -108,7 +108,7 @@ TEST_F(SoundsTest, ADisabledCueIsSilent) {
 }
 
 struct AtmosphereTest : ::testing::Test {
-  engine::Engine e;
+  testing_support::EngineHarness e;
   void TearDown() override { engine::prefs().clear(); }
 };
 
@@ -131,7 +131,7 @@ TEST_F(AtmosphereTest, TheLevelsEntriesReplaceTheSceneSettingsAndShortListsLeave
 }
 
 TEST(EnemyTargetTest, AimsTheGuardOnItsObjectAtThePlayer) {
-  engine::Engine e;
+  testing_support::EngineHarness e;
   auto& player = e.activeScene().createObject("Miner");
   player.setTag("Player");
   auto& guardObject = e.activeScene().createObject("Guard");

@@ -2,7 +2,6 @@
 // camera's reaction to the upgrade zones.
 #include <gtest/gtest.h>
 
-#include "engine/core/Engine.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
@@ -11,13 +10,14 @@
 #include "src/ui/UpgradeGun.h"
 #include "src/ui/UpgradeResources.h"
 #include "src/world/CameraControl.h"
+#include "support/EngineHarness.h"
 
 namespace game {
 namespace {
 
 TEST(PlayerMoverTest, NoInputStopsAFallingBodyDead) {
   engine::registerPhysicsTypes();
-  engine::Engine e;
+  testing_support::EngineHarness e;
   engine::installPhysics(e);
   auto body = [&](const char* name) -> engine::RigidBody& {
     engine::Object& o = e.activeScene().createObject(name);
@@ -44,7 +44,7 @@ TEST(PlayerMoverTest, NoInputStopsAFallingBodyDead) {
 }
 
 TEST(CameraControlTest, UpgradeZonesOpenTheCloseUpWhileEnabled) {
-  engine::Engine e;
+  testing_support::EngineHarness e;
   auto& cam = e.activeScene().createObject("Camera").addComponent<CameraControl>();
   e.frame(1.0 / 60);
   ASSERT_FALSE(cam.moveUpgrade);
