@@ -20,6 +20,14 @@ endif()
 add_compile_options(${ore_web_exceptions} -mtail-call)
 add_link_options(${ore_web_exceptions} -mtail-call)
 
+# libc++'s std::function keeps the name of every callable's type for target_type(), which
+# nothing here asks for: a few hundred kilobytes of mangled names in what a phone downloads.
+# The page's libc++ leaves them out; the compiler keeps RTTI for typeid and dynamic_cast
+# (std::function's target() and target_type() do not exist there, so a use fails to build).
+if(NOT ORE_WEB_TARGET STREQUAL "node")
+  add_compile_definitions(_LIBCPP_NO_RTTI)
+endif()
+
 function(ore_web_target name)
   cmake_parse_arguments(T "" "" "INCLUDE;LIBS;DEFINES;SOURCES" ${ARGN})
   if(T_SOURCES)
