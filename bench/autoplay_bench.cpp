@@ -48,9 +48,9 @@
 #include <string>
 #include <vector>
 
-#include "apps/oreisles/Autoplay.h"
-#include "apps/oreisles/Commands.h"
-#include "apps/oreisles/SceneRun.h"
+#include "apps/oreisles/autoplay/Autoplay.h"
+#include "apps/oreisles/common/Commands.h"
+#include "apps/oreisles/common/SceneRun.h"
 #include "engine/app/GlContext.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/Engine.h"

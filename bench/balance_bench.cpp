@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "apps/oreisles/BalanceReport.h"
+#include "apps/oreisles/balance/BalanceReport.h"
 
 extern char** environ;
 

@@ -19,7 +19,7 @@
 #include <string>
 #include <thread>
 
-#include "apps/oreisles/Commands.h"
+#include "apps/oreisles/common/Commands.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "apps/oreisles/Commands.h"
-#include "apps/oreisles/SceneRun.h"
+#include "apps/oreisles/common/Commands.h"
+#include "apps/oreisles/common/SceneRun.h"
 #include "engine/content/ContentTypes.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/Assets.h"

@@ -20,7 +20,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "apps/oreisles/Commands.h"
+#include "apps/oreisles/common/Commands.h"
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"

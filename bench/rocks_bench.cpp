@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "apps/oreisles/Commands.h"
+#include "apps/oreisles/common/Commands.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/Editor.h"
 #include "engine/core/Engine.h"

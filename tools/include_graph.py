@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Prints which folders of the game include which, floor by floor.
 
-Every `#include "src/<folder>/..."` (and "engine/...", "apps/...") in src/ and apps/ is an
-arrow from the including file's folder to the included one. The floors below are the ones
+Every `#include "src/<folder>/..."` (and "engine/...", "apps/oreisles/<room>/...") in src/ and
+apps/ is an arrow from the including file's folder to the included one. The floors below are the ones
 docs/architecture.md draws: a folder may include its own floor's floor folders and any floor
 beneath, never a folder above it and never a room beside it. With --check the script exits
 with 1 and names the offending includes when an arrow breaks that rule or folders form a loop.
@@ -27,7 +27,11 @@ FLOORS = [
     ("rooms", ["src/mining", "src/world", "src/dressing", "src/tools"]),
     ("rooms that reach into rooms", ["src/ui", "src/player"]),
     ("the game manager and the registry of types", ["src/game"]),
-    ("the program", ["apps/oreisles"]),
+    ("what the commands share", ["apps/oreisles/common"]),
+    ("the bot", ["apps/oreisles/autoplay"]),
+    ("the commands", ["apps/oreisles/" + room for room in
+                      ("play", "sim", "screenshot", "edit", "rocks", "palette", "balance")]),
+    ("the program's command table", ["apps/oreisles"]),
 ]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"((?:src|engine|apps)/[^"]+)"')
@@ -37,6 +41,9 @@ def folder_of(path):
     parts = path.split("/")
     if parts[0] == "engine":
         return "engine"
+    # A command's room is a folder of the program's: apps/oreisles/<room>/...
+    if parts[0] == "apps" and len(parts) > 3:
+        return "/".join(parts[:3])
     return "/".join(parts[:2])
 
 

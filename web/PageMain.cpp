@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "apps/oreisles/Commands.h"
+#include "apps/oreisles/common/Commands.h"
 
 namespace {
 

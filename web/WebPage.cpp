@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "apps/oreisles/AutoplayView.h"
+#include "apps/oreisles/autoplay/AutoplayView.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/Prefs.h"

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <regex>
 
-#include "apps/oreisles/Commands.h"
-#include "apps/oreisles/SceneRun.h"
+#include "apps/oreisles/common/Commands.h"
+#include "apps/oreisles/common/SceneRun.h"
 #include "engine/core/Files.h"
 
 namespace {

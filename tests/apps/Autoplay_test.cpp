@@ -1,6 +1,6 @@
 // oreisles play --autoplay --headless as CI runs it: the bot plays levels from an empty
 // store and the saved progress afterwards is the progress of a real run.
-#include "apps/oreisles/Autoplay.h"
+#include "apps/oreisles/autoplay/Autoplay.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,8 +9,8 @@
 #include <map>
 #include <regex>
 
-#include "apps/oreisles/Commands.h"
-#include "apps/oreisles/SceneRun.h"
+#include "apps/oreisles/common/Commands.h"
+#include "apps/oreisles/common/SceneRun.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Prefs.h"

@@ -13,9 +13,9 @@
 #include <regex>
 #include <sstream>
 
-#include "apps/oreisles/AutoplayFigures.h"
-#include "apps/oreisles/AutoplayView.h"
-#include "apps/oreisles/BalanceReport.h"
+#include "apps/oreisles/autoplay/AutoplayFigures.h"
+#include "apps/oreisles/autoplay/AutoplayView.h"
+#include "apps/oreisles/balance/BalanceReport.h"
 #include "support/Process.h"
 
 using nlohmann::json;

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <string>
 
-#include "apps/oreisles/Commands.h"
+#include "apps/oreisles/common/Commands.h"
 
 namespace {
 

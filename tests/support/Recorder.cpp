@@ -32,7 +32,7 @@ void registerTestTypes() {
 
 }  // namespace testing_support
 
-#include "apps/oreisles/Commands.h"
+#include "apps/oreisles/common/Commands.h"
 
 namespace {
 // Every test sees every component type by name, as the programs do.

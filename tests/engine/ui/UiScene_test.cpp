@@ -2,7 +2,7 @@
 // the pointer as a person would.
 #include <gtest/gtest.h>
 
-#include "apps/oreisles/Commands.h"
+#include "apps/oreisles/common/Commands.h"
 #include "engine/anim/Animator.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/Assets.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "apps/oreisles/Commands.h"
+#include "apps/oreisles/common/Commands.h"
 #include "engine/anim/Animator.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/Assets.h"

@@ -1,4 +1,4 @@
-#include "apps/oreisles/SceneRun.h"
+#include "apps/oreisles/common/SceneRun.h"
 
 #include <unistd.h>
 

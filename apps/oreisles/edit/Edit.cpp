@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <optional>
 
-#include "apps/oreisles/Commands.h"
-#include "apps/oreisles/PaletteView.h"
-#include "apps/oreisles/SceneRun.h"
+#include "apps/oreisles/common/Commands.h"
+#include "apps/oreisles/common/SceneRun.h"
+#include "apps/oreisles/edit/PaletteView.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Engine.h"

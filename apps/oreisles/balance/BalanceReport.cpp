@@ -1,4 +1,4 @@
-#include "apps/oreisles/BalanceReport.h"
+#include "apps/oreisles/balance/BalanceReport.h"
 
 #include <algorithm>
 #include <cmath>

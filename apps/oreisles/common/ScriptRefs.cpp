@@ -1,4 +1,4 @@
-#include "apps/oreisles/ScriptRefs.h"
+#include "apps/oreisles/common/ScriptRefs.h"
 
 #include "engine/core/Engine.h"
 

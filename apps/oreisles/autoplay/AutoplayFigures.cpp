@@ -1,9 +1,9 @@
-#include "apps/oreisles/AutoplayFigures.h"
+#include "apps/oreisles/autoplay/AutoplayFigures.h"
 
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "apps/oreisles/AutoplayView.h"
+#include "apps/oreisles/autoplay/AutoplayView.h"
 
 namespace ore {
 namespace {

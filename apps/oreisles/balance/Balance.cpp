@@ -17,8 +17,8 @@
 #include <fstream>
 #include <thread>
 
-#include "apps/oreisles/BalanceReport.h"
-#include "apps/oreisles/Commands.h"
+#include "apps/oreisles/balance/BalanceReport.h"
+#include "apps/oreisles/common/Commands.h"
 
 extern char** environ;
 

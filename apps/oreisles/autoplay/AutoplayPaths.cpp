@@ -1,4 +1,4 @@
-#include "apps/oreisles/AutoplayPaths.h"
+#include "apps/oreisles/autoplay/AutoplayPaths.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,9 +9,9 @@
 #include <cstring>
 #include <memory>
 
-#include "apps/oreisles/Autoplay.h"
-#include "apps/oreisles/Commands.h"
-#include "apps/oreisles/SceneRun.h"
+#include "apps/oreisles/autoplay/Autoplay.h"
+#include "apps/oreisles/common/Commands.h"
+#include "apps/oreisles/common/SceneRun.h"
 #include "engine/app/App.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/DiskCache.h"

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "apps/oreisles/AutoplayView.h"
+#include "apps/oreisles/autoplay/AutoplayView.h"
 
 namespace ore {
 

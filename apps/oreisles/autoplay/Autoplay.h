@@ -40,10 +40,10 @@
 #include <utility>
 #include <vector>
 
-#include "apps/oreisles/AutoplayFigures.h"
-#include "apps/oreisles/AutoplayHands.h"
-#include "apps/oreisles/AutoplayPaths.h"
-#include "apps/oreisles/AutoplayView.h"
+#include "apps/oreisles/autoplay/AutoplayFigures.h"
+#include "apps/oreisles/autoplay/AutoplayHands.h"
+#include "apps/oreisles/autoplay/AutoplayPaths.h"
+#include "apps/oreisles/autoplay/AutoplayView.h"
 #include "engine/core/Engine.h"
 
 namespace ore {

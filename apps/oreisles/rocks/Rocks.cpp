@@ -8,7 +8,7 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
-#include "apps/oreisles/Commands.h"
+#include "apps/oreisles/common/Commands.h"
 #include "engine/app/GlContext.h"
 #include "engine/app/Png.h"
 #include "engine/content/JsonValue.h"

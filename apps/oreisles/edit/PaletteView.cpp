@@ -1,4 +1,4 @@
-#include "apps/oreisles/PaletteView.h"
+#include "apps/oreisles/edit/PaletteView.h"
 
 #include <imgui.h>
 

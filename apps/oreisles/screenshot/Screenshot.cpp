@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "apps/oreisles/Autoplay.h"
-#include "apps/oreisles/Commands.h"
-#include "apps/oreisles/SceneRun.h"
+#include "apps/oreisles/autoplay/Autoplay.h"
+#include "apps/oreisles/common/Commands.h"
+#include "apps/oreisles/common/SceneRun.h"
 #include "engine/app/GlContext.h"
 #include "engine/app/Png.h"
 #include "engine/content/SceneLoader.h"

@@ -1,4 +1,4 @@
-#include "apps/oreisles/AutoplayView.h"
+#include "apps/oreisles/autoplay/AutoplayView.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "apps/oreisles/Commands.h"
+#include "apps/oreisles/common/Commands.h"
 #include "engine/anim/AnimTypes.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/Haptics.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
-#include "apps/oreisles/Commands.h"
+#include "apps/oreisles/common/Commands.h"
 #include "engine/app/Png.h"
 #include "engine/core/Random.h"
 #include "src/dressing/MultiColorPalette.h"

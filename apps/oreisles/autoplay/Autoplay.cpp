@@ -1,4 +1,4 @@
-#include "apps/oreisles/Autoplay.h"
+#include "apps/oreisles/autoplay/Autoplay.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "apps/oreisles/AutoplayHands.h"
+#include "apps/oreisles/autoplay/AutoplayHands.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,9 +11,9 @@
 #include <set>
 #include <sstream>
 
-#include "apps/oreisles/Commands.h"
-#include "apps/oreisles/SceneRun.h"
-#include "apps/oreisles/ScriptRefs.h"
+#include "apps/oreisles/common/Commands.h"
+#include "apps/oreisles/common/SceneRun.h"
+#include "apps/oreisles/common/ScriptRefs.h"
 #include "engine/content/JsonValue.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/Assets.h"
