@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engine/audio/Audio.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
+#include "engine/core/Runtime.h"
 
 namespace engine::audio {
 namespace {
@@ -46,7 +46,7 @@ AudioService::~AudioService() {
 }
 
 AudioService* AudioService::current() {
-  return Engine::exists() ? Engine::current().service<AudioService>() : nullptr;
+  return Runtime::exists() ? Runtime::current().service<AudioService>() : nullptr;
 }
 
 void AudioService::play(std::string_view name, float volume) {

@@ -8,7 +8,7 @@
 // - Whether the game asks for pulses at all (the player's switch) is the caller's choice.
 #include <cstdint>
 
-#include "engine/core/Engine.h"
+#include "engine/core/Runtime.h"
 
 namespace engine::audio {
 

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "engine/core/Engine.h"
 #include "engine/core/Files.h"
+#include "engine/core/Runtime.h"
 
 namespace engine {
 namespace {
@@ -54,13 +54,13 @@ std::shared_ptr<Asset> Assets::load(std::string_view path, std::type_index type,
 void Assets::clearCache() { registry().cache.clear(); }
 
 std::string Assets::contentRoot() {
-  return Engine::exists() ? Engine::current().contentRoot() : std::string();
+  return Runtime::exists() ? Runtime::current().contentRoot() : std::string();
 }
 
 std::string Assets::resolvePath(std::string_view contentPath) {
   std::string p(contentPath);
   if (!p.empty() && p[0] == '@') p.erase(0, 1);
-  const std::string& root = Engine::exists() ? Engine::current().contentRoot() : std::string();
+  const std::string& root = Runtime::exists() ? Runtime::current().contentRoot() : std::string();
   if (root.empty() || (!p.empty() && p[0] == '/')) return p;
   return root + "/" + p;
 }

@@ -8,12 +8,12 @@ namespace engine {
 
 Transform& Component::transform() const { return object_->transform(); }
 
-Engine& Component::engine() const { return object_->engine(); }
+Runtime& Component::engine() const { return object_->engine(); }
 
 void Component::setEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
-  if (object_) object_->engine().refreshActive(*this);
+  if (object_) Engine::of(object_->engine()).refreshActive(*this);
 }
 
 void Component::invoke(std::string_view op, float delaySeconds) { invokeRepeating(op, delaySeconds, 0); }
@@ -25,7 +25,7 @@ void Component::invokeRepeating(std::string_view op, float delaySeconds, float i
                op);
     return;
   }
-  Engine& e = engine();
+  Runtime& e = engine();
   e.scheduler().scheduleCall(*this, *info, e.time().time() + delaySeconds, intervalSeconds);
 }
 
@@ -36,7 +36,7 @@ bool Component::isInvoking(std::string_view op) const { return engine().schedule
 void Component::startRoutine(Routine routine, std::string name) {
   // A routine cannot run on an inactive object (it would be stopped at once anyway).
   if (!object_ || !object_->activeInHierarchy()) return;
-  Engine& e = engine();
+  Runtime& e = engine();
   e.scheduler().startRoutine(*this, std::move(routine), std::move(name), e.time());
 }
 

@@ -26,6 +26,7 @@
 namespace engine {
 
 class Engine;
+class Runtime;
 class Object;
 class Transform;
 class Collider;
@@ -40,8 +41,9 @@ class Component : public Tracked {
 
   Object& object() const { return *object_; }
   Transform& transform() const;
-  /// The engine of its object: its clocks, input, services, scenes and lookups.
-  Engine& engine() const;
+  /// The engine of its object: its clocks, input, services, scenes and lookups
+  /// (engine/core/Runtime.h).
+  Runtime& engine() const;
 
   bool enabled() const { return enabled_; }
   void setEnabled(bool enabled);

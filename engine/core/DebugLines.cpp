@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/Engine.h"
+#include "engine/core/Runtime.h"
 
 namespace engine {
 
@@ -12,7 +12,7 @@ DebugLines& DebugLines::current() {
 }
 
 void DebugLines::drawLine(const Vec3& from, const Vec3& to, const Color& color, float duration) {
-  const double now = Engine::exists() ? Engine::current().time().time() : 0;
+  const double now = Runtime::exists() ? Runtime::current().time().time() : 0;
   lines_.push_back({from, to, color, duration > 0 ? now + duration : 0});
 }
 

@@ -23,9 +23,15 @@ void reportSpawn(const Object& o) {
 }
 }  // namespace
 
-Engine::Engine()
-    : active_(std::make_unique<Scene>(*this, "Untitled", -1)),
-      persistent_(std::make_unique<Scene>(*this, "Persistent", -1)) {
+Runtime::Runtime() = default;
+Runtime::~Runtime() = default;
+
+Runtime& Runtime::current() { return Engine::current(); }
+bool Runtime::exists() { return Engine::exists(); }
+
+Engine::Engine() {
+  active_ = std::make_unique<Scene>(*this, "Untitled", -1);
+  persistent_ = std::make_unique<Scene>(*this, "Persistent", -1);
   previous_ = g_current;
   g_current = this;
   flush_ = [] { PrefsStore::global().flush(); };
@@ -91,7 +97,7 @@ void Engine::objectCreated(Object& o) {
   if (trace::enabled() && (!p || !p->object().isDestroying())) reportSpawn(o);
 }
 
-ObjectBatch::ObjectBatch(Engine& engine) : engine_(engine) { ++engine_.batchDepth_; }
+ObjectBatch::ObjectBatch(Runtime& engine) : engine_(Engine::of(engine)) { ++engine_.batchDepth_; }
 ObjectBatch::~ObjectBatch() { finish(); }
 void ObjectBatch::finish() {
   if (!open_) return;

@@ -50,7 +50,7 @@ bool Object::renew() {
 }
 
 void Object::registerAttached(Component& ref) {
-  Engine& e = *engine_;
+  Engine& e = Engine::of(*engine_);
   e.registry().registerComponent(ref);
   if (initialized_) {
     ref.created_ = true;
@@ -86,7 +86,7 @@ void Object::refreshHierarchyActive(bool parentActive) {
   if (now != activeInHierarchy_) {
     activeInHierarchy_ = now;
     if (initialized_) {
-      Engine& e = *engine_;
+      Engine& e = Engine::of(*engine_);
       for (size_t i = 0; i < components_.size(); ++i) {
         Component& c = *components_[i];
         if (&c == transform_) continue;

@@ -43,8 +43,9 @@ class Object final : public Tracked {
 
   Transform& transform() const { return *transform_; }
   Scene& scene() const { return *scene_; }
-  /// The engine whose scene made it: the same for the object's whole life.
-  class Engine& engine() const {
+  /// The engine whose scene made it: the same for the object's whole life
+  /// (engine/core/Runtime.h).
+  class Runtime& engine() const {
     return *engine_;
   }
   /// Its engine's registry and look-ups (engine/core/Registry.h), for code that only
@@ -148,7 +149,7 @@ class Object final : public Tracked {
   bool initialized_ = false;  // false while its creation batch is open
   Transform* transform_ = nullptr;
   Scene* scene_ = nullptr;
-  class Engine* engine_ = nullptr;
+  class Runtime* engine_ = nullptr;
   class Registry* taggedIn_ = nullptr;  // the registry whose tag lists hold it
   std::uint64_t uid_ = 0;
   const void* poolKey_ = nullptr;

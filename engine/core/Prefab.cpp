@@ -4,8 +4,9 @@
 
 #include <unordered_map>
 
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
 
 namespace engine {
 
@@ -135,7 +136,7 @@ bool withinLiveBudget(const Prefab& prefab, Scene& scene) {
 }  // namespace
 
 Object* instantiate(const Prefab& prefab, Transform* parent) {
-  Scene& scene = parent ? parent->object().scene() : Engine::current().activeScene();
+  Scene& scene = parent ? parent->object().scene() : Runtime::current().activeScene();
   if (!withinLiveBudget(prefab, scene)) return nullptr;
   if (const TemplateSource* t = prefab.templateSource().get())
     return ready(*t) ? &t->instantiate(scene, parent) : nullptr;
@@ -144,7 +145,7 @@ Object* instantiate(const Prefab& prefab, Transform* parent) {
 }
 
 Object* instantiate(const Prefab& prefab, const Vec3& position, const Quat& rotation, Transform* parent) {
-  return instantiate(prefab, parent ? parent->object().scene() : Engine::current().activeScene(), position,
+  return instantiate(prefab, parent ? parent->object().scene() : Runtime::current().activeScene(), position,
                      rotation, parent);
 }
 

@@ -6,7 +6,7 @@
 
 namespace engine {
 
-Scene::Scene(Engine& engine, std::string name, int buildIndex, std::string sourcePath)
+Scene::Scene(Runtime& engine, std::string name, int buildIndex, std::string sourcePath)
     : engine_(&engine), name_(std::move(name)), buildIndex_(buildIndex), sourcePath_(std::move(sourcePath)) {}
 
 Scene::~Scene() {
@@ -22,7 +22,7 @@ Scene::~Scene() {
 }
 
 Object& Scene::createObject(std::string name, Transform* parent) {
-  Engine& e = *engine_;
+  Engine& e = Engine::of(*engine_);
   auto o = std::unique_ptr<Object>(new Object());
   Object& ref = *o;
   ref.name_ = std::move(name);
@@ -38,7 +38,7 @@ Object& Scene::createObject(std::string name, Transform* parent) {
 }
 
 Object* Scene::reuseObject(const void* key, Transform* parent, bool (*fits)(const Object&, const void*)) {
-  Engine& e = *engine_;
+  Engine& e = Engine::of(*engine_);
   std::unique_ptr<Object> o = e.registry().takePooled(key);
   if (!o) return nullptr;
   if (!fits(*o, key) || !o->renew()) {

@@ -37,17 +37,18 @@ struct SceneSettings {
 };
 
 class Engine;
+class Runtime;
 
 class Scene {
  public:
   /// A scene of `engine`: its objects register with that engine and reach it through
   /// Object::engine() and Component::engine().
-  Scene(Engine& engine, std::string name, int buildIndex, std::string sourcePath = {});
+  Scene(Runtime& engine, std::string name, int buildIndex, std::string sourcePath = {});
   ~Scene();
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
 
-  Engine& engine() const { return *engine_; }
+  Runtime& engine() const { return *engine_; }
   const std::string& name() const { return name_; }
   int buildIndex() const { return buildIndex_; }
   /// The content path of the scene file (empty for scenes built in code).
@@ -90,7 +91,7 @@ class Scene {
   friend class Object;
   void removeDestroyed();
 
-  Engine* engine_;
+  Runtime* engine_;
   std::string name_;
   int buildIndex_ = -1;
   std::string sourcePath_;
@@ -103,7 +104,7 @@ class Scene {
 /// field and reference first. Hooks then run per object in creation order.
 class ObjectBatch {
  public:
-  explicit ObjectBatch(Engine& engine);
+  explicit ObjectBatch(Runtime& engine);
   ~ObjectBatch();
   ObjectBatch(const ObjectBatch&) = delete;
   ObjectBatch& operator=(const ObjectBatch&) = delete;

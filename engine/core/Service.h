@@ -1,11 +1,11 @@
 #pragma once
 // Engine services: the modules plugged into the frame loop (physics, navigation, rendering,
-// UI, tweens, audio). A service's header needs only this one; what runs the loop is
-// engine/core/Engine.h.
+// UI, tweens, audio). A service's header needs only this one; what it asks of its engine is
+// engine/core/Runtime.h, and what runs the loop is engine/core/Engine.h.
 
 namespace engine {
 
-class Engine;
+class Runtime;
 class Object;
 class Scene;
 
@@ -31,12 +31,12 @@ class Service {
   virtual void onAppPaused() {}
   virtual void onAppResumed() {}
 
-  /// The engine it was added to (set by Engine::addService, before any hook runs).
-  Engine& engine() const { return *engine_; }
+  /// The engine it was added to (set by Runtime::addService, before any hook runs).
+  Runtime& engine() const { return *engine_; }
 
  private:
-  friend class Engine;
-  Engine* engine_ = nullptr;
+  friend class Runtime;
+  Runtime* engine_ = nullptr;
 };
 
 }  // namespace engine

@@ -5,7 +5,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <unordered_map>
 
-#include "engine/core/Engine.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
 #include "engine/gfx/ActiveSet.h"
 #include "engine/gfx/AssetFiles.h"
 #include "engine/gfx/BlobShadow.h"
@@ -399,7 +400,7 @@ void FrameBuilder::build(int width, int height, DrawList& out) {
   out.height = std::max(1, height);
   RenderStats& stats = out.stats;
 
-  Engine& engine = Engine::current();
+  Runtime& engine = Runtime::current();
   const SceneSettings& settings = engine.activeScene().settings;
   out.lightDirection = glm::normalize(math::euler(settings.lighting.direction) * math::forward());
   out.lightColor = settings.lighting.color;

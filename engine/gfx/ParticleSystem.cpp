@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Engine.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
 #include "engine/gfx/ActiveSet.h"
 #include "engine/gfx/Material.h"
 

@@ -1,8 +1,8 @@
 #include "engine/gfx/RenderService.h"
 
 #include "engine/core/DebugLines.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/gfx/Camera.h"
 #include "engine/gfx/GpuRenderer.h"
 #include "engine/gfx/Overlay.h"

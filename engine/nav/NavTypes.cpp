@@ -1,6 +1,6 @@
 #include "engine/nav/NavTypes.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/Runtime.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavigationService.h"
 
@@ -8,7 +8,7 @@ namespace engine {
 
 void registerNavTypes() { NavMeshAgent::staticType(); }
 
-void installNavigation(Engine& engine) {
+void installNavigation(Runtime& engine) {
   if (!engine.service<NavigationService>()) engine.addService<NavigationService>(engine);
 }
 

@@ -2,11 +2,11 @@
 // The navigation module's entry points for programs: its component type and its service.
 namespace engine {
 
-class Engine;
+class Runtime;
 
 /// Registers NavMeshAgent.
 void registerNavTypes();
 /// Adds the NavigationService to an engine (once; later calls do nothing).
-void installNavigation(Engine& engine);
+void installNavigation(Runtime& engine);
 
 }  // namespace engine

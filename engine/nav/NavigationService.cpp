@@ -6,9 +6,10 @@
 #include <cstring>
 
 #include "engine/core/DiskCache.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/gfx/MeshFilter.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -51,7 +52,7 @@ struct NavigationService::Crowd {
   int capacity;
 };
 
-NavigationService::NavigationService(Engine& engine) : engine_(engine) {}
+NavigationService::NavigationService(Runtime& engine) : engine_(engine) {}
 
 NavigationService::~NavigationService() {
   for (NavMeshAgent* a : agents_) {
@@ -61,7 +62,7 @@ NavigationService::~NavigationService() {
 }
 
 NavigationService* NavigationService::find() {
-  return Engine::exists() ? Engine::current().service<NavigationService>() : nullptr;
+  return Runtime::exists() ? Runtime::current().service<NavigationService>() : nullptr;
 }
 
 // Baking ----------------------------------------------------------------------------------------

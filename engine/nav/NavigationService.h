@@ -27,7 +27,7 @@ class NavMeshAgent;
 
 class NavigationService final : public Service {
  public:
-  explicit NavigationService(Engine& engine);
+  explicit NavigationService(Runtime& engine);
   ~NavigationService() override;
 
   /// The service of the current engine; null when none was installed.
@@ -69,7 +69,7 @@ class NavigationService final : public Service {
   /// A new crowd for the current mesh, with every agent placed on it.
   void rebuildCrowd(int capacity = 64);
 
-  Engine& engine_;
+  Runtime& engine_;
   std::shared_ptr<NavMesh> mesh_;
   std::unique_ptr<Crowd> crowd_;
   std::vector<NavMeshAgent*> agents_;

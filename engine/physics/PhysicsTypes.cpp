@@ -1,6 +1,6 @@
 #include "engine/physics/PhysicsTypes.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/Runtime.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
@@ -19,7 +19,7 @@ void registerPhysicsTypes() {
   MeshCollider::staticType();
 }
 
-void installPhysics(Engine& engine) {
+void installPhysics(Runtime& engine) {
   if (!engine.service<PhysicsWorld>()) engine.addService<PhysicsWorld>(engine);
 }
 

@@ -2,11 +2,11 @@
 // The physics module's entry points for programs: its component types and its service.
 namespace engine {
 
-class Engine;
+class Runtime;
 
 /// Registers RigidBody, BoxCollider, SphereCollider, CapsuleCollider and MeshCollider.
 void registerPhysicsTypes();
 /// Adds the PhysicsWorld service to an engine (once; later calls do nothing).
-void installPhysics(Engine& engine);
+void installPhysics(Runtime& engine);
 
 }  // namespace engine

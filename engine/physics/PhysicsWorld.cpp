@@ -8,9 +8,10 @@
 
 #include "engine/core/BlockPool.h"
 #include "engine/core/DebugLines.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Trace.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
@@ -200,7 +201,7 @@ void sortByCreation(std::vector<Collider*>& v) {
 // The world ---------------------------------------------------------------------------------
 
 struct PhysicsWorld::Impl {
-  explicit Impl(PhysicsWorld& self_, Engine& e)
+  explicit Impl(PhysicsWorld& self_, Runtime& e)
       : self(self_), engine(e), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
     world.getPairCache()->setOverlapFilterCallback(&filter);
     filter.cache = world.getPairCache();
@@ -231,7 +232,7 @@ struct PhysicsWorld::Impl {
   }
 
   PhysicsWorld& self;
-  Engine& engine;
+  Runtime& engine;
   btDefaultCollisionConfiguration config;
   StillPairDispatcher dispatcher;
   btDbvtBroadphase broadphase;
@@ -714,11 +715,11 @@ struct PhysicsWorld::Impl {
 
 // Registration --------------------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<Impl>(*this, engine)) {}
+PhysicsWorld::PhysicsWorld(Runtime& engine) : impl_(std::make_unique<Impl>(*this, engine)) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
 PhysicsWorld* PhysicsWorld::find() {
-  return Engine::exists() ? Engine::current().service<PhysicsWorld>() : nullptr;
+  return Runtime::exists() ? Runtime::current().service<PhysicsWorld>() : nullptr;
 }
 
 void PhysicsWorld::add(Collider& c) {

@@ -49,7 +49,7 @@ struct RaycastHit {
 
 class PhysicsWorld final : public Service {
  public:
-  explicit PhysicsWorld(Engine& engine);
+  explicit PhysicsWorld(Runtime& engine);
   ~PhysicsWorld() override;
 
   /// The world of the current engine; null when none was installed.

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 
 namespace engine::tween {
@@ -39,7 +39,7 @@ bool Tween::active() const {
 
 // The manager -----------------------------------------------------------------------------
 
-TweenManager::TweenManager(Engine& engine) : engine_(engine), self_(std::make_shared<TweenManager*>(this)) {
+TweenManager::TweenManager(Runtime& engine) : engine_(engine), self_(std::make_shared<TweenManager*>(this)) {
   // Room for a busy scene's tweens, so that the lists do not grow through the first ones.
   slots_.reserve(kRoom);
   free_.reserve(kRoom);
@@ -51,7 +51,7 @@ TweenManager::TweenManager(Engine& engine) : engine_(engine), self_(std::make_sh
 TweenManager::~TweenManager() = default;
 
 TweenManager* TweenManager::current() {
-  return Engine::exists() ? Engine::current().service<TweenManager>() : nullptr;
+  return Runtime::exists() ? Runtime::current().service<TweenManager>() : nullptr;
 }
 
 TweenManager::Data* TweenManager::find(const Tween& h) {

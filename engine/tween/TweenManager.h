@@ -76,7 +76,7 @@ class Tween {
 
 class TweenManager final : public Service {
  public:
-  explicit TweenManager(Engine& engine);
+  explicit TweenManager(Runtime& engine);
   ~TweenManager() override;
 
   /// The tween manager of the current engine, or null when none was installed.
@@ -154,7 +154,7 @@ class TweenManager final : public Service {
 
   static constexpr size_t kRoom = 256;  // tweens at once before the lists grow
 
-  Engine& engine_;
+  Runtime& engine_;
   std::shared_ptr<TweenManager*> self_;
   std::vector<Data> slots_;
   std::vector<std::uint32_t> free_;         // reusable now

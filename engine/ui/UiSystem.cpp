@@ -4,8 +4,8 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/core/Engine.h"
 #include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 #include "engine/gfx/Overlay.h"
 #include "engine/tween/TweenManager.h"
@@ -77,11 +77,11 @@ RectLayout* classify(Object& o, Image*& image, Text*& text, Button*& button, Flo
 
 }  // namespace
 
-UiSystem::UiSystem(Engine& engine) : engine_(engine) {
+UiSystem::UiSystem(Runtime& engine) : engine_(engine) {
   SpriteLibrary::texture();  // the generated sprites are laid out once, at start-up (painted when first read)
 }
 
-UiSystem* UiSystem::current() { return Engine::exists() ? Engine::current().service<UiSystem>() : nullptr; }
+UiSystem* UiSystem::current() { return Runtime::exists() ? Runtime::current().service<UiSystem>() : nullptr; }
 
 // Layout ----------------------------------------------------------------------------------
 

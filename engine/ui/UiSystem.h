@@ -44,7 +44,7 @@ class Text;
 
 class UiSystem final : public Service {
  public:
-  explicit UiSystem(Engine& engine);
+  explicit UiSystem(Runtime& engine);
 
   /// The UI system of the current engine, or null.
   static UiSystem* current();
@@ -130,7 +130,7 @@ class UiSystem final : public Service {
   void release(PointerState& p);
   void routePointers();
 
-  Engine& engine_;
+  Runtime& engine_;
   std::vector<Node> nodes_;
   std::vector<PointerState> pointers_;
   std::vector<GuiPointer> guiPointers_;

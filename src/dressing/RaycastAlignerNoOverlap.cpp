@@ -1,8 +1,8 @@
 #include "src/dressing/RaycastAlignerNoOverlap.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "src/dressing/TemplatePicking.h"

@@ -1,7 +1,7 @@
 #include "src/dressing/RaycastItemAligner.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "src/dressing/TemplatePicking.h"
 

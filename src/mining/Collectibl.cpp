@@ -2,8 +2,8 @@
 
 #include <glm/geometric.hpp>
 
-#include "engine/core/Engine.h"
 #include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
 #include "engine/gfx/Renderer.h"
 #include "engine/physics/Collider.h"
 #include "engine/tween/TweenManager.h"

@@ -1,9 +1,9 @@
 #include "src/mining/ContainerResource.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
 #include "engine/gfx/Renderer.h"
 
 namespace game {

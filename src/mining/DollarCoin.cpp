@@ -1,7 +1,7 @@
 #include "src/mining/DollarCoin.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
 #include "engine/physics/Collider.h"
 
 namespace game {

@@ -6,8 +6,8 @@
 // `L` is one of them: a component that holds the `Beam` fields.
 #include <glm/geometric.hpp>
 
-#include "engine/core/Engine.h"
 #include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
 #include "engine/gfx/LineRenderer.h"
 #include "engine/gfx/Material.h"
 #include "engine/gfx/ParticleSystem.h"

@@ -1,7 +1,7 @@
 #include "src/player/Area.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 #include "engine/gfx/Renderer.h"
 #include "engine/physics/Collider.h"

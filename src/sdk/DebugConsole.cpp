@@ -1,7 +1,7 @@
 #include "src/sdk/DebugConsole.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "src/sdk/CustomConsoleCommands.h"
 #include "src/sdk/PlatformSdks.h"
 

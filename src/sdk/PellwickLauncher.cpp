@@ -1,7 +1,7 @@
 #include "src/sdk/PellwickLauncher.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "src/sdk/ExternalData.h"
 #include "src/sdk/GDPR_screen_handler.h"
 #include "src/sdk/PellwickCallbacks.h"

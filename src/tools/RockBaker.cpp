@@ -2,10 +2,10 @@
 
 #include <meshoptimizer.h>
 
-#include "engine/core/Engine.h"
 #include "engine/core/Files.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "engine/core/Runtime.h"
 #include "engine/gfx/MeshFilter.h"
 #include "engine/physics/Collider.h"
 #include "src/tools/MeshSplitter.h"

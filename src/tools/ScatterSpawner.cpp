@@ -7,10 +7,10 @@
 #include <unordered_set>
 
 #include "engine/core/Editor.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Gizmos.h"
 #include "engine/core/Object.h"
 #include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"

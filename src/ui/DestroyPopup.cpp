@@ -1,7 +1,7 @@
 #include "src/ui/DestroyPopup.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
 #include "src/world/CameraControl.h"
 
 namespace game {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Engine.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 #include "engine/gfx/Camera.h"
 #include "engine/ui/Text.h"
@@ -73,7 +73,7 @@ void GoalPointer::OnHealed() { healthLow_ = false; }
 void GoalPointer::OnJumped() { jumped_ = true; }
 
 void GoalPointer::onFrame() {
-  engine::Engine& e = engine();
+  engine::Runtime& e = engine();
   deposits_.clear();
   e.findAllActive(deposits_);
   const auto left = static_cast<std::int32_t>(deposits_.size());
@@ -94,7 +94,7 @@ void GoalPointer::onFrame() {
 }
 
 void GoalPointer::place(engine::Object& target) {
-  engine::Engine& e = engine();
+  engine::Runtime& e = engine();
   engine::Object* player = e.findWithTag("Player");
   const engine::Vec3 to = target.transform().position();
   if (engine::Object* a = arrow.get()) {

@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "engine/audio/Audio.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Text.h"
@@ -73,7 +73,7 @@ std::string LevelSummary::clock(double seconds) {
 }
 
 void LevelSummary::Show() {
-  engine::Engine& e = engine();
+  engine::Runtime& e = engine();
   jumpedAt = e.time().time();
   depositsLeft = static_cast<std::int32_t>(e.findAllActive<ContainerResource>().size());
   auto say = [](const engine::Ref<engine::ui::Text>& label, const std::string& text) {

@@ -1,6 +1,7 @@
 #include "src/util/SceneUtil.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
 #include "src/util/EditorUtil.h"
 
 namespace game {

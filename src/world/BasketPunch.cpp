@@ -1,6 +1,6 @@
 #include "src/world/BasketPunch.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/TweenManager.h"
 #include "src/core/events/PlayerMoveEvents.h"

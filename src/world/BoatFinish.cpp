@@ -1,6 +1,7 @@
 #include "src/world/BoatFinish.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
 
 namespace game {
 

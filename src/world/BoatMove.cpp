@@ -1,6 +1,6 @@
 #include "src/world/BoatMove.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/Runtime.h"
 #include "engine/tween/TweenManager.h"
 
 namespace game {

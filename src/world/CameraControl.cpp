@@ -1,6 +1,6 @@
 #include "src/world/CameraControl.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/Runtime.h"
 #include "src/core/events/UpgradeGunEvents.h"
 #include "src/core/events/UpgradeResourcesEvents.h"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/Engine.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 #include "src/core/events/ContainerResourceEvents.h"
 

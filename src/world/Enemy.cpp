@@ -1,7 +1,8 @@
 #include "src/world/Enemy.h"
 
 #include "engine/core/DebugLines.h"
-#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 

@@ -1,7 +1,7 @@
 #include "src/world/EnemyTarget.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
 #include "src/world/Enemy.h"
 
 namespace game {

@@ -1,7 +1,7 @@
 #include "src/world/Fading.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/Math.h"
+#include "engine/core/Runtime.h"
 #include "engine/ui/Gui.h"
 
 namespace game {

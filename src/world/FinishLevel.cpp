@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
 #include "engine/gfx/Camera.h"
 #include "engine/physics/Collider.h"
 #include "src/core/Progress.h"

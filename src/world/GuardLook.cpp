@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "engine/anim/Animator.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 #include "engine/gfx/Mesh.h"
 #include "engine/gfx/MeshFilter.h"

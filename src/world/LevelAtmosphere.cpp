@@ -1,6 +1,6 @@
 #include "src/world/LevelAtmosphere.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/gfx/Camera.h"
 #include "src/core/Progress.h"

@@ -1,6 +1,6 @@
 #include "src/world/LookPlayer.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/Runtime.h"
 
 namespace game {
 

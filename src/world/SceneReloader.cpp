@@ -1,6 +1,7 @@
 #include "src/world/SceneReloader.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
 
 namespace game {
 
@@ -9,7 +10,7 @@ ORE_DEFINE_COMPONENT(SceneReloader)
 void SceneReloader::describe(engine::TypeBuilder<SceneReloader>&) {}
 
 void SceneReloader::onFrame() {
-  engine::Engine& e = engine();
+  engine::Runtime& e = engine();
   if (e.input().button("Jump")) e.requestSceneLoad(e.activeScene().name());
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/core/Engine.h"
+#include "engine/core/Runtime.h"
 #include "engine/ui/Text.h"
 
 namespace game {
@@ -24,7 +24,7 @@ std::int32_t Workshop::discounted(std::int32_t base, std::int32_t percent) {
   return std::max(lowered, 1);
 }
 
-std::int32_t Workshop::price(const engine::Engine& e, std::int32_t base) {
+std::int32_t Workshop::price(const engine::Runtime& e, std::int32_t base) {
   const Workshop* w = e.findFirstActive<Workshop>();
   return w ? discounted(base, w->discountPercent) : base;
 }

@@ -22,7 +22,7 @@ class Workshop final : public engine::Component {
   engine::Ref<engine::ui::Text> sign;
 
   /// `base` as the panels of `e` charge it now: lowered by its first active workshop, if any.
-  static std::int32_t price(const engine::Engine& e, std::int32_t base);
+  static std::int32_t price(const engine::Runtime& e, std::int32_t base);
   /// `base` lowered by `percent`, rounded up; never below 1 for a price above 0.
   static std::int32_t discounted(std::int32_t base, std::int32_t percent);
 

@@ -11,7 +11,7 @@ namespace {
 
 struct Seen {
   std::string what;
-  const engine::Engine* engine;
+  const engine::Runtime* engine;
   double time;
 };
 std::vector<Seen>& seen() {
