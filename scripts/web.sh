@@ -190,7 +190,10 @@ build_dep() {
       (cd "$work/sqlite" && ./configure >configure.log 2>&1 &&
         make sqlite3.c OPT_FEATURE_FLAGS="${SQLITE_WASM_OMIT[*]}" >build.log 2>&1) ||
         { echo "web: making sqlite3.c failed (see $work/sqlite)" >&2; exit 1; }
-      emcc "${SQLITE_WASM_FLAGS[@]}" "${SQLITE_WASM_OMIT[@]}" -c "$work/sqlite/sqlite3.c" -o "$work/sqlite/sqlite3.o"
+      # Left out, ALTER TABLE's helpers are still declared where their callers, never run, are:
+      # clang's warning about them is expected.
+      emcc "${SQLITE_WASM_FLAGS[@]}" "${SQLITE_WASM_OMIT[@]}" -Wno-undefined-internal -c "$work/sqlite/sqlite3.c" \
+        -o "$work/sqlite/sqlite3.o"
       emar rcs "$prefix/lib/libsqlite3.a" "$work/sqlite/sqlite3.o"
       cp "$work/sqlite/sqlite3.h" "$work/sqlite/sqlite3ext.h" "$prefix/include/" ;;
     meshoptimizer)
