@@ -60,6 +60,10 @@ ore_web_target(meshoptimizer::meshoptimizer INCLUDE ${ore_web_inc} LIBS ${ore_we
 ore_web_target(SDL2::SDL2 INCLUDE ${ore_web_inc}/SDL2 LIBS ${ore_web_lib}/libSDL2.a)
 # Debian builds stb and tinygltf as libraries; here one file each holds their code.
 ore_web_target(PkgConfig::STB INCLUDE ${ore_web_inc}/stb SOURCES ${PROJECT_SOURCE_DIR}/web/StbImpl.c)
+# The page reads PNG images only (web/pack_content.py refuses the other image files).
+if(NOT ORE_WEB_TARGET STREQUAL "node")
+  target_compile_definitions(ore_web_PkgConfig_STB PRIVATE STBI_ONLY_PNG)
+endif()
 ore_web_target(TinyGLTF::TinyGLTF INCLUDE ${ore_web_inc} ${ore_web_inc}/stb
   SOURCES ${PROJECT_SOURCE_DIR}/web/TinyGltfImpl.cpp)
 

@@ -138,7 +138,11 @@ SQLITE_WASM_OMIT=(-DSQLITE_OMIT_ALTERTABLE -DSQLITE_OMIT_ANALYZE -DSQLITE_OMIT_A
   -DSQLITE_OMIT_DATETIME_FUNCS -DSQLITE_OMIT_EXPLAIN -DSQLITE_OMIT_FOREIGN_KEY -DSQLITE_OMIT_GENERATED_COLUMNS
   -DSQLITE_OMIT_INCRBLOB -DSQLITE_OMIT_REINDEX -DSQLITE_OMIT_TRIGGER -DSQLITE_OMIT_VIEW -DSQLITE_OMIT_VIRTUALTABLE
   -DSQLITE_OMIT_WINDOWFUNC -DSQLITE_OMIT_TRACE -DSQLITE_OMIT_DESERIALIZE -DSQLITE_OMIT_INTROSPECTION_PRAGMAS
-  -DSQLITE_OMIT_BLOB_LITERAL -DSQLITE_OMIT_COMPOUND_SELECT)
+  -DSQLITE_OMIT_BLOB_LITERAL -DSQLITE_OMIT_COMPOUND_SELECT -DSQLITE_OMIT_CHECK -DSQLITE_OMIT_CAST
+  -DSQLITE_OMIT_LIKE_OPTIMIZATION -DSQLITE_OMIT_OR_OPTIMIZATION -DSQLITE_OMIT_BETWEEN_OPTIMIZATION
+  -DSQLITE_OMIT_XFER_OPT -DSQLITE_OMIT_AUTOMATIC_INDEX -DSQLITE_OMIT_CASE_SENSITIVE_LIKE_PRAGMA
+  -DSQLITE_OMIT_FLAG_PRAGMAS -DSQLITE_OMIT_SCHEMA_PRAGMAS -DSQLITE_OMIT_HEX_INTEGER -DSQLITE_OMIT_LOOKASIDE
+  -DSQLITE_OMIT_BTREECOUNT)
 
 # SDL for the page: built for size, without the surface blitters (SDL_LEAN_AND_MEAN: the game
 # draws with GL and never blits a surface) and without the subsystems and drivers the game
@@ -149,9 +153,9 @@ SDL_WASM_OPTIONS=(-DCMAKE_BUILD_TYPE=MinSizeRel "-DCMAKE_C_FLAGS_MINSIZEREL=-Oz 
   -DCMAKE_C_FLAGS=-DSDL_LEAN_AND_MEAN=1 -DSDL_RENDER=OFF -DSDL_HAPTIC=OFF -DSDL_POWER=OFF -DSDL_SENSOR=OFF
   -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_HIDAPI=OFF -DSDL_FILESYSTEM=OFF -DSDL_DISKAUDIO=OFF -DSDL_OFFSCREEN=OFF)
 
-# Bullet and Recast/Detour for size (-Os rather than -O3): wasm's float arithmetic is
-# IEEE's whatever the optimiser does, so the game plays the same; docs/web.md gives the
-# cost in speed.
+# Recast/Detour for size (-Os rather than -O3; wasm's float arithmetic is IEEE's whatever
+# the optimiser does, so the game plays the same). Bullet stays at -O3: at -Os the bot's
+# sixteen levels under node took a fifth longer (docs/web.md).
 SIZE_WASM_OPTIONS=(-DCMAKE_BUILD_TYPE=MinSizeRel)
 
 # What each library's stamp holds: a library built with other options is built again.
@@ -159,7 +163,7 @@ dep_options() {
   case $1 in
     sqlite) echo "${SQLITE_WASM_FLAGS[*]} ${SQLITE_WASM_OMIT[*]}" ;;
     sdl2) echo "${SDL_WASM_OPTIONS[*]}" ;;
-    bullet | recast) echo "${SIZE_WASM_OPTIONS[*]}" ;;
+    recast) echo "${SIZE_WASM_OPTIONS[*]}" ;;
     *) echo "" ;;
   esac
 }
@@ -178,8 +182,7 @@ build_dep() {
       unpack bullet_3.24+dfsg.orig.tar.xz "$work/bullet"
       cmake_wasm Bullet "$work/bullet" -DINSTALL_LIBS=ON -DBUILD_BULLET2_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF \
         -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_EXTRAS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_PYBULLET=OFF -DBUILD_ENET=OFF \
-        -DBUILD_CLSOCKET=OFF -DUSE_GLUT=OFF -DUSE_GRAPHICAL_BENCHMARK=OFF -DBULLET2_MULTITHREADING=OFF \
-        "${SIZE_WASM_OPTIONS[@]}" ;;
+        -DBUILD_CLSOCKET=OFF -DUSE_GLUT=OFF -DUSE_GRAPHICAL_BENCHMARK=OFF -DBULLET2_MULTITHREADING=OFF ;;
     recast)
       unpack recastnavigation_1.6.0+dfsg.orig.tar.gz "$work/recast"
       cmake_wasm Recast/Detour "$work/recast" -DRECASTNAVIGATION_DEMO=OFF -DRECASTNAVIGATION_TESTS=OFF \
