@@ -242,7 +242,7 @@ build_playable() {  # build_playable URL OUT.html
   build_deps
   echo "web: building the playable's program (build/web-playable)"
   cmake --preset web-playable >/dev/null
-  cmake --build --preset web-playable -j "$jobs" --target oreisles
+  cmake --build --preset web-playable -j "$jobs" --target ore_web_shrink
   python3 web/make_playable.py web/playable.html build/web-playable web/playable-slice.json "$1" "$2"
 }
 
