@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "apps/oreisles/common/Commands.h"
+#include "apps/oreisles/sim/Sim.h"
 #include "engine/core/Log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -5,6 +5,8 @@
 #   bash scripts/web.sh playable writes the single-file playable, build/playable/index.html
 #                                (ORE_PLAYABLE_URL: where its install button goes)
 #   bash scripts/web.sh serve    serves build/web on http://127.0.0.1:${ORE_WEB_PORT:-8080}/
+#   bash scripts/web.sh node-tests  builds the unit tests for node (build/web-node) and runs
+#                                them there
 #   bash scripts/web.sh check    builds, runs the unit tests under node, compares node traces
 #                                with the desktop build's and runs the browser checks
 #                                (headless chromium, touch)
@@ -269,6 +271,16 @@ node_unit_tests() {
   node --no-experimental-fetch build/web-node/tests/ore_tests.js --gtest_filter="-${not[*]}"
 }
 
+node_tests() {
+  install_tools
+  build_deps
+  echo "web: building the unit tests for node (build/web-node)"
+  cmake --preset web-node >/dev/null
+  cmake --build --preset web-node -j "$jobs" --target ore_tests
+  echo "web: unit tests under node"
+  node_unit_tests
+}
+
 # playwright-core from the npm registry (the browser is Debian's chromium, never playwright's).
 playwright_dir=$root/build/web-tools
 install_playwright() {
@@ -310,8 +322,9 @@ case "${1:-build}" in
     port=${ORE_WEB_PORT:-8080}
     echo "web: serving build/web on http://127.0.0.1:$port/ (Ctrl+C stops)"
     exec python3 -m http.server --bind 127.0.0.1 --directory build/web "$port" ;;
+  node-tests) node_tests ;;
   check) check_web ;;
   deps) install_tools; build_deps ;;
   dep) build_dep "$2" ;;
-  *) echo "usage: bash scripts/web.sh [build | playable | serve | check]" >&2; exit 2 ;;
+  *) echo "usage: bash scripts/web.sh [build | playable | serve | node-tests | check]" >&2; exit 2 ;;
 esac

@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Prints which folders of the game include which, floor by floor.
 
-Every `#include "src/<folder>/..."` (and "engine/...", "apps/oreisles/<room>/...") in src/ and
-apps/ is an arrow from the including file's folder to the included one. The floors below are the ones
-docs/architecture.md draws: a folder may include its own floor's floor folders and any floor
+Every `#include "src/<folder>/..."` (and "engine/...", "apps/oreisles/<room>/...") in src/
+and apps/ is an arrow from the including file's folder to the included one. The floors below
+are the ones docs/architecture.md draws: a folder may include its own floor's floor folders and any floor
 beneath, never a folder above it and never a room beside it. With --check the script exits
-with 1 and names the offending includes when an arrow breaks that rule or folders form a loop.
+with 1 and names the offending includes when an arrow breaks that rule or folders form a loop,
+or when the rooms that play the game include more of it than its snapshot.
 
     python3 tools/include_graph.py            # the graph
     python3 tools/include_graph.py --check    # the graph, and fail on a loop or an upward arrow
@@ -33,6 +34,11 @@ FLOORS = [
                       ("play", "sim", "screenshot", "edit", "rocks", "palette", "balance")]),
     ("the program's command table", ["apps/oreisles"]),
 ]
+
+# The rooms that play the game read it through its snapshot alone, so that a rename inside
+# the game's classes never reaches them.
+SNAPSHOT = "src/game/PlaySnapshot.h"
+SNAPSHOT_READERS = ["apps/oreisles/play", "apps/oreisles/autoplay"]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"((?:src|engine|apps)/[^"]+)"')
 
@@ -131,6 +137,12 @@ def main():
         if a in floor_of and b in floor_of and floor_of[b] >= floor_of[a]:
             where = "beside it" if floor_of[b] == floor_of[a] else "above it"
             faults.append(f"{a} -> {b}: {b} is {where}\n" + "\n".join(f"    {x}" for x in incs))
+    for (a, b), incs in sorted(arrows.items()):
+        if a in SNAPSHOT_READERS and b.startswith("src/"):
+            beyond = [x for x in incs if not x.endswith(": " + SNAPSHOT)]
+            if beyond:
+                faults.append(f"{a} -> {b}: {a} reads the game through {SNAPSHOT} only\n" +
+                              "\n".join(f"    {x}" for x in beyond))
     for group in loops(nodes, arrows):
         faults.append("a loop: " + " -> ".join(group + group[:1]))
 

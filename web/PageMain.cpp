@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "apps/oreisles/common/Commands.h"
+#include "apps/oreisles/play/Play.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "apps/oreisles/autoplay/AutoplayView.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/Prefs.h"
@@ -17,14 +16,15 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "src/game/PlaySnapshot.h"
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* ore_web_state() {
   static std::string out;
   using nlohmann::json;
   json j;
   engine::Engine& e = engine::Engine::current();
-  ore::AutoplayView view;
-  view.look(e);
+  game::PlaySnapshot view;
+  game::PlaySnapshotTaker().take(e, view);
   j["player"] = nullptr;
   if (view.hasPlayer)
     if (engine::Object* p = view.player.get()) {

@@ -16,6 +16,7 @@
 #include "engine/core/Prefs.h"
 #include "engine/core/Random.h"
 #include "engine/ui/UiSystem.h"
+#include "src/game/PlaySnapshot.h"
 #include "support/Process.h"
 
 using testing_support::oreislesBinary;
@@ -143,6 +144,48 @@ TEST(AutoplayInProcess, EverySkippedUiPassWouldHaveLaidOutTheSame) {
   EXPECT_EQ(bot.outcome(), ore::Autoplay::Outcome::Done) << bot.reason();
   EXPECT_GT(ui->skippedPasses(), 1000u);
   EXPECT_EQ(ui->skipMismatches(), 0u);
+}
+
+// A taker kept from frame to frame keeps the collider boxes it measured; over a level the
+// bot plays (deposits burnt down, pieces flying, enemies walking) it sees every place where
+// a fresh taker measuring everything anew sees it.
+TEST(AutoplayInProcess, KeptSnapshotBoxesMeasureWhatAFreshLookMeasures) {
+  ore::registerAllTypes();
+  ore::RunData data("");
+  engine::Engine engine;
+  ore::installServices(engine, false);
+  std::string error;
+  ASSERT_TRUE(engine::content::installContent(engine, projectRoot() + "/content", error)) << error;
+  engine::Random::seed(7);
+  auto& bot = engine.addService<ore::Autoplay>(engine, ore::AutoplayOptions{1}, nullptr);
+  ore::headlessDrawing(engine, false);
+  ASSERT_TRUE(engine.loadSceneNow(0, error)) << error;
+  game::PlaySnapshotTaker kept;
+  game::PlaySnapshot a, b;
+  auto same = [](const std::vector<game::Place>& x, const std::vector<game::Place>& y) {
+    if (x.size() != y.size()) return false;
+    for (std::size_t i = 0; i < x.size(); ++i)
+      if (x[i].object.get() != y[i].object.get() || x[i].center != y[i].center || x[i].half != y[i].half)
+        return false;
+    return true;
+  };
+  long frames = 0, compared = 0;
+  while (bot.outcome() == ore::Autoplay::Outcome::Playing) {
+    engine.frame(1.0 / 30);
+    if (++frames % 10) continue;
+    kept.take(engine, a);
+    game::PlaySnapshotTaker().take(engine, b);
+    ASSERT_TRUE(same(a.deposits, b.deposits)) << "frame " << frames;
+    ASSERT_TRUE(same(a.pieces, b.pieces)) << "frame " << frames;
+    ASSERT_TRUE(same(a.enemies, b.enemies)) << "frame " << frames;
+    ASSERT_EQ(a.target.has_value(), b.target.has_value()) << "frame " << frames;
+    if (a.target) {
+      ASSERT_EQ(a.target->center, b.target->center) << "frame " << frames;
+    }
+    ++compared;
+  }
+  EXPECT_EQ(bot.outcome(), ore::Autoplay::Outcome::Done) << bot.reason();
+  EXPECT_GT(compared, 100);
 }
 
 }  // namespace

@@ -14,8 +14,8 @@
 #include <sstream>
 
 #include "apps/oreisles/autoplay/AutoplayFigures.h"
-#include "apps/oreisles/autoplay/AutoplayView.h"
 #include "apps/oreisles/balance/BalanceReport.h"
+#include "src/game/PlaySnapshot.h"
 #include "support/Process.h"
 
 using nlohmann::json;
@@ -162,8 +162,8 @@ TEST(BalanceMerge, RefusesShardsOfAnotherSweepOrTheSameSeedTwice) {
 // What the bot's figures make of the frames of a level: coins up and down, pieces given up
 // in the delivery area only, a death per fall, times from the level's start.
 TEST(BalanceFigures, TheBotCountsWhatItSees) {
-  ore::AutoplayView v;
-  v.delivery = ore::Place{{}, {10, 0}, {2, 2}};
+  game::PlaySnapshot v;
+  v.delivery = game::Place{{}, {10, 0}, {2, 2}};
   v.basket.known = true;
   auto frame = [&](ore::AutoplayFigures& f, double t, int coins, int basket, engine::Vec2 at,
                    bool dead = false) {

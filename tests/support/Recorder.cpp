@@ -31,10 +31,3 @@ void registerTestTypes() {
 }
 
 }  // namespace testing_support
-
-#include "apps/oreisles/common/Commands.h"
-
-namespace {
-// Every test sees every component type by name, as the programs do.
-const bool g_registered = (testing_support::registerTestTypes(), ore::registerAllTypes(), true);
-}  // namespace

@@ -6,13 +6,12 @@
 
 #include "engine/core/Object.h"
 #include "engine/ui/Button.h"
-#include "src/core/Progress.h"
-#include "src/game/GameManager.h"
-#include "src/mining/Collectibl.h"
-#include "src/sdk/GDPR_screen_handler.h"
-#include "src/world/CameraControl.h"
 
 namespace ore {
+
+using game::Offer;
+using game::Place;
+
 namespace {
 
 // How long a goal may take before the bot gives it up, in game seconds.
@@ -56,8 +55,8 @@ float dot(engine::Vec2 a, engine::Vec2 b) { return a.x * b.x + a.y * b.y; }
 
 // The stats in the order the bot buys them when it can afford several.
 int statRank(const std::string& stat) {
-  static const std::string_view order[] = {game::progress::kBasketMax, game::progress::kEnergyMax,
-                                           game::progress::kSpeedLevel, game::progress::kHealthMax};
+  static const std::string_view order[] = {game::kStatBasket, game::kStatEnergy, game::kStatSpeed,
+                                           game::kStatHealth};
   for (int i = 0; i < 4; ++i)
     if (stat == order[i]) return i;
   return 4;
@@ -116,11 +115,11 @@ Autoplay::Autoplay(engine::Engine& engine, AutoplayOptions options, std::FILE* o
 void Autoplay::onSceneLoaded(engine::Scene&) {
   // The game reloads its scene after every finished level; the first load is the start.
   // Scenes without a game manager (the boot scene) are no level.
-  if (!engine_.findFirstActive<game::GameManager>()) return;
+  if (!game::levelLoaded(engine_)) return;
   hands_.reset();
   if (++loads_ > 1) finishLevel();
   if (options_.levels > 0 && levelsFinished_ >= options_.levels) outcome_ = Outcome::Done;
-  level_ = game::progress::level();
+  level_ = game::savedProgress().level;
   levelStart_ = now();
   lastProgress_ = now();
   purchasesLevel_ = 0;
@@ -136,7 +135,7 @@ void Autoplay::onSceneLoaded(engine::Scene&) {
 void Autoplay::writeFigures(const std::string& stuck) {
   if (!options_.figures) return;
   const double closeUp = tally_.frames > 0 ? static_cast<double>(tally_.closeUpFrames) / tally_.frames : 0;
-  figures_.write(options_.figures, level_, now(), game::progress::coins(),
+  figures_.write(options_.figures, level_, now(), game::savedProgress().coins,
                  {tally_.refills, tally_.healthLost, closeUp}, stuck);
 }
 
@@ -148,7 +147,7 @@ void Autoplay::finishLevel() {
   std::fprintf(out_,
                "level %d  time %.1f s  coins %d  purchases %d  refills %d  health lost %d  close-up %.1f %%  "
                "stray panels %d  stray pay-in %d  (total: %.1f s, %d purchases)\n",
-               level_, now() - levelStart_, game::progress::coins(), purchasesLevel_, tally_.refills,
+               level_, now() - levelStart_, game::savedProgress().coins, purchasesLevel_, tally_.refills,
                tally_.healthLost, closeUp, tally_.strayPanels, tally_.strayPayIn, now(), purchasesTotal_);
   std::fflush(out_);
 }
@@ -165,25 +164,24 @@ void Autoplay::onInput() {
 
 void Autoplay::tallyFrame() {
   ++tally_.frames;
-  if (const auto* camera = engine_.findFirstActive<game::CameraControl>(); camera && camera->offset.y < 10)
-    ++tally_.closeUpFrames;
+  if (view_.cameraHeight && *view_.cameraHeight < 10) ++tally_.closeUpFrames;
   if (view_.health.known && tally_.lastHealth >= 0 && view_.health.value < tally_.lastHealth)
     tally_.healthLost += tally_.lastHealth - view_.health.value;
   if (view_.health.known) tally_.lastHealth = view_.health.value;
   if (view_.panelOpen && !tally_.lastPanelOpen && goal_ != Goal::Shop) ++tally_.strayPanels;
   tally_.lastPanelOpen = view_.panelOpen;
-  const int coins = game::progress::coins();
+  const int coins = game::savedProgress().coins;
   if (tally_.lastCoins > coins && goal_ != Goal::Build && goal_ != Goal::Shop && coinsBeforeClick_ < 0)
     tally_.strayPayIn += tally_.lastCoins - coins;
   tally_.lastCoins = coins;
 }
 
 void Autoplay::think() {
-  view_.look(engine_);
+  snapshots_.take(engine_, view_);
   tallyFrame();
   if (options_.figures) figures_.frame(view_, now());
   if (coinsBeforeClick_ >= 0) {
-    if (game::progress::coins() < coinsBeforeClick_) {
+    if (game::savedProgress().coins < coinsBeforeClick_) {
       ++purchasesLevel_;
       ++purchasesTotal_;
       if (options_.figures) figures_.purchase(tapped_, now());
@@ -197,16 +195,12 @@ void Autoplay::think() {
     return;
   }
   // The consent screen stops the game until it is answered. A bot cannot consent for a
-  // person, so it declines, as a tap would: nothing about the run is collected. The button
-  // is part of the screen, whose root holds the handler: asking for the handler by type
-  // first spares a search by name through every object in the frames without the screen.
-  if (engine_.findFirstActive<game::GDPR_screen_handler>())
-    if (engine::Object* decline = engine_.find("DeclineButton"))
-      if (auto* b = decline->getComponent<engine::ui::Button>()) {
-        hold();
-        hands_.press(*b);
-        return;
-      }
+  // person, so it declines, as a tap would: nothing about the run is collected.
+  if (view_.consentDecline) {
+    hold();
+    hands_.press(*view_.consentDecline);
+    return;
+  }
   if (!view_.hasPlayer) {
     hold();
     return;
@@ -252,7 +246,7 @@ void Autoplay::finishGoal(bool progress) {
 // Choosing --------------------------------------------------------------------------------------
 
 Autoplay::Goal Autoplay::chooseGoal() {
-  const AutoplayView& v = view_;
+  const game::PlaySnapshot& v = view_;
   auto choose = [&](Goal g, const std::optional<Place>& p) {
     place_ = p;
     return g;
@@ -304,7 +298,7 @@ Autoplay::Goal Autoplay::chooseGoal() {
 // Running ---------------------------------------------------------------------------------------
 
 void Autoplay::runGoal() {
-  const AutoplayView& v = view_;
+  const game::PlaySnapshot& v = view_;
   if (goal_ != Goal::Land && goal_ != Goal::Sail && now() - goalSince_ > kWalkTimeout) {
     if ((goal_ == Goal::Mine || goal_ == Goal::Collect) && place_ && place_->object)
       givenUp_.insert(place_->object->uid());
@@ -377,9 +371,7 @@ void Autoplay::runGoal() {
       return;
     case Goal::Collect:
       // Pieces fly to a character that comes near; a dollar coin must be touched.
-      if (place_)
-        walkTo(place_->center,
-               place_->object && !place_->object->getComponent<game::Collectibl>() ? 0.2f : 1.0f);
+      if (place_) walkTo(place_->center, place_->object && !place_->piece ? 0.2f : 1.0f);
       return;
     case Goal::Mine:
       runMine();
@@ -485,7 +477,7 @@ void Autoplay::runShop() {
     if (o.clickable && o.wanted && (!best || better(o, *best))) best = &o;
   if (best) {
     // A tap reaches the game in the next frame; the purchase is counted when the coins drop.
-    const int before = game::progress::coins();
+    const int before = game::savedProgress().coins;
     if (hands_.press(*best->button)) {
       coinsBeforeClick_ = before;
       tapped_ = best->laser >= 0 ? "laser " + std::to_string(best->laser) : best->stat;
@@ -669,7 +661,7 @@ engine::Vec2 Autoplay::steer(engine::Vec2 to, float arrive) {
 // Progress --------------------------------------------------------------------------------------
 
 void Autoplay::watchProgress() {
-  const AutoplayView& v = view_;
+  const game::PlaySnapshot& v = view_;
   const std::string signature = std::to_string(v.coins) + "|" + v.basket.text + "|" + v.energy.text + "|" +
                                 std::to_string(v.deposits.size()) + "|" + std::to_string(v.pieces.size()) +
                                 "|" + std::to_string(purchasesTotal_) + "|" + std::to_string(loads_) + "|" +
@@ -689,7 +681,7 @@ void Autoplay::watchProgress() {
 }
 
 std::string Autoplay::describe() const {
-  const AutoplayView& v = view_;
+  const game::PlaySnapshot& v = view_;
   char text[512];
   std::string at = "nothing";
   if (place_ && place_->object) {

@@ -1,7 +1,7 @@
 #pragma once
 // The autoplay bot of `oreisles play --autoplay`: plays the game as a person would, only
 // through the joystick and button presses (AutoplayHands: the joystick override and the
-// buttons' "Click", or synthesised touches only), deciding from what it sees (AutoplayView).
+// buttons' "Click", or synthesised touches only), deciding from what it sees (the game's PlaySnapshot).
 //
 // It is a small state machine. Each goal runs until it is reached or given up; the next
 // goal is chosen by priority (`chooseGoal`):
@@ -43,8 +43,8 @@
 #include "apps/oreisles/autoplay/AutoplayFigures.h"
 #include "apps/oreisles/autoplay/AutoplayHands.h"
 #include "apps/oreisles/autoplay/AutoplayPaths.h"
-#include "apps/oreisles/autoplay/AutoplayView.h"
 #include "engine/core/Engine.h"
+#include "src/game/PlaySnapshot.h"
 
 namespace ore {
 
@@ -82,7 +82,7 @@ class Autoplay final : public engine::Service {
   enum class Phase { Approach, Inside, Leaving };
 
   void think();
-  void setGoal(Goal g, std::optional<Place> place = std::nullopt);
+  void setGoal(Goal g, std::optional<game::Place> place = std::nullopt);
   Goal chooseGoal();
   void runGoal();
 
@@ -116,7 +116,8 @@ class Autoplay final : public engine::Service {
   engine::Engine& engine_;
   AutoplayOptions options_;
   std::FILE* out_;
-  AutoplayView view_;
+  game::PlaySnapshotTaker snapshots_;
+  game::PlaySnapshot view_;
   AutoplayHands hands_;
   AutoplayPaths paths_;
   // What the grid of paths_ was built for: the scene load and the build spots still open.
@@ -127,7 +128,7 @@ class Autoplay final : public engine::Service {
   std::string reason_;
 
   Goal goal_ = Goal::Land;
-  std::optional<Place> place_;
+  std::optional<game::Place> place_;
   Phase phase_ = Phase::Approach;
   double goalSince_ = 0;
   double phaseSince_ = 0;

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "apps/oreisles/autoplay/AutoplayView.h"
+#include "src/game/PlaySnapshot.h"
 
 namespace ore {
 namespace {
@@ -21,7 +21,7 @@ void AutoplayFigures::start(double now) {
   start_ = now;
 }
 
-void AutoplayFigures::frame(const AutoplayView& v, double now) {
+void AutoplayFigures::frame(const game::PlaySnapshot& v, double now) {
   const double t = now - start_;
   if (lastCoins_ >= 0 && v.coins != lastCoins_) {
     (v.coins > lastCoins_ ? earned_ : spent_) += std::abs(v.coins - lastCoins_);

@@ -1,7 +1,7 @@
 #pragma once
 // The figures of one level of an autoplay run, for `oreisles balance`: coins earned and
 // spent, what was bought and when, pieces delivered, deaths and the balance over time. It
-// only watches what the bot sees (AutoplayView) and what the bot tells it; nothing here
+// only watches what the bot sees (the game's PlaySnapshot) and what the bot tells it; nothing here
 // steers the bot, so a run with figures plays exactly as one without.
 //
 // `write` puts the level on one line as a JSON object:
@@ -16,9 +16,11 @@
 #include <utility>
 #include <vector>
 
-namespace ore {
+namespace game {
+struct PlaySnapshot;
+}
 
-class AutoplayView;
+namespace ore {
 
 class AutoplayFigures {
  public:
@@ -32,7 +34,7 @@ class AutoplayFigures {
   /// A level begins at game time `now`: everything starts from zero.
   void start(double now);
   /// One look of the bot at game time `now`.
-  void frame(const AutoplayView& view, double now);
+  void frame(const game::PlaySnapshot& view, double now);
   /// The bot saw a purchase of `what` go through.
   void purchase(std::string what, double now);
   /// Writes the level's line to `out` and flushes it; `stuck` is empty for a finished level.

@@ -64,7 +64,7 @@ void AutoplayPaths::build(engine::Vec2 lo, engine::Vec2 hi) {
   }
 }
 
-void AutoplayPaths::block(const Place& place, float margin, bool solid) {
+void AutoplayPaths::block(const game::Place& place, float margin, bool solid) {
   if (!built()) return;
   const engine::Vec2 grow = place.half + engine::Vec2(kRadius + margin);
   const engine::Vec2 lo = place.center - grow, hi = place.center + grow;

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "apps/oreisles/autoplay/AutoplayView.h"
+#include "src/game/PlaySnapshot.h"
 
 namespace ore {
 
@@ -30,7 +30,7 @@ class AutoplayPaths {
   /// Lays a place over the grid for the next `aim`: its box grown by the character's
   /// radius and `margin`. A solid one cannot be crossed; a walk crosses one that is not
   /// only when there is no other way (or when it starts inside). `walkable` sees none.
-  void block(const Place& place, float margin, bool solid);
+  void block(const game::Place& place, float margin, bool solid);
   /// Where to walk now on the way from `from` to anywhere within `arrive` of `to`, then
   /// forgets the blocks laid for it. The path is planned again when `to` moved
   /// or `replanAfter` seconds passed since the last plan (`now` is the caller's clock).

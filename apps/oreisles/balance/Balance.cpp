@@ -3,6 +3,8 @@
 // (BalanceReport.h). Runs share nothing but the start-up cache, whose entries are written
 // whole (engine/core/DiskCache.h), so any number of them may run side by side, here or on
 // other machines (`--shard`, `balance merge`).
+#include "apps/oreisles/balance/Balance.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>

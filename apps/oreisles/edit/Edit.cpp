@@ -1,6 +1,8 @@
 // oreisles edit: the content editor on a scene or template file (see
 // engine/editor/EditorUi.h), with the game's own panels: the palette view and the palette
 // entry of the create-asset menu. With --script it runs the steps and prints their trace.
+#include "apps/oreisles/edit/Edit.h"
+
 #include <cctype>
 #include <cstdio>
 #include <filesystem>

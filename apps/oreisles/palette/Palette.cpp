@@ -1,5 +1,7 @@
 // oreisles palette: loads a palette file, generates it when asked (and saves it), prints
 // its output colours and writes a swatch picture.
+#include "apps/oreisles/palette/Palette.h"
+
 #include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>

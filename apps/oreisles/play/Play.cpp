@@ -3,6 +3,8 @@
 // With --autoplay the bot plays (Autoplay.h); headless, it runs as fast as the computer
 // allows, one fixed frame step after the other, until it has played --levels levels or
 // gets stuck.
+#include "apps/oreisles/play/Play.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include "apps/oreisles/autoplay/Autoplay.h"
 #include "apps/oreisles/common/Commands.h"
 #include "apps/oreisles/common/SceneRun.h"
+#include "apps/oreisles/play/FrameDriver.h"
 #include "engine/app/App.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/DiskCache.h"
@@ -21,14 +24,7 @@
 #include "engine/gfx/GpuRenderer.h"
 #include "engine/gfx/RenderService.h"
 #include "engine/gfx/StatsOverlay.h"
-#include "src/core/Progress.h"
-#include "src/world/FinishLevel.h"
-
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-
-#include <functional>
-#endif
+#include "src/game/PlaySnapshot.h"
 
 namespace ore {
 namespace {
@@ -59,7 +55,7 @@ int autoplayStatus(const Autoplay& bot, const PlayOptions& o, engine::Engine& en
   const bool saved = engine::prefs().saved();
   std::printf("autoplay: %d levels in %.1f s of game time (%.1f s wall), %d purchases, %s LEVEL %d\n",
               bot.levelsFinished(), engine.time().time(), wallSeconds, bot.purchases(),
-              saved ? "saved" : "unsaved", game::progress::level());
+              saved ? "saved" : "unsaved", game::savedProgress().level);
   std::fflush(stdout);
   if (!saved) {
     std::fprintf(stderr, "autoplay: the progress could not be saved\n");
@@ -93,6 +89,24 @@ bool loadFailed(engine::Engine& engine) {
   return true;
 }
 
+// The frames of the run: a fixed clock when headless (the bot's step, or a whole number of
+// frames for `seconds` when nobody plays), else a window. `seconds` becomes the run's time
+// limit (0: none).
+std::unique_ptr<FrameDriver> openDriver(engine::Engine& engine, const PlayOptions& o, bool headless, bool bot,
+                                        double& seconds, std::string& error) {
+  if (headless && bot) return fixedClock(engine, o.frameDt > 0 ? o.frameDt : kAutoplayFrameDt, 0, o.stats);
+  if (!headless) return openScreen(engine, o.gles, o.stats, error);
+  if (seconds <= 0) seconds = kHeadlessDefaultSeconds;
+  // With no window and no bot nobody plays: say so, so that a silent run is not mistaken
+  // for a game.
+  std::fprintf(stderr,
+               "oreisles play: headless without --autoplay: nobody plays; the game runs for %g s with no "
+               "input, then stops (add --autoplay to let the bot play)\n",
+               seconds);
+  const double dt = o.frameDt > 0 ? o.frameDt : kHeadlessFrameDt;
+  return fixedClock(engine, dt, static_cast<long>(seconds / dt + 0.5), o.stats);
+}
+
 }  // namespace
 
 int runPlay(const PlayOptions& o) noexcept {
@@ -117,9 +131,9 @@ int runPlay(const PlayOptions& o) noexcept {
     return kExitContentError;
   }
   engine::Random::seed(o.seed);
-  if (o.autoplay && o.levels > game::FinishLevel::kLevelCount)
+  if (o.autoplay && o.levels > game::kIslandCount)
     std::printf("autoplay: %d levels: the %d islands repeat from the first after the last\n", o.levels,
-                game::FinishLevel::kLevelCount);
+                game::kIslandCount);
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> figures(nullptr, std::fclose);
   if (o.autoplay && !o.figures.empty()) {
     figures.reset(std::fopen(o.figures.c_str(), "w"));
@@ -143,126 +157,44 @@ int runPlay(const PlayOptions& o) noexcept {
     ++allLoads;
     if (scene.buildIndex() != 0) ++loads;
   });
-  // One frame (`step` tells whether it ran one); true when it was the first frame of the
-  // settled start and --first-frame asked to stop there (a frame that loads another scene
-  // at its end is not).
-  auto firstFrameDone = [&](auto&& step, bool drawn) {
-    const int before = allLoads;
-    if (!step() || !o.firstFrame || allLoads != before) return false;
-    reportFirstFrame(*render, drawn);
-    return true;
-  };
   if (!loadFirstScene(engine, "0", error)) {
     std::fprintf(stderr, "error: %s\n", error.c_str());
     return kExitContentError;
   }
-  auto levelsDone = [&] { return o.levels > 0 && loads - 1 >= o.levels; };
 
-  if (headless && bot) {
-    headlessDrawing(engine, o.stats);
-    const double dt = o.frameDt > 0 ? o.frameDt : kAutoplayFrameDt;
-    long frame = 0;
-    while (bot->outcome() == Autoplay::Outcome::Playing &&
-           (o.seconds <= 0 || engine.time().realtime() < o.seconds)) {
-      const bool stop = firstFrameDone(
-          [&] {
-            engine.frame(dt);
-            return true;
-          },
-          false);
-      if (loadFailed(engine)) return kExitContentError;
-      if (stop) {
-        engine.appQuit();
-        return kExitOk;
-      }
-      if (o.stats && ++frame % 60 == 0) printStats(engine, render->stats());
-    }
-    engine.appQuit();
-    return autoplayStatus(*bot, o, engine, wallSeconds());
-  }
-
-  if (headless) {
-    headlessDrawing(engine, o.stats);
-    const double seconds = o.seconds > 0 ? o.seconds : kHeadlessDefaultSeconds;
-    // With no window and no bot nobody plays: say so, so that a silent run is not mistaken
-    // for a game.
-    std::fprintf(stderr,
-                 "oreisles play: headless without --autoplay: nobody plays; the game runs for %g s with no "
-                 "input, then stops (add --autoplay to let the bot play)\n",
-                 seconds);
-    const double dt = o.frameDt > 0 ? o.frameDt : kHeadlessFrameDt;
-    const long frames = static_cast<long>(seconds / dt + 0.5);
-    for (long i = 1; i <= frames && !levelsDone(); ++i) {
-      const bool stop = firstFrameDone(
-          [&] {
-            engine.frame(dt);
-            return true;
-          },
-          false);
-      if (loadFailed(engine)) return kExitContentError;
-      if (stop) break;
-      if (o.stats && i % 60 == 0) printStats(engine, render->stats());
-    }
-    engine.appQuit();
-    return kExitOk;
-  }
-
-  engine::app::WindowOptions window;
-  window.api = o.gles ? engine::app::GlApi::Es30 : engine::app::GlApi::Core33;
-#ifdef __EMSCRIPTEN__
-  window.api = engine::app::GlApi::Es30;  // WebGL 2
-#endif
-  auto app = engine::app::App::open(engine, window, error);
-  if (!app) {
+  double seconds = o.seconds;
+  std::unique_ptr<FrameDriver> driver = openDriver(engine, o, headless, bot != nullptr, seconds, error);
+  if (!driver) {
     std::fprintf(stderr, "error: play: %s\n", error.c_str());
     return kExitFailure;
   }
-  render->setStatsOverlay(o.stats);
-  double nextReport = 1;
-#ifdef __EMSCRIPTEN__
-  // The browser owns the loop: one step per animation frame. A simulated infinite loop never
-  // returns here, so this frame and the objects on it live as long as the page.
-  std::function<void()> step = [&] {
-    bool more = app->step();
-    if (more && bot && bot->outcome() != Autoplay::Outcome::Playing) {
+  int status = kExitOk;
+  // One turn: a frame, then whatever ends the run after it.
+  driver->loop([&] {
+    const int loadsBefore = allLoads;
+    if (!driver->frame()) return false;
+    if (loadFailed(engine)) {
+      status = kExitContentError;
+      return false;
+    }
+    // --first-frame: the first frame of the settled start (one that loads another scene at
+    // its end is not).
+    if (o.firstFrame && allLoads == loadsBefore) {
+      reportFirstFrame(*render, driver->draws());
       engine.appQuit();
-      autoplayStatus(*bot, o, engine, wallSeconds());
-      more = false;
+      return false;
     }
-    if (more && (levelsDone() || (o.seconds > 0 && engine.time().realtime() >= o.seconds))) {
-      engine.appQuit();
-      more = false;
-    }
-    if (more && o.stats && engine.time().realtime() >= nextReport) {
-      printStats(engine, render->stats());
-      nextReport += 1;
-    }
-    if (!more) emscripten_cancel_main_loop();
-  };
-  emscripten_set_main_loop_arg([](void* f) { (*static_cast<std::function<void()>*>(f))(); }, &step, 0, 1);
-#endif
-  for (bool more = true; more;) {
-    const bool stop = firstFrameDone([&] { return more = app->step(); }, true);
-    if (!more) break;
-    if (loadFailed(engine)) return kExitContentError;
-    if (stop) {
-      engine.appQuit();
-      break;
-    }
-    if (bot && bot->outcome() != Autoplay::Outcome::Playing) {
-      engine.appQuit();
-      return autoplayStatus(*bot, o, engine, wallSeconds());
-    }
-    if (levelsDone() || (o.seconds > 0 && engine.time().realtime() >= o.seconds)) {
-      engine.appQuit();
-      break;
-    }
-    if (o.stats && engine.time().realtime() >= nextReport) {
-      printStats(engine, render->stats());
-      nextReport += 1;
-    }
-  }
-  return kExitOk;
+    if (o.stats && driver->statsDue()) printStats(engine, render->stats());
+    const bool botDone = bot && bot->outcome() != Autoplay::Outcome::Playing;
+    const bool timeUp = seconds > 0 && engine.time().realtime() >= seconds;
+    const bool levelsDone = o.levels > 0 && loads - 1 >= o.levels;
+    if (!botDone && !timeUp && !levelsDone) return true;
+    engine.appQuit();
+    // The bot has the last word on how its run went.
+    if (bot) status = autoplayStatus(*bot, o, engine, wallSeconds());
+    return false;
+  });
+  return status;
 }
 
 }  // namespace ore

@@ -1,5 +1,7 @@
 // oreisles rocks: build the rock mesh pack, tell what a pack holds, and generate and bake
 // one rock cluster as the editor would, to a glTF file (with a picture when asked).
+#include "apps/oreisles/rocks/Rocks.h"
+
 #include <fmt/format.h>
 #include <unistd.h>
 

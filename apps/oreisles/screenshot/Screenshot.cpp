@@ -1,6 +1,8 @@
 // oreisles screenshot: runs a scene offscreen for some game seconds and writes the last
 // frame to a PNG. With no display it renders through EGL surfaceless. With --autoplay the
 // bot plays those seconds, for pictures of play itself.
+#include "apps/oreisles/screenshot/Screenshot.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>

@@ -1,5 +1,7 @@
 // oreisles sim: runs a scene headless on a simulated clock under a script and prints the
 // trace as JSON Lines on standard output.
+#include "apps/oreisles/sim/Sim.h"
+
 #include <unistd.h>
 
 #include <cmath>

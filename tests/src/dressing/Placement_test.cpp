@@ -102,6 +102,9 @@ TEST_F(PlacementFixture, GridWithoutCellsCreatesNothing) {
 // Counts from content that would spawn for hours are refused where the file gives them.
 TEST(SpawnPrefabGridTest, CountsPastTheBudgetAreContentErrors) {
   engine::Engine e;
+  // The scene texts name these types: a type is known by name once registered.
+  SpawnPrefabGrid::staticType();
+  ItemAreaSpawner::staticType();
   const struct {
     const char* component;
     const char* expected;

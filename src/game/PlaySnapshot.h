@@ -1,17 +1,23 @@
 #pragma once
-// What the autoplay bot sees when it looks at the game: the character's place, the tagged
-// places of the level, the numbers on the HUD, the saved progress and the buttons of an
-// open upgrade panel. It is a snapshot, taken afresh every frame by `look`; nothing in it
-// changes the game.
+// What a player of the running game sees and knows, as one plain picture: the character's
+// place, the tagged places of the level, the numbers on the HUD, the saved progress and the
+// buttons of an open upgrade panel or of the consent screen. The game fills it on request
+// (`PlaySnapshotTaker::take`, once a frame for the bot); nothing in it changes the game,
+// and a reader needs none of the game's classes: the autoplay bot and the page's state read
+// the game through this header only, so the game's own names stay inside src/.
 //
-// The bot reads only what a player can see or knows: positions and extents of tagged
-// objects (deposits "Container", pieces lying on the ground, "Empty", "Energy", "Health",
+// Only what a player can see or knows is in it: positions and extents of tagged objects
+// (deposits "Container", pieces lying on the ground, "Empty", "Energy", "Health",
 // "BuildUpgrade", "BuildHealth", "JumpCube", "CharacterStart", "Enemies"), the upgrade
 // zones, the HUD labels ("v/max" basket, health and energy, coins), the laser's current
 // target (the rock the beam points at) and the labels and clickability of panel buttons.
+// The objects and buttons it names are the engine's, to walk to and to press as a person
+// would; they stay valid for the frame the snapshot was taken in (an object through its
+// `Ref` for longer).
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -28,7 +34,7 @@ class Button;
 }
 }  // namespace engine
 
-namespace ore {
+namespace game {
 
 /// A place on the ground plane: the centre of an object's collider box (or its position)
 /// and the half extents of that box on x and z.
@@ -36,6 +42,9 @@ struct Place {
   engine::Ref<engine::Object> object;
   engine::Vec2 center{0};
   engine::Vec2 half{0};
+  /// The object is a piece (it flies to a character that comes near); set in the lists of
+  /// pieces and dollar coins.
+  bool piece = false;
   /// The larger half extent: how far from the centre the object reaches.
   float radius() const { return std::max(half.x, half.y); }
   bool contains(engine::Vec2 p, float margin = 0) const;
@@ -49,10 +58,17 @@ struct Gauge {
   std::string text;
 };
 
+/// The stats an upgrade panel's resource buttons raise (`Offer::stat`).
+inline constexpr std::string_view kStatBasket = "BASKETmax";
+inline constexpr std::string_view kStatEnergy = "ENERGYmax";
+inline constexpr std::string_view kStatSpeed = "SPEEDMoveMax";
+inline constexpr std::string_view kStatHealth = "HEALTHmax";
+
 /// One button of an open upgrade panel.
 struct Offer {
   engine::ui::Button* button = nullptr;
-  /// The stat a resource button raises ("BASKETmax"...), or empty for a laser button.
+  /// The stat a resource button raises (one of the kStat names), or empty for a laser
+  /// button.
   std::string stat;
   /// The laser model a laser button buys; -1 for a resource button.
   int laser = -1;
@@ -65,11 +81,17 @@ struct Offer {
   bool wanted = false;
 };
 
-class AutoplayView {
- public:
-  /// Takes a new snapshot of the engine's active scene.
-  void look(engine::Engine& engine);
+/// The islands of the game; after the last the levels start again from the first.
+inline constexpr int kIslandCount = 16;
 
+/// The saved progress a player knows: coins, the level being played, the laser in use.
+struct PlayProgress {
+  int coins = 0;
+  int level = 0;
+  int activeLaser = 0;
+};
+
+struct PlaySnapshot {
   // The character.
   bool hasPlayer = false;
   engine::Ref<engine::Object> player;
@@ -86,6 +108,9 @@ class AutoplayView {
   float range = 0;
   /// The laser's beam is showing.
   bool beamOn = false;
+  /// How high the following camera sits above the character (its offset's y), when there
+  /// is one: low in its close-up framing.
+  std::optional<float> cameraHeight;
 
   // The level.
   std::vector<Place> deposits;
@@ -113,13 +138,25 @@ class AutoplayView {
   std::vector<Offer> offers;
   std::vector<engine::ui::Button*> closeButtons;
 
+  /// The consent screen is up and stops the game until it is answered: its decline button.
+  engine::ui::Button* consentDecline = nullptr;
+
   /// Number of pieces carried (children of the character with a piece component).
   int carried = 0;
+};
+
+/// Fills snapshots of an engine's active scene. It keeps the collider boxes it measured
+/// from one snapshot to the next, so one taker serves one reader, frame after frame.
+class PlaySnapshotTaker {
+ public:
+  /// Replaces `out` with the scene as it is now; `out`'s lists keep their storage, so a
+  /// snapshot a frame allocates little.
+  void take(engine::Engine& engine, PlaySnapshot& out);
 
  private:
-  // Collider boxes already measured, kept from look to look: a deposit's hull is measured
-  // again only when its object, its placement (its transform's and its parents' change
-  // counts) or its shape changed.
+  // Collider boxes already measured: a deposit's hull is measured again only when its
+  // object, its placement (its transform's and its parents' change counts) or its shape
+  // changed.
   struct Box {
     std::uint64_t uid = 0, placement = 0, meshVersion = 0;
     engine::ColliderShape shape;
@@ -132,9 +169,14 @@ class AutoplayView {
   std::optional<Place> firstZone(engine::Engine& e);
 };
 
+/// The active scene is a level (the game runs in it), not the boot scene.
+bool levelLoaded(engine::Engine& engine);
+/// The saved progress as it is now (between snapshots, after a purchase for instance).
+PlayProgress savedProgress();
+
 /// Parses "value/max" (also "107/100" while the energy bar counts up); false otherwise.
 bool parseGauge(const std::string& text, Gauge& out);
 /// Parses a decimal integer label; nullopt for anything else (" ", "MAX").
 std::optional<int> parseNumber(const std::string& text);
 
-}  // namespace ore
+}  // namespace game

@@ -1,4 +1,4 @@
-#include "apps/oreisles/autoplay/AutoplayView.h"
+#include "src/game/PlaySnapshot.h"
 
 #include <cstdlib>
 
@@ -14,6 +14,7 @@
 #include "src/mining/DollarCoin.h"
 #include "src/mining/LazerCollision.h"
 #include "src/player/PlayerMove.h"
+#include "src/sdk/GDPR_screen_handler.h"
 #include "src/ui/ButtonLaserUpgrade.h"
 #include "src/ui/ButtonUpgrade.h"
 #include "src/ui/DestroyPopup.h"
@@ -21,8 +22,16 @@
 #include "src/ui/UpgradeResources.h"
 #include "src/world/BoatFinish.h"
 #include "src/world/BoatMove.h"
+#include "src/world/CameraControl.h"
+#include "src/world/FinishLevel.h"
 
-namespace ore {
+namespace game {
+
+static_assert(kStatBasket == progress::kBasketMax && kStatEnergy == progress::kEnergyMax &&
+                  kStatSpeed == progress::kSpeedLevel && kStatHealth == progress::kHealthMax,
+              "the snapshot names the stats the saved progress keeps");
+static_assert(kIslandCount == FinishLevel::kLevelCount);
+
 namespace {
 
 engine::Vec2 flat(const engine::Vec3& v) { return {v.x, v.z}; }
@@ -44,7 +53,7 @@ bool sameShape(const engine::ColliderShape& a, const engine::ColliderShape& b) {
 }  // namespace
 
 // The object's collider box on the ground plane, or its position when it has none.
-Place AutoplayView::placeOf(engine::Object& o) {
+Place PlaySnapshotTaker::placeOf(engine::Object& o) {
   Place p;
   p.object = engine::Ref<engine::Object>(&o);
   if (const auto* c = o.getComponent<engine::Collider>()) {
@@ -68,13 +77,13 @@ Place AutoplayView::placeOf(engine::Object& o) {
   return p;
 }
 
-std::optional<Place> AutoplayView::firstTagged(engine::Engine& e, const char* tag) {
+std::optional<Place> PlaySnapshotTaker::firstTagged(engine::Engine& e, const char* tag) {
   if (engine::Object* o = e.findWithTag(tag)) return placeOf(*o);
   return std::nullopt;
 }
 
 template <class Zone>
-std::optional<Place> AutoplayView::firstZone(engine::Engine& e) {
+std::optional<Place> PlaySnapshotTaker::firstZone(engine::Engine& e) {
   if (Zone* z = e.findFirstActive<Zone>()) return placeOf(z->object());
   return std::nullopt;
 }
@@ -129,80 +138,90 @@ std::optional<int> parseNumber(const std::string& text) {
   return static_cast<int>(std::strtol(text.c_str() + i, nullptr, 10));
 }
 
-void AutoplayView::look(engine::Engine& e) {
-  // A fresh snapshot whose lists keep their storage: a look allocates little.
-  std::vector<Place> lists[4] = {std::move(deposits), std::move(pieces), std::move(dollars),
-                                 std::move(enemies)};
-  std::vector<Offer> keptOffers = std::move(offers);
-  std::vector<engine::ui::Button*> keptClose = std::move(closeButtons);
-  auto keptBoxes = std::move(boxes_);
+bool levelLoaded(engine::Engine& engine) { return engine.findFirstActive<GameManager>() != nullptr; }
+
+PlayProgress savedProgress() { return {progress::coins(), progress::level(), progress::activeLaser()}; }
+
+void PlaySnapshotTaker::take(engine::Engine& e, PlaySnapshot& out) {
+  // A fresh snapshot whose lists keep their storage.
+  std::vector<Place> lists[4] = {std::move(out.deposits), std::move(out.pieces), std::move(out.dollars),
+                                 std::move(out.enemies)};
+  std::vector<Offer> keptOffers = std::move(out.offers);
+  std::vector<engine::ui::Button*> keptClose = std::move(out.closeButtons);
   // Boxes of removed colliders go now and then (their entries are only ever replaced).
-  if (keptBoxes.size() > 4096) keptBoxes.clear();
-  *this = AutoplayView();
-  boxes_ = std::move(keptBoxes);
+  if (boxes_.size() > 4096) boxes_.clear();
+  out = PlaySnapshot();
   for (auto* list : {&lists[0], &lists[1], &lists[2], &lists[3]}) list->clear();
   keptOffers.clear();
   keptClose.clear();
-  deposits = std::move(lists[0]);
-  pieces = std::move(lists[1]);
-  dollars = std::move(lists[2]);
-  enemies = std::move(lists[3]);
-  offers = std::move(keptOffers);
-  closeButtons = std::move(keptClose);
-  coins = game::progress::coins();
-  level = game::progress::level();
-  activeLaser = game::progress::activeLaser();
+  out.deposits = std::move(lists[0]);
+  out.pieces = std::move(lists[1]);
+  out.dollars = std::move(lists[2]);
+  out.enemies = std::move(lists[3]);
+  out.offers = std::move(keptOffers);
+  out.closeButtons = std::move(keptClose);
+  const PlayProgress saved = savedProgress();
+  out.coins = saved.coins;
+  out.level = saved.level;
+  out.activeLaser = saved.activeLaser;
 
-  game::PlayerMove* pm = e.findFirstActive<game::PlayerMove>();
+  PlayerMove* pm = e.findFirstActive<PlayerMove>();
   if (pm) {
     engine::Object& o = pm->object();
-    hasPlayer = true;
-    player = engine::Ref<engine::Object>(&o);
-    position = flat(o.transform().position());
-    height = o.transform().position().y;
-    onArrivalBoat = o.getComponentInParent<game::BoatMove>() != nullptr;
-    onDepartureBoat = o.getComponentInParent<game::BoatFinish>() != nullptr;
-    dead = pm->isDead();
-    range = pm->distance;
+    out.hasPlayer = true;
+    out.player = engine::Ref<engine::Object>(&o);
+    out.position = flat(o.transform().position());
+    out.height = o.transform().position().y;
+    out.onArrivalBoat = o.getComponentInParent<BoatMove>() != nullptr;
+    out.onDepartureBoat = o.getComponentInParent<BoatFinish>() != nullptr;
+    out.dead = pm->isDead();
+    out.range = pm->distance;
     if (engine::Object* t = pm->currentTarget.get(); t && t->activeInHierarchy() && !t->isDestroying())
-      target = placeOf(*t);
+      out.target = placeOf(*t);
   }
+  if (const auto* camera = e.findFirstActive<CameraControl>()) out.cameraHeight = camera->offset.y;
 
-  for (game::LazerCollision* l : e.findAllActive<game::LazerCollision>())
-    if (const engine::gfx::LineRenderer* line = l->Laser.get(); line && line->isActive()) beamOn = true;
-  for (engine::Object* o : e.findAllWithTag("Container")) deposits.push_back(placeOf(*o));
-  for (engine::Object* o : e.findAllWithTag("Enemies")) enemies.push_back(placeOf(*o));
-  for (game::Collectibl* c : e.findAllActive<game::Collectibl>()) {
+  for (LazerCollision* l : e.findAllActive<LazerCollision>())
+    if (const engine::gfx::LineRenderer* line = l->Laser.get(); line && line->isActive()) out.beamOn = true;
+  for (engine::Object* o : e.findAllWithTag("Container")) out.deposits.push_back(placeOf(*o));
+  for (engine::Object* o : e.findAllWithTag("Enemies")) out.enemies.push_back(placeOf(*o));
+  for (Collectibl* c : e.findAllActive<Collectibl>()) {
     engine::Object& o = c->object();
     if (o.isDestroying()) continue;
     if (pm && isBelow(o, pm->object())) {
-      ++carried;
+      ++out.carried;
       continue;
     }
-    if (!c->isCollectibleTrigger) pieces.push_back(placeOf(o));
+    if (!c->isCollectibleTrigger) {
+      out.pieces.push_back(placeOf(o));
+      out.pieces.back().piece = true;
+    }
   }
-  for (game::DollarCoin* d : e.findAllActive<game::DollarCoin>())
-    if (!d->object().isDestroying()) dollars.push_back(placeOf(d->object()));
-  start = firstTagged(e, "CharacterStart");
-  delivery = firstTagged(e, "Empty");
-  energyPad = firstTagged(e, "Energy");
-  healthPad = firstTagged(e, "Health");
-  jump = firstTagged(e, "JumpCube");
-  buildUpgrade = firstTagged(e, "BuildUpgrade");
-  buildHealth = firstTagged(e, "BuildHealth");
-  zoneResources = firstZone<game::UpgradeResources>(e);
-  zoneLasers = firstZone<game::UpgradeGun>(e);
+  for (DollarCoin* d : e.findAllActive<DollarCoin>())
+    if (!d->object().isDestroying()) {
+      out.dollars.push_back(placeOf(d->object()));
+      out.dollars.back().piece = d->object().getComponent<Collectibl>() != nullptr;
+    }
+  out.start = firstTagged(e, "CharacterStart");
+  out.delivery = firstTagged(e, "Empty");
+  out.energyPad = firstTagged(e, "Energy");
+  out.healthPad = firstTagged(e, "Health");
+  out.jump = firstTagged(e, "JumpCube");
+  out.buildUpgrade = firstTagged(e, "BuildUpgrade");
+  out.buildHealth = firstTagged(e, "BuildHealth");
+  out.zoneResources = firstZone<UpgradeResources>(e);
+  out.zoneLasers = firstZone<UpgradeGun>(e);
 
-  if (game::GameManager* gm = e.findFirstActive<game::GameManager>()) {
-    parseGauge(labelOf(gm->basketText), basket);
-    if (const engine::Object* sign = gm->basketFull.get()) basketFullSign = sign->activeInHierarchy();
-    parseGauge(labelOf(gm->healthText), health);
-    parseGauge(labelOf(gm->energyText), energy);
-    priceUpgrade = parseNumber(labelOf(gm->dollarUpgradeTXT)).value_or(-1);
-    priceHealth = parseNumber(labelOf(gm->dollarHealthTXT)).value_or(-1);
+  if (GameManager* gm = e.findFirstActive<GameManager>()) {
+    parseGauge(labelOf(gm->basketText), out.basket);
+    if (const engine::Object* sign = gm->basketFull.get()) out.basketFullSign = sign->activeInHierarchy();
+    parseGauge(labelOf(gm->healthText), out.health);
+    parseGauge(labelOf(gm->energyText), out.energy);
+    out.priceUpgrade = parseNumber(labelOf(gm->dollarUpgradeTXT)).value_or(-1);
+    out.priceHealth = parseNumber(labelOf(gm->dollarHealthTXT)).value_or(-1);
   }
 
-  for (game::ButtonUpgrade* b : e.findAllActive<game::ButtonUpgrade>()) {
+  for (ButtonUpgrade* b : e.findAllActive<ButtonUpgrade>()) {
     Offer offer;
     offer.button = b->object().getComponent<engine::ui::Button>();
     offer.stat = b->namePrefs;
@@ -210,21 +229,27 @@ void AutoplayView::look(engine::Engine& e) {
     const bool atMax = faceLabel(b->object()) == "MAX" || offer.price < 0;
     offer.wanted = !atMax;
     offer.clickable = offer.button && offer.button->interactable && !atMax;
-    offers.push_back(offer);
+    out.offers.push_back(offer);
   }
-  for (game::ButtonLaserUpgrade* b : e.findAllActive<game::ButtonLaserUpgrade>()) {
+  for (ButtonLaserUpgrade* b : e.findAllActive<ButtonLaserUpgrade>()) {
     Offer offer;
     offer.button = b->object().getComponent<engine::ui::Button>();
     offer.laser = b->numberLaser;
     offer.price = parseNumber(labelOf(b->priceText)).value_or(-1);
     const bool bought = faceLabel(b->object()) == "PURCHASED";
-    offer.wanted = !bought && offer.price >= 0 && b->numberLaser > activeLaser;
+    offer.wanted = !bought && offer.price >= 0 && b->numberLaser > out.activeLaser;
     offer.clickable = offer.button && offer.button->interactable && offer.wanted;
-    offers.push_back(offer);
+    out.offers.push_back(offer);
   }
-  for (game::DestroyPopup* d : e.findAllActive<game::DestroyPopup>())
-    if (auto* b = d->object().getComponent<engine::ui::Button>()) closeButtons.push_back(b);
-  panelOpen = !offers.empty() || !closeButtons.empty();
+  for (DestroyPopup* d : e.findAllActive<DestroyPopup>())
+    if (auto* b = d->object().getComponent<engine::ui::Button>()) out.closeButtons.push_back(b);
+  out.panelOpen = !out.offers.empty() || !out.closeButtons.empty();
+
+  // The button is part of the screen, whose root holds the handler: asking for the handler
+  // by type first spares a search by name through every object in the frames without it.
+  if (e.findFirstActive<GDPR_screen_handler>())
+    if (engine::Object* decline = e.find("DeclineButton"))
+      out.consentDecline = decline->getComponent<engine::ui::Button>();
 }
 
-}  // namespace ore
+}  // namespace game
