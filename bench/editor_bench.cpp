@@ -3,16 +3,22 @@
 // objects with the inspector open (the panels' CPU time; the scene's own drawing is the
 // renderer's benchmark), and a keystroke to the next prepared frame: an edit typed into
 // the inspector, the editor frame after it and the renderer preparing the changed scene
-// (everything but the GPU), on the game scene and on a scene of 4,000 objects; and the
-// CPU an editor window takes while nobody touches it (needs a display: run the benchmark
-// under xvfb-run).
+// (everything but the GPU), on the game scene and on a scene of 4,000 objects; the same
+// keystroke in a real window to the swapped, finished frame that shows it; and the CPU an
+// editor window takes while nobody touches it (the window benchmarks need a display: run
+// them under xvfb-run).
+#include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+#include <imgui/imgui.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -20,6 +26,7 @@
 #include <thread>
 
 #include "apps/oreisles/common/Commands.h"
+#include "engine/app/Window.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
@@ -128,6 +135,32 @@ void BM_EditorFrame2000Objects(benchmark::State& state) {
 }
 BENCHMARK(BM_EditorFrame2000Objects)->Unit(benchmark::kMillisecond);
 
+// The object typed into: the first editable one with a box collider, as on the island
+// ("" when there is none); `collider` is that component's index.
+std::string typedInto(engine::editor::Document& doc, size_t& collider) {
+  std::string target;
+  std::function<void(engine::Object&)> find = [&](engine::Object& o) {
+    const auto& cs = o.components();
+    for (size_t i = 1; i < cs.size() && target.empty(); ++i)
+      if (cs[i]->typeInfo().name() == "BoxCollider" && doc.editable(o)) {
+        target = doc.pointerOf(o);
+        collider = i;
+      }
+    for (engine::Transform* c : o.transform().children()) find(c->object());
+  };
+  for (engine::Object* r : doc.roots()) find(*r);
+  return target;
+}
+
+// The scene file of a keystroke benchmark's first argument (see below); the 4,000-object
+// scene is written for the run, and `made` says so.
+std::string benchScene(int64_t which, bool& made) {
+  made = which == 1;
+  return made         ? writeScene(400, false)
+         : which == 2 ? ORE_SOURCE_DIR "/content/templates/level1.json"
+                      : ORE_SOURCE_DIR "/content/scenes/game.json";
+}
+
 // Arg 0: content/scenes/game.json; 1: the 4,000-object scene; 2: the first island
 // (content/templates/level1.json). Arg 1 of the pair: what is typed, 0 a position
 // (Transform), 1 a number field of a component (BoxCollider size), both changed in place;
@@ -139,10 +172,8 @@ void BM_KeystrokeToFrame(benchmark::State& state) {
   ore::headlessDrawing(e, true);
   std::string error;
   engine::content::installContent(e, ORE_SOURCE_DIR "/content", error);
-  const bool big = state.range(0) == 1;
-  const std::string file = big                   ? writeScene(400, false)  // 4,000 objects
-                           : state.range(0) == 2 ? ORE_SOURCE_DIR "/content/templates/level1.json"
-                                                 : ORE_SOURCE_DIR "/content/scenes/game.json";
+  bool big = false;
+  const std::string file = benchScene(state.range(0), big);
   engine::editor::Document doc(e);
   if (!doc.open(file, error)) {
     state.SkipWithError(error.c_str());
@@ -151,19 +182,8 @@ void BM_KeystrokeToFrame(benchmark::State& state) {
   if (big) std::filesystem::remove(file);
   engine::editor::EditorUi ui(e, doc);
   auto* render = e.service<engine::gfx::RenderService>();
-  // The object typed into: one with a collider, as on the island.
-  std::string target;
   size_t collider = 0;
-  std::function<void(engine::Object&)> find = [&](engine::Object& o) {
-    const auto& cs = o.components();
-    for (size_t i = 1; i < cs.size() && target.empty(); ++i)
-      if (cs[i]->typeInfo().name() == "BoxCollider" && doc.editable(o)) {
-        target = doc.pointerOf(o);
-        collider = i;
-      }
-    for (engine::Transform* c : o.transform().children()) find(c->object());
-  };
-  for (engine::Object* r : doc.roots()) find(*r);
+  const std::string target = typedInto(doc, collider);
   if (target.empty()) {
     state.SkipWithError("no root with a box collider");
     return;
@@ -192,6 +212,137 @@ void BM_KeystrokeToFrame(benchmark::State& state) {
   state.counters["objects"] = static_cast<double>(doc.objectCount());
 }
 BENCHMARK(BM_KeystrokeToFrame)->ArgsProduct({{0, 1, 2}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
+
+// A keystroke in a real window, to the frame that shows it: the key's SDL events go into
+// the window's event queue, and the clock stops once the frame in which the edit shows has
+// been swapped and the GPU has finished it (glFinish). What is typed goes into the
+// inspector's Position x, reached as a person reaches it (F2, then Tab twice): "1" for
+// the selected text, then a "1" appended and Backspace in turn, each moving the object in
+// place. Arg: the scene, as
+// for BM_KeystrokeToFrame. Needs a display (run under xvfb-run; Mesa's llvmpipe counts).
+// `pixels_changed` is the share of the window's pixels one such keystroke changed.
+void pushKey(SDL_Scancode key, const char* text) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.scancode = key;
+  SDL_PushEvent(&e);
+  if (text) {
+    SDL_Event t{};
+    t.type = SDL_TEXTINPUT;
+    std::snprintf(t.text.text, sizeof t.text.text, "%s", text);
+    SDL_PushEvent(&t);
+  }
+  e.type = SDL_KEYUP;
+  SDL_PushEvent(&e);
+}
+
+std::vector<std::uint8_t> backBuffer(int width, int height) {
+  std::vector<std::uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  return pixels;
+}
+
+void BM_KeystrokeToPixels(benchmark::State& state) {
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("no display (run under xvfb-run)");
+    return;
+  }
+  ore::registerAllTypes();
+  engine::Engine e;
+  ore::installServices(e, false);
+  e.service<engine::gfx::RenderService>()->setEnabled(true);
+  std::string error;
+  engine::content::installContent(e, ORE_SOURCE_DIR "/content", error);
+  bool made = false;
+  const std::string file = benchScene(state.range(0), made);
+  engine::editor::Document doc(e);
+  const bool opened = doc.open(file, error);
+  if (made) std::filesystem::remove(file);
+  if (!opened) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  engine::editor::EditorUi ui(e, doc);
+  size_t collider = 0;
+  const std::string target = typedInto(doc, collider);
+  if (target.empty()) {
+    state.SkipWithError("no object with a box collider");
+    return;
+  }
+  ui.select(target);
+  ui.frameSelection();
+  engine::editor::HostOptions host;
+  host.vsync = false;  // the time to the picture, not to the display's next refresh
+  // Each run starts from a new ImGui context: nothing focused, nothing typed.
+  struct FreshContext {
+    FreshContext() { drop(); }
+    ~FreshContext() { drop(); }
+    static void drop() {
+      if (ImGui::GetCurrentContext()) ImGui::DestroyContext();
+    }
+  } fresh;
+  auto window = engine::editor::EditorWindow::open(e, ui, host, error);
+  if (!window) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  const glm::ivec2 px = window->window().drawableSize();
+  // Draws until the editor is idle; returns the last frame's pixels when asked for.
+  const auto settle = [&](bool read) {
+    std::vector<std::uint8_t> last;
+    while (window->draw(false)) {
+      if (read) last = backBuffer(px.x, px.y);
+      window->present();
+    }
+    return last;
+  };
+  // One keystroke: true once the frame that shows its edit is swapped and finished.
+  const auto keystroke = [&](int n, std::vector<std::uint8_t>* shown) {
+    const std::uint64_t before = doc.revision();
+    if (n % 2)
+      pushKey(SDL_SCANCODE_1, "1");
+    else
+      pushKey(SDL_SCANCODE_BACKSPACE, nullptr);
+    for (int frames = 0; frames < 10; ++frames) {
+      if (!window->draw(false)) continue;
+      const bool changed = doc.revision() != before;
+      if (changed && shown) *shown = backBuffer(px.x, px.y);
+      window->present();
+      glFinish();
+      if (changed) return true;
+    }
+    return false;
+  };
+  settle(false);
+  pushKey(SDL_SCANCODE_F2, nullptr);
+  settle(false);
+  pushKey(SDL_SCANCODE_TAB, nullptr);
+  settle(false);
+  pushKey(SDL_SCANCODE_TAB, nullptr);
+  const std::vector<std::uint8_t> idle = settle(true);
+  std::vector<std::uint8_t> shown;
+  if (!keystroke(1, &shown)) {  // "1" for the whole of the selected text
+    state.SkipWithError("the keystroke changed nothing: the Position field did not take it");
+    return;
+  }
+  size_t differ = 0;
+  for (size_t i = 0; i + 3 < shown.size() && i + 3 < idle.size(); i += 4)
+    differ += std::memcmp(&shown[i], &idle[i], 3) != 0;
+  settle(false);
+  int n = 1;
+  for (auto _ : state) {
+    if (!keystroke(n++, nullptr)) {
+      state.SkipWithError("a keystroke changed nothing");
+      return;
+    }
+    state.PauseTiming();
+    settle(false);  // the frames ImGui draws after the input, before the next key
+    state.ResumeTiming();
+  }
+  state.counters["objects"] = static_cast<double>(doc.objectCount());
+  state.counters["pixels_changed"] = static_cast<double>(differ) / (static_cast<double>(px.x) * px.y);
+}
+BENCHMARK(BM_KeystrokeToPixels)->Arg(0)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The window on the game scene, left alone: the process's CPU time over two seconds of
 // wall time once the first frames are drawn, as a share of one core.

@@ -3,7 +3,9 @@
 // from before the fork to the child's "first frame" line, which it prints once the frame
 // is drawn (glFinish). No picture is written. Counters: median_ms and min_ms over the
 // iterations, child_ms the child's own median (from its static initialisation, so without
-// exec and dynamic linking).
+// exec and dynamic linking), cpu_ms the median CPU time of the child (all its threads, to
+// its exit just after the line): on a machine shared with other work it tells the work
+// apart from the waiting.
 // - BM_FirstDrawnFrame/warm: the start-up cache (docs/startup.md) and the GL driver's
 //   shader cache (MESA_SHADER_CACHE_DIR) filled by an untimed first run, as every start
 //   after the first one finds them. Goal: at most 150 ms.
@@ -17,6 +19,7 @@
 // the program, run in the same process, for before-and-after figures side by side. Each
 // program plays the content it finds itself (the nearest content/ above it).
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,6 +43,7 @@ std::string tempDir(const char* what) {
 struct Start {
   double wallMs = -1;   // fork to the line
   double childMs = -1;  // what the child printed
+  double cpuMs = -1;    // the child's CPU time, all its threads, to its exit
 };
 
 // Runs one child to its first frame; wallMs stays -1 when it failed. The game plays
@@ -81,11 +85,14 @@ Start startOnce(const std::string& binary, const std::string& cacheDir, const st
   }
   close(out[0]);
   int status = 0;
-  waitpid(pid, &status, 0);
+  rusage use{};
+  wait4(pid, &status, 0, &use);
   fs::remove_all(data);
   const size_t at = text.find("first frame:");
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || at == std::string::npos) return Start{};
   s.childMs = std::atof(text.c_str() + at + 12);
+  s.cpuMs = (static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) * 1e3 +
+             static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e3);
   return s;
 }
 
@@ -104,7 +111,7 @@ void firstDrawnFrame(benchmark::State& state, const std::string& binary, bool wa
   std::string shaders = warm ? tempDir("shaders") : std::string();
   if (warm && startOnce(binary, cache, shaders, game).wallMs < 0)
     state.SkipWithError("the first start failed");
-  std::vector<double> wall, child;
+  std::vector<double> wall, child, cpu;
   for (auto _ : state) {
     if (!warm) {
       cache = tempDir("cache");
@@ -122,6 +129,7 @@ void firstDrawnFrame(benchmark::State& state, const std::string& binary, bool wa
     state.SetIterationTime(s.wallMs / 1000);
     wall.push_back(s.wallMs);
     child.push_back(s.childMs);
+    cpu.push_back(s.cpuMs);
   }
   if (warm) {
     fs::remove_all(cache);
@@ -131,6 +139,7 @@ void firstDrawnFrame(benchmark::State& state, const std::string& binary, bool wa
   state.counters["median_ms"] = median(wall);
   state.counters["min_ms"] = *std::min_element(wall.begin(), wall.end());
   state.counters["child_ms"] = median(child);
+  state.counters["cpu_ms"] = median(cpu);
 }
 
 // One pair per program: this build's first, then ORE_STARTUP_COMPARE's.

@@ -8,7 +8,7 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git python3
   clang libclang-rt-14-dev clang-format
   libsdl2-dev libepoxy-dev libgl-dev libegl-dev libgles-dev libgl1-mesa-dri libegl-mesa0 mesa-utils
-  xvfb xauth
+  xvfb xauth xdotool
   libbullet-dev librecast-dev libimgui-dev libglm-dev nlohmann-json3-dev
   libspdlog-dev libfmt-dev libcli11-dev libsqlite3-dev libmeshoptimizer-dev
   libtinygltf-dev libstb-dev libfreetype-dev fonts-dejavu-core libtweeny-dev

@@ -250,6 +250,7 @@ Run addEdit(CLI::App& cmd) {
       ->check(CLI::NonNegativeNumber);
   cmd.add_option("--size", *size, "WxH of the window in pixels (default 1280x720)");
   cmd.add_option("--data-dir", edit->dataDir, "Saved-progress folder (default: a fresh temporary one)");
+  cmd.add_flag("--trace", edit->trace, "In the window: print the JSON Lines trace of what changes");
   return [edit, size] {
     if (!size->empty() && !parseSize(*size, edit->width, edit->height)) return badSize(*size);
     return ore::runEdit(*edit);

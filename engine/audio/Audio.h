@@ -3,7 +3,8 @@
 //
 // - Effects are mono float PCM at 44.1 kHz, made by `Synth` (no sound files in the repo).
 // - `AudioService` opens the default output through SDL when it can; without a device
-//   (headless runs, CI) every call still works and only nothing is heard.
+//   (headless runs, CI) every call still works and only nothing is heard; the effects'
+//   samples are then not rendered at all unless something mixes them.
 // - Mixing happens in onAdvance, each frame, which keeps about 60 ms queued ahead, so no
 //   code of ours runs on the audio thread.
 // - The mute switch is saved progress ("SETTINGS_MUTE" = 1), so it survives restarts.
@@ -37,6 +38,11 @@ struct Synth {
   static Sound levelEnd();
   /// Every effect above by name: "laser", "pickup", "coin", "purchase", "hit", "levelEnd".
   static std::map<std::string, Sound> all();
+  /// The length in samples of every effect in `all`, by name, with nothing rendered: what
+  /// a run without output needs for its voices to run out on time.
+  static std::map<std::string, size_t> frames();
+  /// One effect of `all` by name; an empty sound for a name that is not one.
+  static Sound make(std::string_view name);
 };
 
 class AudioService final : public Service {
@@ -72,16 +78,24 @@ class AudioService final : public Service {
   /// Moves every voice `frames` samples on and drops the finished ones.
   void advance(size_t frames);
 
+  // An effect's length is known from the start; its samples are rendered up front when
+  // there is an output, and without one only if something mixes them (tests).
+  struct Effect {
+    size_t frames = 0;
+    Sound sound;
+  };
+  using Effects = std::map<std::string, Effect, std::less<>>;
   struct Voice {
-    const Sound* sound;
+    Effects::iterator effect;
     size_t position;
     float volume;
   };
-  std::map<std::string, Sound, std::less<>> sounds_;
+  Effects sounds_;
   std::vector<Voice> voices_;
   std::vector<float> scratch_;
   std::vector<std::string> warned_;
   std::uint32_t device_ = 0;
+  bool subsystem_ = false;  // SDL's audio subsystem started by this service
   std::uint64_t plays_ = 0;
   bool paused_ = false;
 };

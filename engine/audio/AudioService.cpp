@@ -16,12 +16,13 @@ constexpr size_t kMaxVoices = 24;
 }  // namespace
 
 AudioService::AudioService(bool openDevice) {
-  for (auto& [name, sound] : Synth::all()) sounds_.emplace(name, std::move(sound));
+  for (const auto& [name, frames] : Synth::frames()) sounds_[name].frames = frames;
   if (!openDevice) return;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     log::warning("audio: no sound ({})", SDL_GetError());
     return;
   }
+  subsystem_ = true;
   SDL_AudioSpec want{};
   want.freq = kSampleRate;
   want.format = AUDIO_F32SYS;
@@ -31,18 +32,18 @@ AudioService::AudioService(bool openDevice) {
   SDL_AudioSpec have{};
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (device_ == 0) {
+    // The subsystem stays up until the service goes: shutting it down here waits for SDL's
+    // device watcher (up to 100 ms on ALSA), and this is the start of the game.
     log::warning("audio: no output device ({})", SDL_GetError());
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
+  for (auto& [name, sound] : Synth::all()) sounds_[name].sound = std::move(sound);
   SDL_PauseAudioDevice(device_, 0);
 }
 
 AudioService::~AudioService() {
-  if (device_ != 0) {
-    SDL_CloseAudioDevice(device_);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  }
+  if (device_ != 0) SDL_CloseAudioDevice(device_);
+  if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 AudioService* AudioService::current() {
@@ -61,7 +62,7 @@ void AudioService::play(std::string_view name, float volume) {
   ++plays_;
   if (muted()) return;
   if (voices_.size() >= kMaxVoices) voices_.erase(voices_.begin());
-  voices_.push_back({&it->second, 0, volume});
+  voices_.push_back({it, 0, volume});
 }
 
 bool AudioService::muted() const { return prefs().getInt(kMuteKey) == 1; }
@@ -74,9 +75,11 @@ void AudioService::setMuted(bool muted) {
 void AudioService::mix(float* out, size_t frames) {
   std::fill(out, out + frames, 0.0f);
   for (Voice& v : voices_) {
-    const size_t left = v.sound->samples.size() - v.position;
+    Sound& sound = v.effect->second.sound;
+    if (sound.samples.size() < v.effect->second.frames) sound = Synth::make(v.effect->first);
+    const size_t left = sound.samples.size() - v.position;
     const size_t n = std::min(left, frames);
-    const float* src = v.sound->samples.data() + v.position;
+    const float* src = sound.samples.data() + v.position;
     for (size_t i = 0; i < n; ++i) out[i] += src[i] * v.volume;
   }
   advance(frames);
@@ -84,9 +87,9 @@ void AudioService::mix(float* out, size_t frames) {
 }
 
 void AudioService::advance(size_t frames) {
-  for (Voice& v : voices_) v.position += std::min(v.sound->samples.size() - v.position, frames);
+  for (Voice& v : voices_) v.position += std::min(v.effect->second.frames - v.position, frames);
   voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
-                               [](const Voice& v) { return v.position >= v.sound->samples.size(); }),
+                               [](const Voice& v) { return v.position >= v.effect->second.frames; }),
                 voices_.end());
 }
 

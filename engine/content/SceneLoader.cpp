@@ -6,6 +6,7 @@
 #include <deque>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
@@ -70,6 +71,25 @@ json parseFile(const std::string& file, const std::string& shownName) {
   if (!Assets::readFile(file, shownName, text, error))
     throw ContentError{shownName, "", error.substr(shownName.size() + 2)};
   return parseText(text, shownName);
+}
+
+// A scene file parsed, kept while the file reads the same: the game's scene is loaded
+// again for every level, and comparing its text costs far less than parsing it. Shared, so
+// that a load still holds what it builds from while another load replaces it.
+std::shared_ptr<const json> parsedScene(const std::string& file) {
+  struct Last {
+    std::string file, text;
+    std::shared_ptr<const json> root;
+  };
+  thread_local Last last;
+  std::string text, error;
+  if (!Assets::readFile(file, file, text, error)) throw ContentError{file, "", error.substr(file.size() + 2)};
+  if (!last.root || file != last.file || text != last.text) {
+    last.root = std::make_shared<const json>(parseText(text, file));
+    last.file = file;
+    last.text = std::move(text);
+  }
+  return last.root;
 }
 
 // How deep templates may name templates (by inclusion or in a field) while loading: far
@@ -838,8 +858,8 @@ std::unique_ptr<Scene> loadScene(Engine& engine, const std::string& path, int bu
     file = resolved;
   }
   try {
-    const json root = parseFile(file, file);
-    return buildScene(engine, root, file, path, buildIndex);
+    const std::shared_ptr<const json> root = parsedScene(file);
+    return buildScene(engine, *root, file, path, buildIndex);
   } catch (const ContentError& e) {
     error = e.text();
     return nullptr;

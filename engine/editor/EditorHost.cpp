@@ -22,6 +22,7 @@
 #include <atomic>
 #include <cmath>
 #include <csignal>
+#include <filesystem>
 
 namespace engine::editor {
 namespace {
@@ -141,13 +142,7 @@ bool runOffscreen(Engine& engine, EditorUi& ui, const HostOptions& o, std::strin
   double local = 0;
   double& now = o.clock ? *o.clock : local;
   now = 0;
-  if (script) script->observe(now, ui, *ui.document());  // where the script starts from
-  for (long frame = 0;; ++frame) {
-    const bool more = frame < minFrames || (script && !script->finished()) || !input.empty();
-    if (!more || ui.quitRequested()) break;
-    if (script) script->run(now, ui, *ui.document(), input);
-    takeSignal(input);
-    input.feed(ui);
+  const auto editorFrame = [&] {
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(size.x, size.y);
     io.DeltaTime = static_cast<float>(dt);
@@ -155,6 +150,18 @@ bool runOffscreen(Engine& engine, EditorUi& ui, const HostOptions& o, std::strin
     ImGui::NewFrame();
     ui.frame(size);
     ImGui::Render();
+  };
+  // The panels are laid out before the first step, at no editor time: input at 0 s finds
+  // them where the window would show them.
+  editorFrame();
+  if (script) script->observe(now, ui, *ui.document());  // where the script starts from
+  for (long frame = 0;; ++frame) {
+    const bool more = frame < minFrames || (script && !script->finished()) || !input.empty();
+    if (!more || ui.quitRequested()) break;
+    if (script) script->run(now, ui, *ui.document(), input);
+    takeSignal(input);
+    input.feed(ui);
+    editorFrame();
     ui.advance(dt);
     now += dt;
     if (script) script->observe(now, ui, *ui.document());
@@ -194,9 +201,31 @@ void headlessEditorFrame(EditorUi& ui, Vec2 size, float dt) {
 bool runEditorHost(Engine& engine, EditorUi& ui, const HostOptions& o, std::string& error) {
   ensureContext();
   if (!o.screenshot.empty() || o.script) return runOffscreen(engine, ui, o, error);
-  auto* render = engine.service<gfx::RenderService>();
-  if (!render) return error = "the editor needs the render service", false;
+  auto window = EditorWindow::open(engine, ui, o, error);
+  if (!window) return false;
+  while (!ui.quitRequested())
+    if (window->draw(true)) window->present();
+  return true;
+}
 
+struct EditorWindow::Impl {
+  Impl(EditorUi& u, const HostOptions& o) : ui(u), options(o) {}
+  EditorUi& ui;
+  HostOptions options;
+  gfx::RenderService* render = nullptr;
+  std::unique_ptr<app::Window> window;
+  InputQueue input;
+  Uint64 start = 0, last = 0;
+  int settleFrames = 3;  // frames still to draw after the last input
+  bool shown = false;    // the first frame is on screen
+  std::string title;
+};
+
+std::unique_ptr<EditorWindow> EditorWindow::open(Engine& engine, EditorUi& ui, const HostOptions& o,
+                                                 std::string& error) {
+  ensureContext();
+  auto* render = engine.service<gfx::RenderService>();
+  if (!render) return error = "the editor needs the render service", nullptr;
   // The editor's own handlers turn a terminal's signals into input; SDL's would only
   // close the window.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -204,69 +233,109 @@ bool runEditorHost(Engine& engine, EditorUi& ui, const HostOptions& o, std::stri
   wo.title = o.title;
   wo.width = o.width;
   wo.height = o.height;
+  wo.vsync = o.vsync;
   auto window = app::Window::create(wo, error);
-  if (!window) return false;
+  if (!window) return nullptr;
   auto gpu = gfx::GpuRenderer::create(error);
-  if (!gpu) return false;
+  if (!gpu) return nullptr;
   render->setGpu(std::move(gpu));
   ImGui_ImplOpenGL3_Init("#version 330 core");
   ImGuiIO& io = ImGui::GetIO();
   io.GetClipboardTextFn = clipboardText;
   io.SetClipboardTextFn = setClipboardText;
   SDL_StartTextInput();
+  std::unique_ptr<EditorWindow> w(new EditorWindow());
+  w->impl_ = std::make_unique<Impl>(ui, o);
+  w->impl_->render = render;
+  w->impl_->window = std::move(window);
+  w->impl_->start = w->impl_->last = SDL_GetPerformanceCounter();
+  if (o.clock) *o.clock = 0;
+  return w;
+}
 
-  InputQueue input;
-  Uint64 last = SDL_GetPerformanceCounter();
-  int settleFrames = 3;  // frames still to draw after the last input
-  while (!ui.quitRequested()) {
-    SDL_Event e;
-    InputEvent ev;
-    // Idle: sleep until an event (or a quarter second, for the recovery clock and signals);
-    // a running game draws every frame.
-    if (ui.playing()) settleFrames = 1;
-    if (settleFrames <= 0 && input.empty() && SDL_WaitEventTimeout(&e, 250)) {
-      if (translate(e, ev)) input.push(ev);
-      settleFrames = 3;
-    }
-    while (SDL_PollEvent(&e)) {
-      if (translate(e, ev)) input.push(ev);
-      settleFrames = 3;
-    }
-    takeSignal(input);
-    const Uint64 nowCount = SDL_GetPerformanceCounter();
-    const double dt =
-        static_cast<double>(nowCount - last) / static_cast<double>(SDL_GetPerformanceFrequency());
-    last = nowCount;
-    if (settleFrames <= 0 && input.empty()) {
-      ui.advance(dt);
-      continue;
-    }
-    if (!input.empty()) settleFrames = 3;
-    --settleFrames;
-    input.feed(ui);
-    const glm::ivec2 px = window->drawableSize();
-    const glm::ivec2 pt = window->size();
-    render->setTarget(0, px.x, px.y);
-    io.DisplaySize = ImVec2(static_cast<float>(pt.x), static_cast<float>(pt.y));
-    if (pt.x > 0 && pt.y > 0)
-      io.DisplayFramebufferScale = ImVec2(static_cast<float>(px.x) / static_cast<float>(pt.x),
-                                          static_cast<float>(px.y) / static_cast<float>(pt.y));
-    io.DeltaTime = static_cast<float>(std::max(dt, 1e-4));
-    ImGui_ImplOpenGL3_NewFrame();
-    ImGui::NewFrame();
-    ui.frame(Vec2(static_cast<float>(pt.x), static_cast<float>(pt.y)));
-    ImGui::Render();
-    ui.advance(dt);
-    if (!ui.playing()) renderScene(*render);  // a running game drew its own frame
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, px.x, px.y);
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-    window->swap();
-  }
+EditorWindow::~EditorWindow() {
   SDL_StopTextInput();
   ImGui_ImplOpenGL3_Shutdown();
-  render->setGpu(nullptr);
+  impl_->render->setGpu(nullptr);
+}
+
+app::Window& EditorWindow::window() const { return *impl_->window; }
+
+bool EditorWindow::draw(bool wait) {
+  Impl& w = *impl_;
+  EditorUi& ui = w.ui;
+  ImGuiIO& io = ImGui::GetIO();
+  SDL_Event e;
+  InputEvent ev;
+  // Idle: sleep until an event (or a quarter second, for the recovery clock and signals);
+  // a running game draws every frame.
+  if (ui.playing()) w.settleFrames = 1;
+  if (wait && w.settleFrames <= 0 && w.input.empty() && SDL_WaitEventTimeout(&e, 250)) {
+    if (translate(e, ev)) w.input.push(ev);
+    w.settleFrames = 3;
+  }
+  while (SDL_PollEvent(&e)) {
+    if (translate(e, ev)) w.input.push(ev);
+    w.settleFrames = 3;
+  }
+  takeSignal(w.input);
+  const Uint64 nowCount = SDL_GetPerformanceCounter();
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  const double dt = static_cast<double>(nowCount - w.last) / frequency;
+  w.last = nowCount;
+  if (w.options.clock) *w.options.clock = static_cast<double>(nowCount - w.start) / frequency;
+  if (w.settleFrames <= 0 && w.input.empty()) {
+    ui.advance(dt);
+    return false;
+  }
+  if (!w.input.empty()) w.settleFrames = 3;
+  --w.settleFrames;
+  // Nothing reaches the panels before they are on screen: the first frame lays them out.
+  if (w.shown) w.input.feed(ui);
+  const glm::ivec2 px = w.window->drawableSize();
+  const glm::ivec2 pt = w.window->size();
+  w.render->setTarget(0, px.x, px.y);
+  io.DisplaySize = ImVec2(static_cast<float>(pt.x), static_cast<float>(pt.y));
+  if (pt.x > 0 && pt.y > 0)
+    io.DisplayFramebufferScale = ImVec2(static_cast<float>(px.x) / static_cast<float>(pt.x),
+                                        static_cast<float>(px.y) / static_cast<float>(pt.y));
+  io.DeltaTime = static_cast<float>(std::max(dt, 1e-4));
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui::NewFrame();
+  ui.frame(Vec2(static_cast<float>(pt.x), static_cast<float>(pt.y)));
+  ImGui::Render();
+  ui.advance(dt);
+  if (!ui.playing()) renderScene(*w.render);  // a running game drew its own frame
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, px.x, px.y);
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
   return true;
+}
+
+void EditorWindow::present() {
+  Impl& w = *impl_;
+  // The title names the document and marks unsaved changes, as the status line does.
+  Document& doc = *w.ui.document();
+  const std::string name =
+      doc.file().empty() ? std::string("(new scene)") : std::filesystem::path(doc.file()).filename().string();
+  const std::string title = name + (doc.dirty() ? " *" : "") + " - " + w.options.title;
+  if (title != w.title) {
+    SDL_SetWindowTitle(w.window->sdl(), title.c_str());
+    w.title = title;
+  }
+  w.window->swap();
+  const double now = w.options.clock ? *w.options.clock : 0;
+  if (EditorScript* trace = w.options.trace) {
+    trace->observe(now, w.ui, doc);
+    if (!w.shown) {
+      const glm::ivec2 pt = w.window->size();
+      trace->emit(now, "ready", {{"width", pt.x}, {"height", pt.y}});
+    }
+    // Everything taken in has been drawn, including windows that open over a frame or two
+    // (a question): what comes next finds the panels as they are on screen now.
+    if (w.settleFrames <= 0 && w.input.empty()) trace->emit(now, "idle", {});
+  }
+  w.shown = true;
 }
 
 }  // namespace engine::editor

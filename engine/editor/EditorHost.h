@@ -12,11 +12,22 @@
 // last frame is rendered into an offscreen target (a hidden window under a display such
 // as Xvfb, else EGL surfaceless) and written as a PNG; without, nothing is drawn at all.
 //
+// In a window, the title names the document and shows "*" while it has unsaved changes;
+// with `trace` set, the window traces what changed after each frame it shows (the script
+// trace's "selection" and "edit" events), "ready" once its first frame is on screen and
+// "idle" when it has drawn what the input so far changed, so that a program driving the
+// window by real input knows when the panels are there to take the next.
+//
 // SIGINT, SIGTERM and SIGHUP reach the editor as input (EditorUi::onSignal) once
 // installSignalHandlers has run.
+#include <memory>
 #include <string>
 
 #include "engine/editor/EditorUi.h"
+
+namespace engine::app {
+class Window;
+}
 
 namespace engine::editor {
 
@@ -28,7 +39,35 @@ struct HostOptions {
   std::string screenshot;  // a PNG path: render the last frame there
   double seconds = 0;
   EditorScript* script = nullptr;
-  double* clock = nullptr;  // when set, kept at the editor time (the trace's "t")
+  double* clock = nullptr;        // when set, kept at the editor time (the trace's "t")
+  EditorScript* trace = nullptr;  // in a window: where its events are traced (no steps run)
+  bool vsync = true;              // in a window: wait for the display's refresh on each frame
+};
+
+/// The editor in a window of its own, one turn of its loop at a time: what runEditorHost
+/// runs until the editor closes, and what a benchmark drives frame by frame.
+class EditorWindow {
+ public:
+  /// Opens the window with its GL context and renderer; null and `error` set when there
+  /// is no display or no GL. Creates the ImGui context on first use.
+  static std::unique_ptr<EditorWindow> open(Engine& engine, EditorUi& ui, const HostOptions& options,
+                                            std::string& error);
+  ~EditorWindow();
+  EditorWindow(const EditorWindow&) = delete;
+  EditorWindow& operator=(const EditorWindow&) = delete;
+
+  /// One turn: takes the window's events into the input queue (sleeping until one comes
+  /// while nothing is left to draw, when `wait`), then draws a frame if anything may have
+  /// changed. True when a frame was drawn into the back buffer; present() shows it.
+  bool draw(bool wait);
+  /// Shows the frame draw() made: the title, the swap, then the trace.
+  void present();
+  app::Window& window() const;
+
+ private:
+  EditorWindow() = default;
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
 };
 
 /// Runs the editor until it is closed (or its script and seconds are done). False and

@@ -20,7 +20,8 @@
 //
 // The trace (JSON Lines, one event an object, "ev" naming it, "t" the editor time) has
 // "selection", "edit", "prompt", "answer", "saved", "recovery", "status", "value", "error" (a step
-// that failed, with its index) and "exit".
+// that failed, with its index) and "exit"; a window traced the same way (EditorHost.h) adds
+// "ready" and "idle".
 #include <initializer_list>
 #include <memory>
 #include <string>

@@ -17,13 +17,13 @@
 #include "engine/core/Gizmos.h"
 #include "engine/core/Input.h"
 #include "engine/core/Layers.h"
+#include "engine/core/Mesh.h"
+#include "engine/core/MeshFilter.h"
 #include "engine/core/Object.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
 #include "engine/editor/CrashRecovery.h"
 #include "engine/gfx/Camera.h"
-#include "engine/gfx/Mesh.h"
-#include "engine/gfx/MeshFilter.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 
@@ -520,12 +520,19 @@ void EditorUi::frame(Vec2 size) {
     drawInspector();
   ImGui::End();
 
-  // The program's panels start along the bottom of the scene view, out of its middle.
+  // The program's panels start along the bottom of the scene view, between the tree and
+  // the inspector and out of the view's middle; they are placed there again when the
+  // window changes size, so that a small window has them cover neither side panel.
+  const float treeWidth = std::min(300.0f, size.x * 0.3f);
+  const float left = treeWidth + 10, room = size.x - width - 10 - left;
+  const bool resized = size.x != panelsLaidOutFor_.x || size.y != panelsLaidOutFor_.y;
+  panelsLaidOutFor_ = size;
   float y = size.y - bottom - 230;
   for (Panel& p : panels_) {
     if (!p.open) continue;
-    ImGui::SetNextWindowPos(ImVec2(std::min(310.0f, size.x * 0.31f), y), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(ImVec2(340, 220), ImGuiCond_FirstUseEver);
+    const ImGuiCond cond = resized ? ImGuiCond_Always : ImGuiCond_FirstUseEver;
+    ImGui::SetNextWindowPos(ImVec2(left, std::max(top, y)), cond);
+    ImGui::SetNextWindowSize(ImVec2(std::max(120.0f, std::min(340.0f, room)), 220), cond);
     if (ImGui::Begin(p.title.c_str(), &p.open)) p.draw();
     ImGui::End();
     y -= 30;
@@ -626,6 +633,18 @@ void EditorUi::drawMenu() {
       if (letterPressed('D')) duplicateSelection();
       if (letterPressed('C')) copySelection();
       if (letterPressed('V')) pasteClipboard();
+      if (letterPressed('T')) {
+        if (Object* o = selected(); o && !doc_.templateOf(*o).empty())
+          pending_.push_back([this, ptr = selection_] { openTemplateOf(ptr); });
+        else
+          report(false, "the selection is no template copy");
+      }
+      if (letterPressed('U')) {
+        if (Object* o = selected(); o && o->editorLocked())
+          unlock(selection_);
+        else
+          report(false, "the selection is not locked");
+      }
     }
   }
   if (!io.WantTextInput && !io.KeyCtrl && !prompt() && !playing_ && ImGui::IsKeyPressed(kF2) && selected())
@@ -636,8 +655,8 @@ void EditorUi::drawMenu() {
     if (ImGui::MenuItem("Open...")) popup_ = "open";
     {
       Object* o = selected();
-      if (ImGui::MenuItem("Open template of the copy", nullptr, false, o && !doc_.templateOf(*o).empty()))
-        openTemplateOf(selection_);
+      if (ImGui::MenuItem("Open template of the copy", "Ctrl+T", false, o && !doc_.templateOf(*o).empty()))
+        pending_.push_back([this, ptr = selection_] { openTemplateOf(ptr); });
     }
     if (ImGui::MenuItem("Save", "Ctrl+S")) saveFile();
     if (ImGui::MenuItem("Save as...")) popup_ = "saveas";
@@ -649,6 +668,7 @@ void EditorUi::drawMenu() {
     if (ImGui::MenuItem("Undo", "Ctrl+Z", false, doc_.canUndo())) report(doc_.undo(), {}, "undone");
     if (ImGui::MenuItem("Redo", "Ctrl+Y", false, doc_.canRedo())) report(doc_.redo(), {}, "redone");
     Object* o = selected();
+    if (ImGui::MenuItem("Unlock", "Ctrl+U", false, o && o->editorLocked())) unlock(selection_);
     if (ImGui::MenuItem("Delete", "Del", false, o && doc_.editable(*o))) {
       edit(
           selection_, [this](Object& x, std::string& err) { return doc_.destroyObject(x, err); }, "deleted");
@@ -814,6 +834,15 @@ void EditorUi::drawTree() {
   // Only the rows on screen are built: a scene of thousands of roots costs what it shows.
   ImGuiListClipper clipper;
   clipper.Begin(static_cast<int>(roots.size()));
+  // A new selection's root is built wherever it is, so that its row can scroll into view.
+  if (reveal_ && !selection_.empty())
+    for (size_t i = 0; i < roots.size(); ++i) {
+      const std::string ptr = doc_.pointerOf(*roots[i]);
+      if (!ptr.empty() && (selection_ == ptr || selection_.compare(0, ptr.size() + 1, ptr + "/") == 0)) {
+        clipper.ForceDisplayRangeByIndices(static_cast<int>(i), static_cast<int>(i) + 1);
+        break;
+      }
+    }
   while (clipper.Step())
     for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
       Object& root = *roots[static_cast<size_t>(i)];
@@ -837,6 +866,8 @@ void EditorUi::drawTreeNode(Object& o, const std::string& id) {
   const bool open =
       ImGui::TreeNodeEx(id.c_str(), flags, "%s%s", o.name().c_str(), o.activeSelf() ? "" : " (off)");
   if (!editable) ImGui::PopStyleColor();
+  // A selection made elsewhere (the view, a search, a script) scrolls into sight.
+  if (reveal_ && !ptr.empty() && ptr == selection_ && !ImGui::IsItemVisible()) ImGui::SetScrollHereY(0.5f);
   if (ImGui::IsItemClicked() && !ImGui::IsItemToggledOpen()) {
     const Object* pick = &o;
     while (pick && doc_.pointerOf(*pick).empty())
@@ -858,8 +889,9 @@ void EditorUi::drawTreeNode(Object& o, const std::string& id) {
     if (ImGui::MenuItem("Duplicate", "Ctrl+D", false, editable)) duplicateSelection();
     if (ImGui::MenuItem("Copy", "Ctrl+C")) copySelection();
     if (ImGui::MenuItem("Paste", "Ctrl+V")) pasteClipboard();
-    if (!doc_.templateOf(o).empty() && ImGui::MenuItem("Open template"))
+    if (!doc_.templateOf(o).empty() && ImGui::MenuItem("Open template", "Ctrl+T"))
       pending_.push_back([this, ptr] { openTemplateOf(ptr); });
+    if (o.editorLocked() && ImGui::MenuItem("Unlock", "Ctrl+U")) unlock(ptr);
     if (ImGui::MenuItem("Delete", "Del", false, editable)) {
       edit(
           ptr, [this](Object& x, std::string& err) { return doc_.destroyObject(x, err); }, "deleted");
@@ -1414,9 +1446,9 @@ void EditorUi::drawEditorGizmos(Vec2 size) {
         if (!(a & bit)) line(c[a], c[a | bit], color, width);
   };
   if (Object* o = selected()) {
-    for (gfx::MeshFilter* f : o->getComponentsInChildren<gfx::MeshFilter>())
+    for (MeshFilter* f : o->getComponentsInChildren<MeshFilter>())
       if (f->mesh && f->mesh->vertexCount() > 0) {
-        const gfx::Bounds b = f->mesh->bounds();
+        const Bounds b = f->mesh->bounds();
         box(f->transform().localToWorld(), b.min, b.max, IM_COL32(255, 150, 40, 255), 2.0f);
       }
     std::vector<Vec3> vertices;

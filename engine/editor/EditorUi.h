@@ -11,7 +11,10 @@
 // Scene view controls: left click picks, left drag on a handle moves / turns / scales along
 // that axis (W, E, R pick the handle kind), right drag orbits, middle drag (or Shift with
 // right drag) pans, the wheel zooms, F frames the selection. Ctrl+Z undoes, Ctrl+Y and
-// Ctrl+Shift+Z redo, Ctrl+S saves, Delete deletes the selection.
+// Ctrl+Shift+Z redo, Ctrl+S saves, Delete deletes the selection, Ctrl+T opens the template
+// of the selected copy, Ctrl+U unlocks a tool's object (both also in the menu bar and the
+// tree's right-click menu). A selection made in the view, by a search or by a script
+// scrolls the tree to its row.
 //
 // No work is lost: closing, quitting, New and Open on a dirty document ask Save / Discard /
 // Cancel first; while dirty a recovery file (FILE.recovery, "untitled.json.recovery" in the
@@ -227,6 +230,7 @@ class EditorUi {
   std::string popupText_;
   std::string popupKind_;
   std::vector<std::function<void()>> pending_;
+  Vec2 panelsLaidOutFor_{0};  // the display size the program's panels were placed for
 };
 
 }  // namespace engine::editor

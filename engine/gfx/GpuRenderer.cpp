@@ -1,7 +1,7 @@
 #include "engine/gfx/GpuRenderer.h"
 
 #include "engine/core/Log.h"
-#include "engine/gfx/Mesh.h"
+#include "engine/core/Mesh.h"
 #include "engine/gfx/Overlay.h"
 #include "engine/gfx/ShaderSource.h"
 #include "engine/gfx/Texture.h"
@@ -76,11 +76,11 @@ GLuint linkProgram(const std::string& vs, const std::string& fs, std::string& er
   return p;
 }
 
-struct SceneProgram {
+struct GpuProgram {
   GLuint id = 0;
   GLint viewProj = -1, time = -1, wave = -1, mainTex = -1, mainTexST = -1, noise = -1, noiseST = -1,
         depthTex = -1, depthParams = -1, invScreen = -1, lightDir = -1, lightColor = -1, ambient = -1,
-        cameraPos = -1, fog = -1, speed = -1, deepColor = -1, waterParams = -1;
+        cameraPos = -1, fog = -1, speed = -1, deepColor = -1, waterParams = -1, surface = -1;
   std::uint64_t frameSet = 0;
 
   void locate() {
@@ -103,6 +103,7 @@ struct SceneProgram {
     speed = at("uSpeed");
     deepColor = at("uDeepColor");
     waterParams = at("uWaterParams");
+    surface = at("uSurface");
   }
 };
 
@@ -127,8 +128,8 @@ struct GpuTexture {
 struct GpuRenderer::Impl {
   bool gles = false;
   std::string description;
-  std::array<SceneProgram, kShaderKindCount> programs;
-  SceneProgram depthProgram;
+  std::array<GpuProgram, kSceneProgramCount> programs;
+  GpuProgram depthProgram;
   GLuint overlayProgram = 0;
   GLint overlayScreen = -1, overlayTexture = -1;
   GLuint overlayVao = 0, overlayVbo = 0, overlayIbo = 0;
@@ -136,9 +137,8 @@ struct GpuRenderer::Impl {
   GLuint white = 0;
   GLuint depthFbo = 0, depthTexture = 0;
   int depthWidth = 0, depthHeight = 0;
-  // The depth texture's format follows the target's depth buffer, so that the main pass's
-  // depth can be copied into it (a blit needs equal formats): with stencil or without.
-  bool depthWithStencil = false;
+  // The depth texture's format follows the target's depth buffer (its bits, stencil and
+  // number type), so that the main pass's depth can be copied into it.
   unsigned depthFor = ~0u;  // the target framebuffer it was made for
   // Per target framebuffer: whether copying its depth works (unknown until tried once).
   std::unordered_map<unsigned, bool> depthCopies;
@@ -149,34 +149,47 @@ struct GpuRenderer::Impl {
   std::vector<std::vector<std::uint8_t>> mipScratch;  // the smaller levels of a whole upload
   GlslTarget target = GlslTarget::Core33;
   // Scene programs are compiled when a frame first draws with them: a frame uses a few of
-  // the variants, and a software GL spends milliseconds on each. One that fails is told
-  // once and its batches are left out.
-  std::array<bool, kShaderKindCount> programFailed{};
+  // them, and a software GL spends milliseconds on each. One that fails is told once and
+  // its batches are left out.
+  std::array<bool, kSceneProgramCount> programFailed{};
   bool depthFailed = false;
 
-  SceneProgram* program(ShaderKind kind, std::string* failure = nullptr) {
-    SceneProgram& p = programs[static_cast<size_t>(kind)];
-    bool& failed = programFailed[static_cast<size_t>(kind)];
+  static const char* programName(SceneProgram program) {
+    switch (program) {
+      case SceneProgram::Surface:
+        return "surface (Standard, Unlit, Transparent, Particle)";
+      case SceneProgram::LaserBeam:
+        return "LaserBeam";
+      case SceneProgram::Water:
+        return "Water";
+    }
+    return "?";
+  }
+
+  GpuProgram* program(SceneProgram which, std::string* failure = nullptr) {
+    GpuProgram& p = programs[static_cast<size_t>(which)];
+    bool& failed = programFailed[static_cast<size_t>(which)];
     if (!p.id && !failed) {
       std::string error;
-      p.id = linkProgram(sceneVertexShader(target, kind), sceneFragmentShader(target, kind), error);
+      p.id = linkProgram(sceneVertexShader(target, which), sceneFragmentShader(target, which), error);
       if (p.id) {
         p.locate();
       } else {
         failed = true;
-        error = std::string(shaderName(kind)) + " " + error;
+        error = std::string(programName(which)) + " " + error;
         log::error("renderer: {}", error);
         if (failure) *failure = error;
       }
     }
     return p.id ? &p : nullptr;
   }
+  GpuProgram* program(ShaderKind kind) { return program(sceneProgramFor(kind)); }
 
-  SceneProgram* depth(std::string* failure = nullptr) {
+  GpuProgram* depth(std::string* failure = nullptr) {
     if (!depthProgram.id && !depthFailed) {
       std::string error;
       depthProgram.id =
-          linkProgram(sceneVertexShader(target, ShaderKind::Unlit), depthFragmentShader(target), error);
+          linkProgram(sceneVertexShader(target, SceneProgram::Surface), depthFragmentShader(target), error);
       if (depthProgram.id) {
         depthProgram.locate();
       } else {
@@ -390,41 +403,91 @@ struct GpuRenderer::Impl {
     }
   }
 
-  // The depth bits and stencil bits of a framebuffer's depth buffer (the window's: 0).
-  static void depthBits(unsigned framebuffer, GLint& depth, GLint& stencil) {
-    depth = stencil = 0;
+  // The depth buffer of a framebuffer (the window's: 0): its depth and stencil bits and
+  // whether its depth is floating point.
+  struct DepthFormat {
+    GLint depth = 0, stencil = 0;
+    bool floating = false;
+  };
+  static DepthFormat depthFormat(unsigned framebuffer) {
+    DepthFormat f;
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     const GLenum depthAttachment = framebuffer == 0 ? GL_DEPTH : GL_DEPTH_ATTACHMENT;
     const GLenum stencilAttachment = framebuffer == 0 ? GL_STENCIL : GL_STENCIL_ATTACHMENT;
     GLint type = GL_NONE;
     glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, depthAttachment,
                                           GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
-    if (type != GL_NONE)
+    if (type != GL_NONE) {
       glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, depthAttachment,
-                                            GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depth);
+                                            GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &f.depth);
+      GLint component = GL_NONE;
+      glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, depthAttachment,
+                                            GL_FRAMEBUFFER_ATTACHMENT_COMPONENT_TYPE, &component);
+      f.floating = component == GL_FLOAT;
+    }
     type = GL_NONE;
     glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, stencilAttachment,
                                           GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
     if (type != GL_NONE)
       glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, stencilAttachment,
-                                            GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &stencil);
+                                            GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &f.stencil);
+    return f;
+  }
+
+  // The depth texture format that a framebuffer's depth can be copied into (a blit needs
+  // the same format on both sides); false when this GL has none (the depth is drawn then).
+  bool depthTextureFormat(const DepthFormat& f, GLenum& internal, GLenum& format, GLenum& type) const {
+    if (f.stencil > 0) {
+      format = GL_DEPTH_STENCIL;
+      if (f.depth == 32 && f.floating) {
+        internal = GL_DEPTH32F_STENCIL8;
+        type = GL_FLOAT_32_UNSIGNED_INT_24_8_REV;
+        return true;
+      }
+      internal = GL_DEPTH24_STENCIL8;
+      type = GL_UNSIGNED_INT_24_8;
+      return f.depth == 24;
+    }
+    format = GL_DEPTH_COMPONENT;
+    type = GL_UNSIGNED_INT;
+    switch (f.depth) {
+      case 16:
+        internal = GL_DEPTH_COMPONENT16;
+        type = GL_UNSIGNED_SHORT;
+        return true;
+      case 24:
+        internal = GL_DEPTH_COMPONENT24;
+        return true;
+      case 32:
+        if (f.floating) {
+          internal = GL_DEPTH_COMPONENT32F;
+          type = GL_FLOAT;
+          return true;
+        }
+#ifndef __EMSCRIPTEN__
+        // 32-bit integer depth (a common window depth on desktop GL) has no ES texture.
+        if (!gles) {
+          internal = GL_DEPTH_COMPONENT32;
+          return true;
+        }
+#endif
+        break;
+      default:
+        break;
+    }
+    internal = GL_DEPTH_COMPONENT24;
+    return false;
   }
 
   bool ensureDepthTarget(int w, int h, unsigned framebuffer) {
     if (depthFbo && depthWidth == w && depthHeight == h && depthFor == framebuffer) return true;
     freeDepthTarget();
-    GLint bits = 0, stencilBits = 0;
-    depthBits(framebuffer, bits, stencilBits);
-    depthWithStencil = stencilBits > 0;
+    GLenum internal = GL_DEPTH_COMPONENT24, format = GL_DEPTH_COMPONENT, type = GL_UNSIGNED_INT;
+    const bool copyable = depthTextureFormat(depthFormat(framebuffer), internal, format, type);
     depthFor = framebuffer;
     glGenTextures(1, &depthTexture);
     glBindTexture(GL_TEXTURE_2D, depthTexture);
-    if (depthWithStencil)
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, w, h, 0, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8,
-                   nullptr);
-    else
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, w, h, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
-                   nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), w, h, 0, format, type, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -432,9 +495,9 @@ struct GpuRenderer::Impl {
     glGenFramebuffers(1, &depthFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, depthFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER,
-                           depthWithStencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                           format == GL_DEPTH_STENCIL ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
                            GL_TEXTURE_2D, depthTexture, 0);
-    if (bits != 24) depthCopies[framebuffer] = false;  // another depth format: drawn instead
+    if (!copyable) depthCopies[framebuffer] = false;  // no texture of its format: drawn instead
     const GLenum none = GL_NONE;
     glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
@@ -448,7 +511,7 @@ struct GpuRenderer::Impl {
     return true;
   }
 
-  void use(SceneProgram& p, const DrawList& list, bool depthReady) {
+  void use(GpuProgram& p, const DrawList& list, bool depthReady) {
     if (currentProgram != p.id) {
       glUseProgram(p.id);
       currentProgram = p.id;
@@ -470,7 +533,12 @@ struct GpuRenderer::Impl {
     glUniform4f(p.fog, list.fogColor.r, list.fogColor.g, list.fogColor.b, list.fog ? list.fogDensity : 0.0f);
   }
 
-  void setMaterial(SceneProgram& p, const Material& m) {
+  void setMaterial(GpuProgram& p, ShaderKind kind, const Material& m) {
+    if (p.surface >= 0) {
+      float lit = 0, opaque = 0;
+      surfaceFlags(kind, lit, opaque);
+      glUniform2f(p.surface, lit, opaque);
+    }
     auto st = [&](const char* name) {
       const Vec2 s = m.textureScale(name), o = m.textureOffset(name);
       return Vec4(s, o);
@@ -613,7 +681,7 @@ int GpuRenderer::drawScene(const DrawList& list, unsigned framebuffer) {
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   const auto copies = s.depthCopies.find(framebuffer);
   const bool copyDepth = wantDepth && (copies == s.depthCopies.end() || copies->second);
-  SceneProgram* depth = wantDepth && !copyDepth ? s.depth() : nullptr;
+  GpuProgram* depth = wantDepth && !copyDepth ? s.depth() : nullptr;
   if (depth) {
     glBindFramebuffer(GL_FRAMEBUFFER, s.depthFbo);
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -633,10 +701,10 @@ int GpuRenderer::drawScene(const DrawList& list, unsigned framebuffer) {
   glBindTexture(GL_TEXTURE_2D, depthReady ? s.depthTexture : s.white);
 
   for (const DrawBatch& b : list.opaque) {
-    SceneProgram* p = s.program(b.shader);
+    GpuProgram* p = s.program(b.shader);
     if (!p) continue;
     s.use(*p, list, depthReady);
-    s.setMaterial(*p, *b.material);
+    s.setMaterial(*p, b.shader, *b.material);
     if (b.cullBackFaces)
       glEnable(GL_CULL_FACE);
     else
@@ -667,10 +735,10 @@ int GpuRenderer::drawScene(const DrawList& list, unsigned framebuffer) {
   glEnable(GL_BLEND);
   glDepthMask(GL_FALSE);
   for (const DrawBatch& b : list.blended) {
-    SceneProgram* p = s.program(b.shader);
+    GpuProgram* p = s.program(b.shader);
     if (!p) continue;
     s.use(*p, list, depthReady);
-    s.setMaterial(*p, *b.material);
+    s.setMaterial(*p, b.shader, *b.material);
     if (b.shader == ShaderKind::LaserBeam)
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
     else
@@ -796,8 +864,8 @@ void GpuRenderer::endFrame() {
 void GpuRenderer::finish() { glFinish(); }
 
 bool GpuRenderer::compileAllShaders(std::string& error) {
-  for (int k = 0; k < kShaderKindCount; ++k)
-    if (!impl_->program(static_cast<ShaderKind>(k), &error)) return false;
+  for (int k = 0; k < kSceneProgramCount; ++k)
+    if (!impl_->program(static_cast<SceneProgram>(k), &error)) return false;
   return impl_->depth(&error) != nullptr;
 }
 
@@ -811,7 +879,8 @@ std::string GpuRenderer::takeError(const char* where) {
   return std::string(where) + ": " + buf;
 }
 
-std::unique_ptr<RenderTarget> RenderTarget::create(int width, int height, std::string& error) {
+std::unique_ptr<RenderTarget> RenderTarget::create(int width, int height, std::string& error,
+                                                   DepthBuffer depth) {
   if (width <= 0 || height <= 0) {
     error = "render target size must be positive";
     return nullptr;
@@ -831,11 +900,42 @@ std::unique_ptr<RenderTarget> RenderTarget::create(int width, int height, std::s
   glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
   glGenRenderbuffers(1, &t->depth_);
   glBindRenderbuffer(GL_RENDERBUFFER, t->depth_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+  GLenum format = GL_DEPTH_COMPONENT24;
+  switch (depth) {
+    case DepthBuffer::Depth24:
+      break;
+    case DepthBuffer::Depth16:
+      format = GL_DEPTH_COMPONENT16;
+      break;
+    case DepthBuffer::Depth32:
+#ifdef __EMSCRIPTEN__
+      error = "32-bit integer depth needs desktop OpenGL";
+      return nullptr;
+#else
+      if (std::strncmp(reinterpret_cast<const char*>(glGetString(GL_VERSION)), "OpenGL ES", 9) == 0) {
+        error = "32-bit integer depth needs desktop OpenGL";
+        return nullptr;
+      }
+      format = GL_DEPTH_COMPONENT32;
+      break;
+#endif
+    case DepthBuffer::Depth32F:
+      format = GL_DEPTH_COMPONENT32F;
+      break;
+    case DepthBuffer::Depth24Stencil8:
+      format = GL_DEPTH24_STENCIL8;
+      break;
+    case DepthBuffer::Depth32FStencil8:
+      format = GL_DEPTH32F_STENCIL8;
+      break;
+  }
+  const bool stencil = depth == DepthBuffer::Depth24Stencil8 || depth == DepthBuffer::Depth32FStencil8;
+  glRenderbufferStorage(GL_RENDERBUFFER, format, width, height);
   glGenFramebuffers(1, &t->fbo_);
   glBindFramebuffer(GL_FRAMEBUFFER, t->fbo_);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t->color_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t->depth_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                            GL_RENDERBUFFER, t->depth_);
   const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (status != GL_FRAMEBUFFER_COMPLETE) {

@@ -26,7 +26,7 @@ class GpuRenderer {
   /// fails. The scene's shader variants are compiled when a frame first draws with them
   /// (one that fails is logged once and what it would draw is left out).
   static std::unique_ptr<GpuRenderer> create(std::string& error);
-  /// Compiles every scene shader variant now (checks and tools); false with the first
+  /// Compiles every scene program now (checks and tools); false with the first
   /// failure in `error`.
   bool compileAllShaders(std::string& error);
   ~GpuRenderer();
@@ -61,10 +61,16 @@ class GpuRenderer {
   std::unique_ptr<Impl> impl_;
 };
 
+/// The depth buffer of an offscreen target. A window's is the driver's choice (16, 24 or 32
+/// bits, with stencil or without); a target can have any of the common ones. `Depth32`
+/// (integer) exists on desktop OpenGL only.
+enum class DepthBuffer { Depth24, Depth16, Depth32, Depth32F, Depth24Stencil8, Depth32FStencil8 };
+
 /// An offscreen framebuffer with an RGBA8 colour buffer and a depth buffer.
 class RenderTarget {
  public:
-  static std::unique_ptr<RenderTarget> create(int width, int height, std::string& error);
+  static std::unique_ptr<RenderTarget> create(int width, int height, std::string& error,
+                                              DepthBuffer depth = DepthBuffer::Depth24);
   ~RenderTarget();
   RenderTarget(const RenderTarget&) = delete;
   RenderTarget& operator=(const RenderTarget&) = delete;

@@ -9,20 +9,14 @@ std::string prefix(GlslTarget target) {
              : "#version 330 core\n";
 }
 
-const char* define(ShaderKind kind) {
-  switch (kind) {
-    case ShaderKind::Standard:
-      return "#define SHADER_STANDARD 1\n";
-    case ShaderKind::Unlit:
-      return "#define SHADER_UNLIT 1\n";
-    case ShaderKind::Transparent:
-      return "#define SHADER_TRANSPARENT 1\n";
-    case ShaderKind::LaserBeam:
+const char* define(SceneProgram program) {
+  switch (program) {
+    case SceneProgram::Surface:
+      return "#define SHADER_SURFACE 1\n";
+    case SceneProgram::LaserBeam:
       return "#define SHADER_LASERBEAM 1\n";
-    case ShaderKind::Water:
+    case SceneProgram::Water:
       return "#define SHADER_WATER 1\n";
-    case ShaderKind::Particle:
-      return "#define SHADER_PARTICLE 1\n";
   }
   return "";
 }
@@ -89,6 +83,7 @@ uniform float uTime;
 uniform float uSpeed;
 uniform vec4 uDeepColor;
 uniform vec4 uWaterParams;  // depth fade, foam width, unused, unused
+uniform vec2 uSurface;      // lit by the sun (1 or 0), opaque (1 or 0)
 
 out vec4 fragColor;
 
@@ -112,10 +107,10 @@ float linearDepth(float d) {
 
 void main() {
   vec4 base = vColor * texture(uMainTex, vUv * uMainTexST.xy + uMainTexST.zw);
-#if defined(SHADER_STANDARD) || defined(SHADER_TRANSPARENT)
-  base.rgb = applyFog(lit(base.rgb));
-#elif defined(SHADER_UNLIT) || defined(SHADER_PARTICLE)
+#if defined(SHADER_SURFACE)
+  if (uSurface.x > 0.5) base.rgb = lit(base.rgb);
   base.rgb = applyFog(base.rgb);
+  if (uSurface.y > 0.5) base.a = 1.0;
 #elif defined(SHADER_LASERBEAM)
   vec2 noiseUv = vUv * uNoiseST.xy + uNoiseST.zw + vec2(-uTime * uSpeed, 0.0);
   base *= texture(uNoise, noiseUv);
@@ -131,9 +126,6 @@ void main() {
     base.a = max(base.a, foam * 0.8);
   }
   base.rgb = applyFog(lit(base.rgb));
-#endif
-#if defined(SHADER_STANDARD) || defined(SHADER_UNLIT)
-  base.a = 1.0;
 #endif
   fragColor = base;
 }
@@ -168,11 +160,31 @@ void main() { fragColor = vColor * texture(uTexture, vUv); }
 
 }  // namespace
 
-std::string sceneVertexShader(GlslTarget target, ShaderKind kind) {
-  return prefix(target) + define(kind) + kSceneVertex;
+SceneProgram sceneProgramFor(ShaderKind kind) {
+  switch (kind) {
+    case ShaderKind::LaserBeam:
+      return SceneProgram::LaserBeam;
+    case ShaderKind::Water:
+      return SceneProgram::Water;
+    case ShaderKind::Standard:
+    case ShaderKind::Unlit:
+    case ShaderKind::Transparent:
+    case ShaderKind::Particle:
+      break;
+  }
+  return SceneProgram::Surface;
 }
-std::string sceneFragmentShader(GlslTarget target, ShaderKind kind) {
-  return prefix(target) + define(kind) + kSceneFragment;
+
+void surfaceFlags(ShaderKind kind, float& lit, float& opaque) {
+  lit = kind == ShaderKind::Standard || kind == ShaderKind::Transparent ? 1.0f : 0.0f;
+  opaque = kind == ShaderKind::Standard || kind == ShaderKind::Unlit ? 1.0f : 0.0f;
+}
+
+std::string sceneVertexShader(GlslTarget target, SceneProgram program) {
+  return prefix(target) + define(program) + kSceneVertex;
+}
+std::string sceneFragmentShader(GlslTarget target, SceneProgram program) {
+  return prefix(target) + define(program) + kSceneFragment;
 }
 std::string depthFragmentShader(GlslTarget target) { return prefix(target) + kDepthFragment; }
 std::string overlayVertexShader(GlslTarget target) { return prefix(target) + kOverlayVertex; }

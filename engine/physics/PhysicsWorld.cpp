@@ -168,11 +168,18 @@ struct OverlapCallback final : btBroadphaseAabbCallback {
   Test test;
 };
 
-/// Wakes the dynamic bodies whose boxes meet a box (something static moved there).
+/// Wakes the dynamic bodies whose boxes meet a box (something static moved there; with
+/// `dynamic` false, appeared there), and tells the resting kinematic ones there to wake
+/// for the next step: Bullet looks at no pair of two sleeping objects, and a static object
+/// always sleeps.
 struct WakeCallback final : btBroadphaseAabbCallback {
+  explicit WakeCallback(bool dynamic = true) : dynamic(dynamic) {}
+  bool dynamic;
+
   bool process(const btBroadphaseProxy* proxy) override {
     auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-    if (o->getUserIndex() == kTagBody && !o->isStaticOrKinematicObject()) o->activate(true);
+    if (dynamic && o->getUserIndex() == kTagBody && !o->isStaticOrKinematicObject()) o->activate(true);
+    if (BodyRecord* b = bodyOf(o); b && b->resting) b->nudged = true;
     return true;
   }
 };
@@ -317,6 +324,10 @@ struct PhysicsWorld::Impl {
       r.object->setUserPointer(&r);
       r.object->setUserIndex(kTagCollider);
       world.addCollisionObject(r.object.get(), kGroupStatic, kStaticMask);
+      btVector3 lo, hi;
+      r.object->getCollisionShape()->getAabb(r.object->getWorldTransform(), lo, hi);
+      WakeCallback wake(false);
+      broadphase.aabbTest(lo, hi, wake);
       return;
     }
     BodyRecord& b = *r.body;
@@ -332,6 +343,7 @@ struct PhysicsWorld::Impl {
       r.object->setUserIndex(kTagCollider);
       world.addCollisionObject(r.object.get(), b.group(), kBodyMask);
       b.riders.push_back(&r);
+      b.nudged = true;
       return;
     }
     auto at =
@@ -404,6 +416,7 @@ struct PhysicsWorld::Impl {
 
   void rebuildBody(BodyRecord& b) {
     b.shapeDirty = false;
+    b.nudged = true;
     if (b.body->getBroadphaseHandle()) world.removeRigidBody(b.body.get());
     btCollisionShape* shape = &b.empty;
     std::unique_ptr<btCompoundShape> compound;
@@ -434,6 +447,7 @@ struct PhysicsWorld::Impl {
   }
 
   void teleport(BodyRecord& b) {
+    b.nudged = true;
     const btTransform pose = poseOf(b.rb->transform());
     b.body->setWorldTransform(pose);
     b.body->setInterpolationWorldTransform(pose);
@@ -579,6 +593,29 @@ struct PhysicsWorld::Impl {
       }
   }
 
+  /// A kinematic body made only of triggers: it pushes nothing and wakes nothing, so while
+  /// it stands still Bullet has nothing to do for it.
+  static bool mayRest(const BodyRecord& b) {
+    if (!b.kinematic || !b.solids.empty()) return false;
+    return std::all_of(b.riders.begin(), b.riders.end(), [](const ColliderRecord* r) { return r->trigger; });
+  }
+
+  void rest(BodyRecord& b) {
+    b.resting = true;
+    b.body->forceActivationState(ISLAND_SLEEPING);
+    for (ColliderRecord* r : b.riders) r->object->forceActivationState(ISLAND_SLEEPING);
+  }
+
+  /// Back to the states the body and its riders have when placed.
+  void wake(BodyRecord& b) {
+    b.resting = false;
+    if (b.kinematic)
+      b.body->forceActivationState(DISABLE_DEACTIVATION);
+    else
+      b.body->activate(true);
+    for (ColliderRecord* r : b.riders) r->object->forceActivationState(DISABLE_DEACTIVATION);
+  }
+
   void applyMove(BodyRecord& b, float dt) {
     const btTransform current = b.body->getWorldTransform();
     const btTransform target(b.hasMoveRotation ? toBt(b.moveRotation) : current.getRotation(),
@@ -605,7 +642,9 @@ struct PhysicsWorld::Impl {
     for (auto& b : bodies) {
       b->velocityBeforeStep = b->body->getLinearVelocity();
       b->activeBefore = b->body->isActive();
-      if (b->hasMovePosition || b->hasMoveRotation) applyMove(*b, dt);
+      const bool moves = b->hasMovePosition || b->hasMoveRotation;
+      if (b->resting && (moves || b->nudged || !mayRest(*b))) wake(*b);
+      if (moves) applyMove(*b, dt);
     }
     dispatcher.beginStep();
     world.stepSimulation(dt, 0);
@@ -621,6 +660,10 @@ struct PhysicsWorld::Impl {
       BodyRecord& b = *bp;
       const bool moved = b.hasMovePosition || b.hasMoveRotation;
       b.hasMovePosition = b.hasMoveRotation = false;
+      // Stood still through a whole step: its velocity is zero and its pairs were looked
+      // at where it stands.
+      if (!moved && !b.nudged && !b.resting && mayRest(b)) rest(b);
+      b.nudged = false;
       if (b.restoreVelocity) {
         b.restoreVelocity = false;
         b.body->setLinearVelocity(b.savedLinear);
@@ -856,6 +899,7 @@ void PhysicsWorld::settingsChanged(RigidBody& rb) {
   }
   impl_->applyBodySettings(*b);
   b->body->activate(true);
+  b->nudged = true;
 }
 
 std::size_t PhysicsWorld::colliderCount() const { return impl_->colliders.size(); }

@@ -225,4 +225,6 @@ std::string SpriteLibrary::names() {
 
 std::shared_ptr<gfx::Texture> SpriteLibrary::texture() { return library().texture; }
 
+void SpriteLibrary::prepare() { (void)library().texture->pixels(); }
+
 }  // namespace engine::ui

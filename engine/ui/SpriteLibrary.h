@@ -22,6 +22,10 @@ class SpriteLibrary {
   /// Every name, comma separated (for error messages).
   static std::string names();
   static std::shared_ptr<gfx::Texture> texture();
+  /// Builds the library and paints its pixels now rather than when a frame first reads
+  /// them. Start-up calls it on another core while the window opens; nothing else may use
+  /// the library until it returns.
+  static void prepare();
 };
 
 }  // namespace engine::ui

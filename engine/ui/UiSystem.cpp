@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
@@ -26,9 +25,21 @@ namespace {
 // Canvas layers stay below the GUI pass's.
 constexpr int kMaxCanvasLayer = Gui::kLayerBase / 2;
 
-Mat4 localMatrix(const Transform& t) {
-  return glm::translate(Mat4(1), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
-         glm::scale(Mat4(1), t.localScale());
+// parent × translate(position) × rotate(rotation) × scale(scale) of the child's local
+// placement. The three 4 × 4 products of the plain formula multiply mostly by the zeros and
+// ones of those matrices: each entry here is the same sum of the same products in the same
+// order as there, without those (at most the sign of a zero differs).
+Mat4 childWorld(const Mat4& parent, const Transform& t) {
+  const Vec3 p = t.localPosition();
+  const Vec3 s = t.localScale();
+  const glm::mat3 r = glm::mat3_cast(t.localRotation());
+  Mat4 out;
+  for (int c = 0; c < 3; ++c) {
+    const Vec3 axis = r[c] * s[c];
+    out[c] = parent[0] * axis.x + parent[1] * axis.y + parent[2] * axis.z;
+  }
+  out[3] = parent[0] * p.x + parent[1] * p.y + parent[2] * p.z + parent[3];
+  return out;
 }
 
 bool hasCanvasAbove(const Canvas& c) {
@@ -208,7 +219,7 @@ void UiSystem::visitChildren(int parentIndex) {
       n.rect = {parent.rect.x - lp.x, parent.rect.y - lp.y, parent.rect.width, parent.rect.height};
     }
     if (rl) rl->rect_ = n.rect;
-    n.world = parent.world * localMatrix(t);
+    n.world = childWorld(parent.world, t);
     n.screen = Affine2::of(n.world);
     nodes_.push_back(n);
     visitChildren(static_cast<int>(nodes_.size()) - 1);

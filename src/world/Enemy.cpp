@@ -57,9 +57,16 @@ bool Enemy::IsInView() const {
   const engine::Vec3 from = eye->position();
   const engine::Vec3 toTarget = target->position() - from;
   const float a = engine::math::angle(eye->forward(), toTarget);
+  // Outside the view cone or too far, what the ray would hit does not matter. A ray brings
+  // the physics up to date with moved things first; that still happens here, so that they
+  // reach the physics at the same points of the frame as with the ray.
+  if (!(a < ViewAngle / 2 && glm::length(toTarget) <= ViewDistance)) {
+    if (glm::length(toTarget) > 1e-12f && ViewDistance > 0) world->syncTransforms();
+    return false;
+  }
   engine::RaycastHit hit;
   if (!world->raycast(from, toTarget, hit, ViewDistance)) return false;
-  return a < ViewAngle / 2 && glm::length(toTarget) <= ViewDistance && &hit.collider->transform() == target;
+  return &hit.collider->transform() == target;
 }
 
 void Enemy::RotateToTarget(float dt) {

@@ -40,6 +40,9 @@ void Fading::onGui() {
   c.a = alpha;
   engine::ui::Gui::setColor(c);
   engine::ui::Gui::setDepth(drawDepth);
+  // Uncovered, the screen-wide quad would show nothing: it is left out (the colour and depth
+  // above still hold for what draws after it).
+  if (alpha <= 0) return;
   engine::ui::Gui::drawTexture({0, 0, engine::ui::Gui::screenWidth(), engine::ui::Gui::screenHeight()},
                                fadeOutTexture.get());
 }

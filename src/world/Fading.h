@@ -1,7 +1,8 @@
 #pragma once
 // The full-screen fade on the main camera. Every GUI pass moves `alpha` by
 // `fadeDir` × `fadeSpeed` × the frame's real duration (kept within 0..1) and draws
-// `fadeOutTexture` over the whole screen with that opacity at GUI depth `drawDepth`.
+// `fadeOutTexture` over the whole screen with that opacity at GUI depth `drawDepth`
+// (nothing once alpha is 0: an uncovered screen has no quad over it).
 // A scene starts covered (alpha 1) and fading in: after every scene load `fadeDir` is -1.
 // The level finish sets `fadeDir` to 1 to cover the screen again.
 #include <cstdint>

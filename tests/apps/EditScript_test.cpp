@@ -728,3 +728,135 @@ TEST_F(EditScript, TheHandlesMoveEverySelectedObject) {
 }
 
 }  // namespace
+
+namespace {
+
+json clickAt(double at, double x, double y, const char* button = "left") {
+  return json::array({{{"at", at}, {"mouse", "down"}, {"position", {x, y}}, {"button", button}},
+                      {{"at", at}, {"mouse", "up"}, {"position", {x, y}}, {"button", button}}});
+}
+
+json joined(std::initializer_list<json> parts) {
+  json steps = json::array();
+  for (const json& part : parts)
+    for (const json& s : part.is_array() ? part : json::array({part})) steps.push_back(s);
+  return steps;
+}
+
+// The panels are there before the first step: a click at 0 s lands in the tree.
+TEST_F(EditScript, AClickAtTheStartFindsThePanels) {
+  EditRun r = edit(clickAt(0, 60, 131));
+  ASSERT_EQ(r.of("selection").size(), 2u);
+  EXPECT_EQ(r.of("selection")[1]["path"], "Ground");
+  EXPECT_LT(r.of("selection")[1]["t"].get<double>(), 0.05);  // the frames of the press and release
+}
+
+// Unlock and Open template without the inspector's button or a double click: the tree's
+// right-click menu, the menu bar and their shortcuts (the 1280 x 720 layout: a right click
+// on the row at y 165 opens the menu with Open template at y 265 and Unlock at 282; the
+// Edit menu at (69, 9) has Unlock at y 67, the File menu Open template of the copy at 67).
+TEST_F(EditScript, UnlockAndOpenTemplateFromTheMenusAndKeys) {
+  struct Case {
+    const char* how;
+    json steps;
+  };
+  // The spawner's instances are locked; the first one's row is under its parent's.
+  const json locked = json::array({{{"at", 0},
+                                    {"command", "call"},
+                                    {"path", "Spawner"},
+                                    {"component", "ScatterSpawner"},
+                                    {"operation", "Generate"}},
+                                   {{"at", 0}, {"command", "select"}, {"path", "/objects/3/children/0"}}});
+  const Case unlocks[] = {
+      {"the right-click menu", joined({clickAt(0.1, 60, 165, "right"), clickAt(0.2, 90, 282)})},
+      {"the Edit menu", joined({clickAt(0.1, 69, 9), clickAt(0.2, 90, 67)})},
+      {"Ctrl+U", json::array({{{"at", 0.1}, {"key", "ctrl+u"}}})},
+  };
+  for (const Case& c : unlocks) {
+    SCOPED_TRACE(c.how);
+    EditRun r =
+        edit(joined({locked, c.steps, {{"at", 0.3}, {"key", "enter"}}, {{"at", 0.4}, {"key", "ctrl+s"}}}));
+    EXPECT_EQ(r.code, 0) << r.err;
+    ASSERT_EQ(r.of("prompt").size(), 1u);
+    EXPECT_EQ(r.of("prompt")[0]["text"].get<std::string>().rfind("Unlock \"Pebble\"?", 0), 0u);
+    EXPECT_EQ(r.of("answer")[0]["button"], "Unlock");
+    const json instances = json::parse(readFile(island))["objects"][3]["children"];
+    ASSERT_GE(instances.size(), 2u);
+    EXPECT_FALSE(instances[0].contains("locked"));
+    EXPECT_EQ(instances[1]["locked"], true);  // only the one asked for
+    std::ofstream(island, std::ios::binary | std::ios::trunc) << original;
+  }
+
+  // Rock, the row at y 165, is a copy of templates/pebble.json.
+  const Case opens[] = {
+      {"the right-click menu", joined({clickAt(0.1, 60, 165, "right"), clickAt(0.2, 90, 265)})},
+      {"the File menu", joined({clickAt(0.1, 60, 165), clickAt(0.2, 25, 9), clickAt(0.3, 90, 67)})},
+      {"Ctrl+T", joined({clickAt(0.1, 60, 165), {{"at", 0.2}, {"key", "ctrl+t"}}})},
+  };
+  for (const Case& c : opens) {
+    SCOPED_TRACE(c.how);
+    EditRun r = edit(c.steps);
+    EXPECT_EQ(r.code, 0) << r.err;
+    ASSERT_FALSE(r.of("edit").empty());
+    EXPECT_EQ(r.of("edit").back()["file"], (root / "templates" / "pebble.json").string());
+    EXPECT_TRUE(r.of("prompt").empty());  // nothing was changed: nothing to ask
+  }
+  // On an object that is neither, the keys say why nothing happened.
+  EditRun r = edit(json::array({{{"at", 0}, {"command", "select"}, {"path", "Ground"}},
+                                {{"at", 0.1}, {"key", "ctrl+t"}},
+                                {{"at", 0.2}, {"key", "ctrl+u"}}}));
+  ASSERT_EQ(r.of("status").size(), 2u);
+  EXPECT_EQ(r.of("status")[0]["text"], "error: the selection is no template copy");
+  EXPECT_EQ(r.of("status")[1]["text"], "error: the selection is not locked");
+}
+
+// A selection made away from the tree brings its row into sight: 200 roots, one far down
+// selected by a script, clicked in the view or picked from a search; the tree scrolls it to the middle of the
+// panel (y 369 at 1280 x 720), where a click, F2 and typing rename that very object.
+TEST_F(EditScript, TheTreeScrollsToASelectionOffScreen) {
+  const fs::path many = root / "scenes" / "many.json";
+  json scene = {{"format", "oreisles-scene/1"}, {"name", "Many"}, {"objects", json::array()}};
+  for (int i = 0; i < 200; ++i) scene["objects"].push_back({{"name", "Row " + std::to_string(i)}});
+  // Row 150 is a box in the middle of the view, all the others points at its centre.
+  scene["objects"][150]["scale"] = {4, 4, 4};
+  scene["objects"][150]["components"] = json::array({{{"type", "BoxCollider"}}});
+  std::ofstream(many) << scene.dump(1);
+  struct Case {
+    const char* how;
+    json steps;
+    int row;
+  };
+  const Case cases[] = {
+      {"by a script", json::array({{{"at", 0}, {"command", "select"}, {"path", "Row 150"}}}), 150},
+      // Below the first row's handles, which start at the view's centre.
+      {"in the view", clickAt(0, 640, 390), 150},
+      // The search box at (150, 72); "Row 12" lists Row 12 first, then Row 120 at y 114.
+      {"by a search",
+       joined({clickAt(0, 150, 72),
+               {{"at", 0.1}, {"text", "Row 12"}},
+               clickAt(0.2, 60, 114),
+               clickAt(0.3, 150, 72),
+               {{"at", 0.35}, {"key", "ctrl+a"}},
+               {{"at", 0.4}, {"key", "backspace"}},
+               {{"at", 0.45}, {"key", "enter"}}}),
+       120},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    EditRun r = edit(joined({c.steps,
+                             clickAt(0.5, 60, 369),
+                             {{"at", 0.6}, {"key", "f2"}},
+                             {{"at", 0.65}, {"key", "ctrl+a"}},
+                             {{"at", 0.7}, {"text", "Found"}},
+                             {{"at", 0.75}, {"key", "enter"}},
+                             {{"at", 0.8}, {"key", "ctrl+s"}}}),
+                     many);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.of("selection").back()["pointer"], "/objects/" + std::to_string(c.row));
+    const json saved = json::parse(readFile(many));
+    EXPECT_EQ(saved["objects"][static_cast<size_t>(c.row)]["name"], "Found");
+    std::ofstream(many) << scene.dump(1);
+  }
+}
+
+}  // namespace

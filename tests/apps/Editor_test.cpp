@@ -2,6 +2,7 @@
 // names, tools writing back into the scene, refused edits) and the host's screenshot.
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <stb_image.h>
 #include <unistd.h>
 
@@ -288,6 +289,26 @@ TEST_F(EditorDoc, AnEditorFrameDrawsWithoutARenderer) {
   for (int i = 0; i < 3; ++i) engine::editor::headlessEditorFrame(ui, {1280, 720}, 1.0f / 60);
   EXPECT_EQ(ui.selection(), "/objects/3");
   EXPECT_EQ(ui.status(), "");
+}
+
+// The program's panels open between the tree and the inspector, and go back there when the
+// window shrinks: in a small window they cover neither.
+TEST_F(EditorDoc, ThePanelsKeepClearOfTheTreeAndTheInspector) {
+  std::string error;
+  ASSERT_TRUE(doc->open(scene("island.json"), error)) << error;
+  engine::editor::EditorUi ui(e, *doc);
+  ui.addPanel({"Palettes", [] { ImGui::TextUnformatted("swatches"); }});
+  for (const engine::Vec2 size : {engine::Vec2(1280, 720), engine::Vec2(800, 600), engine::Vec2(640, 480)}) {
+    SCOPED_TRACE(size.x);
+    for (int i = 0; i < 3; ++i) engine::editor::headlessEditorFrame(ui, size, 1.0f / 60);
+    const ImGuiWindow* panel = ImGui::FindWindowByName("Palettes");
+    const ImGuiWindow* tree = ImGui::FindWindowByName("Objects");
+    const ImGuiWindow* inspector = ImGui::FindWindowByName("Inspector");
+    ASSERT_TRUE(panel && tree && inspector);
+    EXPECT_GE(panel->Pos.x, tree->Pos.x + tree->Size.x);
+    EXPECT_LE(panel->Pos.x + panel->Size.x, inspector->Pos.x);
+    EXPECT_LE(panel->Pos.y + panel->Size.y, size.y);
+  }
 }
 
 // A person's clicks and keys, through ImGui's input as the window feeds it.

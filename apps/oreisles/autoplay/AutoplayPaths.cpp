@@ -127,8 +127,15 @@ void AutoplayPaths::plan(engine::Vec2 from, engine::Vec2 to, float arrive) {
   const int start = index(from);
   if (start < 0) return;
   const auto n = cells_.size();
-  cost_.assign(n, std::numeric_limits<float>::infinity());
-  came_.assign(n, -1);
+  constexpr float kUnreached = std::numeric_limits<float>::infinity();
+  if (cost_.size() != n) {
+    cost_.assign(n, kUnreached);
+  } else {
+    for (int cell : reached_) cost_[static_cast<std::size_t>(cell)] = kUnreached;
+  }
+  reached_.clear();
+  came_.resize(n);
+  came_[static_cast<std::size_t>(start)] = -1;
   const float reach = std::max(arrive, kCell * 0.75f);
   auto heuristic = [&](float distance) { return std::max(0.0f, distance - reach); };
   // A binary heap on kept storage, smallest (f, cell) on top: the order a priority queue
@@ -138,6 +145,7 @@ void AutoplayPaths::plan(engine::Vec2 from, engine::Vec2 to, float arrive) {
   open.clear();
   const auto later = std::greater<Entry>();
   cost_[static_cast<std::size_t>(start)] = 0;
+  reached_.push_back(start);
   open.push_back({heuristic(length(centre(start) - to)), start});
   int best = start;
   float bestDistance = length(centre(start) - to);
@@ -174,6 +182,7 @@ void AutoplayPaths::plan(engine::Vec2 from, engine::Vec2 to, float arrive) {
         if (dx && dy && (kind(cy * width_ + x) == kSolid || kind(y * width_ + cx) == kSolid) &&
             length(centre(next) - from) > kEscape)
           continue;
+        if (cost_[static_cast<std::size_t>(next)] == kUnreached) reached_.push_back(next);
         cost_[static_cast<std::size_t>(next)] = ng;
         came_[static_cast<std::size_t>(next)] = cell;
         open.push_back({ng + heuristic(length(centre(next) - to)), next});

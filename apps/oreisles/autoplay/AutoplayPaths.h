@@ -75,9 +75,12 @@ class AutoplayPaths {
   engine::Vec2 planFrom_{0}, planTo_{0};
   double plannedAt_ = -1;
   bool reachesGoal_ = false;
-  // A* scratch, kept between plans.
+  // A* scratch, kept between plans. Between plans every cost is infinite: a plan puts back
+  // only the cells it reached (`reached_`) instead of filling the whole grid again; `came_`
+  // is read only for cells the plan reached, which it wrote.
   std::vector<float> cost_;
   std::vector<int> came_;
+  std::vector<int> reached_;
   std::vector<std::pair<float, int>> open_;
 };
 

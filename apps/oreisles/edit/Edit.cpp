@@ -95,7 +95,8 @@ int runEdit(const EditOptions& o) {
   }
   engine::editor::EditorUi ui(engine, doc);
   double now = 0;
-  if (!o.script.empty())
+  const bool traced = !o.script.empty() || o.trace;
+  if (traced)
     ui.setTrace([&script, &now](std::string_view ev, std::initializer_list<engine::trace::Field> fields) {
       script.emit(now, ev, fields);
     });
@@ -116,11 +117,12 @@ int runEdit(const EditOptions& o) {
   host.screenshot = o.screenshot;
   host.seconds = o.seconds;
   host.script = o.script.empty() ? nullptr : &script;
+  host.trace = o.trace && o.script.empty() ? &script : nullptr;
   host.clock = &now;
   const bool ok = engine::editor::runEditorHost(engine, ui, host, error);
   if (!ok) std::fprintf(stderr, "error: edit: %s\n", error.c_str());
   const int code = !ok ? kExitFailure : ui.exitCode();
-  if (host.script) script.emit(now, "exit", {{"code", code}});
+  if (traced) script.emit(now, "exit", {{"code", code}});
   if (ok && !o.screenshot.empty())
     std::fprintf(stderr, "edit: %s %dx%d\n", o.screenshot.c_str(), o.width, o.height);
   return code;

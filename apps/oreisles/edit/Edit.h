@@ -13,6 +13,7 @@ struct EditOptions {
   double seconds = 0;       // without a window: seconds of editor time (at least the script's)
   int width = 1280, height = 720;
   std::string dataDir;
+  bool trace = false;  // in a window: print the trace of what changed (and "ready", "idle")
 };
 /// Exit status: as above, or the editor's own (128 + a signal that closed it).
 int runEdit(const EditOptions& options);

@@ -4,9 +4,14 @@
 #include "engine/app/App.h"
 #include "engine/core/Engine.h"
 #include "engine/gfx/RenderService.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/SpriteLibrary.h"
+#include "engine/ui/UiAtlas.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+#else
+#include <thread>
 #endif
 
 namespace ore {
@@ -92,7 +97,21 @@ std::unique_ptr<FrameDriver> openScreen(engine::Engine& engine, bool gles, bool 
 #ifdef __EMSCRIPTEN__
   window.api = engine::app::GlApi::Es30;  // WebGL 2
 #endif
+#ifndef __EMSCRIPTEN__
+  // Opening the window and its GL context is some 70 ms of one core in SDL and the GL
+  // driver: the sprites, fonts and UI atlas the first frame reads are made on another core
+  // meanwhile (nothing on this one touches them until it is done).
+  std::thread prepare([] {
+    engine::ui::UiAtlas::current();
+    engine::ui::SpriteLibrary::prepare();
+    engine::ui::fontFace(false);
+    engine::ui::fontFace(true);
+  });
+#endif
   auto app = engine::app::App::open(engine, window, error);
+#ifndef __EMSCRIPTEN__
+  prepare.join();
+#endif
   if (!app) return nullptr;
   engine.service<engine::gfx::RenderService>()->setStatsOverlay(statsOverlay);
 #ifdef __EMSCRIPTEN__

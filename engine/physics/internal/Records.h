@@ -41,7 +41,7 @@ struct ColliderRecord : blocks::InBlocks {
   std::uint64_t seen = 0;                          // the sync that last looked at it
   Vec3 scale{1};                                   // world scale the shape was built for
   Vec3 offset{0};                                  // the shape's centre in the object's frame, scaled
-  std::shared_ptr<const gfx::Mesh> mesh;           // the mesh the shape was built from
+  std::shared_ptr<const Mesh> mesh;                // the mesh the shape was built from
   std::uint64_t meshVersion = 0;
   bool isMesh = false;
   bool warnedConcave = false;
@@ -63,6 +63,11 @@ struct BodyRecord : blocks::InBlocks {
   bool shapeDirty = false;  // awaits a rebuild of its shape from its parts
   bool activeBefore = false;
   bool hasMovePosition = false, hasMoveRotation = false;
+  /// Kinematic bodies whose parts are all triggers sleep in Bullet after a step in which
+  /// they stood still (no move, no teleport, no rebuild): Bullet then neither recomputes
+  /// their zero velocity nor their unchanged boxes every step. `nudged` says something
+  /// placed or rebuilt them since the last step.
+  bool resting = false, nudged = false;
   Vec3 movePosition{0};
   Quat moveRotation{1, 0, 0, 0};
   bool restoreVelocity = false;

@@ -31,6 +31,20 @@ TEST(SynthEffects, ShortAudibleAndWithinRange) {
   }
 }
 
+// A run without output knows every length without rendering; one effect made by name is
+// the same as in the full set.
+TEST(SynthEffects, LengthsAndOneByNameMatchTheRenderedSet) {
+  const auto all = Synth::all();
+  const auto frames = Synth::frames();
+  ASSERT_EQ(frames.size(), all.size());
+  for (const auto& [name, s] : all) {
+    ASSERT_TRUE(frames.count(name)) << name;
+    EXPECT_EQ(frames.at(name), s.samples.size()) << name;
+    EXPECT_EQ(Synth::make(name).samples, s.samples) << name;
+  }
+  EXPECT_TRUE(Synth::make("nothing").samples.empty());
+}
+
 TEST_F(Audio, VoicesMixAndEnd) {
   const auto coin = Synth::coin();
   audio.play("coin");

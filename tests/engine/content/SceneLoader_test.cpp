@@ -1,8 +1,13 @@
 #include "engine/content/SceneLoader.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
@@ -193,6 +198,38 @@ TEST_F(Loading, LoadByTheActiveScenesOwnNameReloadsIt) {
   engine::log::removeListener(id);
   EXPECT_EQ(loaded, 1);
   EXPECT_EQ(failures, 0);
+}
+
+// A scene file read again after it changed on disk gives what it says now, also when the
+// same file was loaded just before (its parse is kept only while its text is the same).
+TEST_F(Loading, ASceneFileEditedBetweenLoadsLoadsAsItReadsNow) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("ore-scene-edit-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string file = (dir / "edited.json").string();
+  auto names = [&](const char* text) {
+    { std::ofstream(file, std::ios::trunc) << text; }
+    std::string err;
+    auto scene = engine::content::loadScene(e, file, -1, err);
+    std::vector<std::string> out;
+    if (!scene) return std::vector<std::string>{err};
+    for (const auto& o : scene->objects()) out.push_back(o->name());
+    return out;
+  };
+  EXPECT_EQ(names(R"({ "format": "oreisles-scene/1", "objects": [{ "name": "First" }] })"),
+            std::vector<std::string>{"First"});
+  EXPECT_EQ(names(R"({ "format": "oreisles-scene/1", "objects": [{ "name": "First" }] })"),
+            std::vector<std::string>{"First"});
+  EXPECT_EQ(
+      names(R"({ "format": "oreisles-scene/1", "objects": [{ "name": "Second" }, { "name": "Third" }] })"),
+      (std::vector<std::string>{"Second", "Third"}));
+  const auto broken = names(R"({ "format": "oreisles-scene/1", "objects": [ )");
+  ASSERT_EQ(broken.size(), 1u);
+  EXPECT_NE(broken[0].find("edited.json"), std::string::npos) << broken[0];
+  EXPECT_EQ(
+      names(R"({ "format": "oreisles-scene/1", "objects": [{ "name": "Second" }, { "name": "Third" }] })"),
+      (std::vector<std::string>{"Second", "Third"}));
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(Loading, SceneTextCheckForTheFuzzer) {

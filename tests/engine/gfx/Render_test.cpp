@@ -14,7 +14,25 @@ using engine::Vec3;
 using engine::gfx::Material;
 using engine::gfx::ShaderKind;
 
-class Render : public RenderTest {};
+class Render : public RenderTest {
+ protected:
+  // Deep water over a ground 5 m below on the left, shallow water over one 5 cm below on
+  // the right, seen from above.
+  engine::gfx::Camera& addWaterOverTwoDepths() {
+    auto& cam = addCamera({0, 10, 0}, Color{0, 0, 0, 1});
+    cam.transform().setEulerAngles({90, 0, 0});  // looking straight down
+    auto water = std::make_shared<Material>(ShaderKind::Water);
+    water->setColor(Color{0, 0, 1, 0.5f});
+    water->setColor("_DeepColor", Color{1, 0, 0, 1});
+    water->setFloat("_DepthFade", 1);
+    water->setFloat("_FoamWidth", 0.001f);
+    water->setFloat("_WaveHeight", 0);
+    addMesh("plane", Vec3(0), water);
+    addMesh("cube", {-2.5f, -5.05f, 0}, unlit(Color{0, 0, 0, 1}), {5, 0.1f, 10});
+    addMesh("cube", {2.5f, -0.1f, 0}, unlit(Color{0, 0, 0, 1}), {5, 0.1f, 10});
+    return cam;
+  }
+};
 ORE_RENDER_TEST_SUITE(Render);
 
 TEST_P(Render, CubeOnBackgroundAtKnownPixels) {
@@ -39,15 +57,43 @@ TEST_P(Render, StandardShaderLightsWithTheSunAndAmbient) {
   lit->setColor(Color{1, 0.5f, 0, 1});
   auto& r = addMesh("cube", Vec3(0), lit);
   // Vertex colours multiply in.
-  auto mesh = std::make_shared<engine::gfx::Mesh>(*engine::gfx::makePrimitive("cube"));
+  auto mesh = std::make_shared<engine::Mesh>(*engine::gfx::makePrimitive("cube"));
   mesh->colors.assign(mesh->positions.size(), Color{1, 1, 0.5f, 1});
-  r.getComponent<engine::gfx::MeshFilter>()->mesh = mesh;
+  r.getComponent<engine::MeshFilter>()->mesh = mesh;
   draw();
   EXPECT_TRUE(near(at(32, 32), toRgb(Color{0.7f, 0.35f, 0})));
   // Turned edge-on to the light, only the ambient part is left.
   lighting.direction = {0, 90, 0};
   draw();
   EXPECT_TRUE(near(at(32, 32), toRgb(Color{0.2f, 0.1f, 0})));
+}
+
+// Standard, Unlit, Transparent and Particle are one GL program told apart per batch:
+// side by side in one frame, each keeps its own lighting and alpha.
+TEST_P(Render, ShadersSharingAProgramKeepTheirOwnLightAndAlpha) {
+  auto& lighting = scene().settings.lighting;
+  lighting.direction = {0, 0, 0};  // onto the faces the camera sees
+  lighting.color = Color{0.5f, 0.5f, 0.5f, 1};
+  lighting.ambient = Color{0.2f, 0.2f, 0.2f, 1};
+  addCamera({0, 0, -10}, Color{0, 0, 1, 1});
+  const struct {
+    ShaderKind kind;
+    float x;
+    // (1, 0.5, 0) at half alpha, lit to 0.7 of it or not; opaque, or blended over blue
+    // twice (a blended cube shows its back face through its front one).
+    Color expected;
+  } cases[] = {{ShaderKind::Standard, -3, {0.7f, 0.35f, 0, 1}},
+               {ShaderKind::Transparent, -1, {0.525f, 0.2625f, 0.25f, 1}},
+               {ShaderKind::Unlit, 1, {1, 0.5f, 0, 1}},
+               {ShaderKind::Particle, 3, {0.75f, 0.375f, 0.25f, 1}}};
+  for (const auto& c : cases) {
+    auto m = std::make_shared<Material>(c.kind);
+    m->setColor(Color{1, 0.5f, 0, 0.5f});
+    addMesh("cube", {c.x, 0, 0}, m);
+  }
+  draw();
+  for (const auto& c : cases)
+    EXPECT_TRUE(near(atWorld({c.x, 0, -0.5f}), toRgb(c.expected))) << engine::gfx::shaderName(c.kind);
 }
 
 TEST_P(Render, FogTurnsFarObjectsTowardTheFogColour) {
@@ -193,18 +239,7 @@ TEST_P(Render, StaticGeometryLooksTheSameMergedIntoOneDraw) {
 }
 
 TEST_P(Render, WaterDeepensWithTheCameraDepthTexture) {
-  auto& cam = addCamera({0, 10, 0}, Color{0, 0, 0, 1});
-  cam.transform().setEulerAngles({90, 0, 0});  // looking straight down
-  auto water = std::make_shared<Material>(ShaderKind::Water);
-  water->setColor(Color{0, 0, 1, 0.5f});
-  water->setColor("_DeepColor", Color{1, 0, 0, 1});
-  water->setFloat("_DepthFade", 1);
-  water->setFloat("_FoamWidth", 0.001f);
-  water->setFloat("_WaveHeight", 0);
-  addMesh("plane", Vec3(0), water);
-  // Black ground: 5 m under the water on the left, 5 cm on the right.
-  addMesh("cube", {-2.5f, -5.05f, 0}, unlit(Color{0, 0, 0, 1}), {5, 0.1f, 10});
-  addMesh("cube", {2.5f, -0.1f, 0}, unlit(Color{0, 0, 0, 1}), {5, 0.1f, 10});
+  auto& cam = addWaterOverTwoDepths();
   draw();
   EXPECT_TRUE(near(atWorld({-2.5f, 0, 0}), atWorld({2.5f, 0, 0}), 2))
       << "without a depth texture depth shows nothing";
@@ -217,6 +252,31 @@ TEST_P(Render, WaterDeepensWithTheCameraDepthTexture) {
   // The depth is the main pass's, copied: nothing is drawn twice for it.
   EXPECT_EQ(stats().drawCalls, stats().batches);
   EXPECT_EQ(stats().depthPassDraws, 1);  // the two grounds are one batch
+}
+
+// A window's depth buffer is whatever the driver picked (Mesa's windows have 32 bits): the
+// depth texture follows it, so the depth is still copied, not drawn a second time.
+TEST_P(Render, WaterDepthIsCopiedFromEveryCommonDepthBuffer) {
+  using engine::gfx::DepthBuffer;
+  addWaterOverTwoDepths().depthTextureMode = engine::gfx::DepthTextureMode::Depth;
+  const struct {
+    DepthBuffer depth;
+    const char* name;
+  } cases[] = {{DepthBuffer::Depth16, "16 bits"},
+               {DepthBuffer::Depth32, "32 bits (a Mesa window's)"},
+               {DepthBuffer::Depth32F, "32-bit float"},
+               {DepthBuffer::Depth24Stencil8, "24 bits with stencil"},
+               {DepthBuffer::Depth32FStencil8, "32-bit float with stencil"},
+               {DepthBuffer::Depth24, "24 bits"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.depth == DepthBuffer::Depth32 && GetParam() == GlApi::Es30) continue;  // no such format there
+    ASSERT_TRUE(useDepthBuffer(c.depth));
+    draw();
+    EXPECT_GT(atWorld({-2.5f, 0, 0}).r, 240) << "deep water takes the deep colour";
+    EXPECT_LT(atWorld({2.5f, 0, 0}).r, 30) << "shallow water keeps its own";
+    EXPECT_EQ(stats().drawCalls, stats().batches);
+  }
 }
 
 TEST_P(Render, OverlayDrawsOverTheScene) {

@@ -245,5 +245,80 @@ TEST_F(ContactsTest, TraceReportsEntersAndExitsOfBothKinds) {
                                              "kind=collision phase=enter a=Ground b=Cube "}));
 }
 
+// A kinematic body made only of triggers rests in Bullet while it stands still; whatever
+// comes to it, or wherever it is brought, is met as when it was awake.
+TEST_F(ContactsTest, AKinematicTriggerAtRestMeetsWhatComesAndWhereItGoes) {
+  enum class Act { MoveStaticIn, MakeStaticInside, SwitchStaticOnInside, MoveZoneOnto, PutZoneOnto };
+  const std::pair<Act, const char*> cases[] = {
+      {Act::MoveStaticIn, "a static collider moved in by code"},
+      {Act::MakeStaticInside, "a static collider made inside"},
+      {Act::SwitchStaticOnInside, "a static collider switched on inside"},
+      {Act::MoveZoneOnto, "the zone moved onto a static collider"},
+      {Act::PutZoneOnto, "the zone put onto a static collider by code"},
+  };
+  for (const auto& [act, name] : cases) {
+    SCOPED_TRACE(name);
+    log.clear();
+    engine::Object& zone = make("Zone", {0, 0, 0});
+    zone.addComponent<engine::BoxCollider>().setIsTrigger(true);
+    auto& body = zone.addComponent<engine::RigidBody>();
+    body.setIsKinematic(true);
+    listen(zone);
+    if (act != Act::MakeStaticInside) box("Visitor", {8, 0, 0}, {1, 1, 1});
+    steps(5);
+    ASSERT_TRUE(log.empty());
+    switch (act) {
+      case Act::MoveStaticIn:
+        e.find("Visitor")->transform().setPosition({0, 0, 0});
+        break;
+      case Act::MakeStaticInside:
+        box("Visitor", {0.5f, 0, 0}, {1, 1, 1});
+        break;
+      case Act::SwitchStaticOnInside: {
+        engine::Object& v = *e.find("Visitor");
+        v.getComponent<engine::BoxCollider>()->setEnabled(false);
+        steps(3);
+        v.transform().setPosition({0, 0, 0});
+        steps(3);
+        v.getComponent<engine::BoxCollider>()->setEnabled(true);
+        break;
+      }
+      case Act::MoveZoneOnto:
+        body.movePosition({8, 0, 0});
+        break;
+      case Act::PutZoneOnto:
+        zone.transform().setPosition({8, 0, 0});
+        break;
+    }
+    steps(3);
+    // A moved body's triggers follow it after its step: they meet what is there a step later.
+    EXPECT_EQ(count("Zone: enter Visitor"), 1u);
+    EXPECT_EQ(count("Zone: stay Visitor"), act == Act::MoveZoneOnto ? 1u : 2u);
+    e.find("Visitor")->transform().setPosition({-8, 0, 0});
+    zone.transform().setPosition({0, 0, 0});
+    steps(2);
+    EXPECT_EQ(count("Zone: exit Visitor"), 1u);
+    e.destroyImmediate(*e.find("Visitor"));
+    e.destroyImmediate(zone);
+  }
+}
+
+// A dynamic body asleep in a resting zone stays asleep and in it: neither is looked at,
+// the contact is kept. (A zone that never rests wakes it every step.)
+TEST_F(ContactsTest, ASleepingBodyInAZoneAtRestStaysInIt) {
+  engine::Object& zone = make("Zone", {0, 0, 0});
+  zone.addComponent<engine::BoxCollider>().setIsTrigger(true);
+  zone.addComponent<engine::RigidBody>().setIsKinematic(true);
+  listen(zone);
+  engine::RigidBody& visitor = cube("Visitor", {0, 0, 0}, false);
+  steps(3);
+  visitor.sleep();
+  log.clear();
+  steps(10);
+  EXPECT_TRUE(visitor.isSleeping());
+  EXPECT_EQ(count("Zone: stay Visitor"), 10u);
+  EXPECT_EQ(plain().size(), 10u);
+}
+
 }  // namespace
 }  // namespace physics_test

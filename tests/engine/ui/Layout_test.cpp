@@ -1,5 +1,6 @@
 #include <cmath>
 #include <functional>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "UiFixture.h"
 #include "engine/tween/TweenManager.h"
@@ -107,6 +108,37 @@ TEST_F(UiFixture, ScaleOfTheTransformScalesAroundThePivot) {
   o.transform().setLocalScale({0.5f, 0.5f, 1});
   frame();
   expectRect(ui.screenRect(o), {540, 960, 50, 20}, "scaled");
+}
+
+// Rotated, scaled and nested: each element's screen rectangle is where the full product of
+// its parents' and its own translate, rotate and scale matrices puts it, to the bit.
+TEST_F(UiFixture, NestedRotatedAndScaledElementsLandWhereTheirMatricesPutThem) {
+  Object& outer = box("Outer", {30.5f, -12.25f}, {300, 200});
+  outer.transform().setLocalRotation(glm::angleAxis(glm::radians(31.0f), Vec3(0, 0, 1)));
+  outer.transform().setLocalScale({1.25f, 0.75f, 1});
+  Object& inner = box("Inner", {-40.125f, 17}, {60, 30}, &outer);
+  inner.transform().setLocalRotation(glm::angleAxis(glm::radians(-77.0f), Vec3(0.2f, 0.1f, 1)));
+  inner.transform().setLocalScale({0.5f, 2, 1.5f});
+  frame();
+  Mat4 world = canvasObject.transform().localToWorld();
+  for (Object* o : {&outer, &inner}) {
+    const Transform& t = o->transform();
+    world = world * glm::translate(Mat4(1), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
+            glm::scale(Mat4(1), t.localScale());
+    const Affine2 screen = Affine2::of(world);
+    const Rect r = o->getComponent<RectLayout>()->localRectIn({0, 0, 0, 0});
+    Vec2 lo(1e30f), hi(-1e30f);
+    for (Vec2 c : {r.min(), r.max(), Vec2(r.x + r.width, r.y), Vec2(r.x, r.y + r.height)}) {
+      lo = glm::min(lo, screen.apply(c));
+      hi = glm::max(hi, screen.apply(c));
+    }
+    const auto got = ui.screenRect(*o);
+    ASSERT_TRUE(got) << o->name();
+    EXPECT_EQ(got->x, lo.x) << o->name();
+    EXPECT_EQ(got->y, lo.y) << o->name();
+    EXPECT_EQ(got->width, hi.x - lo.x) << o->name();
+    EXPECT_EQ(got->height, hi.y - lo.y) << o->name();
+  }
 }
 
 // A UI object tweened to another's world position lands on it on screen (the coin icon
