@@ -121,7 +121,11 @@ def pack_font(subset, path, dst, seen):
     options = subset.Options()
     options.hinting = False
     options.desubroutinize = True
-    options.layout_features = ["*"]
+    # The game's text draws glyph by glyph from cmap, glyf and hmtx: no shaping, kerning or
+    # maths layout reads the OpenType layout tables, so the page leaves them out. The names
+    # (copyright and licence among them) stay whole.
+    options.layout_features = []
+    options.drop_tables += ["GSUB", "GPOS", "GDEF", "MATH", "BASE", "JSTF"]
     options.name_IDs = ["*"]
     font = subset.load_font(path, options)
     sub = subset.Subsetter(options)
