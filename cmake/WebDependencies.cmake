@@ -20,6 +20,14 @@ endif()
 add_compile_options(${ore_web_exceptions} -mtail-call)
 add_link_options(${ore_web_exceptions} -mtail-call)
 
+# libc++'s std::function keeps the name of every callable's type for target_type(), which
+# nothing here asks for: a few hundred kilobytes of mangled names in what a phone downloads.
+# The page's libc++ leaves them out; the compiler keeps RTTI for typeid and dynamic_cast
+# (std::function's target() and target_type() do not exist there, so a use fails to build).
+if(NOT ORE_WEB_TARGET STREQUAL "node")
+  add_compile_definitions(_LIBCPP_NO_RTTI)
+endif()
+
 function(ore_web_target name)
   cmake_parse_arguments(T "" "" "INCLUDE;LIBS;DEFINES;SOURCES" ${ARGN})
   if(T_SOURCES)
@@ -52,6 +60,10 @@ ore_web_target(meshoptimizer::meshoptimizer INCLUDE ${ore_web_inc} LIBS ${ore_we
 ore_web_target(SDL2::SDL2 INCLUDE ${ore_web_inc}/SDL2 LIBS ${ore_web_lib}/libSDL2.a)
 # Debian builds stb and tinygltf as libraries; here one file each holds their code.
 ore_web_target(PkgConfig::STB INCLUDE ${ore_web_inc}/stb SOURCES ${PROJECT_SOURCE_DIR}/web/StbImpl.c)
+# The page reads PNG images only (web/pack_content.py refuses the other image files).
+if(NOT ORE_WEB_TARGET STREQUAL "node")
+  target_compile_definitions(ore_web_PkgConfig_STB PRIVATE STBI_ONLY_PNG)
+endif()
 ore_web_target(TinyGLTF::TinyGLTF INCLUDE ${ore_web_inc} ${ore_web_inc}/stb
   SOURCES ${PROJECT_SOURCE_DIR}/web/TinyGltfImpl.cpp)
 

@@ -56,6 +56,18 @@ else()
     "SHELL:--preload-file ${ore_web_pack}/content@/content"
     "SHELL:--preload-file ${ore_web_pack}/fonts/DejaVuSans.ttf@${ORE_FONT_REGULAR}"
     "SHELL:--preload-file ${ore_web_pack}/fonts/DejaVuSans-Bold.ttf@${ORE_FONT_BOLD}")
+  # emcc's last steps (unused imports and exports gone, names shortened) leave code that one
+  # more pass of binaryen's size optimiser shrinks again (11 KB gzipped), in place, after each
+  # link. The program uses wasm's tail calls beyond the first version; the pass fails on
+  # anything else it meets.
+  find_program(ORE_WASM_OPT wasm-opt REQUIRED)
+  set(ore_web_wasm $<TARGET_FILE_DIR:oreisles>/oreisles.wasm)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/oreisles.wasm.shrunk
+    COMMAND ${CMAKE_COMMAND} -E env BINARYEN_CORES=4 ${ORE_WASM_OPT} -Oz --enable-tail-call --enable-mutable-globals
+            ${ore_web_wasm} -o ${ore_web_wasm}
+    COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/oreisles.wasm.shrunk
+    DEPENDS oreisles COMMENT "Shrinking the page's wasm once more" VERBATIM)
+  add_custom_target(ore_web_shrink ALL DEPENDS ${CMAKE_BINARY_DIR}/oreisles.wasm.shrunk)
 endif()
 
 if(ORE_WEB_TARGET STREQUAL "browser")
@@ -71,7 +83,8 @@ if(ORE_WEB_TARGET STREQUAL "browser")
   set(ore_web_files index.html oreisles.js oreisles.wasm oreisles.data manifest.webmanifest icon-192.png icon-512.png)
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/sw.js
     COMMAND ${ORE_WEB_PYTHON} ${ore_web_page}/stamp_page.py ${ore_web_page}/sw.js ${CMAKE_BINARY_DIR} ${ore_web_files}
-    DEPENDS oreisles ${ore_web_icons} ${ore_web_page}/sw.js ${ore_web_page}/stamp_page.py
+    DEPENDS ore_web_shrink ${CMAKE_BINARY_DIR}/oreisles.wasm.shrunk ${ore_web_icons} ${ore_web_page}/sw.js
+            ${ore_web_page}/stamp_page.py
             ${ore_web_page}/index.html ${ore_web_page}/manifest.webmanifest
     COMMENT "Stamping the service worker with the build's version" VERBATIM)
   add_custom_target(ore_web_sw ALL DEPENDS ${CMAKE_BINARY_DIR}/sw.js)

@@ -128,25 +128,58 @@ cmake_wasm() {  # cmake_wasm NAME SOURCE-DIR CMAKE-OPTIONS...
 
 # SQLite for a phone's download: built for size (the store writes a few rows a minute) and
 # without what the saved-progress store never uses (JSON, UTF-16, extensions, shared cache,
-# the deprecated and the diagnostic interfaces). Its stamp holds these flags: other flags
-# build it again.
+# the deprecated and the diagnostic interfaces). SQLITE_WASM_OMIT leaves out parts of the SQL
+# language the store never speaks (it keeps tables, upserts, PRAGMA, WAL and the integrity
+# check); those change the grammar, so they go to the making of sqlite3.c as well.
 SQLITE_WASM_FLAGS=(-Oz -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_OMIT_JSON -DSQLITE_OMIT_UTF16
   -DSQLITE_OMIT_SHARED_CACHE -DSQLITE_OMIT_DEPRECATED -DSQLITE_OMIT_PROGRESS_CALLBACK -DSQLITE_OMIT_DECLTYPE
   -DSQLITE_OMIT_COMPLETE -DSQLITE_OMIT_TCL_VARIABLE -DSQLITE_OMIT_GET_TABLE -DSQLITE_OMIT_COMPILEOPTION_DIAGS
   -DSQLITE_DEFAULT_MEMSTATUS=0 -DSQLITE_DQS=0 -DSQLITE_MAX_EXPR_DEPTH=0 -DSQLITE_LIKE_DOESNT_MATCH_BLOBS)
+SQLITE_WASM_OMIT=(-DSQLITE_OMIT_ALTERTABLE -DSQLITE_OMIT_ANALYZE -DSQLITE_OMIT_AUTHORIZATION
+  -DSQLITE_OMIT_AUTOINCREMENT -DSQLITE_OMIT_AUTOVACUUM -DSQLITE_OMIT_CTE
+  -DSQLITE_OMIT_DATETIME_FUNCS -DSQLITE_OMIT_EXPLAIN -DSQLITE_OMIT_FOREIGN_KEY -DSQLITE_OMIT_GENERATED_COLUMNS
+  -DSQLITE_OMIT_INCRBLOB -DSQLITE_OMIT_REINDEX -DSQLITE_OMIT_TRIGGER -DSQLITE_OMIT_VIEW -DSQLITE_OMIT_VIRTUALTABLE
+  -DSQLITE_OMIT_WINDOWFUNC -DSQLITE_OMIT_TRACE -DSQLITE_OMIT_DESERIALIZE -DSQLITE_OMIT_INTROSPECTION_PRAGMAS
+  -DSQLITE_OMIT_COMPOUND_SELECT -DSQLITE_OMIT_CHECK -DSQLITE_OMIT_CAST
+  -DSQLITE_OMIT_LIKE_OPTIMIZATION -DSQLITE_OMIT_OR_OPTIMIZATION -DSQLITE_OMIT_BETWEEN_OPTIMIZATION
+  -DSQLITE_OMIT_XFER_OPT -DSQLITE_OMIT_AUTOMATIC_INDEX -DSQLITE_OMIT_CASE_SENSITIVE_LIKE_PRAGMA
+  -DSQLITE_OMIT_FLAG_PRAGMAS -DSQLITE_OMIT_SCHEMA_PRAGMAS -DSQLITE_OMIT_HEX_INTEGER -DSQLITE_OMIT_LOOKASIDE
+  -DSQLITE_OMIT_BTREECOUNT)
+
+# SDL for the page: built for size, without the surface blitters (SDL_LEAN_AND_MEAN: the game
+# draws with GL and never blits a surface) and without the subsystems and drivers the game
+# never opens (the 2D renderer, haptics, power, sensors, locales, URLs, HID devices, the
+# paths, the disk-writing audio, the offscreen EGL video). The dummy audio and video drivers
+# stay: the node program falls back to them.
+SDL_WASM_OPTIONS=(-DCMAKE_BUILD_TYPE=MinSizeRel "-DCMAKE_C_FLAGS_MINSIZEREL=-Oz -DNDEBUG"
+  -DCMAKE_C_FLAGS=-DSDL_LEAN_AND_MEAN=1 -DSDL_RENDER=OFF -DSDL_HAPTIC=OFF -DSDL_POWER=OFF -DSDL_SENSOR=OFF
+  -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_HIDAPI=OFF -DSDL_FILESYSTEM=OFF -DSDL_DISKAUDIO=OFF -DSDL_OFFSCREEN=OFF)
+
+# Recast/Detour for size (-Os rather than -O3; wasm's float arithmetic is IEEE's whatever
+# the optimiser does, so the game plays the same). Bullet stays at -O3: at -Os the bot's
+# sixteen levels under node took a fifth longer (docs/web.md).
+SIZE_WASM_OPTIONS=(-DCMAKE_BUILD_TYPE=MinSizeRel)
+
+# What each library's stamp holds: a library built with other options is built again.
+dep_options() {
+  case $1 in
+    sqlite) echo "${SQLITE_WASM_FLAGS[*]} ${SQLITE_WASM_OMIT[*]}" ;;
+    sdl2) echo "${SDL_WASM_OPTIONS[*]}" ;;
+    recast) echo "${SIZE_WASM_OPTIONS[*]}" ;;
+    *) echo "" ;;
+  esac
+}
 
 build_dep() {
-  local name=$1 work=$deps/work
-  if [ "$name" = sqlite ]; then
-    [ "$(cat "$prefix/.done-$name" 2>/dev/null)" = "${SQLITE_WASM_FLAGS[*]}" ] && return 0
-  else
-    [ -f "$prefix/.done-$name" ] && return 0
-  fi
+  local name=$1 work=$deps/work options
+  options=$(dep_options "$name")
+  [ -f "$prefix/.done-$name" ] && [ "$(cat "$prefix/.done-$name")" = "$options" ] && return 0
   mkdir -p "$work" "$prefix/include" "$prefix/lib"
   case $name in
     sdl2)
       unpack libsdl2_2.26.5+dfsg.orig.tar.gz "$work/sdl2"
-      cmake_wasm SDL2 "$work/sdl2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF ;;
+      cmake_wasm SDL2 "$work/sdl2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF \
+        "${SDL_WASM_OPTIONS[@]}" ;;
     bullet)
       unpack bullet_3.24+dfsg.orig.tar.xz "$work/bullet"
       cmake_wasm Bullet "$work/bullet" -DINSTALL_LIBS=ON -DBUILD_BULLET2_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF \
@@ -155,13 +188,17 @@ build_dep() {
     recast)
       unpack recastnavigation_1.6.0+dfsg.orig.tar.gz "$work/recast"
       cmake_wasm Recast/Detour "$work/recast" -DRECASTNAVIGATION_DEMO=OFF -DRECASTNAVIGATION_TESTS=OFF \
-        -DRECASTNAVIGATION_EXAMPLES=OFF ;;
+        -DRECASTNAVIGATION_EXAMPLES=OFF "${SIZE_WASM_OPTIONS[@]}" ;;
     sqlite)
       echo "web: building SQLite for wasm"
       unpack sqlite3_3.40.1.orig.tar.xz "$work/sqlite"
-      (cd "$work/sqlite" && ./configure >configure.log 2>&1 && make sqlite3.c >build.log 2>&1) ||
+      (cd "$work/sqlite" && ./configure >configure.log 2>&1 &&
+        make sqlite3.c OPT_FEATURE_FLAGS="${SQLITE_WASM_OMIT[*]}" >build.log 2>&1) ||
         { echo "web: making sqlite3.c failed (see $work/sqlite)" >&2; exit 1; }
-      emcc "${SQLITE_WASM_FLAGS[@]}" -c "$work/sqlite/sqlite3.c" -o "$work/sqlite/sqlite3.o"
+      # Left out, ALTER TABLE's helpers are still declared where their callers, never run, are:
+      # clang's warning about them is expected.
+      emcc "${SQLITE_WASM_FLAGS[@]}" "${SQLITE_WASM_OMIT[@]}" -Wno-undefined-internal -c "$work/sqlite/sqlite3.c" \
+        -o "$work/sqlite/sqlite3.o"
       emar rcs "$prefix/lib/libsqlite3.a" "$work/sqlite/sqlite3.o"
       cp "$work/sqlite/sqlite3.h" "$work/sqlite/sqlite3ext.h" "$prefix/include/" ;;
     meshoptimizer)
@@ -176,7 +213,7 @@ build_dep() {
       local h
       for h in glm nlohmann fmt spdlog CLI stb tiny_gltf.h; do cp -r "/usr/include/$h" "$prefix/include/"; done ;;
   esac
-  if [ "$name" = sqlite ]; then echo "${SQLITE_WASM_FLAGS[*]}" >"$prefix/.done-$name"; else touch "$prefix/.done-$name"; fi
+  echo "$options" >"$prefix/.done-$name"
 }
 
 build_deps() {
@@ -207,7 +244,7 @@ build_playable() {  # build_playable URL OUT.html
   build_deps
   echo "web: building the playable's program (build/web-playable)"
   cmake --preset web-playable >/dev/null
-  cmake --build --preset web-playable -j "$jobs" --target oreisles
+  cmake --build --preset web-playable -j "$jobs" --target ore_web_shrink
   python3 web/make_playable.py web/playable.html build/web-playable web/playable-slice.json "$1" "$2"
 }
 

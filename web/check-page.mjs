@@ -349,7 +349,8 @@ for (const f of ['index.html', 'oreisles.js', 'oreisles.wasm', 'oreisles.data'])
   console.log(`web: ${f} ${(b.length / 1e6).toFixed(2)} MB, ${(z / 1e6).toFixed(2)} MB gzipped`);
 }
 console.log(`web: download ${(raw / 1e6).toFixed(2)} MB, ${(packed / 1e6).toFixed(2)} MB gzipped`);
-// The goal is 1.5 MB; this guards what has been reached (1.63 MB) with room for content.
-check('the download is at most 1.7 MB gzipped', packed <= 1.7e6, `${(packed / 1e6).toFixed(2)} MB`);
+// The goal is 1.5 MB; this guards what has been reached (1.505 MB with zlib's level 9,
+// docs/measurements.md says what each step bought).
+check('the download is at most 1.51 MB gzipped', packed <= 1.51e6, `${(packed / 1e6).toFixed(3)} MB`);
 console.log(`browser: ${checks.passed} passed, ${checks.failed} failed`);
 process.exit(checks.failed ? 1 : 0);

@@ -22,6 +22,10 @@ import shutil
 import sys
 
 
+# Image files the desktop reads but the page does not: its image decoder is PNG's alone.
+NOT_PNG = (".jpg", ".jpeg", ".tga", ".bmp", ".gif", ".psd", ".hdr", ".pic", ".pnm", ".ppm", ".pgm")
+
+
 def pack_content(src, dst, seen):
     for folder, _, files in os.walk(src):
         rel = os.path.relpath(folder, src)
@@ -32,6 +36,9 @@ def pack_content(src, dst, seen):
             if name.endswith((".gltf", ".glb")):
                 sys.exit(f"{path}: the page has no glTF reader (it stays out of the download); "
                          "make the mesh a .json mesh file in the editor")
+            if name.lower().endswith(NOT_PNG):
+                sys.exit(f"{path}: the page reads PNG images only (the other decoders stay out of "
+                         "the download); save the image as a .png")
             if not name.endswith(".json"):
                 shutil.copyfile(path, out)
                 continue
@@ -114,7 +121,11 @@ def pack_font(subset, path, dst, seen):
     options = subset.Options()
     options.hinting = False
     options.desubroutinize = True
-    options.layout_features = ["*"]
+    # The game's text draws glyph by glyph from cmap, glyf and hmtx: no shaping, kerning or
+    # maths layout reads the OpenType layout tables, so the page leaves them out. The names
+    # (copyright and licence among them) stay whole.
+    options.layout_features = []
+    options.drop_tables += ["GSUB", "GPOS", "GDEF", "MATH", "BASE", "JSTF"]
     options.name_IDs = ["*"]
     font = subset.load_font(path, options)
     sub = subset.Subsetter(options)
