@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "apps/oreisles/common/Commands.h"
-#include "engine/core/Engine.h"
+#include "support/EngineHarness.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ struct Clocked : ::testing::Test {
     ore::installServices(engine, false);
     engine.setFlushHandler([this] { ++quits; });
   }
-  engine::Engine engine;
+  testing_support::EngineHarness engine;
   int quits = 0;  // the store's flush: what telling the game to quit does last
 };
 

@@ -33,5 +33,6 @@ void EngineHarness::steps(int n) {
 void EngineHarness::appPaused() { engine_->appPaused(); }
 void EngineHarness::appResumed() { engine_->appResumed(); }
 void EngineHarness::appQuit() { engine_->appQuit(); }
+void EngineHarness::setFlushHandler(std::function<void()> fn) { engine_->setFlushHandler(std::move(fn)); }
 
 }  // namespace testing_support

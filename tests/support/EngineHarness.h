@@ -101,6 +101,8 @@ class EngineHarness {
   void appPaused();
   void appResumed();
   void appQuit();
+  /// Storage flushes on pause, quit and scene load go through this (the store by default).
+  void setFlushHandler(std::function<void()> fn);
 
  private:
   std::unique_ptr<engine::Engine> engine_;

@@ -8,7 +8,6 @@
 
 #include <cstdlib>
 
-#include "engine/core/Engine.h"
 #include "engine/gfx/GfxTypes.h"
 #include "engine/gfx/RenderService.h"
 #include "engine/ui/Button.h"
@@ -16,6 +15,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectLayout.h"
 #include "engine/ui/UiSystem.h"
+#include "support/EngineHarness.h"
 
 namespace engine::app {
 namespace {
@@ -49,7 +49,7 @@ TEST(App, FramesPauseResumeAndQuit) {
   if (!displayAvailable()) setenv("SDL_VIDEODRIVER", "offscreen", 0);
   gfx::registerGfxTypes();
   appHooks().clear();
-  Engine engine;
+  testing_support::EngineHarness engine;
   engine.addService<gfx::RenderService>();
   std::string error;
   WindowOptions options;
@@ -103,7 +103,7 @@ TEST(App, FramesPauseResumeAndQuit) {
 TEST(App, AClickWithinOneFrameReachesTheButton) {
   if (!displayAvailable()) setenv("SDL_VIDEODRIVER", "offscreen", 0);
   gfx::registerGfxTypes();
-  Engine engine;
+  testing_support::EngineHarness engine;
   engine.addService<gfx::RenderService>();
   engine.addService<ui::UiSystem>(engine);
   std::string error;
@@ -174,7 +174,7 @@ void ImGuiWindow::describe(TypeBuilder<ImGuiWindow>&) {}
 TEST(App, ComponentsDrawImGuiWindowsAndBackquoteReachesTheGameAsConsole) {
   if (!displayAvailable()) setenv("SDL_VIDEODRIVER", "offscreen", 0);
   gfx::registerGfxTypes();
-  Engine engine;
+  testing_support::EngineHarness engine;
   engine.addService<gfx::RenderService>();
   std::string error;
   WindowOptions options;
