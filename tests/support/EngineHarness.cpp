@@ -13,9 +13,6 @@ void EngineHarness::setSceneLoader(SceneLoader loader) {
       [loader = std::move(loader)](engine::Engine& engine, const std::string& path, int buildIndex,
                                    std::string& error) { return loader(engine, path, buildIndex, error); });
 }
-void EngineHarness::setBuildList(std::vector<std::string> scenes) {
-  engine_->setBuildList(std::move(scenes));
-}
 bool EngineHarness::loadSceneNow(const std::string& path, int buildIndex, std::string& error) {
   return engine_->loadSceneNow(path, buildIndex, error);
 }
@@ -32,7 +29,6 @@ void EngineHarness::steps(int n) {
 }
 void EngineHarness::appPaused() { engine_->appPaused(); }
 void EngineHarness::appResumed() { engine_->appResumed(); }
-void EngineHarness::appQuit() { engine_->appQuit(); }
 void EngineHarness::setFlushHandler(std::function<void()> fn) { engine_->setFlushHandler(std::move(fn)); }
 
 }  // namespace testing_support

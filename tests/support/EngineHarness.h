@@ -33,9 +33,7 @@ class EngineHarness {
   EngineHarness(const EngineHarness&) = delete;
   EngineHarness& operator=(const EngineHarness&) = delete;
 
-  /// The engine, for calls that take one; its type stays incomplete here.
-  engine::Engine& engine() { return *engine_; }
-  engine::Runtime& runtime() { return *runtime_; }
+  /// The engine, for calls that take one (its type stays incomplete here), or its runtime.
   operator engine::Engine&() { return *engine_; }
   operator engine::Runtime&() { return *runtime_; }
 
@@ -69,20 +67,16 @@ class EngineHarness {
     return runtime_->findAllActive<T>();
   }
   void destroy(engine::Object& object, float delay = 0) { runtime_->destroy(object, delay); }
-  void destroy(engine::Component& component) { runtime_->destroy(component); }
   void destroyImmediate(engine::Object& object) { runtime_->destroyImmediate(object); }
-  void keepAcrossLoads(engine::Object& object) { runtime_->keepAcrossLoads(object); }
   int addSceneLoadedListener(std::function<void(engine::Scene&)> fn) {
     return runtime_->addSceneLoadedListener(std::move(fn));
   }
-  void removeSceneLoadedListener(int id) { runtime_->removeSceneLoadedListener(id); }
   void requestSceneLoad(int buildIndex) { runtime_->requestSceneLoad(buildIndex); }
   void requestSceneLoad(std::string_view nameOrPath) { runtime_->requestSceneLoad(nameOrPath); }
   void reloadActiveScene() { runtime_->reloadActiveScene(); }
 
   // What only an engine does: content, scene loads, the frame and the app's life.
   void setContentRoot(std::string root);
-  void setBuildList(std::vector<std::string> scenes);
   /// Builds the scenes of content paths, as Engine::setSceneLoader; it is handed the
   /// engine's runtime, which a scene is made for.
   using SceneLoader = std::function<std::unique_ptr<engine::Scene>(
@@ -100,7 +94,6 @@ class EngineHarness {
   void steps(int n);
   void appPaused();
   void appResumed();
-  void appQuit();
   /// Storage flushes on pause, quit and scene load go through this (the store by default).
   void setFlushHandler(std::function<void()> fn);
 
