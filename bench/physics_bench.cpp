@@ -355,4 +355,26 @@ void BM_CubesStepBullet(benchmark::State& state) {
 }
 BENCHMARK(BM_CubesStepBullet)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond);
 
+// The engine going away with a pile: N unit cubes on dynamic bodies at one point (N x N / 2
+// overlapping pairs, up to the world's budget of 200,000), stepped once so that the pairs
+// exist. Only the teardown is timed: Bullet drops an object's pairs by looking through all
+// of them, so one object at a time costs objects x pairs.
+void BM_PileTeardown(benchmark::State& state) {
+  engine::registerPhysicsTypes();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto e = std::make_unique<engine::Engine>();
+    engine::installPhysics(*e);
+    for (int i = 0; i < state.range(0); ++i) {
+      engine::Object& o = e->activeScene().createObject("Coin");
+      o.addComponent<engine::BoxCollider>();
+      o.addComponent<engine::RigidBody>();
+    }
+    e->service<engine::PhysicsWorld>()->step(0.02f);
+    state.ResumeTiming();
+    e.reset();
+  }
+}
+BENCHMARK(BM_PileTeardown)->Arg(600)->Arg(3000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
 }  // namespace

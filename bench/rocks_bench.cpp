@@ -127,8 +127,8 @@ BENCHMARK(BM_PackDecodeVsMemcpy)->UseManualTime()->Iterations(31)->Unit(benchmar
 
 // A separated-triangle soup like a baked cluster: rocks side by side, each triangle with its
 // own corners, so that welding has real work.
-engine::gfx::Mesh soup(int triangles) {
-  engine::gfx::Mesh m;
+engine::Mesh soup(int triangles) {
+  engine::Mesh m;
   std::uint32_t seed = 1;
   while (static_cast<int>(m.indices.size() / 3) < triangles) {
     for (const game::sMesh& r : game::GenerateRockMeshes(16, seed)) {
@@ -147,8 +147,8 @@ engine::gfx::Mesh soup(int triangles) {
 }
 
 void BM_WeldGrid(benchmark::State& state) {
-  const engine::gfx::Mesh m = soup(static_cast<int>(state.range(0)));
-  std::shared_ptr<engine::gfx::Mesh> welded;
+  const engine::Mesh m = soup(static_cast<int>(state.range(0)));
+  std::shared_ptr<engine::Mesh> welded;
   for (auto _ : state) benchmark::DoNotOptimize(welded = game::RockBaker::MeshCleanup(m, 0.1f));
   state.SetItemsProcessed(state.iterations() * state.range(0));
   state.counters["vertices"] = static_cast<double>(welded->positions.size());
@@ -157,7 +157,7 @@ void BM_WeldGrid(benchmark::State& state) {
 BENCHMARK(BM_WeldGrid)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_WeldLiteral(benchmark::State& state) {
-  const engine::gfx::Mesh m = soup(static_cast<int>(state.range(0)));
+  const engine::Mesh m = soup(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     auto literal = testing_support::literalMeshCleanup(m, 0.1f);
     state.PauseTiming();
@@ -172,7 +172,7 @@ BENCHMARK(BM_WeldLiteral)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WeldLiteral)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_WeldMeshoptExactRemap(benchmark::State& state) {
-  const engine::gfx::Mesh m = soup(static_cast<int>(state.range(0)));
+  const engine::Mesh m = soup(static_cast<int>(state.range(0)));
   std::vector<unsigned int> remap(m.indices.size());
   for (auto _ : state) {
     const size_t unique =
@@ -187,9 +187,9 @@ BENCHMARK(BM_WeldMeshoptExactRemap)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(be
 // The goal's figure: the weld against meshoptimizer's exact remap of the same soup, measured
 // side by side ("weld/remap" is how many times slower the weld is).
 void BM_WeldVsMeshoptExactRemap(benchmark::State& state) {
-  const engine::gfx::Mesh m = soup(static_cast<int>(state.range(0)));
+  const engine::Mesh m = soup(static_cast<int>(state.range(0)));
   std::vector<unsigned int> remap(m.indices.size());
-  std::shared_ptr<engine::gfx::Mesh> welded;
+  std::shared_ptr<engine::Mesh> welded;
   paired(
       state, "weld", "remap",
       [&] { benchmark::DoNotOptimize(welded = game::RockBaker::MeshCleanup(m, 0.1f)); },

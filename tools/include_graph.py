@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Prints which folders of the game include which, floor by floor.
 
-Every `#include "src/<folder>/..."` (and "engine/...", "apps/oreisles/<room>/...") in src/
-and apps/ is an arrow from the including file's folder to the included one. The floors below
-are the ones docs/architecture.md draws: a folder may include its own floor's floor folders and any floor
-beneath, never a folder above it and never a room beside it. With --check the script exits
+Every `#include "src/<folder>/..."` (and "engine/<module>/...", "apps/oreisles/<room>/...") in
+engine/, src/ and apps/ is an arrow from the including file's folder to the included one;
+engine/content is part of the core library (ore_core) and counts as engine/core. The floors
+below are the ones docs/architecture.md draws: a folder may include any floor beneath its
+own, never a folder above it and never a room beside it. With --check the script exits
 with 1 and names the offending includes when an arrow breaks that rule or folders form a loop,
 or when the rooms that play the game include more of it than its snapshot.
 
@@ -22,7 +23,10 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 # Bottom first. Folders on one floor may not include each other.
 FLOORS = [
-    ("engine", ["engine"]),
+    ("the engine's core (objects, scenes, the runtime, reflection, content files, CPU meshes)", ["engine/core"]),
+    ("engine modules on the core alone", ["engine/physics", "engine/gfx", "engine/tween", "engine/audio", "engine/anim"]),
+    ("engine modules on modules", ["engine/nav", "engine/shapes", "engine/ui", "engine/app"]),
+    ("the editor host", ["engine/editor"]),
     ("events and progress, helpers", ["src/core", "src/util"]),
     ("the SDK facade", ["src/sdk"]),
     ("rooms", ["src/mining", "src/world", "src/dressing", "src/tools"]),
@@ -45,8 +49,8 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+"((?:src|engine|apps)/[^"]+)"')
 
 def folder_of(path):
     parts = path.split("/")
-    if parts[0] == "engine":
-        return "engine"
+    if parts[:2] == ["engine", "content"]:
+        return "engine/core"
     # A command's room is a folder of the program's: apps/oreisles/<room>/...
     if parts[0] == "apps" and len(parts) > 3:
         return "/".join(parts[:3])
@@ -55,7 +59,7 @@ def folder_of(path):
 
 def scan():
     arrows = defaultdict(list)
-    for top in ("src", "apps"):
+    for top in ("engine", "src", "apps"):
         for d, _, files in os.walk(os.path.join(ROOT, top)):
             for name in sorted(files):
                 if not name.endswith((".h", ".cpp")):

@@ -40,6 +40,7 @@ Engine::Engine() {
 Engine::~Engine() {
   registry_.deleteRetired(registry_.retired_.size());
   registry_.pools_.clear();
+  for (auto& [type, s] : services_) s->onEngineClosing();
   // Active components are disabled first, newest first, so that what they joined in
   // onEnabled and outlives the engine (process-wide event slots) is left again.
   for (size_t i = registry_.components_.size(); i-- > 0;)

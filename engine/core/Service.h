@@ -17,6 +17,10 @@ class Service {
   virtual void onSceneLoaded(Scene&) {}
   /// Before a scene's objects are destroyed.
   virtual void onSceneUnloading(Scene&) {}
+  /// The engine is being destroyed: before any component is disabled and any object goes.
+  /// What a service keeps per object can be let go of at once here, instead of one object
+  /// at a time as each leaves.
+  virtual void onEngineClosing() {}
   virtual void onInput() {}
   virtual void onPhysicsStep(float /*dt*/) {}
   virtual void onAdvance(float /*dt*/) {}

@@ -89,6 +89,15 @@ ojson sceneOfTemplate(ojson t) {
   return d;
 }
 
+// Text from outside the document (a value typed into a field, the clipboard, a recovery
+// file) under the content parser's nesting limit: the document is walked and written
+// recursively afterwards. `error` says where the text goes wrong.
+bool parseOrdered(const std::string& text, ojson& out, std::string& error) {
+  if (nlohmann::json checked; !content::parseJson(text, checked, error)) return false;
+  out = ojson::parse(text);  // the same grammar parseJson has just accepted
+  return true;
+}
+
 }  // namespace
 
 struct Document::Impl {
@@ -583,11 +592,7 @@ bool Document::saveAs(const std::string& file, std::string& error) {
 
 bool Document::restore(const std::string& text, std::string& error) {
   ojson d;
-  try {
-    d = ojson::parse(text);
-  } catch (const ojson::exception& e) {
-    return error = file_ + ".recovery: not valid JSON (" + e.what() + ")", false;
-  }
+  if (!parseOrdered(text, d, error)) return error = file_ + ".recovery: /: " + error, false;
   if (impl_->isTemplate != (d.is_object() && d.value("format", "") == "oreisles-template/1"))
     return error = file_ + ".recovery: not the same kind of file as " + file_, false;
   if (impl_->isTemplate) d = sceneOfTemplate(std::move(d));
@@ -642,11 +647,7 @@ bool Document::setField(Object& object, size_t componentIndex, const std::string
   std::string ptr;
   if (!impl_->editableEntry(object, ptr, error)) return false;
   ojson value;
-  try {
-    value = ojson::parse(jsonText);
-  } catch (const ojson::exception&) {
-    return error = field + ": not a JSON value: " + jsonText, false;
-  }
+  if (!parseOrdered(jsonText, value, error)) return error = field + ": " + error, false;
   ojson next = impl_->doc();
   ojson& entry = *impl_->entryAt(next, ptr);
   Impl::Slot slot;
@@ -1001,11 +1002,8 @@ std::string Document::paste(Object* parent, const std::string& text, std::string
   std::string parentPtr;
   if (parent && !impl_->editableEntry(*parent, parentPtr, error)) return {};
   ojson entry;
-  try {
-    entry = ojson::parse(text);
-  } catch (const ojson::exception&) {
-    return error = "the clipboard holds no object", std::string();
-  }
+  if (!parseOrdered(text, entry, error))
+    return error = "the clipboard holds no object (" + error + ")", std::string();
   if (!entry.is_object() ||
       (!entry.contains("name") && !entry.contains("template") && !entry.contains("components")))
     return error = "the clipboard holds no object", std::string();

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 
 #include "engine/content/JsonValue.h"
+#include "engine/core/Assets.h"
 #include "engine/core/Object.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
@@ -275,16 +275,13 @@ EditorScript::EditorScript() : impl_(std::make_unique<Impl>(*this)) {}
 EditorScript::~EditorScript() = default;
 
 bool EditorScript::load(const std::string& file, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return error = file + ": cannot open the file", false;
-  std::stringstream text;
-  text << in.rdbuf();
+  // The same file checks and nesting limit as a content file: a FIFO or device named as the
+  // script is refused instead of waited on, and a deep file cannot exhaust the stack.
+  std::string text;
+  if (!Assets::readFile(file, file, text, error)) return false;
   json root;
-  try {
-    root = json::parse(text.str());
-  } catch (const json::exception& e) {
-    return error = file + ": not valid JSON (" + e.what() + ")", false;
-  }
+  if (std::string parseError; !content::parseJson(text, root, parseError))
+    return error = file + ": /: " + parseError, false;
   std::string base;
   if (root.is_object() && root.contains("steps")) {
     root = root["steps"];

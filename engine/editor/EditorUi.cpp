@@ -17,13 +17,13 @@
 #include "engine/core/Gizmos.h"
 #include "engine/core/Input.h"
 #include "engine/core/Layers.h"
+#include "engine/core/Mesh.h"
+#include "engine/core/MeshFilter.h"
 #include "engine/core/Object.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
 #include "engine/editor/CrashRecovery.h"
 #include "engine/gfx/Camera.h"
-#include "engine/gfx/Mesh.h"
-#include "engine/gfx/MeshFilter.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 
@@ -1446,9 +1446,9 @@ void EditorUi::drawEditorGizmos(Vec2 size) {
         if (!(a & bit)) line(c[a], c[a | bit], color, width);
   };
   if (Object* o = selected()) {
-    for (gfx::MeshFilter* f : o->getComponentsInChildren<gfx::MeshFilter>())
+    for (MeshFilter* f : o->getComponentsInChildren<MeshFilter>())
       if (f->mesh && f->mesh->vertexCount() > 0) {
-        const gfx::Bounds b = f->mesh->bounds();
+        const Bounds b = f->mesh->bounds();
         box(f->transform().localToWorld(), b.min, b.max, IM_COL32(255, 150, 40, 255), 2.0f);
       }
     std::vector<Vec3> vertices;

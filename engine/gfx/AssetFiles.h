@@ -13,9 +13,12 @@
 #include <string>
 #include <string_view>
 
+namespace engine {
+class Mesh;
+}
+
 namespace engine::gfx {
 
-class Mesh;
 class Texture;
 class Material;
 

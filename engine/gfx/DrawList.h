@@ -11,9 +11,11 @@
 #include "engine/gfx/Camera.h"
 #include "engine/gfx/Material.h"
 
-namespace engine::gfx {
-
+namespace engine {
 class Mesh;
+}
+
+namespace engine::gfx {
 
 struct InstanceData {
   Mat4 model{1};

@@ -5,14 +5,14 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <unordered_map>
 
+#include "engine/core/Mesh.h"
+#include "engine/core/MeshFilter.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/gfx/ActiveSet.h"
 #include "engine/gfx/AssetFiles.h"
 #include "engine/gfx/BlobShadow.h"
 #include "engine/gfx/LineRenderer.h"
-#include "engine/gfx/Mesh.h"
-#include "engine/gfx/MeshFilter.h"
 #include "engine/gfx/MeshRenderer.h"
 #include "engine/gfx/ParticleSystem.h"
 #include "engine/gfx/Primitives.h"

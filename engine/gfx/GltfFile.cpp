@@ -14,8 +14,8 @@
 #include "engine/content/JsonValue.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Files.h"
+#include "engine/core/Mesh.h"
 #include "engine/gfx/AssetFiles.h"
-#include "engine/gfx/Mesh.h"
 
 namespace engine::gfx {
 namespace {

@@ -1,7 +1,7 @@
 #include "engine/gfx/GpuRenderer.h"
 
 #include "engine/core/Log.h"
-#include "engine/gfx/Mesh.h"
+#include "engine/core/Mesh.h"
 #include "engine/gfx/Overlay.h"
 #include "engine/gfx/ShaderSource.h"
 #include "engine/gfx/Texture.h"

@@ -7,9 +7,9 @@
 #include <map>
 
 #include "engine/core/Assets.h"
+#include "engine/core/Mesh.h"
 #include "engine/gfx/AssetFiles.h"
 #include "engine/gfx/JsonFile.h"
-#include "engine/gfx/Mesh.h"
 #include "engine/gfx/Primitives.h"
 
 namespace engine::gfx {

@@ -1,7 +1,7 @@
 #include "engine/gfx/MeshRenderer.h"
 
+#include "engine/core/MeshFilter.h"
 #include "engine/core/Object.h"
-#include "engine/gfx/MeshFilter.h"
 
 namespace engine::gfx {
 

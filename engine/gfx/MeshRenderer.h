@@ -7,9 +7,11 @@
 // moves, changes mesh or material, or comes or goes.
 #include "engine/gfx/Renderer.h"
 
-namespace engine::gfx {
-
+namespace engine {
 class MeshFilter;
+}
+
+namespace engine::gfx {
 
 class MeshRenderer final : public Renderer {
   ORE_COMPONENT(MeshRenderer)

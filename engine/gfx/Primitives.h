@@ -10,8 +10,8 @@
 #include <memory>
 #include <string_view>
 
+#include "engine/core/Mesh.h"
 #include "engine/gfx/Material.h"
-#include "engine/gfx/Mesh.h"
 
 namespace engine::gfx {
 

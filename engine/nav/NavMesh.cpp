@@ -11,7 +11,7 @@ NavMesh::NavMesh() : impl_(std::make_unique<Impl>()) {}
 NavMesh::~NavMesh() = default;
 
 int NavMesh::polygonCount() const { return impl_->polygons; }
-gfx::Bounds NavMesh::bounds() const { return impl_->bounds; }
+Bounds NavMesh::bounds() const { return impl_->bounds; }
 
 bool NavMesh::samplePosition(const Vec3& point, float maxDistance, Vec3& out) const {
   const float extents[3] = {maxDistance, maxDistance, maxDistance};

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "engine/gfx/Mesh.h"
+#include "engine/core/Mesh.h"
 
 namespace engine {
 
@@ -24,7 +24,7 @@ class NavMesh {
   /// be reached the path ends at the reachable point nearest to it.
   bool findPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners) const;
   int polygonCount() const;
-  gfx::Bounds bounds() const;
+  Bounds bounds() const;
 
   struct Impl;
   /// The library objects (for the navigation module).

@@ -16,7 +16,7 @@ struct NavMesh::Impl {
   dtNavMeshQuery* query = nullptr;
   dtQueryFilter filter;
   int polygons = 0;
-  gfx::Bounds bounds;
+  Bounds bounds;
 };
 
 }  // namespace engine

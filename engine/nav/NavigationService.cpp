@@ -7,11 +7,11 @@
 
 #include "engine/core/DiskCache.h"
 #include "engine/core/Log.h"
+#include "engine/core/MeshFilter.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
-#include "engine/gfx/MeshFilter.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshImpl.h"
 #include "engine/physics/Collider.h"
@@ -78,9 +78,9 @@ void NavigationService::gatherGeometry(const Scene& scene, LayerMask layers, std
     for (Collider* c : o.getComponents<Collider>())
       if (c->isActive() && !c->isTrigger() && !c->attachedRigidbody())
         c->appendWorldTriangles(vertices, indices);
-    const auto* filter = o.getComponent<gfx::MeshFilter>();
+    const auto* filter = o.getComponent<MeshFilter>();
     if (!filter || !filter->mesh || o.getComponentInParent<RigidBody>()) continue;
-    const gfx::Mesh& mesh = *filter->mesh;
+    const Mesh& mesh = *filter->mesh;
     const Mat4 toWorld = o.transform().localToWorld();
     const auto base = static_cast<std::uint32_t>(vertices.size());
     const auto count = static_cast<std::uint32_t>(mesh.positions.size());

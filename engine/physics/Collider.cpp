@@ -48,9 +48,7 @@ RigidBody* Collider::attachedRigidbody() const {
   return nullptr;
 }
 
-gfx::Bounds Collider::bounds() const {
-  return physics::worldBounds(physics::worldShape(shape(), transform()));
-}
+Bounds Collider::bounds() const { return physics::worldBounds(physics::worldShape(shape(), transform())); }
 
 Vec3 Collider::closestPoint(const Vec3& point, bool withRounding) const {
   const ColliderShape s = shape();

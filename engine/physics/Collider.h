@@ -16,7 +16,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "engine/gfx/Mesh.h"
+#include "engine/core/Mesh.h"
 
 namespace engine {
 
@@ -28,11 +28,11 @@ struct ColliderShape {
   enum class Kind { Box, Sphere, Capsule, ConvexMesh, TriangleMesh };
   Kind kind = Kind::Box;
   Vec3 center{0};
-  Vec3 size{1};                     // box: full edge lengths
-  float radius = 0.5f;              // sphere, capsule
-  float height = 2;                 // capsule: total, caps included
-  int direction = 1;                // capsule axis: 0 = X, 1 = Y, 2 = Z
-  std::shared_ptr<gfx::Mesh> mesh;  // meshes (null: no shape)
+  Vec3 size{1};                // box: full edge lengths
+  float radius = 0.5f;         // sphere, capsule
+  float height = 2;            // capsule: total, caps included
+  int direction = 1;           // capsule axis: 0 = X, 1 = Y, 2 = Z
+  std::shared_ptr<Mesh> mesh;  // meshes (null: no shape)
 };
 
 class Collider : public Component {
@@ -48,7 +48,7 @@ class Collider : public Component {
   RigidBody* attachedRigidbody() const;
   /// The world-space box around the shape (zero size at the object's position for an
   /// empty mesh).
-  gfx::Bounds bounds() const;
+  Bounds bounds() const;
   /// The point of the shape nearest to `point`: `point` itself when it is inside or on
   /// the shape. A triangle mesh has no inside: the nearest point of its surface. Mesh
   /// colliders answer only while active (otherwise `point`). Without `withRounding` a

@@ -1,7 +1,7 @@
 #include "engine/physics/MeshCollider.h"
 
+#include "engine/core/MeshFilter.h"
 #include "engine/core/Object.h"
-#include "engine/gfx/MeshFilter.h"
 
 namespace engine {
 
@@ -14,7 +14,7 @@ void MeshCollider::describe(TypeBuilder<MeshCollider>& t) {
   t.property("convex", &MeshCollider::convex, &MeshCollider::setConvex);
 }
 
-void MeshCollider::setMesh(std::shared_ptr<gfx::Mesh> mesh) {
+void MeshCollider::setMesh(std::shared_ptr<Mesh> mesh) {
   mesh_ = std::move(mesh);
   shapeChanged();
 }
@@ -24,9 +24,9 @@ void MeshCollider::setConvex(bool convex) {
   shapeChanged();
 }
 
-std::shared_ptr<gfx::Mesh> MeshCollider::sharedMesh() const {
+std::shared_ptr<Mesh> MeshCollider::sharedMesh() const {
   if (mesh_) return mesh_;
-  if (auto* filter = getComponent<gfx::MeshFilter>()) return filter->mesh;
+  if (auto* filter = getComponent<MeshFilter>()) return filter->mesh;
   return nullptr;
 }
 

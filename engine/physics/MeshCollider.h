@@ -12,18 +12,18 @@ class MeshCollider final : public Collider {
   ORE_COMPONENT(MeshCollider)
 
  public:
-  const std::shared_ptr<gfx::Mesh>& mesh() const { return mesh_; }
-  void setMesh(std::shared_ptr<gfx::Mesh> mesh);
+  const std::shared_ptr<Mesh>& mesh() const { return mesh_; }
+  void setMesh(std::shared_ptr<Mesh> mesh);
   bool convex() const { return convex_; }
   void setConvex(bool convex);
   /// The mesh in use: `mesh`, or the MeshFilter's.
-  std::shared_ptr<gfx::Mesh> sharedMesh() const;
+  std::shared_ptr<Mesh> sharedMesh() const;
 
   ColliderShape shape() const override;
 
  private:
-  std::shared_ptr<gfx::Mesh> meshValue() const { return mesh_; }
-  std::shared_ptr<gfx::Mesh> mesh_;
+  std::shared_ptr<Mesh> meshValue() const { return mesh_; }
+  std::shared_ptr<Mesh> mesh_;
   bool convex_ = false;
 };
 

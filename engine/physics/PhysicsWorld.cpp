@@ -73,8 +73,10 @@ constexpr int kMaxPhysicsPairs = 200000;
 struct PairFilter final : btOverlapFilterCallback {
   const btOverlappingPairCache* cache = nullptr;
   mutable bool full = false;  // a pair was refused for the budget since the last look
+  bool closed = false;        // the engine is closing: nothing will step again
 
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    if (closed) return false;
     if (cache && cache->getNumOverlappingPairs() >= kMaxPhysicsPairs) {
       full = true;
       return false;
@@ -224,6 +226,8 @@ struct PhysicsWorld::Impl {
 
   ~Impl() {
     --g_worlds;
+    filter.closed = true;
+    dropPairs([](const btCollisionObject*) { return true; });
     for (auto& r : colliders) {
       if (r->object) world.removeCollisionObject(r->object.get());
       unwatch(r->watched);
@@ -351,6 +355,20 @@ struct PhysicsWorld::Impl {
                          [](const ColliderRecord* x, const ColliderRecord* y) { return x->id < y->id; });
     b.solids.insert(at, &r);
     markBodyDirty(b);
+  }
+
+  /// Drops, in one pass, every overlapping pair with an object `doomed` says is going.
+  template <class Doomed>
+  void dropPairs(Doomed doomed) {
+    struct Drop final : btOverlapCallback {
+      Doomed& doomed;
+      explicit Drop(Doomed& d) : doomed(d) {}
+      bool processOverlap(btBroadphasePair& pair) override {
+        return doomed(static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject)) ||
+               doomed(static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject));
+      }
+    } drop(doomed);
+    world.getPairCache()->processAllOverlappingPairs(&drop, &dispatcher);
   }
 
   /// Takes the collider out of Bullet and off its body. Touches no transform, so that it
@@ -915,6 +933,20 @@ void PhysicsWorld::step(float dt) {
 
 void PhysicsWorld::onPhysicsStep(float dt) { step(dt); }
 void PhysicsWorld::onFrameEnd() { DebugLines::current().endFrame(impl_->engine.time().time()); }
+
+void PhysicsWorld::onSceneUnloading(Scene& scene) {
+  impl_->dropPairs([&scene](const btCollisionObject* o) {
+    const Object& owner = o->getUserIndex() == kTagCollider
+                              ? static_cast<const ColliderRecord*>(o->getUserPointer())->collider->object()
+                              : static_cast<const BodyRecord*>(o->getUserPointer())->rb->object();
+    return &owner.scene() == &scene;
+  });
+}
+
+void PhysicsWorld::onEngineClosing() {
+  impl_->filter.closed = true;
+  impl_->dropPairs([](const btCollisionObject*) { return true; });
+}
 
 // Queries ------------------------------------------------------------------------------------
 

@@ -90,9 +90,14 @@ class PhysicsWorld final : public Service {
   std::size_t colliderCount() const;
   std::size_t bodyCount() const;
 
-  // Service hooks.
+  // Service hooks. Before a scene unloads, and before the engine closes, the overlapping
+  // pairs of what is about to go are dropped in one pass over them: Bullet drops an
+  // object's pairs by looking through every pair there is, so thousands of objects piled
+  // together, removed one at a time, cost objects x pairs.
   void onPhysicsStep(float dt) override;
   void onFrameEnd() override;
+  void onSceneUnloading(Scene& scene) override;
+  void onEngineClosing() override;
 
  private:
   friend class Collider;

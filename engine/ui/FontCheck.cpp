@@ -124,11 +124,15 @@ class Checker {
     if (rel + 4 > cmap.length) return fail("the character map's subtable lies outside it");
     const std::uint64_t at = cmap.offset + rel, room = cmap.length - rel;
     switch (b_.u16(at)) {
-      case 0:
-        if (room < 262) return fail("a short format 0 character map");
-        for (int c = 0; c < 256; ++c)
-          if (!glyphIndex(b_.data[at + 6 + static_cast<unsigned>(c)])) return false;
+      case 0: {
+        // The reader takes the subtable's own length for how many codes it maps.
+        const std::uint64_t length = b_.u16(at + 2);
+        if (room < 262 || length < 262) return fail("a short format 0 character map");
+        if (length > room) return fail("the format 0 character map reaches past its table");
+        for (std::uint64_t c = 0; c + 6 < length; ++c)
+          if (!glyphIndex(b_.data[at + 6 + c])) return false;
         return true;
+      }
       case 4:
         return format4(at, room);
       case 6: {
@@ -212,6 +216,29 @@ class Checker {
     return true;
   }
 
+  // The reader's walk over a simple glyph's contours: where a contour starts on a point off
+  // the curve it takes its start from the point after it (and skips that point when it is on
+  // the curve, which can also step over the next contour's start). A contour that starts off
+  // the curve on the glyph's last point has no point after it: the reader takes one from the
+  // memory past its point list, whatever an earlier glyph or font left there, and the
+  // rasteriser then meets an edge outside the glyph's box.
+  bool contourStarts(std::uint32_t g, std::uint64_t at, const std::vector<unsigned char>& flags) {
+    const std::uint64_t points = flags.size();
+    std::uint64_t nextStart = 0, contour = 0;
+    for (std::uint64_t i = 0; i < points; ++i) {
+      if (i != nextStart) continue;
+      if (!(flags[i] & 1)) {
+        if (i + 1 == points)
+          return fail("glyph " + std::to_string(g) +
+                      "'s last contour starts off the curve on its last point");
+        if (flags[i + 1] & 1) ++i;
+      }
+      nextStart = 1ull + b_.u16(at + 10 + 2 * contour);
+      ++contour;
+    }
+    return true;
+  }
+
   // Whether glyph `g` reads inside its bytes, and (compound) every glyph it names too.
   bool outline(std::uint32_t g, int depth) {
     if (depth > kMaxCompoundDepth) return fail("compound glyphs nested too deep or in a cycle");
@@ -252,6 +279,7 @@ class Checker {
         }
         for (std::uint64_t k = 0; k <= repeat && flags.size() < points; ++k) flags.push_back(f);
       }
+      if (!contourStarts(g, at, flags)) return false;
       std::uint64_t need = p;
       for (const unsigned char f : flags)
         need += ((f & 2) ? 1 : (f & 16) ? 0 : 2) + ((f & 4) ? 1 : (f & 32) ? 0 : 2);

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "engine/core/Engine.h"
 #include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
 #include "engine/gfx/LineRenderer.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/Button.h"
@@ -77,13 +77,13 @@ Place PlaySnapshotTaker::placeOf(engine::Object& o) {
   return p;
 }
 
-std::optional<Place> PlaySnapshotTaker::firstTagged(engine::Engine& e, const char* tag) {
+std::optional<Place> PlaySnapshotTaker::firstTagged(engine::Runtime& e, const char* tag) {
   if (engine::Object* o = e.findWithTag(tag)) return placeOf(*o);
   return std::nullopt;
 }
 
 template <class Zone>
-std::optional<Place> PlaySnapshotTaker::firstZone(engine::Engine& e) {
+std::optional<Place> PlaySnapshotTaker::firstZone(engine::Runtime& e) {
   if (Zone* z = e.findFirstActive<Zone>()) return placeOf(z->object());
   return std::nullopt;
 }
@@ -138,11 +138,11 @@ std::optional<int> parseNumber(const std::string& text) {
   return static_cast<int>(std::strtol(text.c_str() + i, nullptr, 10));
 }
 
-bool levelLoaded(engine::Engine& engine) { return engine.findFirstActive<GameManager>() != nullptr; }
+bool levelLoaded(engine::Runtime& engine) { return engine.findFirstActive<GameManager>() != nullptr; }
 
 PlayProgress savedProgress() { return {progress::coins(), progress::level(), progress::activeLaser()}; }
 
-void PlaySnapshotTaker::take(engine::Engine& e, PlaySnapshot& out) {
+void PlaySnapshotTaker::take(engine::Runtime& e, PlaySnapshot& out) {
   // A fresh snapshot whose lists keep their storage.
   std::vector<Place> lists[4] = {std::move(out.deposits), std::move(out.pieces), std::move(out.dollars),
                                  std::move(out.enemies)};

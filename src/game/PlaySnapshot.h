@@ -23,11 +23,11 @@
 
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
-#include "engine/gfx/Mesh.h"
+#include "engine/core/Mesh.h"
 #include "engine/physics/Collider.h"
 
 namespace engine {
-class Engine;
+class Runtime;
 class Object;
 namespace ui {
 class Button;
@@ -151,7 +151,7 @@ class PlaySnapshotTaker {
  public:
   /// Replaces `out` with the scene as it is now; `out`'s lists keep their storage, so a
   /// snapshot a frame allocates little.
-  void take(engine::Engine& engine, PlaySnapshot& out);
+  void take(engine::Runtime& engine, PlaySnapshot& out);
 
  private:
   // Collider boxes already measured: a deposit's hull is measured again only when its
@@ -160,17 +160,17 @@ class PlaySnapshotTaker {
   struct Box {
     std::uint64_t uid = 0, placement = 0, meshVersion = 0;
     engine::ColliderShape shape;
-    engine::gfx::Bounds bounds;
+    engine::Bounds bounds;
   };
   std::unordered_map<const engine::Collider*, Box> boxes_;
   Place placeOf(engine::Object& o);
-  std::optional<Place> firstTagged(engine::Engine& e, const char* tag);
+  std::optional<Place> firstTagged(engine::Runtime& e, const char* tag);
   template <class Zone>
-  std::optional<Place> firstZone(engine::Engine& e);
+  std::optional<Place> firstZone(engine::Runtime& e);
 };
 
 /// The active scene is a level (the game runs in it), not the boot scene.
-bool levelLoaded(engine::Engine& engine);
+bool levelLoaded(engine::Runtime& engine);
 /// The saved progress as it is now (between snapshots, after a purchase for instance).
 PlayProgress savedProgress();
 

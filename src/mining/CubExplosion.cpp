@@ -4,10 +4,10 @@
 
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
+#include "engine/core/MeshFilter.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
-#include "engine/gfx/MeshFilter.h"
 #include "engine/gfx/MeshRenderer.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -59,13 +59,13 @@ void CubExplosion::explode() {
 
 void CubExplosion::createPiece(int x, int y, int z) {
   std::string error;
-  std::shared_ptr<engine::gfx::Mesh> cube = engine::Assets::load<engine::gfx::Mesh>("primitive:cube", error);
+  std::shared_ptr<engine::Mesh> cube = engine::Assets::load<engine::Mesh>("primitive:cube", error);
   if (!cube) engine::log::error("CubExplosion: {}", error);
   engine::Object& piece = engine().activeScene().createObject("Cube");
   engine::Transform& t = piece.transform();
   t.setPosition(transform().position() + cubeSize * engine::Vec3(x, y, z) - cubesPivot);
   t.setLocalScale(engine::Vec3(cubeSize));
-  piece.addComponent<engine::gfx::MeshFilter>().mesh = cube;
+  piece.addComponent<engine::MeshFilter>().mesh = cube;
   auto& renderer = piece.addComponent<engine::gfx::MeshRenderer>();
   // The cubes look like what broke.
   if (auto* own = getComponent<engine::gfx::MeshRenderer>())

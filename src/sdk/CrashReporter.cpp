@@ -1,5 +1,6 @@
 #include "src/sdk/CrashReporter.h"
 
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "src/sdk/SdkStorage.h"
 
@@ -74,7 +75,8 @@ void onFatalSignal(int sig) {
   p.text("-");
   p.number(getpid());
   p.text(".txt");
-  const int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  // No folder: the data folder's crash/ was refused after the reporter had started.
+  const int fd = g_folder[0] ? ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644) : -1;
   if (fd >= 0) {
     char head[512];
     Out h{head, sizeof head};
@@ -109,6 +111,14 @@ void CrashReporter::SetUserId(const std::string& id) {
   if (ec) {
     engine::log::warning("CrashReporter: cannot create {}: {}; crashes are not reported", folder.string(),
                          ec.message());
+    return;
+  }
+  // A crash/ link out of the data folder would carry the reports elsewhere.
+  if (!engine::files::insideFolder(folder.string(), sdk::dataFolder().string())) {
+    engine::log::warning(
+        "CrashReporter: {} lies outside the data folder through a link; crashes are not reported",
+        folder.string());
+    g_folder[0] = '\0';
     return;
   }
   copyCut(g_folder, sizeof g_folder, folder.string());

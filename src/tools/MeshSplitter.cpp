@@ -7,7 +7,7 @@ namespace game {
 using engine::Color;
 using engine::Vec3;
 
-std::string MeshSplitter::CheckContract(const engine::gfx::Mesh& mesh) {
+std::string MeshSplitter::CheckContract(const engine::Mesh& mesh) {
   const size_t n = mesh.positions.size();
   if (mesh.indices.size() != n)
     return "not in separated-triangle layout: " + std::to_string(mesh.indices.size()) +
@@ -24,8 +24,8 @@ std::string MeshSplitter::CheckContract(const engine::gfx::Mesh& mesh) {
   return {};
 }
 
-std::shared_ptr<engine::gfx::Mesh> MeshSplitter::Split(const engine::gfx::Mesh& mesh, const SplitPlane& plane,
-                                                       std::string& error) {
+std::shared_ptr<engine::Mesh> MeshSplitter::Split(const engine::Mesh& mesh, const SplitPlane& plane,
+                                                  std::string& error) {
   error = CheckContract(mesh);
   if (!error.empty()) return nullptr;
   const std::vector<Vec3>& v = mesh.positions;
@@ -76,7 +76,7 @@ std::shared_ptr<engine::gfx::Mesh> MeshSplitter::Split(const engine::gfx::Mesh& 
       add(AB, B, BC, cAB, cB, cBC);
     }
   }
-  auto out = std::make_shared<engine::gfx::Mesh>();
+  auto out = std::make_shared<engine::Mesh>();
   out->positions = std::move(vertices);
   out->indices = std::move(triangles);
   out->colors = std::move(colors);

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "engine/gfx/Mesh.h"
+#include "engine/core/Mesh.h"
 
 namespace game {
 
@@ -32,8 +32,8 @@ class MeshSplitter {
  public:
   /// The part of `mesh` on the kept side; null (and `error` filled) when `mesh` breaks the
   /// input contract.
-  static std::shared_ptr<engine::gfx::Mesh> Split(const engine::gfx::Mesh& mesh, const SplitPlane& plane,
-                                                  std::string& error);
+  static std::shared_ptr<engine::Mesh> Split(const engine::Mesh& mesh, const SplitPlane& plane,
+                                             std::string& error);
 
   /// Where the ray from p1 toward p2 meets the plane (p1 itself when the ray runs parallel
   /// to it). `c` gets the colour between `a` and `b` at that point; only the colour factor is
@@ -50,7 +50,7 @@ class MeshSplitter {
 
   /// Empty when `mesh` is in separated-triangle layout with one colour per vertex; else why
   /// it is not.
-  static std::string CheckContract(const engine::gfx::Mesh& mesh);
+  static std::string CheckContract(const engine::Mesh& mesh);
 };
 
 }  // namespace game

@@ -3,10 +3,10 @@
 #include <meshoptimizer.h>
 
 #include "engine/core/Files.h"
+#include "engine/core/MeshFilter.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Runtime.h"
-#include "engine/gfx/MeshFilter.h"
 #include "engine/physics/Collider.h"
 #include "src/tools/MeshSplitter.h"
 #ifndef ORE_NO_GLTF
@@ -22,15 +22,15 @@
 namespace game {
 
 using engine::Color;
+using engine::Mesh;
 using engine::Vec3;
-using engine::gfx::Mesh;
 
 namespace {
 
 // What a bake changed and still has to finish or undo.
 struct BakeState {
   engine::Ref<engine::Transform> root;
-  engine::Ref<engine::gfx::MeshFilter> holder;
+  engine::Ref<engine::MeshFilter> holder;
   std::string path;
   float precision = 0;
   bool optimize = false;
@@ -59,7 +59,7 @@ void phaseTwo(BakeState& s) {
   if (!s.root) return s.fail("the root went away before the second phase");
   if (!s.holder) return s.fail("the mesh holder went away before the second phase");
   engine::Transform& root = *s.root;
-  engine::gfx::MeshFilter& holder = *s.holder;
+  engine::MeshFilter& holder = *s.holder;
   s.report(0.2f, "clearing buried faces");
   std::shared_ptr<Mesh> combined = RockBaker::CleanInsidePolygons(
       root, *s.combined,
@@ -121,7 +121,7 @@ class RockBakeJob final : public engine::Component {
 ORE_DEFINE_COMPONENT(RockBakeJob)
 void RockBakeJob::describe(engine::TypeBuilder<RockBakeJob>&) {}
 
-bool RockBaker::Bake(engine::Transform& root, engine::gfx::MeshFilter& meshFilter, std::string path,
+bool RockBaker::Bake(engine::Transform& root, engine::MeshFilter& meshFilter, std::string path,
                      float optimizePrecision, bool optimize, Done done, Progress progress, bool now) {
   auto owned = std::make_unique<BakeState>();
   BakeState* s = owned.get();
@@ -165,10 +165,10 @@ bool RockBaker::Bake(engine::Transform& root, engine::gfx::MeshFilter& meshFilte
 }
 
 std::shared_ptr<Mesh> RockBaker::CombineAllMeshes(const engine::Transform& root) {
-  std::vector<engine::gfx::CombineInstance> parts;
+  std::vector<engine::CombineInstance> parts;
   for (engine::Transform* child : root.children()) {
     if (!child->object().activeSelf()) continue;
-    for (engine::gfx::MeshFilter* f : child->object().getComponentsInChildren<engine::gfx::MeshFilter>(false))
+    for (engine::MeshFilter* f : child->object().getComponentsInChildren<engine::MeshFilter>(false))
       if (f->mesh) parts.push_back({f->mesh.get(), f->transform().localToWorld()});
   }
   return Mesh::combine(parts);
@@ -187,7 +187,7 @@ std::shared_ptr<Mesh> RockBaker::CleanInsidePolygons(const engine::Transform& ro
   std::vector<Box> boxes;
   boxes.reserve(colliders.size());
   for (engine::Collider* c : colliders) {
-    const engine::gfx::Bounds b = c->bounds();
+    const engine::Bounds b = c->bounds();
     const Vec3 pad(0.02f);
     boxes.push_back({b.min - pad, b.max + pad});
   }
@@ -703,8 +703,7 @@ int appendAccessor(tinygltf::Model& model, int view, int componentType, int type
 }  // namespace
 #endif
 
-bool RockBaker::SaveMesh(const engine::gfx::MeshFilter& meshFilter, const std::string& path,
-                         std::string& error) {
+bool RockBaker::SaveMesh(const engine::MeshFilter& meshFilter, const std::string& path, std::string& error) {
   if (!meshFilter.mesh) return error = path + ": the mesh holder has no mesh to store", false;
 #ifdef ORE_NO_GLTF
   // The page only plays: baking a rock is the editor's (its glTF writer stays out of the page).

@@ -18,14 +18,12 @@
 #include <string_view>
 
 #include "engine/core/Math.h"
-#include "engine/gfx/Mesh.h"
+#include "engine/core/Mesh.h"
 
 namespace engine {
 class Collider;
-class Transform;
-namespace gfx {
 class MeshFilter;
-}
+class Transform;
 }  // namespace engine
 
 namespace game {
@@ -42,7 +40,7 @@ class RockBaker {
   struct Result {
     bool ok = false;
     std::string error;
-    std::shared_ptr<engine::gfx::Mesh> mesh;
+    std::shared_ptr<engine::Mesh> mesh;
   };
   using Done = std::function<void(const Result&)>;
   /// Called during the bake with the part done (0 to 1) and the step's name.
@@ -52,20 +50,20 @@ class RockBaker {
   /// scene runs no routines; the collider queries of phase 2 bring the physics world up to
   /// date themselves). Returns false (after restoring and reporting to `done`) when phase 1
   /// failed; `done` hears the end of phase 2 otherwise.
-  static bool Bake(engine::Transform& root, engine::gfx::MeshFilter& meshFilter, std::string path,
+  static bool Bake(engine::Transform& root, engine::MeshFilter& meshFilter, std::string path,
                    float optimizePrecision, bool optimize, Done done = {}, Progress progress = {},
                    bool now = false);
 
   /// The meshes of every shown rock (children of `root` whose own active flag is set, and
   /// holders with a mesh on active objects at and below them), each moved by its object's
   /// local-to-world matrix, in one mesh.
-  static std::shared_ptr<engine::gfx::Mesh> CombineAllMeshes(const engine::Transform& root);
+  static std::shared_ptr<engine::Mesh> CombineAllMeshes(const engine::Transform& root);
   /// `mesh` (placed at the root's position) without the triangles whose three corners are
   /// all inside or on an active collider at or below `root`. Vertices of removed triangles
   /// stay in the vertex list.
-  static std::shared_ptr<engine::gfx::Mesh> CleanInsidePolygons(const engine::Transform& root,
-                                                                const engine::gfx::Mesh& mesh,
-                                                                const Progress& progress = {});
+  static std::shared_ptr<engine::Mesh> CleanInsidePolygons(const engine::Transform& root,
+                                                           const engine::Mesh& mesh,
+                                                           const Progress& progress = {});
   /// True when the point is inside or on one of the colliders.
   static bool CollisionCheck(std::span<engine::Collider* const> colliders, const engine::Vec3& point);
   /// Multiplies the local scale of every child of `root` whose own active flag is set.
@@ -74,13 +72,12 @@ class RockBaker {
   /// nearest one), and drops triangles that collapse (two corners at the same place) or
   /// repeat a kept triangle's exact ordered corners. Linear time: candidates come from a
   /// grid of cells about four times `precision` (see docs/rocks.md).
-  static std::shared_ptr<engine::gfx::Mesh> MeshCleanup(const engine::gfx::Mesh& mesh, float precision);
+  static std::shared_ptr<engine::Mesh> MeshCleanup(const engine::Mesh& mesh, float precision);
   /// Every triangle list entry gets its own copy of its vertex and colour.
-  static std::shared_ptr<engine::gfx::Mesh> SeparateTriangles(const engine::gfx::Mesh& mesh);
+  static std::shared_ptr<engine::Mesh> SeparateTriangles(const engine::Mesh& mesh);
   /// Stores the holder's mesh as binary glTF (positions, normals, vertex colours, one
   /// triangle list). False with `error` naming the path when it cannot.
-  static bool SaveMesh(const engine::gfx::MeshFilter& meshFilter, const std::string& path,
-                       std::string& error);
+  static bool SaveMesh(const engine::MeshFilter& meshFilter, const std::string& path, std::string& error);
 };
 
 }  // namespace game

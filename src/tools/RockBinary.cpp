@@ -12,14 +12,14 @@ namespace game {
 
 namespace {
 
-std::optional<std::vector<std::shared_ptr<engine::gfx::Mesh>>>& meshes() {
-  static std::optional<std::vector<std::shared_ptr<engine::gfx::Mesh>>> list;
+std::optional<std::vector<std::shared_ptr<engine::Mesh>>>& meshes() {
+  static std::optional<std::vector<std::shared_ptr<engine::Mesh>>> list;
   return list;
 }
 
 }  // namespace
 
-const std::optional<std::vector<std::shared_ptr<engine::gfx::Mesh>>>& RockBinary::PredefinedMeshes() {
+const std::optional<std::vector<std::shared_ptr<engine::Mesh>>>& RockBinary::PredefinedMeshes() {
   return meshes();
 }
 
@@ -31,7 +31,7 @@ bool RockBinary::InitializeFrom(std::span<const std::uint8_t> bytes, const std::
     engine::log::debug("{}: byte {}: {}", source, error.offset, error.cause);
     return false;
   }
-  std::vector<std::shared_ptr<engine::gfx::Mesh>> list;
+  std::vector<std::shared_ptr<engine::Mesh>> list;
   list.reserve(pack.meshes.size());
   for (const sMesh& m : pack.meshes) {
     list.push_back(m.ToMesh());
@@ -55,29 +55,29 @@ void RockBinary::Initialize() {
   InitializeFrom(*bytes, *path);
 }
 
-std::shared_ptr<engine::gfx::Mesh> RockBinary::SelectRandomMesh() {
+std::shared_ptr<engine::Mesh> RockBinary::SelectRandomMesh() {
   const auto& list = *meshes();
   return list[static_cast<std::size_t>(engine::Random::index(static_cast<int>(list.size())))];
 }
 
-std::shared_ptr<engine::gfx::Mesh> RockBinary::GetRandomMesh() {
+std::shared_ptr<engine::Mesh> RockBinary::GetRandomMesh() {
   if (!meshes()) Initialize();
   if (!meshes() || meshes()->empty()) return nullptr;
-  return std::make_shared<engine::gfx::Mesh>(*SelectRandomMesh());
+  return std::make_shared<engine::Mesh>(*SelectRandomMesh());
 }
 
 void RockBinary::Unload() { meshes().reset(); }
 
 void RockBinary::RegisterMeshSource() {
   engine::gfx::registerMeshSource(
-      kMeshPrefix, [](std::string_view name, std::string& error) -> std::shared_ptr<engine::gfx::Mesh> {
+      kMeshPrefix, [](std::string_view name, std::string& error) -> std::shared_ptr<engine::Mesh> {
         if (!meshes()) Initialize();
         if (!meshes()) return error = "the rock mesh pack cannot be loaded", nullptr;
         size_t index = 0;
         const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), index);
         if (ec != std::errc() || end != name.data() + name.size() || index >= meshes()->size())
           return error = "the rock pack has meshes 0 to " + std::to_string(meshes()->size() - 1), nullptr;
-        return std::make_shared<engine::gfx::Mesh>(*(*meshes())[index]);
+        return std::make_shared<engine::Mesh>(*(*meshes())[index]);
       });
 }
 

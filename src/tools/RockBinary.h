@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/gfx/Mesh.h"
+#include "engine/core/Mesh.h"
 
 namespace game {
 
@@ -25,13 +25,13 @@ class RockBinary {
       "RockBinary file not found! [RockBinary.bytes] should exists inside [Resources] folder";
 
   /// The pack's meshes, absent until a load succeeds.
-  static const std::optional<std::vector<std::shared_ptr<engine::gfx::Mesh>>>& PredefinedMeshes();
+  static const std::optional<std::vector<std::shared_ptr<engine::Mesh>>>& PredefinedMeshes();
 
   /// A new copy of a pack mesh chosen uniformly with the global random generator (one
   /// integer draw), loading the pack first when it is absent; null when it cannot be loaded.
-  static std::shared_ptr<engine::gfx::Mesh> GetRandomMesh();
+  static std::shared_ptr<engine::Mesh> GetRandomMesh();
   /// The chosen stored mesh itself (internal; needs a loaded pack).
-  static std::shared_ptr<engine::gfx::Mesh> SelectRandomMesh();
+  static std::shared_ptr<engine::Mesh> SelectRandomMesh();
   /// Loads the resource and replaces the meshes; a failure keeps them.
   static void Initialize();
   /// As Initialize, from bytes already in memory; `source` names them in the debug line.

@@ -6,13 +6,13 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/core/MeshFilter.h"
 #include "engine/core/Object.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
-#include "engine/gfx/MeshFilter.h"
 #include "engine/gfx/MeshRenderer.h"
 #include "engine/physics/MeshCollider.h"
-#include "engine/physics/PrimitiveObject.h"
+#include "engine/shapes/PrimitiveObject.h"
 #include "src/tools/Extensions.h"
 #include "src/tools/RockBinary.h"
 
@@ -111,8 +111,8 @@ void RockGenerator::Prepare() {
   for (int i = 0; i < COUNT_MAX; ++i) {
     engine::Object& rockObject = scene.createObject(fmt::format("Rock-{:03}", i));
     rockObject.addComponent<engine::gfx::MeshRenderer>();
-    std::shared_ptr<engine::gfx::Mesh> mesh = RockBinary::GetRandomMesh();
-    rockObject.addComponent<engine::gfx::MeshFilter>().mesh = mesh;
+    std::shared_ptr<engine::Mesh> mesh = RockBinary::GetRandomMesh();
+    rockObject.addComponent<engine::MeshFilter>().mesh = mesh;
     auto& collider = rockObject.addComponent<engine::MeshCollider>();
     collider.setMesh(mesh);
     collider.setConvex(true);
@@ -281,7 +281,7 @@ void RockGenerator::BakeWith(const std::string& path, RockBaker::Done done, Rock
     return;
   }
   engine::Object& baked = object().scene().createObject("Baked-Rock");
-  auto& filter = baked.addComponent<engine::gfx::MeshFilter>();
+  auto& filter = baked.addComponent<engine::MeshFilter>();
   auto& renderer = baked.addComponent<engine::gfx::MeshRenderer>();
   if (auto* first = root->child(0)->object().getComponent<engine::gfx::MeshRenderer>())
     renderer.setSharedMaterial(first->sharedMaterial());

@@ -2,8 +2,8 @@
 
 namespace game {
 
-std::shared_ptr<engine::gfx::Mesh> sMesh::ToMesh() const {
-  auto mesh = std::make_shared<engine::gfx::Mesh>();
+std::shared_ptr<engine::Mesh> sMesh::ToMesh() const {
+  auto mesh = std::make_shared<engine::Mesh>();
   mesh->positions.reserve(vertices.size());
   for (const sVector3& v : vertices) mesh->positions.push_back(v.ToVector3());
   mesh->normals.reserve(normals.size());
@@ -14,7 +14,7 @@ std::shared_ptr<engine::gfx::Mesh> sMesh::ToMesh() const {
   return mesh;
 }
 
-sMesh sMesh::FromMesh(const engine::gfx::Mesh& mesh) {
+sMesh sMesh::FromMesh(const engine::Mesh& mesh) {
   sMesh m;
   m.vertices.reserve(mesh.positions.size());
   for (const engine::Vec3& v : mesh.positions) m.vertices.emplace_back(v);

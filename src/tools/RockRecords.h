@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "engine/gfx/Mesh.h"
+#include "engine/core/Mesh.h"
 
 namespace game {
 
@@ -39,9 +39,9 @@ struct sMesh {
 
   /// A new mesh with the record's positions, normals, colours and triangle list. Indices are
   /// taken as they are; the pack reader has checked them against the vertex count.
-  std::shared_ptr<engine::gfx::Mesh> ToMesh() const;
+  std::shared_ptr<engine::Mesh> ToMesh() const;
   /// The record the pack stores for `mesh` (the writer's half of the format).
-  static sMesh FromMesh(const engine::gfx::Mesh& mesh);
+  static sMesh FromMesh(const engine::Mesh& mesh);
 };
 
 }  // namespace game

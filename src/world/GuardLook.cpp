@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Mesh.h"
+#include "engine/core/MeshFilter.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
-#include "engine/gfx/Mesh.h"
-#include "engine/gfx/MeshFilter.h"
 #include "engine/gfx/MeshRenderer.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "src/world/Enemy.h"
@@ -27,8 +27,8 @@ void GuardLook::describe(engine::TypeBuilder<GuardLook>& t) {
   t.field("sightHeight", &GuardLook::sightHeight).tooltip("Height of the fan above the figure's feet");
 }
 
-std::shared_ptr<engine::gfx::Mesh> GuardLook::fanMesh(float angle, int segments) {
-  auto mesh = std::make_shared<engine::gfx::Mesh>();
+std::shared_ptr<engine::Mesh> GuardLook::fanMesh(float angle, int segments) {
+  auto mesh = std::make_shared<engine::Mesh>();
   mesh->name = "SightFan";
   const float half = glm::radians(angle) / 2;
   mesh->positions.push_back({0, 0, 0});
@@ -56,15 +56,15 @@ void GuardLook::onStarted() {
   enemy->drawViewLines = false;
   // Guards of one opening share one mesh, so that all their fans are one instanced draw
   // (kept per thread, as engines run one to a thread).
-  thread_local std::weak_ptr<engine::gfx::Mesh> shared;
+  thread_local std::weak_ptr<engine::Mesh> shared;
   thread_local float sharedAngle = -1;
-  std::shared_ptr<engine::gfx::Mesh> mesh = shared.lock();
+  std::shared_ptr<engine::Mesh> mesh = shared.lock();
   if (!mesh || sharedAngle != enemy->ViewAngle) {
     mesh = fanMesh(enemy->ViewAngle, 12);
     shared = mesh;
     sharedAngle = enemy->ViewAngle;
   }
-  if (auto* filter = fan->getComponent<engine::gfx::MeshFilter>()) filter->mesh = mesh;
+  if (auto* filter = fan->getComponent<engine::MeshFilter>()) filter->mesh = mesh;
   engine::Transform& t = fan->transform();
   t.setLocalPosition({0, sightHeight, 0});
   t.setLocalScale({enemy->ViewDistance, 1, enemy->ViewDistance});

@@ -18,9 +18,11 @@
 namespace engine::anim {
 class Animator;
 }
+namespace engine {
+class Mesh;
+}
 namespace engine::gfx {
 class MeshRenderer;
-class Mesh;
 }  // namespace engine::gfx
 
 namespace game {
@@ -41,7 +43,7 @@ class GuardLook final : public engine::Component {
   /// The fan's triangles for a full opening of `angle` degrees and a radius of 1: a centre
   /// and an arc of `segments` steps, facing up (clockwise seen from above), its vertex
   /// colours faint at the centre and full on the arc.
-  static std::shared_ptr<engine::gfx::Mesh> fanMesh(float angle, int segments);
+  static std::shared_ptr<engine::Mesh> fanMesh(float angle, int segments);
 
   void onStarted() override;
   void onFrame() override;

@@ -695,6 +695,28 @@ TEST_F(EditScript, AnInspectorButtonRunsItsTool) {
   EXPECT_EQ(json::parse(readFile(island))["objects"][3]["children"].size(), 9u);
 }
 
+// A value typed into an inspector field (the spawner's positioningParams list at (1050, 645)
+// once its Tool settings at (960, 580) are open) is read under the content nesting limit:
+// the status line names the field and the place, and the document keeps every byte.
+TEST_F(EditScript, AValueTypedNestedTooDeepIsRefusedByItsField) {
+  const std::string deep = std::string(300, '[') + std::string(300, ']');
+  EditRun r =
+      edit(json::array({{{"at", 0}, {"command", "select"}, {"path", "Spawner"}},
+                        {{"at", 0.1}, {"mouse", "down"}, {"position", {960, 580}}},
+                        {{"at", 0.1}, {"mouse", "up"}, {"position", {960, 580}}},
+                        {{"at", 0.2}, {"mouse", "down"}, {"position", {1050, 645}}},
+                        {{"at", 0.2}, {"mouse", "up"}, {"position", {1050, 645}}},
+                        {{"at", 0.3}, {"key", "ctrl+a"}},
+                        {{"at", 0.4}, {"text", deep}},
+                        {{"at", 0.5}, {"key", "enter"}},
+                        {{"at", 0.6}, {"command", "save-as"}, {"file", (root / "after.json").string()}}}));
+  EXPECT_EQ(r.code, 0) << r.err;
+  ASSERT_FALSE(r.of("status").empty());
+  EXPECT_EQ(r.of("status")[0]["text"],
+            "error: positioningParams: nested deeper than 200 levels (line 1, column 202)");
+  EXPECT_EQ(readFile(root / "after.json"), original);
+}
+
 }  // namespace
 
 namespace {
@@ -860,3 +882,27 @@ TEST_F(EditScript, TheTreeScrollsToASelectionOffScreen) {
 }
 
 }  // namespace
+
+// A script the editor cannot trust is refused with one line naming it, before anything runs:
+// a FIFO is not waited on, a folder is not read, a deep file does not reach the parser's stack.
+TEST_F(EditScript, AScriptThatIsNoPlainShallowFileIsRefused) {
+  const fs::path fifo = root / "steps.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path folder = root / "steps.d";
+  fs::create_directory(folder);
+  const fs::path deep = root / "deep.json";
+  std::ofstream(deep) << std::string(100000, '[') << std::string(100000, ']');
+  struct Case {
+    fs::path script;
+    std::string says;
+  };
+  for (const Case& c : {Case{fifo, "regular file"}, Case{folder, "regular file"},
+                        Case{deep, "nested deeper than 200 levels"}}) {
+    SCOPED_TRACE(c.script.string());
+    auto r = runProcess({oreislesBinary(), "edit", island.string(), "--script", c.script.string()});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find(c.script.string()), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_EQ(readFile(island), original);
+  }
+}

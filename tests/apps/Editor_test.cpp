@@ -437,3 +437,40 @@ TEST(PaletteCommand, GeneratesSavesPrintsAndDrawsThePalette) {
 }
 
 }  // namespace
+
+namespace {
+
+// Text from outside the document (a typed field value, the clipboard) is read under the
+// content files' nesting limit: a refusal names the place and changes nothing.
+TEST_F(EditorDoc, TypedAndPastedTextIsNestedNoDeeperThanContent) {
+  std::string error;
+  ASSERT_TRUE(doc->open(scene("island.json"), error)) << error;
+  const std::string before = doc->text();
+  const auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+  const struct {
+    const char* name;
+    std::string text;
+    std::string error;
+  } fields[] = {
+      {"201 levels", nested(201), "size: nested deeper than 200 levels (line 1, column 202)"},
+      {"a million levels", nested(1000000), "size: nested deeper than 200 levels (line 1, column 202)"},
+      {"cut short", "[1, 2", "size: not valid JSON (line 1, column 6)"},
+  };
+  for (const auto& c : fields) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(doc->setField(at("/objects/4"), 3, "size", c.text, false, error));
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(doc->text(), before);
+  }
+  // Within the limit (the document's own levels above the value included) the loader
+  // refuses the value for what it is, not for its depth.
+  EXPECT_FALSE(doc->setField(at("/objects/4"), 3, "size", nested(190), false, error));
+  EXPECT_EQ(error.find("nested"), std::string::npos) << error;
+  EXPECT_EQ(doc->text(), before);
+
+  EXPECT_EQ(doc->paste(nullptr, R"({"name": "Deep", "components": )" + nested(300) + "}", error), "");
+  EXPECT_EQ(error, "the clipboard holds no object (nested deeper than 200 levels (line 1, column 232))");
+  EXPECT_EQ(doc->text(), before);
+}
+
+}  // namespace

@@ -8,8 +8,8 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Mesh.h"
 #include "engine/gfx/AssetFiles.h"
-#include "engine/gfx/Mesh.h"
 #include "support/Process.h"
 
 using testing_support::oreislesBinary;

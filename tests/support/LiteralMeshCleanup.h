@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/gfx/Mesh.h"
+#include "engine/core/Mesh.h"
 
 namespace testing_support {
 
-inline std::shared_ptr<engine::gfx::Mesh> literalMeshCleanup(const engine::gfx::Mesh& mesh, float precision) {
+inline std::shared_ptr<engine::Mesh> literalMeshCleanup(const engine::Mesh& mesh, float precision) {
   using engine::Vec3;
-  auto out = std::make_shared<engine::gfx::Mesh>();
+  auto out = std::make_shared<engine::Mesh>();
   std::vector<std::string> keys;
   for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
     std::uint32_t i[3];

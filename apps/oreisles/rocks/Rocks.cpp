@@ -20,10 +20,10 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/core/MeshFilter.h"
 #include "engine/core/Random.h"
 #include "engine/gfx/Camera.h"
 #include "engine/gfx/GpuRenderer.h"
-#include "engine/gfx/MeshFilter.h"
 #include "engine/gfx/Overlay.h"
 #include "engine/gfx/RenderService.h"
 #include "src/tools/RockBinary.h"
@@ -147,7 +147,7 @@ int runRocksInfo(const RocksInfoOptions& o) {
 namespace {
 
 // Renders the baked rock alone, lit, on a plain background, framed by its bounds.
-bool renderPreview(engine::Engine& engine, engine::Object& generator, const engine::gfx::Mesh& mesh,
+bool renderPreview(engine::Engine& engine, engine::Object& generator, const engine::Mesh& mesh,
                    const engine::Vec3& at, const std::string& out, std::string& error) {
   constexpr int kSize = 512;
   auto* render = engine.service<engine::gfx::RenderService>();
@@ -158,7 +158,7 @@ bool renderPreview(engine::Engine& engine, engine::Object& generator, const engi
   render->setTarget(target->framebuffer(), kSize, kSize);
   engine::gfx::Overlay::current().setScreenSize({kSize, kSize});
   generator.setActive(false);
-  const engine::gfx::Bounds b = mesh.bounds();
+  const engine::Bounds b = mesh.bounds();
   const engine::Vec3 centre = at + b.center();
   const float size = std::max(0.5f, glm::length(b.size()));
   engine::Object& cam = engine.activeScene().createObject("Preview Camera");
@@ -242,8 +242,8 @@ int runRocksGenerate(const RocksGenerateOptions& o) {
                  result ? result->error.c_str() : "the bake never finished");
     return kExitFailure;
   }
-  const engine::gfx::Mesh& mesh = *result->mesh;
-  const engine::gfx::Bounds b = mesh.bounds();
+  const engine::Mesh& mesh = *result->mesh;
+  const engine::Bounds b = mesh.bounds();
   if (o.json) {
     const nlohmann::json out = {{"vertexCount", mesh.vertexCount()},
                                 {"triangleCount", mesh.triangleCount()},

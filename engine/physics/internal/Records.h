@@ -41,7 +41,7 @@ struct ColliderRecord : blocks::InBlocks {
   std::uint64_t seen = 0;                          // the sync that last looked at it
   Vec3 scale{1};                                   // world scale the shape was built for
   Vec3 offset{0};                                  // the shape's centre in the object's frame, scaled
-  std::shared_ptr<const gfx::Mesh> mesh;           // the mesh the shape was built from
+  std::shared_ptr<const Mesh> mesh;                // the mesh the shape was built from
   std::uint64_t meshVersion = 0;
   bool isMesh = false;
   bool warnedConcave = false;

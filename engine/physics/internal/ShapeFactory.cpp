@@ -17,7 +17,7 @@ struct ShapeFactory::TriangleData {
   std::unique_ptr<btBvhTriangleMeshShape> tree;
 };
 
-std::shared_ptr<ShapeFactory::TriangleData> ShapeFactory::triangles(const gfx::Mesh& mesh) {
+std::shared_ptr<ShapeFactory::TriangleData> ShapeFactory::triangles(const Mesh& mesh) {
   const auto key = std::make_pair(&mesh, mesh.version());
   auto it = cache_.find(key);
   if (it != cache_.end())

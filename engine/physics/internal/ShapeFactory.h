@@ -25,8 +25,8 @@ class ShapeFactory {
 
  private:
   struct TriangleData;
-  std::shared_ptr<TriangleData> triangles(const gfx::Mesh& mesh);
-  std::map<std::pair<const gfx::Mesh*, std::uint64_t>, std::weak_ptr<TriangleData>> cache_;
+  std::shared_ptr<TriangleData> triangles(const Mesh& mesh);
+  std::map<std::pair<const Mesh*, std::uint64_t>, std::weak_ptr<TriangleData>> cache_;
 };
 
 }  // namespace engine::physics

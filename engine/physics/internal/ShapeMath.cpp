@@ -185,8 +185,8 @@ bool boxesOverlap(const Vec3& centerA, const Quat& rotationA, const Vec3& halfA,
   return true;
 }
 
-gfx::Bounds worldBounds(const WorldShape& shape) {
-  gfx::Bounds b;
+Bounds worldBounds(const WorldShape& shape) {
+  Bounds b;
   switch (shape.kind) {
     case ColliderShape::Kind::Box: {
       const glm::mat3 m = glm::mat3_cast(shape.rotation);

@@ -16,7 +16,7 @@ struct WorldShape {
   float halfSegment = 0;   // capsule: half the length of the segment between the cap centres
   int axis = 1;            // capsule
   Vec3 scale{1};           // meshes
-  const gfx::Mesh* mesh = nullptr;
+  const Mesh* mesh = nullptr;
 
   /// The capsule's segment ends.
   Vec3 segmentA() const;
@@ -39,7 +39,7 @@ Vec3 closestPointOnPrimitive(const WorldShape& shape, const Vec3& point);
 bool boxesOverlap(const Vec3& centerA, const Quat& rotationA, const Vec3& halfA, const Vec3& centerB,
                   const Quat& rotationB, const Vec3& halfB);
 
-gfx::Bounds worldBounds(const WorldShape& shape);
+Bounds worldBounds(const WorldShape& shape);
 void appendTriangles(const WorldShape& shape, std::vector<Vec3>& vertices,
                      std::vector<std::uint32_t>& indices);
 

@@ -10,9 +10,9 @@
 #include "engine/app/Png.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Mesh.h"
 #include "engine/gfx/GfxTypes.h"
 #include "engine/gfx/Material.h"
-#include "engine/gfx/Mesh.h"
 #include "engine/gfx/Texture.h"
 
 namespace engine::gfx {

@@ -11,8 +11,8 @@
 
 #include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Mesh.h"
 #include "engine/gfx/GfxTypes.h"
-#include "engine/gfx/Mesh.h"
 
 namespace engine::gfx {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/gfx/Mesh.h"
+#include "engine/core/Mesh.h"
 
 #include <gtest/gtest.h>
 

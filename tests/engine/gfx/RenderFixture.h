@@ -11,10 +11,10 @@
 #include "engine/app/GlContext.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
+#include "engine/core/MeshFilter.h"
 #include "engine/gfx/GfxTypes.h"
 #include "engine/gfx/GpuRenderer.h"
 #include "engine/gfx/Material.h"
-#include "engine/gfx/MeshFilter.h"
 #include "engine/gfx/MeshRenderer.h"
 #include "engine/gfx/Overlay.h"
 #include "engine/gfx/Primitives.h"
@@ -113,8 +113,8 @@ class RenderTest : public ::testing::TestWithParam<GlApi> {
     o.transform().setLocalScale(scale);
     // Through the asset cache, as content gets it: one mesh per primitive.
     std::string error;
-    o.addComponent<engine::gfx::MeshFilter>().mesh =
-        engine::Assets::load<engine::gfx::Mesh>(std::string("primitive:") + primitive, error);
+    o.addComponent<engine::MeshFilter>().mesh =
+        engine::Assets::load<engine::Mesh>(std::string("primitive:") + primitive, error);
     auto& r = o.addComponent<engine::gfx::MeshRenderer>();
     r.setSharedMaterial(std::move(material));
     return r;

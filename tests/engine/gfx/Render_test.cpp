@@ -57,9 +57,9 @@ TEST_P(Render, StandardShaderLightsWithTheSunAndAmbient) {
   lit->setColor(Color{1, 0.5f, 0, 1});
   auto& r = addMesh("cube", Vec3(0), lit);
   // Vertex colours multiply in.
-  auto mesh = std::make_shared<engine::gfx::Mesh>(*engine::gfx::makePrimitive("cube"));
+  auto mesh = std::make_shared<engine::Mesh>(*engine::gfx::makePrimitive("cube"));
   mesh->colors.assign(mesh->positions.size(), Color{1, 1, 0.5f, 1});
-  r.getComponent<engine::gfx::MeshFilter>()->mesh = mesh;
+  r.getComponent<engine::MeshFilter>()->mesh = mesh;
   draw();
   EXPECT_TRUE(near(at(32, 32), toRgb(Color{0.7f, 0.35f, 0})));
   // Turned edge-on to the light, only the ambient part is left.

@@ -245,6 +245,39 @@ TEST_F(ContactsTest, TraceReportsEntersAndExitsOfBothKinds) {
                                              "kind=collision phase=enter a=Ground b=Cube "}));
 }
 
+// A scene unloading takes the overlapping pairs of its objects with it in one pass; the
+// pairs of what stays (the persistent scene's zone and the ball moving through it) are
+// kept, so the zone goes on hearing the ball.
+TEST_F(ContactsTest, AnUnloadedPileLeavesThePairsOfWhatStays) {
+  const auto persistent = [&](const std::string& name, Vec3 position) -> engine::Object& {
+    engine::Object& o = e.persistentScene().createObject(name);
+    o.transform().setPosition(position);
+    return o;
+  };
+  auto& zone = persistent("Zone", {0, 0, 0}).addComponent<engine::BoxCollider>();
+  zone.setSize({4, 4, 4});
+  zone.setIsTrigger(true);
+  listen(zone.object());
+  engine::Object& ball = persistent("Ball", {-1, 0, 0});
+  ball.addComponent<engine::SphereCollider>();
+  auto& rb = ball.addComponent<engine::RigidBody>();
+  rb.setUseGravity(false);
+  rb.setVelocity({1, 0, 0});
+  for (int i = 0; i < 60; ++i) cube("Coin" + std::to_string(i), {10, 0, 0}, false);
+  steps(5);
+  ASSERT_EQ(count("Zone: enter Ball"), 1u);
+
+  e.setSceneLoader([](engine::Engine& en, const std::string&, int, std::string&) {
+    return std::make_unique<engine::Scene>(en, "Empty", -1);
+  });
+  std::string error;
+  ASSERT_TRUE(e.loadSceneNow("empty.json", -1, error)) << error;
+  log.clear();
+  steps(10);
+  EXPECT_EQ(count("Zone: stay Ball"), 10u);
+  EXPECT_EQ(count("Zone: exit Ball"), 0u);
+}
+
 // A kinematic body made only of triggers rests in Bullet while it stands still; whatever
 // comes to it, or wherever it is brought, is met as when it was awake.
 TEST_F(ContactsTest, AKinematicTriggerAtRestMeetsWhatComesAndWhereItGoes) {

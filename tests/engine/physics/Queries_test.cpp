@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "PhysicsFixture.h"
+#include "engine/core/MeshFilter.h"
 #include "engine/core/Object.h"
-#include "engine/gfx/MeshFilter.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
 
@@ -14,8 +14,8 @@ namespace {
 
 using engine::Vec3;
 
-std::shared_ptr<engine::gfx::Mesh> cubeMesh() {
-  auto m = std::make_shared<engine::gfx::Mesh>();
+std::shared_ptr<engine::Mesh> cubeMesh() {
+  auto m = std::make_shared<engine::Mesh>();
   for (int i = 0; i < 8; ++i)
     m->positions.push_back({(i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f});
   m->indices = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
@@ -23,8 +23,8 @@ std::shared_ptr<engine::gfx::Mesh> cubeMesh() {
   return m;
 }
 
-std::shared_ptr<engine::gfx::Mesh> quadMesh() {
-  auto m = std::make_shared<engine::gfx::Mesh>();
+std::shared_ptr<engine::Mesh> quadMesh() {
+  auto m = std::make_shared<engine::Mesh>();
   m->positions = {{-1, 0, -1}, {1, 0, -1}, {-1, 0, 1}, {1, 0, 1}};
   m->indices = {0, 2, 1, 1, 2, 3};
   return m;
@@ -189,7 +189,7 @@ TEST_F(QueriesTest, ClosestPointIsThePointItselfInsideAndOnTheSurfaceOutside) {
   hull.setMesh(cubeMesh());
   hull.setConvex(true);
   engine::Object& floorObject = make("Floor", {40, 0, 0});
-  floorObject.addComponent<engine::gfx::MeshFilter>().mesh = quadMesh();
+  floorObject.addComponent<engine::MeshFilter>().mesh = quadMesh();
   auto& floor = floorObject.addComponent<engine::MeshCollider>();
 
   struct Case {
@@ -267,7 +267,7 @@ TEST_F(QueriesTest, QueriesSeeCollidersMovedByTheirParents) {
 TEST_F(QueriesTest, AMeshColliderFollowsItsMeshAtTheNextStep) {
   engine::Object& o = make("Floor", {0, 0, 0});
   auto mesh = quadMesh();
-  o.addComponent<engine::gfx::MeshFilter>().mesh = mesh;
+  o.addComponent<engine::MeshFilter>().mesh = mesh;
   o.addComponent<engine::MeshCollider>();
   engine::RaycastHit hit;
   ASSERT_TRUE(world->raycast({0.5f, 3, 0.5f}, {0, -1, 0}, hit));
@@ -277,7 +277,7 @@ TEST_F(QueriesTest, AMeshColliderFollowsItsMeshAtTheNextStep) {
   steps(1);
   ASSERT_TRUE(world->raycast({0.5f, 3, 0.5f}, {0, -1, 0}, hit));
   EXPECT_NEAR(hit.point.y, 1.0f, 1e-4f);
-  o.getComponent<engine::gfx::MeshFilter>()->mesh = nullptr;  // no mesh, no shape
+  o.getComponent<engine::MeshFilter>()->mesh = nullptr;  // no mesh, no shape
   steps(1);
   EXPECT_FALSE(world->raycast({0.5f, 3, 0.5f}, {0, -1, 0}, hit));
 }

@@ -2,6 +2,7 @@
 #include "engine/ui/FontCheck.h"
 
 #include <gtest/gtest.h>
+#include <stb_truetype.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,8 +12,10 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/gfx/Texture.h"
 #include "engine/ui/Font.h"
 
 namespace engine::ui {
@@ -43,14 +46,19 @@ size_t table(const Bytes& b, const char* tag) {
   ADD_FAILURE() << "no " << tag;
   return 0;
 }
-// The first compound glyph (a part list instead of contours) and where it starts.
-size_t compoundGlyph(const Bytes& b, std::uint32_t& glyph) {
+// Where glyph `glyph` starts in the file and where the next one starts.
+std::pair<size_t, size_t> glyphAt(const Bytes& b, std::uint32_t glyph) {
   const size_t loca = table(b, "loca"), glyf = table(b, "glyf");
   const bool longOffsets = get(b, table(b, "head") + 50, 2) == 1;
+  const auto start = [&](std::uint32_t g) {
+    return glyf + (longOffsets ? get(b, loca + 4 * g, 4) : 2 * get(b, loca + 2 * g, 2));
+  };
+  return {start(glyph), start(glyph + 1)};
+}
+// The first compound glyph (a part list instead of contours) and where it starts.
+size_t compoundGlyph(const Bytes& b, std::uint32_t& glyph) {
   for (glyph = 0; glyph < get(b, table(b, "maxp") + 4, 2); ++glyph) {
-    const size_t at = glyf + (longOffsets ? get(b, loca + 4 * glyph, 4) : 2 * get(b, loca + 2 * glyph, 2));
-    const size_t next =
-        glyf + (longOffsets ? get(b, loca + 4 * glyph + 4, 4) : 2 * get(b, loca + 2 * glyph + 2, 2));
+    const auto [at, next] = glyphAt(b, glyph);
     if (next > at && static_cast<std::int16_t>(get(b, at, 2)) < 0) return at;
   }
   ADD_FAILURE() << "no compound glyph";
@@ -145,6 +153,97 @@ TEST(FontCheck, DamagedFontsAreRefusedBeforeTheyAreRead) {
     EXPECT_EQ(error.rfind("f.ttf: not a usable TrueType font: ", 0), 0u) << error;
     EXPECT_FALSE(face.valid());
     EXPECT_EQ(face.advance('A'), 0) << "an unusable face measures nothing";
+  }
+}
+
+// The reader starts a contour that begins off the curve from the point after it; on a
+// glyph's last point there is none and it reads past its point list, so the outline it
+// hands the rasteriser depends on what the heap held before (the rasteriser asserts when
+// that lands outside the glyph's box). The font fuzzer met it only after millions of inputs.
+// Glyph 1 of the small fixture has two contours of four points each, flags one byte a point.
+TEST(FontCheck, ContoursTheReaderWouldStartPastTheirPoints) {
+  const Bytes shapes = readFont(ORE_TEST_DIR "/fixtures/fonts/shapes.ttf");
+  ASSERT_FALSE(shapes.empty());
+  const size_t at = glyphAt(shapes, 1).first;
+  ASSERT_EQ(get(shapes, at, 2), 2u) << "glyph 1 has two contours";
+  const size_t flags = at + 10 + 2 * 2 + 2 + get(shapes, at + 14, 2);
+  const auto offCurve = [&](Bytes& b, size_t point) { b[flags + point] &= 0xFE; };
+  const struct {
+    const char* name;
+    std::function<void(Bytes&)> edit;
+    const char* error;  // empty: the font passes
+  } cases[] = {
+      {"as it is", [](Bytes&) {}, ""},
+      {"the second contour starting off the curve before a point on it", [&](Bytes& b) { offCurve(b, 4); },
+       ""},
+      {"both contours starting off the curve",
+       [&](Bytes& b) {
+         offCurve(b, 0);
+         offCurve(b, 4);
+         offCurve(b, 5);
+       },
+       ""},
+      {"the last point a contour of its own, off the curve",
+       [&](Bytes& b) {
+         put(b, at + 10, 6, 2);
+         offCurve(b, 7);
+       },
+       "glyph 1's last contour starts off the curve on its last point"},
+      {"the last point a contour of its own, on the curve", [&](Bytes& b) { put(b, at + 10, 6, 2); }, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes font = shapes;
+    c.edit(font);
+    std::string error;
+    const bool passes = checkTrueType(font.data(), font.size(), error);
+    if (*c.error) {
+      EXPECT_FALSE(passes);
+      EXPECT_EQ(error, std::string("not a usable TrueType font: ") + c.error);
+      FontFace face;
+      EXPECT_FALSE(face.loadBytes(font, "f.ttf", error));
+      continue;
+    }
+    ASSERT_TRUE(passes) << error;
+    // What passes, the reader turns into an outline inside the glyph's box.
+    stbtt_fontinfo info{};
+    ASSERT_TRUE(stbtt_InitFont(&info, font.data(), 0));
+    for (int g = 0; g < static_cast<int>(get(font, table(font, "maxp") + 4, 2)); ++g) {
+      int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+      if (!stbtt_GetGlyphBox(&info, g, &x0, &y0, &x1, &y1)) continue;
+      stbtt_vertex* shape = nullptr;
+      const int count = stbtt_GetGlyphShape(&info, g, &shape);
+      for (int v = 0; v < count; ++v) {
+        EXPECT_TRUE(shape[v].x >= x0 && shape[v].x <= x1 && shape[v].y >= y0 && shape[v].y <= y1)
+            << "glyph " << g << " point " << v << " at " << shape[v].x << "," << shape[v].y;
+      }
+      stbtt_FreeShape(&info, shape);
+    }
+    FontFace face;
+    EXPECT_TRUE(face.loadBytes(font, "f.ttf", error)) << error;
+    EXPECT_GT(face.atlasFor(12).texture()->width(), 0);
+  }
+}
+
+// Inputs the font fuzzer found, each refused for what the reader would do with it. A
+// format 0 character map says how many codes it maps in its own length field, and the
+// reader believes it past the end of the table.
+TEST(FontCheck, InputsTheFuzzerFoundAreRefused) {
+  const struct {
+    const char* file;
+    const char* error;
+  } cases[] = {
+      {"found-format0-past-its-table.ttf", "the format 0 character map reaches past its table"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const Bytes font = readFont((std::string(ORE_TEST_DIR "/fixtures/fonts/") + c.file).c_str());
+    ASSERT_FALSE(font.empty());
+    std::string error;
+    EXPECT_FALSE(checkTrueType(font.data(), font.size(), error));
+    EXPECT_EQ(error, std::string("not a usable TrueType font: ") + c.error);
+    FontFace face;
+    EXPECT_FALSE(face.loadBytes(font, "f.ttf", error));
   }
 }
 

@@ -36,7 +36,7 @@ struct Footprint {
 
 Footprint footprint(const Object& o) {
   const auto* c = o.getComponent<Collider>();
-  const gfx::Bounds b = c ? c->bounds() : gfx::Bounds{o.transform().position(), o.transform().position()};
+  const Bounds b = c ? c->bounds() : Bounds{o.transform().position(), o.transform().position()};
   return {o.name(), {b.min.x, b.min.z}, {b.max.x, b.max.z}};
 }
 

@@ -18,11 +18,11 @@
 #include "engine/content/SceneLoader.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Mesh.h"
+#include "engine/core/MeshFilter.h"
 #include "engine/core/Object.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Prefs.h"
-#include "engine/gfx/Mesh.h"
-#include "engine/gfx/MeshFilter.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/ui/FloatingJoystick.h"
 #include "engine/ui/Image.h"
@@ -215,7 +215,7 @@ TEST_F(GameContent, TheMinerStaysOnTheDeckForTheWholeSail) {
 // the left and on the right (from the mesh's vertices at height 0).
 struct Top {
   std::map<float, std::pair<float, float>> rows;
-  explicit Top(const gfx::Mesh& mesh) {
+  explicit Top(const Mesh& mesh) {
     for (const Vec3& p : mesh.positions) {
       if (p.y != 0) continue;
       auto [it, fresh] = rows.try_emplace(p.z, p.x, p.x);
@@ -254,7 +254,7 @@ TEST_F(GameContent, HoldingTheStickTowardTheShoreLeavesTheMinerOnLand) {
     Object* start = e.findWithTag("CharacterStart");
     Object* island = e.find("Island");
     ASSERT_TRUE(player && island);
-    const auto* filter = island->getComponent<gfx::MeshFilter>();
+    const auto* filter = island->getComponent<MeshFilter>();
     ASSERT_TRUE(filter && filter->mesh);
     const Top top(*filter->mesh);
     ASSERT_GT(top.rows.size(), 50u);

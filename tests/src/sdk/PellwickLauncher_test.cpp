@@ -120,6 +120,24 @@ TEST(CrashReporter, AFatalSignalWritesAReportAndStillEndsTheProcess) {
   EXPECT_NE(ss.str().find("\nuser crash-user\nbacktrace:\n"), std::string::npos) << ss.str();
   fs::remove_all(dir);
 }
+
+// crash/ a link out of the data folder: reports are not written through it, and the signal
+// still ends the process. (An abort: the address checker of the sanitizer build would take a
+// SIGSEGV no handler of the reporter's catches first.)
+TEST(CrashReporter, ACrashFolderLinkedOutOfTheDataFolderGetsNoReport) {
+  const fs::path dir = freshDir("ore-crash-link"), outside = freshDir("ore-crash-outside");
+  fs::create_directory_symlink(outside, dir / "crash");
+  EXPECT_EXIT(
+      {
+        engine::prefs().open(dir);
+        CrashReporter::SetUserId("crash-user");
+        std::raise(SIGABRT);
+      },
+      ::testing::KilledBySignal(SIGABRT), "crash lies outside the data folder through a link");
+  EXPECT_TRUE(fs::is_empty(outside));
+  fs::remove_all(dir);
+  fs::remove_all(outside);
+}
 #endif
 
 }  // namespace

@@ -9,8 +9,8 @@
 namespace {
 
 using engine::Color;
+using engine::Mesh;
 using engine::Vec3;
-using engine::gfx::Mesh;
 using game::MeshSplitter;
 using game::SplitPlane;
 

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/core/MeshFilter.h"
 #include "engine/core/Random.h"
-#include "engine/gfx/MeshFilter.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsTypes.h"
@@ -24,8 +24,8 @@
 namespace {
 
 using engine::Color;
+using engine::Mesh;
 using engine::Vec3;
-using engine::gfx::Mesh;
 using game::RockBaker;
 
 class Baker : public ::testing::Test {
@@ -38,7 +38,7 @@ class Baker : public ::testing::Test {
                          const char* name = "rock") {
     engine::Object& o = e.activeScene().createObject(name, &root);
     o.transform().setLocalPosition(local);
-    o.addComponent<engine::gfx::MeshFilter>().mesh = mesh;
+    o.addComponent<engine::MeshFilter>().mesh = mesh;
     auto& c = o.addComponent<engine::MeshCollider>();
     c.setMesh(mesh);
     c.setConvex(true);
@@ -93,7 +93,7 @@ TEST_F(Baker, BakesTheShownRocksAtTheRootAndRestoresTheirScales) {
   hidden.setActive(false);
   const Vec3 scaleA = a.transform().localScale(), scaleB = b.transform().localScale();
   engine::Object& baked = e.activeScene().createObject("Baked");
-  auto& holder = baked.addComponent<engine::gfx::MeshFilter>();
+  auto& holder = baked.addComponent<engine::MeshFilter>();
   std::optional<RockBaker::Result> result;
   ASSERT_TRUE(RockBaker::Bake(root.transform(), holder, "", 0.1f, false,
                               [&](const RockBaker::Result& r) { result = r; }));
@@ -111,7 +111,7 @@ TEST_F(Baker, BakesTheShownRocksAtTheRootAndRestoresTheirScales) {
   EXPECT_EQ(baked.transform().position(), Vec3(4, 1, -2));
   // Nothing of the hidden rock and nothing below the root's height; some faces were buried,
   // but with `optimize` off their vertices stay.
-  const engine::gfx::Bounds bounds = r.mesh->bounds();
+  const engine::Bounds bounds = r.mesh->bounds();
   EXPECT_LT(bounds.max.x, 1.5f);
   EXPECT_GE(bounds.min.y, -1e-5f);
   EXPECT_LT(r.mesh->indices.size(), r.mesh->positions.size());
@@ -125,7 +125,7 @@ TEST_F(Baker, AFailedBakeRestoresTheSceneAndKeepsTheOldMesh) {
   a.transform().setLocalScale(Vec3(1.7f));
   engine::Object& baked = e.activeScene().createObject("Baked");
   baked.transform().setPosition({-8, 0, 3});
-  auto& holder = baked.addComponent<engine::gfx::MeshFilter>();
+  auto& holder = baked.addComponent<engine::MeshFilter>();
   const auto old = std::make_shared<Mesh>();
   holder.mesh = old;
   const std::string bad = (std::filesystem::temp_directory_path() / "no-such-dir" / "rock.glb").string();

@@ -9,9 +9,9 @@
 #include "engine/core/Editor.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/MeshFilter.h"
 #include "engine/core/Random.h"
 #include "engine/gfx/GfxTypes.h"
-#include "engine/gfx/MeshFilter.h"
 #include "engine/gfx/MeshRenderer.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsTypes.h"
@@ -60,7 +60,7 @@ TEST_F(Generator, SetUpBuildsTheRootThePlaneAndOneHundredFiftyRocks) {
   EXPECT_EQ(rock(149).object().name(), "Rock-149");
   for (int i = 0; i < RockGenerator::COUNT_MAX; ++i) {
     engine::Object& o = rock(i).object();
-    const auto mesh = o.getComponent<engine::gfx::MeshFilter>()->mesh;
+    const auto mesh = o.getComponent<engine::MeshFilter>()->mesh;
     ASSERT_NE(mesh, nullptr);
     const auto* collider = o.getComponent<engine::MeshCollider>();
     EXPECT_TRUE(collider->convex());
@@ -223,7 +223,7 @@ TEST_F(Generator, BakeMakesABakedRockWhereTheClusterIsAndLeavesTheRocksAsTheyWer
   engine::Object* baked = e.find("Baked-Rock");
   ASSERT_NE(baked, nullptr);
   EXPECT_EQ(baked->transform().position(), holder->transform().position());
-  EXPECT_EQ(baked->getComponent<engine::gfx::MeshFilter>()->mesh, result->mesh);
+  EXPECT_EQ(baked->getComponent<engine::MeshFilter>()->mesh, result->mesh);
   EXPECT_EQ(baked->getComponent<engine::gfx::MeshRenderer>()->sharedMaterial(), gen->material);
   EXPECT_GT(result->mesh->triangleCount(), 100u);
   EXPECT_GE(result->mesh->bounds().min.y, -1e-4f);

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Mesh.h"
+#include "engine/core/MeshFilter.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
-#include "engine/gfx/Mesh.h"
-#include "engine/gfx/MeshFilter.h"
 #include "engine/gfx/MeshRenderer.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Text.h"
@@ -120,7 +120,7 @@ TEST(GuardLookTest, TheFanTakesTheGuardsReachAndTurnsWarmOnlyWhileTheGuardNotice
   figure.transform().setParent(&guardObject.transform(), false);
   auto& fanObject = e.activeScene().createObject("Sight");
   fanObject.transform().setParent(&figure.transform(), false);
-  fanObject.addComponent<engine::gfx::MeshFilter>();
+  fanObject.addComponent<engine::MeshFilter>();
   auto& fan = fanObject.addComponent<engine::gfx::MeshRenderer>();
   auto& look = figure.addComponent<GuardLook>();
   look.sight = &fan;
@@ -130,7 +130,7 @@ TEST(GuardLookTest, TheFanTakesTheGuardsReachAndTurnsWarmOnlyWhileTheGuardNotice
   e.frame(kFrame);
   EXPECT_FALSE(guard.drawViewLines) << "the fan replaces the debug lines";
   EXPECT_FLOAT_EQ(fanObject.transform().localScale().z, 8.0f);
-  ASSERT_TRUE(fanObject.getComponent<engine::gfx::MeshFilter>()->mesh);
+  ASSERT_TRUE(fanObject.getComponent<engine::MeshFilter>()->mesh);
   EXPECT_EQ(fan.sharedMaterial()->color(), look.calmColor);
   miner.transform().setPosition({0, 0, 2});  // within the detection distance
   e.frame(kFrame);

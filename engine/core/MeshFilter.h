@@ -1,9 +1,9 @@
 #pragma once
 // Holds the mesh an object shows (MeshRenderer) and that colliders and navigation read.
 #include "engine/core/Component.h"
-#include "engine/gfx/Mesh.h"
+#include "engine/core/Mesh.h"
 
-namespace engine::gfx {
+namespace engine {
 
 class MeshFilter final : public Component {
   ORE_COMPONENT(MeshFilter)
@@ -12,4 +12,4 @@ class MeshFilter final : public Component {
   std::shared_ptr<Mesh> mesh;
 };
 
-}  // namespace engine::gfx
+}  // namespace engine

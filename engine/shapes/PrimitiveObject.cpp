@@ -1,8 +1,8 @@
-#include "engine/physics/PrimitiveObject.h"
+#include "engine/shapes/PrimitiveObject.h"
 
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
-#include "engine/gfx/MeshFilter.h"
+#include "engine/core/MeshFilter.h"
 #include "engine/gfx/MeshRenderer.h"
 #include "engine/gfx/Primitives.h"
 #include "engine/physics/BoxCollider.h"
@@ -41,9 +41,9 @@ Object& createPrimitive(Scene& scene, PrimitiveType type, Transform* parent) {
   const PrimitiveKind kind = kindOf(type);
   Object& object = scene.createObject(kind.objectName, parent);
   std::string error;
-  std::shared_ptr<gfx::Mesh> mesh = Assets::load<gfx::Mesh>(kind.meshName, error);
+  std::shared_ptr<Mesh> mesh = Assets::load<Mesh>(kind.meshName, error);
   if (!mesh) log::error("{}: {}", kind.objectName, error);
-  object.addComponent<gfx::MeshFilter>().mesh = mesh;
+  object.addComponent<MeshFilter>().mesh = mesh;
   object.addComponent<gfx::MeshRenderer>().setSharedMaterial(defaultPrimitiveMaterial());
   switch (type) {
     case PrimitiveType::Plane:

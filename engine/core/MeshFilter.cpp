@@ -1,9 +1,9 @@
-#include "engine/gfx/MeshFilter.h"
+#include "engine/core/MeshFilter.h"
 
-namespace engine::gfx {
+namespace engine {
 
 ORE_DEFINE_COMPONENT(MeshFilter)
 
 void MeshFilter::describe(TypeBuilder<MeshFilter>& t) { t.field("mesh", &MeshFilter::mesh); }
 
-}  // namespace engine::gfx
+}  // namespace engine

@@ -1,9 +1,9 @@
-#include "engine/gfx/Mesh.h"
+#include "engine/core/Mesh.h"
 
 #include <algorithm>
 #include <atomic>
 
-namespace engine::gfx {
+namespace engine {
 namespace {
 std::uint64_t nextMeshUid() {
   static std::atomic<std::uint64_t> next{1};
@@ -149,4 +149,4 @@ std::shared_ptr<Mesh> Mesh::combine(std::span<const CombineInstance> parts) {
   return out;
 }
 
-}  // namespace engine::gfx
+}  // namespace engine

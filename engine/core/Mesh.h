@@ -13,7 +13,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/ValueTraits.h"
 
-namespace engine::gfx {
+namespace engine {
 
 struct Bounds {
   Vec3 min{0}, max{0};
@@ -74,4 +74,4 @@ class Mesh : public Asset {
   std::uint64_t uid_ = 0;
 };
 
-}  // namespace engine::gfx
+}  // namespace engine

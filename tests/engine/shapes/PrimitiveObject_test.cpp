@@ -1,11 +1,11 @@
-#include "engine/physics/PrimitiveObject.h"
+#include "engine/shapes/PrimitiveObject.h"
 
-#include "PhysicsFixture.h"
+#include "engine/core/MeshFilter.h"
 #include "engine/gfx/GfxTypes.h"
-#include "engine/gfx/MeshFilter.h"
 #include "engine/gfx/MeshRenderer.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
+#include "tests/engine/physics/PhysicsFixture.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ TEST_F(PrimitiveObject, PlaneIsAFloorUnderItsParent) {
   EXPECT_EQ(plane.name(), "Plane");
   EXPECT_EQ(plane.transform().parent(), &parent.transform());
   EXPECT_EQ(plane.transform().localPosition(), engine::Vec3(0));
-  auto* filter = plane.getComponent<engine::gfx::MeshFilter>();
+  auto* filter = plane.getComponent<engine::MeshFilter>();
   ASSERT_TRUE(filter && filter->mesh);
   EXPECT_EQ(filter->mesh->path(), "primitive:plane");
   auto* renderer = plane.getComponent<engine::gfx::MeshRenderer>();
@@ -31,7 +31,7 @@ TEST_F(PrimitiveObject, PlaneIsAFloorUnderItsParent) {
   ASSERT_NE(collider, nullptr);
   EXPECT_FALSE(collider->convex());
   steps(1);
-  const engine::gfx::Bounds b = collider->bounds();
+  const engine::Bounds b = collider->bounds();
   EXPECT_NEAR(b.min.x, -2, 1e-4);
   EXPECT_NEAR(b.max.z, 3, 1e-4);
   EXPECT_NEAR(b.min.y, 1, 1e-4);
