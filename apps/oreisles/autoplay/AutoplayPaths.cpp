@@ -196,10 +196,10 @@ void AutoplayPaths::plan(engine::Vec2 from, engine::Vec2 to, float arrive) {
 }
 
 bool AutoplayPaths::walkable(engine::Vec2 from, engine::Vec2 to) const {
-  return !built() || clearLine(from, to, false);
+  return !built() || clearLine(from, to, kCell, false);
 }
 
-bool AutoplayPaths::clearLine(engine::Vec2 a, engine::Vec2 b, bool withBlocks) const {
+bool AutoplayPaths::clearLine(engine::Vec2 a, engine::Vec2 b, float escape, bool withBlocks) const {
   const float d = length(b - a);
   const int samples = static_cast<int>(std::ceil(d / kLineStep));
   for (int i = 1; i <= samples; ++i) {
@@ -207,7 +207,7 @@ bool AutoplayPaths::clearLine(engine::Vec2 a, engine::Vec2 b, bool withBlocks) c
     const int cell = index(p);
     if (cell < 0) return false;
     const std::uint8_t k = withBlocks ? kind(cell) : cells_[static_cast<std::size_t>(cell)];
-    if (k != kFree && length(p - a) > kEscape) return false;
+    if (k != kFree && length(p - a) > escape) return false;
   }
   return true;
 }
@@ -224,12 +224,12 @@ engine::Vec2 AutoplayPaths::aim(engine::Vec2 from, engine::Vec2 to, float arrive
     }
     // The farthest point of the path in a straight line from here; the goal itself when
     // the path gets there and nothing stands between.
-    if (reachesGoal_ && clearLine(from, to, true)) {
+    if (reachesGoal_ && clearLine(from, to, kEscape, true)) {
       result = to;
     } else {
       const std::size_t last = std::min(path_.size(), kLookAhead) - 1;
       for (std::size_t i = last + 1; i-- > 0;)
-        if (i == 0 || clearLine(from, centre(path_[i]), true)) {
+        if (i == 0 || clearLine(from, centre(path_[i]), kEscape, true)) {
           result = centre(path_[i]);
           break;
         }

@@ -39,7 +39,10 @@ class AutoplayPaths {
   engine::Vec2 aim(engine::Vec2 from, engine::Vec2 to, float arrive, double now);
 
   static constexpr double replanAfter = 0.5;
-  /// Nothing solid of the grid (blocks aside) stands on the straight line from `from` to `to`.
+  /// Nothing solid of the grid (blocks aside) stands on the straight line from `from` to
+  /// `to` farther than one cell from `from` (a character pressed against a wall stands in
+  /// a solid cell and may step off it). A step short enough for a path's escape radius to
+  /// let through still sees the wall it would walk into.
   bool walkable(engine::Vec2 from, engine::Vec2 to) const;
   /// The last plan got within `arrive` of `to` (or there is no grid to plan on).
   bool reached() const { return reachesGoal_ || !built(); }
@@ -53,7 +56,8 @@ class AutoplayPaths {
   float centreY(int y) const;
   std::uint8_t kind(int cell) const;
   void plan(engine::Vec2 from, engine::Vec2 to, float arrive);
-  bool clearLine(engine::Vec2 a, engine::Vec2 b, bool withBlocks) const;
+  // Solid cells within `escape` of `a` do not count (the character may stand in one).
+  bool clearLine(engine::Vec2 a, engine::Vec2 b, float escape, bool withBlocks) const;
   void layBlocks();
 
   // A laid place: the cells x0..x1, y0..y1 (empty when a bound passes the other).
