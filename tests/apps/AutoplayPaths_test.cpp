@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsTypes.h"
+#include "support/EngineHarness.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ class AutoplayPathsRim : public ::testing::Test {
     paths.build({0.0f, 20.0f}, {12.0f, 36.0f});
   }
 
-  engine::Engine e;
+  testing_support::EngineHarness e;
   ore::AutoplayPaths paths;
 };
 
