@@ -349,8 +349,8 @@ for (const f of ['index.html', 'oreisles.js', 'oreisles.wasm', 'oreisles.data'])
   console.log(`web: ${f} ${(b.length / 1e6).toFixed(2)} MB, ${(z / 1e6).toFixed(2)} MB gzipped`);
 }
 console.log(`web: download ${(raw / 1e6).toFixed(2)} MB, ${(packed / 1e6).toFixed(2)} MB gzipped`);
-// The goal is 1.5 MB; this guards what has been reached (1.505 MB with zlib's level 9,
-// docs/measurements.md says what each step bought).
-check('the download is at most 1.51 MB gzipped', packed <= 1.51e6, `${(packed / 1e6).toFixed(3)} MB`);
+// The page must stay within 1.5 MB gzipped (zlib's level 9, as a server would send it; it
+// was 1.496 MB when this guard was set; docs/measurements.md says what each step bought).
+check('the download is at most 1.5 MB gzipped', packed <= 1.5e6, `${(packed / 1e6).toFixed(3)} MB`);
 console.log(`browser: ${checks.passed} passed, ${checks.failed} failed`);
 process.exit(checks.failed ? 1 : 0);
