@@ -242,17 +242,25 @@ std::vector<std::uint8_t> backBuffer(int width, int height) {
   return pixels;
 }
 
-void BM_KeystrokeToPixels(benchmark::State& state) {
+// An engine with the game's services and content that draws with the GL driver, for the
+// benches that open a real window; false (the bench skipped) without a display.
+bool drawingEngine(benchmark::State& state, engine::Engine& e) {
   if (!std::getenv("DISPLAY")) {
     state.SkipWithError("no display (run under xvfb-run)");
-    return;
+    return false;
   }
   ore::registerAllTypes();
-  engine::Engine e;
   ore::installServices(e, false);
   e.service<engine::gfx::RenderService>()->setEnabled(true);
   std::string error;
-  engine::content::installContent(e, ORE_SOURCE_DIR "/content", error);
+  return engine::content::installContent(e, ORE_SOURCE_DIR "/content", error) ||
+         (state.SkipWithError(error.c_str()), false);
+}
+
+void BM_KeystrokeToPixels(benchmark::State& state) {
+  engine::Engine e;
+  if (!drawingEngine(state, e)) return;
+  std::string error;
   bool made = false;
   const std::string file = benchScene(state.range(0), made);
   engine::editor::Document doc(e);
@@ -347,16 +355,9 @@ BENCHMARK(BM_KeystrokeToPixels)->Arg(0)->Arg(2)->Arg(1)->Unit(benchmark::kMillis
 // The window on the game scene, left alone: the process's CPU time over two seconds of
 // wall time once the first frames are drawn, as a share of one core.
 void BM_IdleEditorCpu(benchmark::State& state) {
-  if (!std::getenv("DISPLAY")) {
-    state.SkipWithError("no display (run under xvfb-run)");
-    return;
-  }
-  ore::registerAllTypes();
   engine::Engine e;
-  ore::installServices(e, false);
-  e.service<engine::gfx::RenderService>()->setEnabled(true);
+  if (!drawingEngine(state, e)) return;
   std::string error;
-  engine::content::installContent(e, ORE_SOURCE_DIR "/content", error);
   engine::editor::Document doc(e);
   if (!doc.open(ORE_SOURCE_DIR "/content/scenes/game.json", error)) {
     state.SkipWithError(error.c_str());

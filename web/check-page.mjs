@@ -8,43 +8,22 @@
 // ORE_CHROMIUM names the browser (default: chromium on PATH); ORE_PLAYWRIGHT_DIR the folder
 // that holds node_modules/playwright-core. Screenshots go to build/web-check/.
 import fs from 'node:fs';
-import http from 'node:http';
 import path from 'node:path';
-import { launchPhone, makeChecks } from './phone.mjs';
+import { launchPhone, makeChecks, servePage } from './phone.mjs';
 import zlib from 'node:zlib';
 
 const site = path.resolve(process.argv[2] ?? 'build/web');
 const out = path.resolve(path.dirname(site), 'web-check');
 fs.mkdirSync(out, { recursive: true });
 
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.data': 'application/octet-stream', '.webmanifest': 'application/manifest+json',
-                '.png': 'image/png' };
 // The server can play the network being off (every request is cut and recorded) and a new
 // build being published (the service worker is served with another version).
 const net = { off: false, cut: [], nextBuild: false };
-const server = http.createServer((req, res) => {
-  if (net.off) {
-    net.cut.push(req.url);
-    req.socket.destroy();
-    return;
-  }
-  const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
-  const file = path.join(site, name);
-  if (!file.startsWith(site + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-    res.writeHead(404).end();
-    return;
-  }
-  res.writeHead(200, { 'content-type': types[path.extname(file)] ?? 'application/octet-stream',
-                       'cache-control': 'no-store' });
-  if (name === 'sw.js' && net.nextBuild) {
-    res.end(fs.readFileSync(file, 'utf8').replace(/const VERSION = '([^']*)'/, "const VERSION = '$1-next'"));
-    return;
-  }
-  fs.createReadStream(file).pipe(res);
+const { server, base } = await servePage(site, {
+  cut: (req) => net.off && net.cut.push(req.url) > 0,
+  rewrite: (name) => name === 'sw.js' && net.nextBuild
+    ? (text) => text.replace(/const VERSION = '([^']*)'/, "const VERSION = '$1-next'") : null,
 });
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const base = `http://127.0.0.1:${server.address().port}/`;
 
 const checks = makeChecks();
 const { check } = checks;

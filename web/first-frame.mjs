@@ -6,9 +6,8 @@
 //   node web/first-frame.mjs [--runs N] build/web [other/build/web ...]
 // ORE_CHROMIUM and ORE_PLAYWRIGHT_DIR as for web/check-page.mjs.
 import fs from 'node:fs';
-import http from 'node:http';
 import path from 'node:path';
-import { launchPhone } from './phone.mjs';
+import { launchPhone, servePage } from './phone.mjs';
 
 const argv = process.argv.slice(2);
 let runs = 9;
@@ -20,26 +19,6 @@ const sites = (argv.length ? argv : ['build/web']).map((s) => path.resolve(s));
 if (!Number.isInteger(runs) || runs < 1) throw new Error('--runs takes a whole number from 1');
 for (const s of sites)
   if (!fs.existsSync(path.join(s, 'index.html'))) throw new Error(`${s}: no index.html (build the page first)`);
-
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.data': 'application/octet-stream', '.webmanifest': 'application/manifest+json',
-                '.png': 'image/png' };
-// One server per build, each on its own port (a browser keeps nothing between visits anyway).
-async function serve(site) {
-  const server = http.createServer((req, res) => {
-    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
-    const file = path.join(site, name);
-    if (!file.startsWith(site + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      res.writeHead(404).end();
-      return;
-    }
-    res.writeHead(200, { 'content-type': types[path.extname(file)] ?? 'application/octet-stream',
-                         'cache-control': 'no-store' });
-    fs.createReadStream(file).pipe(res);
-  });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return { server, base: `http://127.0.0.1:${server.address().port}/` };
-}
 
 // One first visit: the page's own figure (performance.now() at its first drawn frame) and
 // the time until the game scene has its miner (the boot scene's frame comes first).
@@ -66,7 +45,7 @@ async function visit(base, slowdown) {
 
 const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
 const served = [];
-for (const s of sites) served.push(await serve(s));
+for (const s of sites) served.push(await servePage(s));
 try {
   for (const slowdown of [1, 4]) {
     const times = sites.map(() => ({ first: [], game: [] }));
