@@ -127,16 +127,26 @@ TEST(AutoplayCommand, GivesUpWithTheReasonWhenNothingMoves) {
 // The UI's render-step layout pass is skipped when the tween step changed nothing it laid
 // out; over two levels of the bot's play (landing, HUD, coins flying to the counter,
 // panels) every skipped pass, run anyway, lays out exactly what the last pass did.
-TEST(AutoplayInProcess, EverySkippedUiPassWouldHaveLaidOutTheSame) {
-  ore::registerAllTypes();
-  ore::RunData data("");
+// The bot playing in this process on the game's content, from a fresh store; the boot scene
+// is loaded by the test once it has set up what it watches.
+struct AutoplayInProcess : ::testing::Test {
+  ore::RunData data{""};
   testing_support::EngineHarness engine;
-  ore::installServices(engine, false);
   std::string error;
-  ASSERT_TRUE(engine::content::installContent(engine, projectRoot() + "/content", error)) << error;
-  engine::Random::seed(1);
-  auto& bot = engine.addService<ore::Autoplay>(engine, ore::AutoplayOptions{2}, nullptr);
-  ore::headlessDrawing(engine, false);
+
+  ore::Autoplay& bot(unsigned seed, int levels) {
+    ore::registerAllTypes();
+    ore::installServices(engine, false);
+    EXPECT_TRUE(engine::content::installContent(engine, projectRoot() + "/content", error)) << error;
+    engine::Random::seed(seed);
+    auto& b = engine.addService<ore::Autoplay>(engine, ore::AutoplayOptions{levels}, nullptr);
+    ore::headlessDrawing(engine, false);
+    return b;
+  }
+};
+
+TEST_F(AutoplayInProcess, EverySkippedUiPassWouldHaveLaidOutTheSame) {
+  auto& bot = this->bot(1, 2);
   auto* ui = engine.service<engine::ui::UiSystem>();
   ui->setCheckSkips(true);
   ASSERT_TRUE(engine.loadSceneNow(0, error)) << error;
@@ -149,16 +159,8 @@ TEST(AutoplayInProcess, EverySkippedUiPassWouldHaveLaidOutTheSame) {
 // A taker kept from frame to frame keeps the collider boxes it measured; over a level the
 // bot plays (deposits burnt down, pieces flying, enemies walking) it sees every place where
 // a fresh taker measuring everything anew sees it.
-TEST(AutoplayInProcess, KeptSnapshotBoxesMeasureWhatAFreshLookMeasures) {
-  ore::registerAllTypes();
-  ore::RunData data("");
-  testing_support::EngineHarness engine;
-  ore::installServices(engine, false);
-  std::string error;
-  ASSERT_TRUE(engine::content::installContent(engine, projectRoot() + "/content", error)) << error;
-  engine::Random::seed(7);
-  auto& bot = engine.addService<ore::Autoplay>(engine, ore::AutoplayOptions{1}, nullptr);
-  ore::headlessDrawing(engine, false);
+TEST_F(AutoplayInProcess, KeptSnapshotBoxesMeasureWhatAFreshLookMeasures) {
+  auto& bot = this->bot(7, 1);
   ASSERT_TRUE(engine.loadSceneNow(0, error)) << error;
   game::PlaySnapshotTaker kept;
   game::PlaySnapshot a, b;
